@@ -1,0 +1,67 @@
+#!/bin/sh
+# Installs what is missing, builds the game twice (normal, and with
+# AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test in both.
+#   ./test.sh           the full test run (what CI runs)
+#   ./test.sh --bench   also build and run the benchmarks
+#   ./test.sh --fuzz    also build the fuzz targets with clang and run each 60 s
+set -e
+cd "$(dirname "$0")"
+
+BENCH=0
+FUZZ=0
+for arg in "$@"; do
+    case "$arg" in
+        --bench) BENCH=1 ;;
+        --fuzz) FUZZ=1 ;;
+        *) echo "usage: ./test.sh [--bench] [--fuzz]" >&2; exit 2 ;;
+    esac
+done
+
+sh tools/install_deps.sh
+
+JOBS=$(nproc)
+export SDL_VIDEODRIVER=offscreen
+export SDL_AUDIODRIVER=dummy
+# Mesa's driver is unloaded at exit and reports a small leak; our own leaks
+# are caught by the tests that do not touch GL.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+build() {
+    dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" -j "$JOBS"
+}
+
+echo "== normal build"
+build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== sanitized build"
+build build-asan -DCMAKE_BUILD_TYPE=Debug -DDROVANTA_SANITIZE=ON
+
+echo "== tests (normal)"
+ctest --test-dir build --output-on-failure -j "$JOBS"
+echo "== tests (address + undefined behaviour sanitizers)"
+ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+
+if [ "$BENCH" = 1 ]; then
+    echo "== benchmarks"
+    for b in build/tests/bench/drovanta_bench*; do
+        [ -x "$b" ] && "$b"
+    done
+fi
+
+if [ "$FUZZ" = 1 ]; then
+    echo "== fuzz targets (60 s each)"
+    CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=Debug -DDROVANTA_FUZZ=ON \
+        -DDROVANTA_WERROR=OFF
+    for f in build-fuzz/tests/fuzz/fuzz_*; do
+        [ -x "$f" ] || continue
+        corpus="build-fuzz/corpus/$(basename "$f")"
+        mkdir -p "$corpus"
+        seeds="tests/fuzz/seeds/$(basename "$f")"
+        [ -d "$seeds" ] || seeds=""
+        "$f" -max_total_time=60 -print_final_stats=1 "$corpus" $seeds
+    done
+fi
