@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,7 +46,6 @@ struct CSDLAudioBackend::State {
     std::vector<Sample> samples;
     int sampleVolume = MIX_MAX_VOLUME;
     std::mutex lock;
-    bool dummyInit = false;  // opened SDL's dummy driver directly
     // What each song channel's effect callback receives.
     std::pair<State*, int> effectArgs[kMaxSongs];
 };
@@ -97,10 +97,16 @@ bool CSDLAudioBackend::open() {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             state_->audioInit = false;
         }
-        if (SDL_AudioInit("dummy") == 0) {
-            state_->dummyInit = true;
+        // Through the hint, so SDL counts the subsystem as started and the
+        // mixer does not start it again with the default driver.
+        const char* previous = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+        const std::string saved = previous != nullptr ? previous : "";
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            state_->audioInit = true;
             ok = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
         }
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, previous != nullptr ? saved.c_str() : nullptr);
         if (!ok) {
             LOG_ERROR("audio", "cannot open even a silent audio device: %s", Mix_GetError());
             return false;
@@ -128,10 +134,6 @@ void CSDLAudioBackend::close() {
     }
     state_->songs.clear();
     state_->samples.clear();
-    if (state_->dummyInit) {
-        SDL_AudioQuit();
-        state_->dummyInit = false;
-    }
     if (state_->audioInit) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         state_->audioInit = false;
