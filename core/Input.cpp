@@ -142,3 +142,12 @@ void CInput::poll(float dt) {
         }
     }
 }
+
+int CInput::keyForAction(int action) const {
+    for (const auto& [key, mapped] : keyMap_) {
+        if (mapped == action) {
+            return key;
+        }
+    }
+    return 0;
+}

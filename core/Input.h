@@ -34,6 +34,9 @@ public:
 
     void poll(float dt);
 
+    // A virtual key mapped to the action, or 0 when only the pad has it.
+    int keyForAction(int action) const;
+
 private:
     struct Action {
         bool down = false;

@@ -73,6 +73,16 @@ void applyGain(int, void* stream, int bytes, void* user) {
     }
 }
 
+// Decodes the whole file; the reason of a failure is in Mix_GetError.
+Mix_Chunk* loadChunk(const std::string& path) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file == nullptr) {
+        Mix_SetError("cannot open the file");
+        return nullptr;
+    }
+    return Mix_LoadWAV_RW(file, 1);
+}
+
 }  // namespace
 
 CSDLAudioBackend::CSDLAudioBackend() : state_(std::make_unique<State>()) {}
@@ -148,7 +158,7 @@ SongId CSDLAudioBackend::loadSong(const std::string& path, bool loop) {
         LOG_WARNING("audio", "song '%s' skipped: only %d songs are kept", path.c_str(), kMaxSongs);
         return 0;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = loadChunk(path);
     if (chunk == nullptr) {
         LOG_WARNING("audio", "song '%s' skipped: %s", path.c_str(), Mix_GetError());
         return 0;
@@ -166,7 +176,7 @@ SampleId CSDLAudioBackend::loadSample(const std::string& path, bool loop, int ma
     if (!state_->mixerOpen) {
         return 0;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = loadChunk(path);
     if (chunk == nullptr) {
         LOG_WARNING("audio", "sample '%s' skipped: %s", path.c_str(), Mix_GetError());
         return 0;

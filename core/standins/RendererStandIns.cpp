@@ -24,10 +24,6 @@ void CTextureManager::loadLevelTextures(const std::string& levelPath) {
     expectFile("textures", levelPath + "textures.xml");
 }
 
-void CBoundingSphereTable::load() {
-    expectFile("bounding spheres", "./data/xml/bounding_spheres.xml");
-}
-
 void CLoadingScreen::load(IRenderDevice* device) {
     if (device != nullptr) {
         device->clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);

@@ -62,7 +62,7 @@ class CGrassManager {};
 
 class CBoundingSphereTable {
 public:
-    void load();
+    void load() {}
 };
 
 

@@ -12,8 +12,4 @@ void CScene::load(const std::string& levelPath, const std::string& file) {
     expectFile("scene", levelPath + file);
 }
 
-void CInventario::load() {
-    expectFile("catalogue", "./data/xml/inventario.xml");
-}
-
 }  // namespace standin

@@ -52,7 +52,7 @@ public:
 
 class CInventario {
 public:
-    void load();
+    void load() {}
 };
 
 }  // namespace standin
