@@ -33,6 +33,21 @@ Vec3 fromBt(const btVector3& v) {
 // Bullet wants a collision world for its pair queries (the dispatcher and
 // the algorithm pools). Objects are never added to it.
 struct BulletContext {
+    BulletContext() {
+        // Bullet's own sphere-triangle test leaves out the triangle's
+        // margin, which is how a mesh object's margin reaches it; the
+        // general convex test keeps it.
+        btCollisionAlgorithmCreateFunc* contacts = configuration.getCollisionAlgorithmCreateFunc(
+            CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE);
+        btCollisionAlgorithmCreateFunc* closest = configuration.getClosestPointsAlgorithmCreateFunc(
+            CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE);
+        for (auto [a, b] : {std::pair(SPHERE_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE),
+                            std::pair(TRIANGLE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE)}) {
+            dispatcher.registerCollisionCreateFunc(a, b, contacts);
+            dispatcher.registerClosestPointsCreateFunc(a, b, closest);
+        }
+    }
+
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -170,9 +185,8 @@ void rebuildBody(DT_Object* object) {
                                                                          /*buildBvh=*/false);
                 instance->setOptimizedBvh(shape.tree->getOptimizedBvh());
                 // Bullet's default margin would add an invisible skin to
-                // every wall. A mesh takes no margin of ours either: Bullet
-                // leaves a triangle's margin out of its pair tests.
-                instance->setMargin(0.0f);
+                // every wall: only ours is given.
+                instance->setMargin(m);
                 object->body = std::move(instance);
             }
             break;
@@ -215,11 +229,20 @@ struct DeepestContact : btCollisionWorld::ContactResultCallback {
     btVector3 onSecond{0, 0, 0};
 };
 
+bool inflatedMesh(const DT_Object& object) {
+    return object.shape->kind == DT_Shape::Kind::Complex && object.margin > 0.0f;
+}
+
 bool deepestContact(DT_Object* a, DT_Object* b, DT_CollData& coll) {
     if (!a->body || !b->body) {
         return false;
     }
     DeepestContact result(&a->bulletObject);
+    if (inflatedMesh(*a) || inflatedMesh(*b)) {
+        // Bullet picks a mesh's triangles by the other shape's box grown by
+        // this distance only, not by the mesh's margin.
+        result.m_closestDistanceThreshold = a->margin + b->margin + 1e-3f;
+    }
     bullet().world.contactPairTest(&a->bulletObject, &b->bulletObject, result);
     if (!result.found) {
         return false;
@@ -502,12 +525,29 @@ bool rayAgainstObject(DT_Object* object, const Vec3& from, const Vec3& to, float
 
     btVector3 start = origin + d * t0;
     btVector3 end = origin + d * t1;
+    btTransform startTransform(btQuaternion::getIdentity(), start);
+    btTransform endTransform(btQuaternion::getIdentity(), end);
+    if (object->margin > 0.0f) {
+        // A ray against triangles grown by a sphere is a sphere swept
+        // against the bare triangles.
+        btSphereShape ball(object->margin);
+        btCollisionWorld::ClosestConvexResultCallback swept(start, end);
+        swept.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+        swept.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+        btCollisionWorld::objectQuerySingle(&ball, startTransform, endTransform,
+                                            &object->bulletObject, object->shape->tree.get(),
+                                            object->bulletObject.getWorldTransform(), swept, 0.0f);
+        if (!swept.hasHit()) {
+            return false;
+        }
+        param = t0 + swept.m_closestHitFraction * (t1 - t0);
+        normal = fromBt(swept.m_hitNormalWorld.safeNormalize());
+        return true;
+    }
     btCollisionWorld::ClosestRayResultCallback result(start, end);
     // Rays are filtered like objects: without these nothing is hit.
     result.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
     result.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
-    btTransform startTransform(btQuaternion::getIdentity(), start);
-    btTransform endTransform(btQuaternion::getIdentity(), end);
     btCollisionWorld::rayTestSingle(startTransform, endTransform, &object->bulletObject,
                                     object->body.get(), object->bulletObject.getWorldTransform(),
                                     result);
@@ -620,6 +660,8 @@ void DT_EndComplexShape() {
     // and its objects meet nothing.
     if (gBuilding->mesh->getNumTriangles() > 0) {
         gBuilding->tree = std::make_unique<btBvhTriangleMeshShape>(gBuilding->mesh.get(), true);
+        // The shared tree also serves the swept ray casts, as bare triangles.
+        gBuilding->tree->setMargin(0.0f);
     }
     gBuilding = nullptr;
 }

@@ -10,13 +10,13 @@
 //   position, an orientation and a margin, and carries a client pointer that
 //   callbacks and ray casts hand back. Several objects may share one shape.
 // - The margin inflates the object's shape by a sphere of that radius, in
-//   every query: a line segment with a margin is a capsule. Triangle meshes
-//   take no margin: on them DT_SetMargin does nothing.
+//   every query: a line segment with a margin is a capsule. A triangle
+//   mesh has no margin unless one is set.
 // - An object can be in several scenes at once; a response table gives it a
 //   response class of that table. Nothing is cached between calls: a test
 //   only sees the placements at the time of the call.
-// - Objects and shapes outlive nothing: destroying an object takes it out of
-//   every scene and every response table that still knows it.
+// - Destroying an object takes it out of every scene and every response
+//   table that still knows it; a shape stays alive while objects use it.
 // - Callbacks must not create, destroy, move or re-scene objects, nor change
 //   the table being tested; they may only record what they are told.
 

@@ -216,6 +216,12 @@ const TouchCase kTouchCases[] = {
      Vec3(3, 1.5f + kGap, 2), 0, false},
     {"mesh has a phantom skin", floorMesh(), Vec3(0), 0, kNoTurn, capsule(0.5f, 1.75f),
      Vec3(0, 0.5f + 0.005f, 0), 0, false},
+    {"mesh margin ignored", floorMesh(), Vec3(0), 0.2f, kNoTurn, sphere(0.5f),
+     Vec3(0, 0.7f - kGap, 0), 0, true},
+    {"mesh margin ignored by capsules", floorMesh(), Vec3(0), 0.2f, kNoTurn, capsule(0.5f, 1.75f),
+     Vec3(1, 0.7f - kGap, 1), 0, true},
+    {"mesh margin over-applied", floorMesh(), Vec3(0), 0.2f, kNoTurn, capsule(0.5f, 1.75f),
+     Vec3(1, 0.7f + kGap, 1), 0, false},
     {"capsule into mesh", floorMesh(), Vec3(0), 0, kNoTurn, capsule(0.5f, 1.75f),
      Vec3(5, 0.5f - kGap, 5), 0, true},
     {"mesh beyond its edge", floorMesh(), Vec3(0), 0, kNoTurn, sphere(0.5f), Vec3(11, 0, 0), 0,
@@ -258,6 +264,7 @@ struct DepthCase {
     ShapeSpec b;
     Vec3 bAt;
     Vec3 expected;  // the penetration vector, a first
+    float bMargin = 0.0f;
 };
 
 const DepthCase kDepthCases[] = {
@@ -274,13 +281,17 @@ const DepthCase kDepthCases[] = {
      Vec3(0, -0.25f, 0)},
     {"capsules stacked", capsule(0.5f, 1.75f), Vec3(0, 2.55f, 0), capsule(0.5f, 1.75f), Vec3(0),
      Vec3(0, 0.2f, 0)},
+    {"margin left out of the vector", sphere(1), Vec3(0), box(2, 2, 2), Vec3(2.1f, 0, 0),
+     Vec3(-0.15f, 0, 0), 0.25f},
+    {"mesh margin left out of the vector", capsule(0.5f, 1.75f), Vec3(1, 0.4f, 1), floorMesh(),
+     Vec3(0), Vec3(0, 0.2f, 0), 0.1f},
 };
 
 TEST(CollisionTest, DepthVectorSeparatesThePair) {
     for (const DepthCase& c : kDepthCases) {
         SCOPED_TRACE(c.fault);
         Body a(c.a, c.aAt);
-        Body b(c.b, c.bAt);
+        Body b(c.b, c.bAt, c.bMargin);
         World world;
         world.add(a);
         world.add(b);
@@ -521,12 +532,16 @@ TEST(CollisionTest, ObjectRayCastReachesBeyondItsTarget) {
         float maxParam;
         bool hit;
         float param;
+        float tolerance = 1e-2f;
     };
     const Row rows[] = {
         {"endless ray stops at the target", sphere(1), Vec3(10, 0, 0), 0, kNoTurn, FLT_MAX, true,
          9},
         {"endless ray misses a mesh", floorMesh(), Vec3(500, -1, 0), 0, kNoTurn, FLT_MAX, true,
          500},
+        // Grazing: 1 in t is 0.002 in height.
+        {"mesh margin left out", floorMesh(), Vec3(500, -1.25f, 0), 0.25f, kNoTurn, FLT_MAX, true,
+         500, 1},
         {"parameter limit ignored", sphere(1), Vec3(10, 0, 0), 0, kNoTurn, 1, false, 0},
         {"ray runs backwards", sphere(1), Vec3(-10, 0, 0), 0, kNoTurn, FLT_MAX, false, 0},
         {"capsule missed", capsule(0.5f, 1.75f), Vec3(30, -1, 0), 0, kNoTurn, FLT_MAX, true, 29.5f},
@@ -549,7 +564,7 @@ TEST(CollisionTest, ObjectRayCastReachesBeyondItsTarget) {
         EXPECT_EQ(DT_ObjectRayCast(target.object(), Vec3(0), to, row.maxParam, param, normal),
                   row.hit);
         if (row.hit) {
-            EXPECT_NEAR(param, row.param, 1e-2f);
+            EXPECT_NEAR(param, row.param, row.tolerance);
         }
     }
 }
