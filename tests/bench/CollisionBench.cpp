@@ -118,13 +118,15 @@ struct Level {
 
 void BM_CollisionFrame(benchmark::State& state) {
     Level level;
-    int pairs = 0;
+    double pairs = 0;
     for (auto _ : state) {
         level.step();
-        pairs = DT_Test(level.scene, level.table);
-        benchmark::DoNotOptimize(pairs);
+        int found = DT_Test(level.scene, level.table);
+        benchmark::DoNotOptimize(found);
+        pairs += found;
     }
-    state.counters["pairs"] = pairs;
+    // Intersecting pairs per frame.
+    state.counters["pairs"] = benchmark::Counter(pairs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CollisionFrame)
     ->Unit(benchmark::kMillisecond)
