@@ -1,5 +1,6 @@
 #include "world/Objeto_colision_suelo.h"
 
+#include "core/MathHelpers.h"
 #include "platform/Collision.h"
 #include "world/DebugWireStandIn.h"
 
@@ -58,7 +59,7 @@ float CObjeto_colision_suelo::getHeightAt(const Vec3& point) const {
 }
 
 Vec3 CObjeto_colision_suelo::getSlopeDirection(float yaw) const {
-    Vec3 d(std::sin(yaw), 0.0f, std::cos(yaw));
+    Vec3 d = directionFromYaw(yaw);
     if (!isFlat()) {
         d.y = size_.y * 0.5f;
     }
