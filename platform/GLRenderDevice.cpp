@@ -826,3 +826,36 @@ bool CGLRenderDevice::readPixels(RenderTargetHandle target, std::vector<std::uin
     }
     return true;
 }
+
+void CGLRenderDevice::setTextureSampling(TextureHandle texture, TextureFilter filter,
+                                         TextureAddress address) {
+    const GLTexture* t = impl_->textures.get(texture);
+    if (t == nullptr) {
+        return;
+    }
+    const GLenum target = t->desc.kind == TextureKind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    const bool mips = t->desc.mipLevels > 1;
+    GLint minFilter = GL_LINEAR;
+    GLint magFilter = GL_LINEAR;
+    if (filter == TextureFilter::Point) {
+        minFilter = mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+        magFilter = GL_NEAREST;
+    } else if (mips) {
+        minFilter = GL_LINEAR_MIPMAP_LINEAR;
+    }
+    const GLint wrap = address == TextureAddress::Clamp    ? GL_CLAMP_TO_EDGE
+                       : address == TextureAddress::Mirror ? GL_MIRRORED_REPEAT
+                                                           : GL_REPEAT;
+    glBindTexture(target, t->id);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_R, wrap);
+}
+
+void CGLRenderDevice::setScissorRect(int x, int y, int width, int height) {
+    if (isCreated()) {
+        glScissor(x, impl_->targetHeight() - (y + height), width, height);
+    }
+}

@@ -134,6 +134,12 @@ std::size_t pixelDataSize(PixelFormat format, int width, int height);
 
 enum class TextureKind { Texture2D, Cube };
 
+enum class TextureFilter {
+    Point,
+    Linear,  // trilinear when the texture has mips
+};
+enum class TextureAddress { Wrap, Clamp, Mirror };
+
 struct TextureDesc {
     TextureKind kind = TextureKind::Texture2D;
     PixelFormat format = PixelFormat::RGBA8;
@@ -246,6 +252,8 @@ public:
     virtual std::uint32_t getRenderState(RenderState state) const = 0;
     virtual void setViewport(const Viewport& viewport) = 0;
     virtual Viewport getViewport() const = 0;
+    // In target pixels from the top-left; used while ScissorTestEnable is on.
+    virtual void setScissorRect(int x, int y, int width, int height) = 0;
 
     // --- resources ---
 
@@ -271,6 +279,10 @@ public:
     virtual void destroyTexture(TextureHandle texture) = 0;
     // False when the texture does not exist.
     virtual bool getTextureDesc(TextureHandle texture, TextureDesc& out) const = 0;
+    // How the texture is sampled from now on. New textures are linear and
+    // wrap (cubes and render targets clamp).
+    virtual void setTextureSampling(TextureHandle texture, TextureFilter filter,
+                                    TextureAddress address) = 0;
 
     virtual RenderTargetHandle createRenderTarget(const RenderTargetDesc& desc) = 0;
     virtual void destroyRenderTarget(RenderTargetHandle target) = 0;

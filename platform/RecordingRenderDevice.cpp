@@ -335,3 +335,13 @@ bool CRecordingRenderDevice::readPixels(RenderTargetHandle target, std::vector<s
     rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     return true;
 }
+
+void CRecordingRenderDevice::setTextureSampling(TextureHandle texture, TextureFilter filter,
+                                                TextureAddress address) {
+    record("setTextureSampling", format("%s %d %d", handleText(texture).c_str(),
+                                        static_cast<int>(filter), static_cast<int>(address)));
+}
+
+void CRecordingRenderDevice::setScissorRect(int x, int y, int width, int height) {
+    record("setScissorRect", format("%d %d %d %d", x, y, width, height));
+}
