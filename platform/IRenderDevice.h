@@ -303,7 +303,7 @@ public:
     virtual void setUniformFloats(const char* name, const float* values, int count) = 0;
     virtual void setUniformVec4s(const char* name, const float* xyzw, int count) = 0;
     virtual void setUniformMatrices(const char* name, const float* matrices16, int count) = 0;
-    // Binds the texture to a unit and points the sampler uniform at it.
+    // Binds the texture to a unit (0..30) and points the sampler uniform at it.
     virtual void setUniformTexture(const char* name, int unit, TextureHandle texture) = 0;
 
     // --- drawing (between beginScene and endScene) ---
