@@ -65,7 +65,6 @@ public:
     void load() {}
 };
 
-
 class CCameraManager {
 public:
     void init() {}
