@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
     }
     CApp app;
     if (!app.startUp()) {
+        pad.detach();
+        app.shutDown();
         return 1;
     }
     bool ok = true;
@@ -198,6 +200,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    pad.detach();  // while SDL still runs
     app.shutDown();
     return ok ? 0 : 1;
 }
