@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <string>
+#include <vector>
+
+// Attribute name to value, as expat delivers them (UTF-8), for one start tag.
+using XMLAttributes = std::map<std::string, std::string>;
+
+// One problem found while loading a data file: where, and what.
+struct LoadIssue {
+    std::string file;
+    int line = 0;  // 0 when the problem is not tied to a line (file not found)
+    std::string text;
+};
+
+// Converts UTF-8 to one byte per character: U+0000..U+00FF come out as
+// Latin-1; longer sequences keep only the low byte built from their last two
+// bytes; stray bytes are dropped. Stops at a sequence cut off by the end.
+std::string utf8ToLatin1(const char* text, std::size_t length);
+inline std::string utf8ToLatin1(const std::string& text) {
+    return utf8ToLatin1(text.data(), text.size());
+}
+
+// Base of every data-file loader. A loader overrides onStartElement (and
+// onEndElement where it needs nesting) and fills its owner's records. The
+// document is read in fixed-size chunks, never whole. A loader may be reused;
+// every parse starts with a clean error text, issue list and abort value.
+//
+// Failures never throw: the result says whether the document parsed, the
+// error text holds the last fatal problem, and getIssues() every problem with
+// its file and line, including those a subclass reported while reading values.
+class CXMLParser {
+public:
+    static constexpr std::size_t kChunkSize = 8192;
+
+    CXMLParser() = default;
+    virtual ~CXMLParser() = default;
+    CXMLParser(const CXMLParser&) = delete;
+    CXMLParser& operator=(const CXMLParser&) = delete;
+
+    // False when the file is missing ("XML File <path> not found") or does not
+    // parse; true when it parsed or a callback aborted with a non-zero value.
+    bool parseFile(const std::string& path);
+    // 1 when the whole stream parsed, 0 on malformed XML (error text set), or
+    // the abort value a callback set. An empty name reads "<UNNAMED>".
+    std::uint8_t parse(std::istream& stream, const std::string& name);
+    // The same over a document held in memory.
+    std::uint8_t parseText(const std::string& text, const std::string& name = "");
+
+    const std::string& getError() const { return error_; }
+    const std::vector<LoadIssue>& getIssues() const { return issues_; }
+
+    // Typed attribute readers; the default is used only when the key is absent.
+    // getString converts the value from UTF-8 (utf8ToLatin1).
+    static std::string getString(const XMLAttributes& attributes, const std::string& key,
+                                 const std::string& defaultValue);
+    // The leading decimal integer (as atoi reads it), clamped to int's range;
+    // 0 when the value does not start with a number.
+    static int getInt(const XMLAttributes& attributes, const std::string& key, int defaultValue);
+    // The leading decimal number (as atof reads it), narrowed to float.
+    static float getFloat(const XMLAttributes& attributes, const std::string& key,
+                          float defaultValue);
+    // True exactly for "1", "yes", "YES", "Yes", "true", "TRUE", "True".
+    static bool getBool(const XMLAttributes& attributes, const std::string& key, bool defaultValue);
+
+protected:
+    virtual void onStartElement(const std::string& name, const XMLAttributes& attributes) {}
+    // Character data, already converted from UTF-8.
+    virtual void onCharacterData(const std::string& text) {}
+    virtual void onEndElement(const std::string& name) {}
+
+    // Stops the parse: no further callbacks run and the current parse returns
+    // this value after the chunk in hand. 0 means "carry on".
+    void setAbort(std::uint8_t value) { abort_ = value; }
+    std::uint8_t getAbort() const { return abort_; }
+
+    // Records a problem at the current line of the document being parsed (the
+    // line of the tag being handled when called from a callback).
+    void reportIssue(const std::string& text);
+    int getCurrentLine() const;
+    const std::string& getCurrentName() const { return name_; }
+
+private:
+    struct Callbacks;
+    friend struct Callbacks;
+
+    template <typename ReadChunk>
+    std::uint8_t parseChunks(ReadChunk&& readChunk, const std::string& name);
+    void fail(const std::string& text, int line);
+
+    std::uint8_t abort_ = 0;
+    std::string error_;
+    std::vector<LoadIssue> issues_;
+    std::string name_;
+    void* parser_ = nullptr;  // the expat parser, only while a parse runs
+    std::string handlerFailure_;
+};

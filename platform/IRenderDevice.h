@@ -1,0 +1,309 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The one graphics device every renderer module draws through. It is shaped
+// like the fixed set of calls the game makes (create, clear, begin/end scene,
+// present, render states) plus the resource calls a shader-based renderer
+// needs. Two implementations: the OpenGL 3.3 core one (GLRenderDevice) and a
+// recording one for tests (RecordingRenderDevice).
+//
+// Resources cross as typed generational handles: a handle whose resource was
+// destroyed (or whose slot was reused) is simply invalid, and every call that
+// receives an invalid handle ignores it (a create that fails returns one).
+//
+// Conventions:
+// - Matrices are 16 floats holding a row-vector matrix row by row (the bytes
+//   of core/Math.h's Matrix). They reach GLSL unchanged, so in a shader
+//   `matrix * vector` computes the game's `vector * Matrix`.
+// - Colours given as one 32-bit value are ARGB (0xAARRGGBB).
+// - Pixel read-back is always RGBA8, rows top-down.
+// - Depth runs from 0 (near) to 1 (far).
+
+template <typename Tag>
+struct RenderHandle {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;  // 0 never names a live resource
+
+    bool valid() const { return generation != 0; }
+    friend bool operator==(RenderHandle a, RenderHandle b) {
+        return a.index == b.index && a.generation == b.generation;
+    }
+    friend bool operator!=(RenderHandle a, RenderHandle b) { return !(a == b); }
+};
+
+struct VertexBufferTag;
+struct IndexBufferTag;
+struct TextureTag;
+struct RenderTargetTag;
+struct ShaderProgramTag;
+struct VertexLayoutTag;
+
+using VertexBufferHandle = RenderHandle<VertexBufferTag>;
+using IndexBufferHandle = RenderHandle<IndexBufferTag>;
+using TextureHandle = RenderHandle<TextureTag>;
+// The invalid render target handle names the back buffer.
+using RenderTargetHandle = RenderHandle<RenderTargetTag>;
+using ShaderProgramHandle = RenderHandle<ShaderProgramTag>;
+using VertexLayoutHandle = RenderHandle<VertexLayoutTag>;
+
+// Antialiasing levels 0..4 of the configuration mean these sample counts.
+constexpr int kMultisampleLevelCount = 5;
+inline int multisampleSamples(int level) {
+    static const int kSamples[kMultisampleLevelCount] = {0, 2, 4, 8, 16};
+    return level < 0 ? 0 : level >= kMultisampleLevelCount ? 16 : kSamples[level];
+}
+
+struct DeviceDesc {
+    int width = 1024;  // back buffer size in pixels
+    int height = 768;
+    bool fullScreen = false;
+    int multisampleLevel = 0;  // 0..4, see multisampleSamples
+    bool depthBuffer = true;   // 24-bit depth, 8-bit stencil
+};
+
+enum ClearFlags : std::uint32_t {
+    kClearTarget = 1,
+    kClearDepth = 2,
+    kClearStencil = 4,
+};
+
+// Render states with the value meanings of the game's data and code.
+enum class RenderState {
+    CullMode,           // CullMode
+    Lighting,           // 0/1; fixed-function lighting does not exist here and is ignored
+    ZEnable,            // 0/1 depth test
+    ZWriteEnable,       // 0/1
+    ZFunc,              // CompareFunc
+    AlphaBlendEnable,   // 0/1
+    SrcBlend,           // BlendFactor
+    DestBlend,          // BlendFactor
+    BlendOp,            // BlendOp
+    ColorWriteEnable,   // bit mask: 1 red, 2 green, 4 blue, 8 alpha
+    ScissorTestEnable,  // 0/1
+    Count
+};
+
+// Which screen-space winding is culled: Clockwise culls clockwise triangles.
+enum CullMode : std::uint32_t { kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 3 };
+enum CompareFunc : std::uint32_t {
+    kCmpNever = 1,
+    kCmpLess,
+    kCmpEqual,
+    kCmpLessEqual,
+    kCmpGreater,
+    kCmpNotEqual,
+    kCmpGreaterEqual,
+    kCmpAlways
+};
+enum BlendFactor : std::uint32_t {
+    kBlendZero = 1,
+    kBlendOne,
+    kBlendSrcColor,
+    kBlendInvSrcColor,
+    kBlendSrcAlpha,
+    kBlendInvSrcAlpha,
+    kBlendDestAlpha,
+    kBlendInvDestAlpha,
+    kBlendDestColor,
+    kBlendInvDestColor
+};
+enum BlendOp : std::uint32_t {
+    kBlendOpAdd = 1,
+    kBlendOpSubtract,
+    kBlendOpRevSubtract,
+    kBlendOpMin,
+    kBlendOpMax
+};
+
+enum class PixelFormat {
+    RGBA8,  // bytes R, G, B, A
+    BGRA8,  // bytes B, G, R, A (32-bit DDS and render captures)
+    DXT1,
+    DXT3,
+    DXT5,
+    R32F,     // one float channel (depth maps)
+    RGBA16F,  // float render targets
+};
+
+// Bytes of one mip level (block formats round up to 4x4 blocks).
+std::size_t pixelDataSize(PixelFormat format, int width, int height);
+
+enum class TextureKind { Texture2D, Cube };
+
+struct TextureDesc {
+    TextureKind kind = TextureKind::Texture2D;
+    PixelFormat format = PixelFormat::RGBA8;
+    int width = 1;
+    int height = 1;  // a cube's faces are width x width
+    int mipLevels = 1;
+    std::string debugName;
+};
+
+struct RenderTargetDesc {
+    int width = 256;
+    int height = 256;
+    PixelFormat format = PixelFormat::RGBA8;
+    bool depthBuffer = true;
+    std::string debugName;
+};
+
+enum class BufferUsage {
+    Static,   // filled once
+    Dynamic,  // rewritten often (skinned or particle vertices)
+};
+
+struct VertexBufferDesc {
+    std::size_t sizeBytes = 0;
+    BufferUsage usage = BufferUsage::Static;
+    const void* initialData = nullptr;  // sizeBytes bytes, or null
+};
+
+struct IndexBufferDesc {
+    std::size_t sizeBytes = 0;
+    int indexBytes = 2;  // 2 or 4
+    BufferUsage usage = BufferUsage::Static;
+    const void* initialData = nullptr;
+};
+
+enum class VertexSemantic {
+    Position,   // float3
+    Normal,     // float3
+    Tangent,    // float3 or float4
+    TexCoord0,  // float2
+    TexCoord1,
+    TexCoord2,
+    TexCoord3,
+    Color,         // 4 normalised bytes in the order B, G, R, A (an ARGB value in memory)
+    BlendIndices,  // 4 bytes, read as integers
+    BlendWeights,  // 4 normalised bytes
+};
+
+enum class VertexType { Float1, Float2, Float3, Float4, UByte4, UByte4Norm };
+
+struct VertexElement {
+    VertexSemantic semantic = VertexSemantic::Position;
+    VertexType type = VertexType::Float3;
+    std::uint32_t offset = 0;  // bytes from the start of the vertex
+};
+
+// Shader inputs are bound by semantic: the attribute location of a semantic is
+// its value in VertexSemantic (Position at 0, Normal at 1, ...), and GLSL
+// sources declare `layout(location = N) in ...` to match.
+struct VertexLayoutDesc {
+    std::vector<VertexElement> elements;
+    std::uint32_t stride = 0;  // bytes per vertex
+};
+
+struct ShaderProgramDesc {
+    std::string vertexSource;    // GLSL 3.30 core
+    std::string fragmentSource;  // GLSL 3.30 core
+    std::string debugName;       // names the program in compile errors
+};
+
+enum class PrimitiveType { Triangles, TriangleStrip, Lines, LineStrip };
+
+struct Viewport {
+    int x = 0;
+    int y = 0;  // from the top
+    int width = 0;
+    int height = 0;
+    float minZ = 0.0f;
+    float maxZ = 1.0f;
+};
+
+class IRenderDevice {
+public:
+    virtual ~IRenderDevice() = default;
+
+    // --- lifetime and frame ---
+
+    // Creates the device on the game window. False with a reason in
+    // lastError() when it cannot; the caller may retry with another desc.
+    virtual bool create(const DeviceDesc& desc) = 0;
+    // Releases every resource and the device itself; safe to call twice.
+    virtual void release() = 0;
+    virtual bool isCreated() const = 0;
+    virtual const std::string& lastError() const = 0;
+    virtual int backBufferWidth() const = 0;
+    virtual int backBufferHeight() const = 0;
+    // True when the device can render with the sample count of this
+    // antialiasing level (0..4).
+    virtual bool checkMultisample(int level) const = 0;
+
+    // Clears the whole current target (flags from ClearFlags).
+    virtual void clear(std::uint32_t flags, std::uint32_t argb, float z, int stencil) = 0;
+    // Draw calls are valid only between beginScene and endScene. False when
+    // the scene cannot begin; then nothing is drawn until the next begin.
+    virtual bool beginScene() = 0;
+    virtual void endScene() = 0;
+    virtual void present() = 0;
+
+    virtual void setRenderState(RenderState state, std::uint32_t value) = 0;
+    virtual std::uint32_t getRenderState(RenderState state) const = 0;
+    virtual void setViewport(const Viewport& viewport) = 0;
+    virtual Viewport getViewport() const = 0;
+
+    // --- resources ---
+
+    virtual VertexBufferHandle createVertexBuffer(const VertexBufferDesc& desc) = 0;
+    virtual bool updateVertexBuffer(VertexBufferHandle buffer, std::size_t offset, const void* data,
+                                    std::size_t bytes) = 0;
+    virtual void destroyVertexBuffer(VertexBufferHandle buffer) = 0;
+
+    virtual IndexBufferHandle createIndexBuffer(const IndexBufferDesc& desc) = 0;
+    virtual bool updateIndexBuffer(IndexBufferHandle buffer, std::size_t offset, const void* data,
+                                   std::size_t bytes) = 0;
+    virtual void destroyIndexBuffer(IndexBufferHandle buffer) = 0;
+
+    virtual VertexLayoutHandle createVertexLayout(const VertexLayoutDesc& desc) = 0;
+    virtual void destroyVertexLayout(VertexLayoutHandle layout) = 0;
+
+    // The texture's contents are undefined until each level is uploaded.
+    virtual TextureHandle createTexture(const TextureDesc& desc) = 0;
+    // face is 0 for 2D textures and 0..5 (+X, -X, +Y, -Y, +Z, -Z) for cubes;
+    // rows top-down; bytes must equal pixelDataSize of that level.
+    virtual bool uploadTexture(TextureHandle texture, int face, int mipLevel, const void* data,
+                               std::size_t bytes) = 0;
+    virtual void destroyTexture(TextureHandle texture) = 0;
+    // False when the texture does not exist.
+    virtual bool getTextureDesc(TextureHandle texture, TextureDesc& out) const = 0;
+
+    virtual RenderTargetHandle createRenderTarget(const RenderTargetDesc& desc) = 0;
+    virtual void destroyRenderTarget(RenderTargetHandle target) = 0;
+    // The colour texture of a render target, for sampling in later passes.
+    virtual TextureHandle getRenderTargetTexture(RenderTargetHandle target) const = 0;
+    // The invalid handle selects the back buffer. Resets the viewport to the
+    // whole target.
+    virtual void setRenderTarget(RenderTargetHandle target) = 0;
+
+    // Compile or link errors are logged with the debug name and kept in
+    // lastError(); the returned handle is then invalid.
+    virtual ShaderProgramHandle createShaderProgram(const ShaderProgramDesc& desc) = 0;
+    virtual void destroyShaderProgram(ShaderProgramHandle program) = 0;
+    virtual void useProgram(ShaderProgramHandle program) = 0;
+    // Uniforms of the program in use, by name. A name the program does not
+    // have is ignored (the compiler drops unused uniforms).
+    virtual void setUniformInt(const char* name, int value) = 0;
+    virtual void setUniformFloats(const char* name, const float* values, int count) = 0;
+    virtual void setUniformVec4s(const char* name, const float* xyzw, int count) = 0;
+    virtual void setUniformMatrices(const char* name, const float* matrices16, int count) = 0;
+    // Binds the texture to a unit and points the sampler uniform at it.
+    virtual void setUniformTexture(const char* name, int unit, TextureHandle texture) = 0;
+
+    // --- drawing (between beginScene and endScene) ---
+
+    virtual void setVertexBuffer(VertexBufferHandle buffer, VertexLayoutHandle layout) = 0;
+    virtual void setIndexBuffer(IndexBufferHandle buffer) = 0;
+    virtual void draw(PrimitiveType type, int firstVertex, int vertexCount) = 0;
+    virtual void drawIndexed(PrimitiveType type, int baseVertex, int firstIndex,
+                             int indexCount) = 0;
+
+    // Copies a render target (invalid handle: the back buffer) as RGBA8,
+    // rows top-down. False when there is nothing to read.
+    virtual bool readPixels(RenderTargetHandle target, std::vector<std::uint8_t>& rgba, int& width,
+                            int& height) = 0;
+};
