@@ -279,6 +279,85 @@ TEST(DataCheckTest, AnimationFilesNameExistingFilesAndTheirOwnAnimations) {
     EXPECT_GE(checked, 1) << "no animation file found";
 }
 
+// The level folders' scene and texture lists name files that exist, and
+// every scene mesh has a bounding sphere (an unknown name gets radius 1).
+TEST(DataCheckTest, LevelFilesNameExistingFiles) {
+    std::set<std::string> spheres;
+    for (const Element& e : parseData(kData + "xml/bounding_spheres.xml")) {
+        if (e.name == "bs") {
+            spheres.insert(e.get("mesh"));
+        }
+    }
+    auto texture = [](const std::string& name, int line) {
+        if (!name.empty()) {
+            EXPECT_TRUE(fs::is_regular_file(kData + "textures/" + name))
+                << "line " << line << ": texture " << name;
+        }
+    };
+    auto mesh = [&](const std::string& name, int line) {
+        EXPECT_TRUE(fs::is_regular_file(kData + "meshes/" + name))
+            << "line " << line << ": mesh " << name;
+    };
+    for (const auto& level : fs::directory_iterator(kData)) {
+        if (!level.is_directory() || level.path().filename().string().rfind("nivel_", 0) != 0) {
+            continue;
+        }
+        const std::string folder = level.path().string() + "/";
+        if (fs::exists(folder + "textures.xml")) {
+            SCOPED_TRACE(folder + "textures.xml");
+            for (const Element& e : parseData(folder + "textures.xml")) {
+                if (e.name == "tex" || e.name == "cube") {
+                    texture(e.get("file"), e.line);
+                }
+            }
+        }
+        if (!fs::exists(folder + "scene.xml")) {
+            continue;
+        }
+        SCOPED_TRACE(folder + "scene.xml");
+        std::string prefix, tipo;
+        for (const Element& e : parseData(folder + "scene.xml")) {
+            auto withDefault = [&](const char* key, const char* fallback) {
+                return e.attributes.count(key) ? e.get(key) : std::string(fallback);
+            };
+            if (e.name == "path") {
+                prefix = e.get("value");
+            } else if (e.name == "mesh") {
+                mesh(prefix + e.get("name") + ".mesh", e.line);
+            } else if (e.name == "obj") {
+                const std::string file = prefix + e.get("mesh") + ".mesh";
+                mesh(file, e.line);
+                EXPECT_TRUE(spheres.count(file))
+                    << "line " << e.line << ": no bounding sphere for " << file;
+                tipo = e.get("tipo");
+            } else if (e.name == "mat" && tipo == "terreno") {
+                for (const char* key : {"diffuse1", "diffuse2", "mask"}) {
+                    texture(e.get(key), e.line);
+                }
+                texture(withDefault("normal1", "tile_fake_n.tga"), e.line);
+                texture(withDefault("normal2", "tile_fake_n.tga"), e.line);
+                texture(withDefault("specular1", "tile_fake_s.dds"), e.line);
+                texture(withDefault("specular2", "tile_fake_s.dds"), e.line);
+                texture(withDefault("lightmap", "tile_fake_lm.tga"), e.line);
+            } else if (e.name == "mat") {
+                texture(e.get("diffuse"), e.line);
+                texture(withDefault("normal", "tile_fake_n.tga"), e.line);
+                texture(withDefault("specular", "tile_fake_s.dds"), e.line);
+                if (tipo != "objeto") {
+                    texture(withDefault("suciedad", "tile_fake_su.tga"), e.line);
+                    texture(withDefault("lightmap", "tile_fake_lm.tga"), e.line);
+                }
+            } else if (e.name == "sky") {
+                texture(e.get("texture"), e.line);
+            } else if (e.name == "hierbajos") {
+                const std::string name = prefix + e.get("mesh");
+                mesh(name.find('.') == std::string::npos ? name + ".mesh" : name, e.line);
+                texture(e.get("textura"), e.line);
+            }
+        }
+    }
+}
+
 // ---- The generated files load --------------------------------------------
 
 TEST(DataCheckTest, EveryTextureLoads) {
