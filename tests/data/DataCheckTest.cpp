@@ -376,6 +376,57 @@ TEST(DataCheckTest, EveryTextureLoads) {
     }
 }
 
+// The defaults mean what the materials expect of them (a swapped channel
+// order in a writer shows here): a flat normal, white dirt, light and mask,
+// and the terrain mask red on the plaza and the road, not on the meadow.
+TEST(DataCheckTest, DefaultAndMaskTexturesHoldTheirMeaning) {
+    struct Pixel {
+        const char* file;
+        float u, v;
+        int redLow, redHigh, g, b, a;
+    } const kPixels[] = {
+        {"tile_fake_n.tga", 0.5f, 0.5f, 128, 128, 128, 255, 255},
+        {"tile_fake_su.tga", 0.5f, 0.5f, 255, 255, 255, 255, 255},
+        {"tile_fake_lm.tga", 0.5f, 0.5f, 255, 255, 255, 255, 255},
+        {"tile_fake_mask.tga", 0.5f, 0.5f, 255, 255, 255, 255, 255},
+        // The mask spans x -160..160 (u) and z 380..-120 (v).
+        {"nivel_0/terreno_mask.dds", 0.5f, 0.76f, 200, 255, 0, 0, 255},  // plaza at the origin
+        {"nivel_0/terreno_mask.dds", 0.5f, 0.4f, 200, 255, 0, 0, 255},   // road at z = 180
+        {"nivel_0/terreno_mask.dds", 0.3125f, 0.82f, 0, 90, 0, 0, 255},  // meadow at (-60, -30)
+    };
+    for (const Pixel& p : kPixels) {
+        SCOPED_TRACE(std::string(p.file) + " at " + std::to_string(p.u) + ", " +
+                     std::to_string(p.v));
+        const std::string path = kData + "textures/" + p.file;
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgba;
+        if (fs::path(path).extension() == ".tga") {
+            int channels = 0;
+            unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+            ASSERT_NE(pixels, nullptr);
+            rgba.assign(pixels, pixels + size_t(w) * h * 4);
+            stbi_image_free(pixels);
+        } else {
+            // Uncompressed BGRA: the top mip level follows the header.
+            const std::vector<std::uint8_t> b = readBytes(path);
+            ASSERT_EQ(checkDds(b), "");
+            ASSERT_EQ(u32(b, 88), 32u) << "expected an uncompressed mask";
+            h = int(u32(b, 12));
+            w = int(u32(b, 16));
+            for (size_t i = 0; i < size_t(w) * h; ++i) {
+                rgba.insert(rgba.end(), {b[128 + i * 4 + 2], b[128 + i * 4 + 1], b[128 + i * 4],
+                                         b[128 + i * 4 + 3]});
+            }
+        }
+        const size_t at = (size_t(p.v * h) * w + size_t(p.u * w)) * 4;
+        EXPECT_GE(rgba[at], p.redLow);
+        EXPECT_LE(rgba[at], p.redHigh);
+        EXPECT_EQ(rgba[at + 1], p.g);
+        EXPECT_EQ(rgba[at + 2], p.b);
+        EXPECT_EQ(rgba[at + 3], p.a);
+    }
+}
+
 TEST(DataCheckTest, EverySoundIsPcmWav) {
     const std::vector<std::string> wavs = filesUnder(kData + "audio", ".wav");
     EXPECT_GE(wavs.size(), 6u);
