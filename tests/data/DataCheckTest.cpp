@@ -534,6 +534,12 @@ TEST(DataCheckTest, TerrainMatchesTheLevelPlan) {
         {"arena entrance", -4.5f, 262.0f, 48.87f},
         {"arena centre", -4.5f, 300.0f, 48.87f},
         {"arena back", -4.5f, 336.0f, 48.87f},
+        // Where characters walk the ground is the floor and the one even
+        // ramp (z 40 to 255) that the ground collision describes.
+        {"meadow", 20.0f, -32.0f, 0.0f},
+        {"road on the climb", 0.0f, 148.0f, 48.87f * 108.0f / 215.0f},
+        {"beside the road", 40.0f, 200.0f, 48.87f * 160.0f / 215.0f},
+        {"wave ground", -40.0f, 100.0f, 48.87f * 60.0f / 215.0f},
     };
     for (const Spot& s : kSpots) {
         SCOPED_TRACE(s.what);

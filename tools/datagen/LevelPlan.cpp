@@ -13,14 +13,18 @@ float smoothStep(float e0, float e1, float x) {
 
 }  // namespace
 
-float groundHeight(float x, float z) {
-    // Along the corridor the height depends on z alone: flat, even climb, plateau.
-    float corridor = 0.0f;
+float corridorHeight(float z) {
     if (z >= kClimbEndZ) {
-        corridor = kArenaFloorY;
-    } else if (z > kClimbStartZ) {
-        corridor = kArenaFloorY * (z - kClimbStartZ) / (kClimbEndZ - kClimbStartZ);
+        return kArenaFloorY;
     }
+    if (z > kClimbStartZ) {
+        return kArenaFloorY * (z - kClimbStartZ) / (kClimbEndZ - kClimbStartZ);
+    }
+    return 0.0f;
+}
+
+float groundHeight(float x, float z) {
+    const float corridor = corridorHeight(z);
     // Away from the corridor the ground rises into the hills that close the
     // level; the arena's sides and back become cliffs above the floor.
     const float halfWidth = z > kClimbEndZ - 5.0f ? kArenaHalfWidth : 55.0f;

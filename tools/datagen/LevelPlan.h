@@ -42,8 +42,11 @@ constexpr float kArenaMinZ = 260.0f, kArenaMaxZ = 340.0f;
 constexpr float kArenaFloorY = 48.87f;
 constexpr float kArenaHalfWidth = 40.0f;
 
-// Ground height of the walkable level at (x, z); the hills that close the
-// level in are added by the terrain on top of this.
+// Height of the walkable corridor at z: flat, an even climb, the plateau. It
+// is flat across x, so the ground collision is floor boxes and one ramp.
+float corridorHeight(float z);
+// Ground height at (x, z): the corridor plus the hills that close the level
+// in. Equal to corridorHeight wherever characters walk.
 float groundHeight(float x, float z);
 // 0 on meadow grass, 1 on the road, the plaza and the arena floor.
 float roadWeight(float x, float z);

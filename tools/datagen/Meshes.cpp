@@ -219,10 +219,13 @@ void saveScenery(COutput& out, std::vector<MeshSummary>& meshes, const std::stri
 
 float terrainHeight(float x, float z) {
     using namespace level0;
-    // Gentle bumps on the open ground, none on the walkable paths.
+    // Bumps only on the hills: where characters walk, the ground is exactly
+    // the corridor's floor boxes and ramp that the ground collision uses.
+    const float ground = groundHeight(x, z);
+    const float hill = std::clamp((ground - corridorHeight(z)) / 4.0f, 0.0f, 1.0f);
     const float bumps =
-        (fractalNoise(x / 24.0f + 40.0f, z / 24.0f + 40.0f, 64, 3, 201) - 0.5f) * 3.0f;
-    return groundHeight(x, z) + bumps * (1.0f - roadWeight(x, z));
+        (fractalNoise(x / 24.0f + 40.0f, z / 24.0f + 40.0f, 64, 3, 201) - 0.5f) * 6.0f;
+    return ground + bumps * hill;
 }
 
 glm::vec3 terrainNormal(float x, float z) {
