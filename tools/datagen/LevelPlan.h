@@ -15,7 +15,7 @@ constexpr float kCell = 4.0f;  // grid spacing of the terrain mesh
 // Menu plaza: a paved disc around the player's menu spot (0, 0, 0).
 constexpr float kPlazaRadius = 12.0f;
 // The herd's meadow, fenced, around the plaza.
-constexpr float kMeadowMinX = -60.0f, kMeadowMaxX = 60.0f;
+constexpr float kMeadowMinX = -50.0f, kMeadowMaxX = 50.0f;
 constexpr float kMeadowMinZ = -60.0f, kMeadowMaxZ = 40.0f;
 
 // The road leaves the plaza northwards along x = 0.
