@@ -24,6 +24,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -490,22 +491,42 @@ TEST(DataCheckTest, EveryMeshLoadsAndItsBoundingSphereCoversIt) {
     }
 }
 
-// Triangles face outwards (counter-clockwise seen from outside), which the
-// signed volume of a closed mesh shows: positive.
-TEST(DataCheckTest, ClosedPropsFaceOutwards) {
+// Closed props are watertight and wound consistently (every edge is walked
+// once each way), and their triangles face outwards (counter-clockwise seen
+// from outside), which a positive enclosed volume shows.
+TEST(DataCheckTest, ClosedPropsAreWatertightAndFaceOutwards) {
     for (const char* name : {"props/barril.mesh", "props/caja.mesh", "props/roca.mesh"}) {
         SCOPED_TRACE(name);
         LoadedMesh mesh;
         std::string error;
         ASSERT_TRUE(loadMesh(kData + "meshes/" + name, mesh, error)) << error;
+        // Vertices are split for normals and uvs: match corners by position.
+        auto key = [&](std::uint16_t i) {
+            const glm::vec3& p = mesh.positions[i];
+            return std::make_tuple(std::lround(p.x * 1000.0f), std::lround(p.y * 1000.0f),
+                                   std::lround(p.z * 1000.0f));
+        };
+        std::map<std::pair<decltype(key(0)), decltype(key(0))>, int> edges;
         double volume = 0.0;
         const auto& idx = mesh.contents.indices;
         for (size_t t = 0; t + 2 < idx.size(); t += 3) {
             const glm::dvec3 a(mesh.positions[idx[t]]), b(mesh.positions[idx[t + 1]]),
                 c(mesh.positions[idx[t + 2]]);
             volume += glm::dot(a, glm::cross(b, c)) / 6.0;
+            for (int k = 0; k < 3; ++k) {
+                ++edges[{key(idx[t + k]), key(idx[t + (k + 1) % 3])}];
+            }
         }
         EXPECT_GT(volume, 0.05);
+        int unmatched = 0;
+        for (const auto& [edge, count] : edges) {
+            if (edge.first == edge.second) {
+                continue;  // a corner of a collapsed triangle at a pole
+            }
+            auto back = edges.find({edge.second, edge.first});
+            unmatched += count != 1 || back == edges.end() || back->second != 1;
+        }
+        EXPECT_EQ(unmatched, 0) << "edges that are open, doubled or wound the same way twice";
     }
 }
 

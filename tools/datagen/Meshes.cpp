@@ -212,7 +212,32 @@ void saveScenery(COutput& out, std::vector<MeshSummary>& meshes, const std::stri
     }
     out.write("meshes/" + name,
               encodeMesh(makeMeshData(vs, narrow(build.indices()), build.ranges())));
-    meshes.push_back({name, radiusOf(build.verts())});
+    const float radius = radiusOf(build.verts());
+    meshes.push_back({name, radius});
+    if (radius < 10.0f) {
+        // Small pieces get a picture on the contact sheet, one shade per range.
+        RasterMesh view;
+        const Color shades[3] = {
+            {0.75f, 0.6f, 0.45f, 1}, {0.6f, 0.62f, 0.68f, 1}, {0.5f, 0.7f, 0.45f, 1}};
+        for (size_t r = 0; r < build.ranges().size(); ++r) {
+            const TSubmeshRange& range = build.ranges()[r];
+            for (std::uint32_t t = range.firstTriangle;
+                 t < range.firstTriangle + range.triangleCount; ++t) {
+                for (int k = 0; k < 3; ++k) {
+                    const Vert& v = build.verts()[build.indices()[t * 3 + k]];
+                    view.positions.push_back(v.p);
+                    view.normals.push_back(v.n);
+                    view.colors.push_back(shades[r % 3]);
+                    view.indices.push_back(static_cast<std::uint32_t>(view.indices.size()));
+                }
+            }
+        }
+        CImage preview(128, 128, Color(0.22f, 0.24f, 0.28f, 1.0f));
+        const glm::vec3 centre(0.0f, radius * 0.5f, 0.0f);
+        rasterise(preview, view, centre + glm::vec3(-1.0f, 0.8f, 1.2f) * radius * 3.0f, centre,
+                  50.0f / radius);
+        out.addPreview(name, preview);
+    }
 }
 
 // ---- Level 0 ----------------------------------------------------------------
@@ -406,10 +431,14 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
         auto point = [](float lat, float lon) {
             const glm::vec3 d(std::cos(lat) * std::sin(lon), std::sin(lat),
                               std::cos(lat) * std::cos(lon));
-            const float n = valueNoise(lon * 1.5f + 3.0f, lat * 1.5f + 3.0f, 64, 301);
+            // Noise over the direction, not the angles, so the seam and the
+            // poles close up.
+            const float n =
+                valueNoise(d.x * 1.8f + d.y * 0.9f + 5.0f, d.z * 1.8f - d.y * 0.7f + 5.0f, 64, 301);
             glm::vec3 p = d * (1.0f + 0.35f * (n - 0.5f)) * glm::vec3(1.0f, 0.7f, 0.85f);
-            p.y = std::max(p.y, -0.15f);
-            return p + glm::vec3(0, 0.15f, 0);
+            // A squashed underside, so the rock sits on the ground.
+            p.y = p.y < 0.0f ? p.y * 0.2f : p.y;
+            return p + glm::vec3(0, 0.12f, 0);
         };
         for (int r = 0; r < rings; ++r) {
             for (int s = 0; s < sides; ++s) {
@@ -421,10 +450,10 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
                 // Faceted on purpose: one normal per face.
                 const glm::vec3 n1 = glm::cross(bb - a, c - a), n2 = glm::cross(c - a, d - a);
                 const glm::vec2 ua(lo0, la0), ub(lo1, la0), uc(lo1, la1), ud(lo0, la1);
-                if (glm::length(n1) > 1e-9f) {
+                if (glm::length(n1) > 1e-6f) {
                     b.tri(b.add(a, n1, ua), b.add(bb, n1, ub), b.add(c, n1, uc));
                 }
-                if (glm::length(n2) > 1e-9f) {
+                if (glm::length(n2) > 1e-6f) {
                     b.tri(b.add(a, n2, ua), b.add(c, n2, uc), b.add(d, n2, ud));
                 }
             }
