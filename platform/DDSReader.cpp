@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -416,15 +417,16 @@ bool readDDS(const std::uint8_t* data, std::size_t size, const std::string& name
 
 bool decodeDXTToRGBA(ImageFormat format, int width, int height, const std::uint8_t* blocks,
                      std::size_t size, std::vector<std::uint8_t>& rgba) {
-    rgba.clear();
     if (!isBlockCompressed(format) || width <= 0 || height <= 0 || width > kMaxImageDimension ||
         height > kMaxImageDimension || size < imageLevelSize(format, width, height)) {
+        rgba.clear();
         return false;
     }
+    // Decoded aside so `blocks` may point into `rgba` itself.
+    std::vector<std::uint8_t> decoded(imageLevelSize(ImageFormat::RGBA8, width, height));
     const std::size_t blockBytes = format == ImageFormat::DXT1 ? 8 : 16;
     const int blocksAcross = (width + 3) / 4;
     const int blocksDown = (height + 3) / 4;
-    rgba.resize(imageLevelSize(ImageFormat::RGBA8, width, height));
     const std::uint8_t* block = blocks;
     for (int by = 0; by < blocksDown; ++by) {
         for (int bx = 0; bx < blocksAcross; ++bx, block += blockBytes) {
@@ -445,10 +447,11 @@ bool decodeDXTToRGBA(ImageFormat format, int width, int height, const std::uint8
                     const std::size_t at = (static_cast<std::size_t>(by * 4 + y) * width +
                                             static_cast<std::size_t>(bx * 4 + x)) *
                                            4;
-                    std::copy(pixels[y * 4 + x].c, pixels[y * 4 + x].c + 4, rgba.begin() + at);
+                    std::copy(pixels[y * 4 + x].c, pixels[y * 4 + x].c + 4, decoded.begin() + at);
                 }
             }
         }
     }
+    rgba = std::move(decoded);
     return true;
 }

@@ -700,6 +700,11 @@ TEST(DDSReaderTest, PartialEdgeBlocksAreClippedToTheImage) {
     EXPECT_EQ(pixelAt(rgba, 2 * 5 + 4), (std::array<int, 4>{0, 255, 0, 255}));
     EXPECT_EQ(pixelAt(rgba, 2 * 5 + 0), (std::array<int, 4>{255, 0, 0, 255}));
 
+    // A level decoded over its own storage, as a contact sheet does.
+    std::vector<std::uint8_t> inPlace = blocks;
+    ASSERT_TRUE(decodeDXTToRGBA(ImageFormat::DXT1, 5, 3, inPlace.data(), inPlace.size(), inPlace));
+    EXPECT_EQ(inPlace, rgba);
+
     std::vector<std::uint8_t> out;
     EXPECT_FALSE(decodeDXTToRGBA(ImageFormat::DXT1, 5, 3, blocks.data(), blocks.size() - 1, out));
     EXPECT_FALSE(decodeDXTToRGBA(ImageFormat::RGBA8, 4, 4, blocks.data(), blocks.size(), out));
