@@ -4,6 +4,7 @@
 // with the game's own loaders, and the generator is deterministic.
 
 #include "core/XMLParser.h"
+#include "platform/ImageLoader.h"
 #include "render/DataProvider.h"
 #include "render/MeshFile.h"
 #include "render/VertexLayouts.h"
@@ -13,7 +14,6 @@
 #include <cal3d/coretrack.h>
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -86,50 +86,7 @@ std::vector<Element> parseData(const std::string& path) {
     return parser.elements;
 }
 
-// ---- Header checks of our own until the game has these readers ------------
-
-// Bytes of one mip level of a DDS surface.
-size_t ddsLevelBytes(std::uint32_t w, std::uint32_t h, std::uint32_t fourCC, std::uint32_t bits) {
-    if (fourCC == 0) {
-        return size_t(w) * h * bits / 8;
-    }
-    const size_t blocks = size_t(std::max(1u, (w + 3) / 4)) * std::max(1u, (h + 3) / 4);
-    return blocks * (fourCC == 0x31545844 /* DXT1 */ ? 8 : 16);
-}
-
-// Empty when the file is a DDS the game can read: a 124-byte header, DXT1,
-// DXT5 or 32-bit BGRA, and exactly the bytes its mips (and cube faces) need.
-std::string checkDds(const std::vector<std::uint8_t>& b) {
-    if (b.size() < 128 || std::memcmp(b.data(), "DDS ", 4) != 0 || u32(b, 4) != 124) {
-        return "no DDS header";
-    }
-    const std::uint32_t h = u32(b, 12), w = u32(b, 16);
-    const std::uint32_t mips = std::max(1u, u32(b, 28));
-    const std::uint32_t pfFlags = u32(b, 80), fourCC = u32(b, 84), bits = u32(b, 88);
-    const bool cube = (u32(b, 112) & 0x200) != 0;
-    if (w == 0 || h == 0) {
-        return "empty surface";
-    }
-    if (pfFlags & 0x4) {
-        if (fourCC != 0x31545844 && fourCC != 0x35545844) {
-            return "compressed, but neither DXT1 nor DXT5";
-        }
-    } else if (!(pfFlags & 0x40) || bits != 32 || u32(b, 92) != 0x00FF0000 ||
-               u32(b, 96) != 0x0000FF00 || u32(b, 100) != 0x000000FF) {
-        return "uncompressed, but not 32-bit BGRA";
-    }
-    size_t expected = 0;
-    for (std::uint32_t m = 0, mw = w, mh = h; m < mips; ++m) {
-        expected += ddsLevelBytes(mw, mh, (pfFlags & 0x4) ? fourCC : 0, bits);
-        mw = std::max(1u, mw / 2);
-        mh = std::max(1u, mh / 2);
-    }
-    expected *= cube ? 6 : 1;
-    if (b.size() != 128 + expected) {
-        return "size " + std::to_string(b.size()) + ", expected " + std::to_string(128 + expected);
-    }
-    return "";
-}
+// ---- A header check of our own until the game's audio layer reads files ---
 
 // Empty when the file is the audio the game plays: RIFF WAVE, 16-bit PCM.
 std::string checkWav(const std::vector<std::uint8_t>& b) {
@@ -362,19 +319,20 @@ TEST(DataCheckTest, LevelFilesNameExistingFiles) {
 // ---- The generated files load --------------------------------------------
 
 TEST(DataCheckTest, EveryTextureLoads) {
-    const std::vector<std::string> dds = filesUnder(kData + "textures", ".dds");
-    EXPECT_GE(dds.size(), 30u);
-    for (const std::string& path : dds) {
+    std::vector<std::string> files = filesUnder(kData + "textures", ".dds");
+    EXPECT_GE(files.size(), 30u);
+    const std::vector<std::string> tgas = filesUnder(kData + "textures", ".tga");
+    files.insert(files.end(), tgas.begin(), tgas.end());
+    for (const std::string& path : files) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(checkDds(readBytes(path)), "");
+        ImageData image;
+        std::string error;
+        EXPECT_TRUE(loadImageFile(path, image, error)) << error;
     }
-    for (const std::string& path : filesUnder(kData + "textures", ".tga")) {
-        SCOPED_TRACE(path);
-        int w = 0, h = 0, channels = 0;
-        unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-        EXPECT_NE(pixels, nullptr) << stbi_failure_reason();
-        stbi_image_free(pixels);
-    }
+    ImageData sky;
+    std::string error;
+    ASSERT_TRUE(loadImageFile(kData + "textures/sky/cielo_dia.dds", sky, error)) << error;
+    EXPECT_EQ(sky.kind, ImageKind::Cube);
 }
 
 // The defaults mean what the materials expect of them (a swapped channel
@@ -399,26 +357,12 @@ TEST(DataCheckTest, DefaultAndMaskTexturesHoldTheirMeaning) {
         SCOPED_TRACE(std::string(p.file) + " at " + std::to_string(p.u) + ", " +
                      std::to_string(p.v));
         const std::string path = kData + "textures/" + p.file;
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> rgba;
-        if (fs::path(path).extension() == ".tga") {
-            int channels = 0;
-            unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-            ASSERT_NE(pixels, nullptr);
-            rgba.assign(pixels, pixels + size_t(w) * h * 4);
-            stbi_image_free(pixels);
-        } else {
-            // Uncompressed BGRA: the top mip level follows the header.
-            const std::vector<std::uint8_t> b = readBytes(path);
-            ASSERT_EQ(checkDds(b), "");
-            ASSERT_EQ(u32(b, 88), 32u) << "expected an uncompressed mask";
-            h = int(u32(b, 12));
-            w = int(u32(b, 16));
-            for (size_t i = 0; i < size_t(w) * h; ++i) {
-                rgba.insert(rgba.end(), {b[128 + i * 4 + 2], b[128 + i * 4 + 1], b[128 + i * 4],
-                                         b[128 + i * 4 + 3]});
-            }
-        }
+        ImageData image;
+        std::string error;
+        ASSERT_TRUE(loadImageFile(path, image, error)) << error;
+        ASSERT_EQ(image.format, ImageFormat::RGBA8) << "expected uncompressed pixels";
+        const int w = image.width, h = image.height;
+        const std::vector<std::uint8_t>& rgba = image.level(0, 0).bytes;
         const size_t at = (size_t(p.v * h) * w + size_t(p.u * w)) * 4;
         EXPECT_GE(rgba[at], p.redLow);
         EXPECT_LE(rgba[at], p.redHigh);
