@@ -1,0 +1,196 @@
+#include "platform/ImageLoader.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 3x2 pixels, all different, alpha below 255 where the format keeps it.
+const std::uint8_t kPixels[2][3][4] = {
+    {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 64}},
+    {{10, 20, 30, 255}, {200, 100, 50, 0}, {1, 2, 3, 255}},
+};
+
+std::vector<std::uint8_t> pixelsWith(int components) {
+    std::vector<std::uint8_t> bytes;
+    for (const auto& row : kPixels) {
+        for (const auto& pixel : row) {
+            bytes.insert(bytes.end(), pixel, pixel + components);
+        }
+    }
+    return bytes;
+}
+
+// An uncompressed 32-bit TGA whose first stored row is the top one, as the
+// origin bit allows; stb writes the bottom row first.
+std::string topFirstTga() {
+    std::string file(18, '\0');
+    file[2] = 2;
+    file[12] = 3;
+    file[14] = 2;
+    file[16] = 32;
+    file[17] = 0x28;
+    for (const auto& row : kPixels) {
+        for (const auto& p : row) {
+            file.append({static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0]),
+                         static_cast<char>(p[3])});
+        }
+    }
+    return file;
+}
+
+bool writeTga(const std::string& path, int rle) {
+    const int previous = stbi_write_tga_with_rle;
+    stbi_write_tga_with_rle = rle;
+    const bool ok = stbi_write_tga(path.c_str(), 3, 2, 4, pixelsWith(4).data()) != 0;
+    stbi_write_tga_with_rle = previous;
+    return ok;
+}
+
+struct StbFile {
+    const char* name;
+    int components;  // what the file keeps; missing alpha reads as 255
+    bool (*write)(const std::string& path);
+};
+
+const StbFile kStbFiles[] = {
+    {"image.png", 4,
+     [](const std::string& p) {
+         return stbi_write_png(p.c_str(), 3, 2, 4, pixelsWith(4).data(), 3 * 4) != 0;
+     }},
+    {"rgb.png", 3,
+     [](const std::string& p) {
+         return stbi_write_png(p.c_str(), 3, 2, 3, pixelsWith(3).data(), 3 * 3) != 0;
+     }},
+    {"image.tga", 4, [](const std::string& p) { return writeTga(p, 0); }},
+    {"rle.tga", 4, [](const std::string& p) { return writeTga(p, 1); }},
+    {"top_first.tga", 4,
+     [](const std::string& p) {
+         std::ofstream(p, std::ios::binary) << topFirstTga();
+         return true;
+     }},
+    {"image.bmp", 3,
+     [](const std::string& p) {
+         return stbi_write_bmp(p.c_str(), 3, 2, 3, pixelsWith(3).data()) != 0;
+     }},
+};
+
+TEST(ImageLoaderTest, StbFormatsLoadAsOneTopDownRGBALevel) {
+    TempDir dir;
+    for (const StbFile& c : kStbFiles) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        ASSERT_TRUE(c.write(path));
+        ImageData image;
+        std::string error;
+        ASSERT_TRUE(loadImageFile(path, image, error)) << error;
+        EXPECT_EQ(image.kind, ImageKind::Texture2D);
+        EXPECT_EQ(image.format, ImageFormat::RGBA8);
+        EXPECT_EQ(image.width, 3);
+        EXPECT_EQ(image.height, 2);
+        EXPECT_EQ(image.mipCount, 1);
+        EXPECT_EQ(image.faceCount, 1);
+        ASSERT_EQ(image.levels.size(), 1u);
+        std::vector<std::uint8_t> expected = pixelsWith(4);
+        if (c.components == 3) {
+            for (std::size_t i = 3; i < expected.size(); i += 4) {
+                expected[i] = 255;
+            }
+        }
+        EXPECT_EQ(image.level(0, 0).bytes, expected);
+    }
+}
+
+std::string smallDds() {
+    // 2x2 A8R8G8B8 with one level; the header's 31 fields follow the magic.
+    std::uint32_t header[31] = {124, 0x1 | 0x2 | 0x4 | 0x1000, 2, 2};
+    header[18] = 32;    // pixel format size
+    header[19] = 0x41;  // RGB with alpha
+    header[21] = 32;
+    header[22] = 0x00FF0000;
+    header[23] = 0x0000FF00;
+    header[24] = 0x000000FF;
+    header[25] = 0xFF000000;
+    header[26] = 0x1000;
+    std::string file = "DDS ";
+    file.append(reinterpret_cast<const char*>(header), sizeof header);
+    for (char i = 1; i <= 16; ++i) {
+        file.push_back(i);
+    }
+    return file;
+}
+
+TEST(ImageLoaderTest, DdsBytesGoToTheDdsReaderWhateverTheName) {
+    TempDir dir;
+    for (const char* name : {"a.dds", "UPPER.DDS", "named_wrongly.tga"}) {
+        SCOPED_TRACE(name);
+        ImageData image;
+        std::string error;
+        ASSERT_TRUE(loadImageFile(dir.write(name, smallDds()), image, error)) << error;
+        ASSERT_EQ(image.levels.size(), 1u);
+        // B, G, R, A on disk; R, G, B, A in memory.
+        EXPECT_EQ(image.level(0, 0).bytes[0], 3);
+        EXPECT_EQ(image.level(0, 0).bytes[2], 1);
+        EXPECT_EQ(image.level(0, 0).bytes[15], 16);
+    }
+}
+
+std::string pngOf(int width, int height) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 200);
+    std::string bytes;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<std::size_t>(size));
+        },
+        &bytes, width, height, 4, pixels.data(), width * 4);
+    return bytes;
+}
+
+struct BadImage {
+    const char* fault;
+    const char* name;
+    std::string (*contents)();  // nullptr: the file does not exist
+    const char* mentions;
+};
+
+const BadImage kBadImages[] = {
+    {"missing file", "missing.png", nullptr, "cannot open"},
+    {"empty file", "empty.tga", [] { return std::string(); }, "empty file"},
+    {"not an image", "text.png", [] { return std::string("just some text, no pixels"); },
+     "not a readable image"},
+    {"png cut in half", "half.png",
+     [] {
+         const std::string png = pngOf(64, 64);
+         return png.substr(0, png.size() / 2);
+     },
+     "cannot decode"},
+    {"png wider than the limit", "wide.png", [] { return pngOf(16385, 1); },
+     "exceeds the 16384 limit"},
+    {"png under a dds name", "fake.dds", [] { return pngOf(2, 2); }, "bad magic"},
+    {"dds cut short", "short.dds", [] { return smallDds().substr(0, 140); }, "truncated data"},
+};
+
+TEST(ImageLoaderTest, UnreadableFileFailsWithItsPathAndReason) {
+    TempDir dir;
+    for (const BadImage& c : kBadImages) {
+        SCOPED_TRACE(c.fault);
+        const std::string path = c.contents ? dir.write(c.name, c.contents()) : dir.file(c.name);
+        ImageData image;
+        image.width = 7;
+        std::string error;
+        EXPECT_FALSE(loadImageFile(path, image, error));
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        EXPECT_TRUE(image.levels.empty());
+        EXPECT_EQ(image.width, 0);
+    }
+}
+
+}  // namespace
