@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 #include <btBulletCollisionCommon.h>
 
@@ -233,9 +234,56 @@ bool inflatedMesh(const DT_Object& object) {
     return object.shape->kind == DT_Shape::Kind::Complex && object.margin > 0.0f;
 }
 
+// The deepest point of two boxes by separating axes. Bullet's general
+// convex test loses its way when two boxes without a margin lie one inside
+// the other, and gives a vector shorter than any way out.
+struct DeepestBoxPoint : btDiscreteCollisionDetectorInterface::Result {
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3& normalOnB, const btVector3& pointOnB,
+                         btScalar distance) override {
+        if (distance > 0.0f || distance >= depth) {
+            return;
+        }
+        depth = distance;
+        found = true;
+        onSecond = pointOnB;
+        onFirst = pointOnB + normalOnB * distance;
+    }
+
+    bool found = false;
+    btScalar depth = BT_LARGE_FLOAT;
+    btVector3 onFirst{0, 0, 0};
+    btVector3 onSecond{0, 0, 0};
+};
+
+bool bareBox(const DT_Object& object) {
+    return object.shape->kind == DT_Shape::Kind::Box && object.margin == 0.0f;
+}
+
+bool deepestBoxContact(DT_Object* a, DT_Object* b, DT_CollData& coll) {
+    btBoxBoxDetector detector(static_cast<const btBoxShape*>(a->body.get()),
+                              static_cast<const btBoxShape*>(b->body.get()));
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+    input.m_transformA = a->bulletObject.getWorldTransform();
+    input.m_transformB = b->bulletObject.getWorldTransform();
+    DeepestBoxPoint result;
+    detector.getClosestPoints(input, result, nullptr);
+    if (!result.found) {
+        return false;
+    }
+    coll.point1 = fromBt(result.onFirst);
+    coll.point2 = fromBt(result.onSecond);
+    coll.normal = coll.point2 - coll.point1;
+    return true;
+}
+
 bool deepestContact(DT_Object* a, DT_Object* b, DT_CollData& coll) {
     if (!a->body || !b->body) {
         return false;
+    }
+    if (bareBox(*a) && bareBox(*b)) {
+        return deepestBoxContact(a, b, coll);
     }
     DeepestContact result(&a->bulletObject);
     if (inflatedMesh(*a) || inflatedMesh(*b)) {

@@ -285,6 +285,12 @@ const DepthCase kDepthCases[] = {
      Vec3(-0.15f, 0, 0), 0.25f},
     {"mesh margin left out of the vector", capsule(0.5f, 1.75f), Vec3(1, 0.4f, 1), floorMesh(),
      Vec3(0), Vec3(0, 0.2f, 0), 0.1f},
+    // Zero-margin boxes one inside the other: the way out is the shortest
+    // one, straight up through the nearer face.
+    {"box inside a larger box", box(1, 1, 1), Vec3(0, 0.1f, 0), box(6, 6, 6), Vec3(0),
+     Vec3(0, 3.4f, 0)},
+    {"box inside a larger box, off centre", box(1, 1, 1), Vec3(0.3f, 0, 0.1f), box(6, 6, 6),
+     Vec3(0), Vec3(3.2f, 0, 0)},
 };
 
 TEST(CollisionTest, DepthVectorSeparatesThePair) {
