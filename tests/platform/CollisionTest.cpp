@@ -247,12 +247,35 @@ TEST(CollisionTest, IntersectionAroundTouchingDistance) {
 }
 
 TEST(CollisionTest, CommonPointLiesInBothObjects) {
-    Body a(sphere(1), Vec3(0));
-    Body b(box(2, 2, 2), Vec3(1.5f, 0, 0));
-    Vec3 point;
-    ASSERT_TRUE(DT_GetCommonPoint(a.object(), b.object(), point));
-    EXPECT_LE(glm::length(point), 1.0f + 1e-3f);
-    EXPECT_GE(point.x, 0.5f - 1e-3f);
+    struct Row {
+        const char* fault;
+        ShapeSpec a;
+        Vec3 aAt;
+        Quat aTurn;
+        ShapeSpec b;
+        Vec3 bAt;
+    };
+    // Turned boxes meeting face to face: the middle of their deepest points
+    // lies well outside one of them.
+    const Row rows[] = {
+        {"sphere against box", sphere(1), Vec3(0), kNoTurn, box(2, 2, 2), Vec3(1.5f, 0, 0)},
+        {"turned box on box", box(0.329f, 2.649f, 0.926f), Vec3(-0.765f, -0.925f, -1.032f),
+         glm::angleAxis(3.488f, glm::normalize(Vec3(-0.038f, 0.815f, -0.578f))),
+         box(2.655f, 3.982f, 2.083f), Vec3(0)},
+        {"another turned box on box", box(1.213f, 2.93f, 0.605f), Vec3(-0.184f, 0.23f, -0.01f),
+         glm::angleAxis(0.822f, glm::normalize(Vec3(-0.718f, -0.57f, 0.399f))),
+         box(3.501f, 3.676f, 3.013f), Vec3(0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        Body a(row.a, row.aAt, 0, row.aTurn);
+        Body b(row.b, row.bAt);
+        Vec3 point;
+        ASSERT_TRUE(DT_GetCommonPoint(a.object(), b.object(), point));
+        Body dot(sphere(1e-3f), point);
+        EXPECT_TRUE(touch(dot, a));
+        EXPECT_TRUE(touch(dot, b));
+    }
 }
 
 // --- depth responses: who comes first and which way the vector points ---
