@@ -301,6 +301,60 @@ bool deepestContact(DT_Object* a, DT_Object* b, DT_CollData& coll) {
     return true;
 }
 
+// The point of a sphere, box or capsule (margin included) nearest to p; p
+// itself when it lies inside.
+Vec3 nearestPoint(const DT_Object& object, const Vec3& p) {
+    const DT_Shape& shape = *object.shape;
+    Vec3 local = fromBt(object.placement.invXform(toBt(p)));
+    Vec3 core(0.0f);
+    float radius = object.margin;
+    switch (shape.kind) {
+        case DT_Shape::Kind::Sphere:
+            radius += shape.radius;
+            break;
+        case DT_Shape::Kind::Box: {
+            Vec3 h = fromBt(shape.halfExtents);
+            core = glm::clamp(local, -h, h);
+            break;
+        }
+        case DT_Shape::Kind::Segment: {
+            Vec3 ab = shape.to - shape.from;
+            float len2 = glm::dot(ab, ab);
+            float s = len2 > 0.0f ? std::clamp(glm::dot(local - shape.from, ab) / len2, 0.0f, 1.0f)
+                                  : 0.0f;
+            core = shape.from + ab * s;
+            break;
+        }
+        case DT_Shape::Kind::Complex:
+            return p;
+    }
+    Vec3 offset = local - core;
+    float distance = glm::length(offset);
+    if (distance <= radius) {
+        return p;
+    }
+    return fromBt(object.placement(toBt(core + offset * (radius / distance))));
+}
+
+// A point both objects share, given their deepest points. Those of a flat
+// contact may lie anywhere on it and their middle off the overlap:
+// projecting back and forth between two convex volumes that meet closes in
+// on a point of both. Meshes keep the middle.
+Vec3 pointOfBoth(const DT_Object& a, const DT_Object& b, const DT_CollData& deepest) {
+    Vec3 point = (deepest.point1 + deepest.point2) * 0.5f;
+    if (a.shape->kind == DT_Shape::Kind::Complex || b.shape->kind == DT_Shape::Kind::Complex) {
+        return point;
+    }
+    for (int step = 0; step < 64; ++step) {
+        Vec3 onA = nearestPoint(a, point);
+        point = nearestPoint(b, onA);
+        if (glm::length(point - onA) <= 1e-5f) {
+            break;
+        }
+    }
+    return point;
+}
+
 void worldBounds(const DT_Object* object, btVector3& low, btVector3& high) {
     object->body->getAabb(object->bulletObject.getWorldTransform(), low, high);
 }
@@ -927,9 +981,12 @@ int DT_Test(DT_Scene* scene, DT_RespTable* table) {
             continue;
         }
         ++count;
-        DT_CollData simple;
-        simple.point1 = simple.point2 = (depth.point1 + depth.point2) * 0.5f;
         collectResponses(*table, first->responseClass, second->responseClass, responses);
+        DT_CollData simple;
+        if (std::any_of(responses.begin(), responses.end(),
+                        [](const Response& r) { return r.type != DT_DEPTH_RESPONSE; })) {
+            simple.point1 = simple.point2 = pointOfBoth(*first->object, *second->object, depth);
+        }
         bool done = false;
         for (const Response& response : responses) {
             const DT_CollData* coll = response.type == DT_DEPTH_RESPONSE ? &depth : &simple;
@@ -947,63 +1004,12 @@ int DT_Test(DT_Scene* scene, DT_RespTable* table) {
 
 // --- queries ---
 
-namespace {
-
-// The point of a sphere, box or capsule (margin included) nearest to p; p
-// itself when it lies inside.
-Vec3 nearestPoint(const DT_Object& object, const Vec3& p) {
-    const DT_Shape& shape = *object.shape;
-    Vec3 local = fromBt(object.placement.invXform(toBt(p)));
-    Vec3 core(0.0f);
-    float radius = object.margin;
-    switch (shape.kind) {
-        case DT_Shape::Kind::Sphere:
-            radius += shape.radius;
-            break;
-        case DT_Shape::Kind::Box: {
-            Vec3 h = fromBt(shape.halfExtents);
-            core = glm::clamp(local, -h, h);
-            break;
-        }
-        case DT_Shape::Kind::Segment: {
-            Vec3 ab = shape.to - shape.from;
-            float len2 = glm::dot(ab, ab);
-            float s = len2 > 0.0f ? std::clamp(glm::dot(local - shape.from, ab) / len2, 0.0f, 1.0f)
-                                  : 0.0f;
-            core = shape.from + ab * s;
-            break;
-        }
-        case DT_Shape::Kind::Complex:
-            return p;
-    }
-    Vec3 offset = local - core;
-    float distance = glm::length(offset);
-    if (distance <= radius) {
-        return p;
-    }
-    return fromBt(object.placement(toBt(core + offset * (radius / distance))));
-}
-
-}  // namespace
-
 bool DT_GetCommonPoint(DT_Object* a, DT_Object* b, Vec3& point) {
     DT_CollData coll;
     if (!deepestContact(a, b, coll)) {
         return false;
     }
-    point = (coll.point1 + coll.point2) * 0.5f;
-    if (a->shape->kind != DT_Shape::Kind::Complex && b->shape->kind != DT_Shape::Kind::Complex) {
-        // The deepest points of a flat contact may lie anywhere on it and
-        // their middle off the overlap. Projecting back and forth between
-        // two convex volumes that meet closes in on a point of both.
-        for (int step = 0; step < 64; ++step) {
-            Vec3 onA = nearestPoint(*a, point);
-            point = nearestPoint(*b, onA);
-            if (glm::length(point - onA) <= 1e-5f) {
-                break;
-            }
-        }
-    }
+    point = pointOfBoth(*a, *b, coll);
     return true;
 }
 

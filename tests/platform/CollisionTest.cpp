@@ -275,6 +275,24 @@ TEST(CollisionTest, CommonPointLiesInBothObjects) {
         Body dot(sphere(1e-3f), point);
         EXPECT_TRUE(touch(dot, a));
         EXPECT_TRUE(touch(dot, b));
+
+        // A simple response is given the same kind of point.
+        DT_Scene* scene = DT_CreateScene();
+        DT_RespTable* table = DT_CreateRespTable();
+        DT_ResponseClass cls = DT_GenResponseClass(table);
+        Recorder recorder;
+        DT_AddClassResponse(table, cls, record, DT_SIMPLE_RESPONSE, &recorder);
+        for (const Body* body : {&a, &b}) {
+            DT_AddObject(scene, body->object());
+            DT_SetResponseClass(table, body->object(), cls);
+        }
+        EXPECT_EQ(DT_Test(scene, table), 1);
+        ASSERT_EQ(recorder.pairs.size(), 1u);
+        dot.moveTo(recorder.pairs[0].coll.point1);
+        EXPECT_TRUE(touch(dot, a));
+        EXPECT_TRUE(touch(dot, b));
+        DT_DestroyRespTable(table);
+        DT_DestroyScene(scene);
     }
 }
 
