@@ -633,6 +633,21 @@ bool rayAgainstObject(DT_Object* object, const Vec3& from, const Vec3& to, float
         // A ray against triangles grown by a sphere is a sphere swept
         // against the bare triangles.
         btSphereShape ball(object->margin);
+        // A sweep that starts in contact finds nothing: a ray from inside
+        // the margin meets the mesh at once, as it would any other volume.
+        btCollisionObject startBall;
+        startBall.setCollisionShape(&ball);
+        startBall.setWorldTransform(startTransform);
+        btCollisionObject bare;
+        bare.setCollisionShape(object->shape->tree.get());
+        bare.setWorldTransform(object->bulletObject.getWorldTransform());
+        DeepestContact inside(&startBall);
+        bullet().world.contactPairTest(&startBall, &bare, inside);
+        if (inside.found) {
+            param = t0;
+            normal = Vec3(0.0f);
+            return true;
+        }
         btCollisionWorld::ClosestConvexResultCallback swept(start, end);
         swept.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
         swept.m_collisionFilterMask = btBroadphaseProxy::AllFilter;

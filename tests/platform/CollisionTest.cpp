@@ -600,6 +600,8 @@ TEST(CollisionTest, ObjectRayCastReachesBeyondItsTarget) {
         {"box orientation left out", box(2, 2, 2), Vec3(10, 0, 0), 0, aboutY(kPi / 4), FLT_MAX,
          true, 10 - std::sqrt(2.0f)},
         {"start inside not reported", box(2, 2, 2), Vec3(0.5f, 0, 0), 0, kNoTurn, FLT_MAX, true, 0},
+        {"start inside a mesh's margin not reported", floorMesh(), Vec3(0, 0.1f, 0), 0.25f, kNoTurn,
+         FLT_MAX, true, 0, 1e-4f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.fault);
