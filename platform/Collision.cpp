@@ -336,15 +336,19 @@ Vec3 nearestPoint(const DT_Object& object, const Vec3& p) {
     return fromBt(object.placement(toBt(core + offset * (radius / distance))));
 }
 
-// A point both objects share, given their deepest points. Those of a flat
-// contact may lie anywhere on it and their middle off the overlap:
-// projecting back and forth between two convex volumes that meet closes in
-// on a point of both. Meshes keep the middle.
+// A point both objects share, given their deepest points. A mesh has no
+// inside: its deepest point lies on a triangle and in the other volume.
+// Those of a flat contact between volumes may lie anywhere on it and their
+// middle off the overlap: projecting back and forth between two convex
+// volumes that meet closes in on a point of both.
 Vec3 pointOfBoth(const DT_Object& a, const DT_Object& b, const DT_CollData& deepest) {
-    Vec3 point = (deepest.point1 + deepest.point2) * 0.5f;
-    if (a.shape->kind == DT_Shape::Kind::Complex || b.shape->kind == DT_Shape::Kind::Complex) {
-        return point;
+    if (a.shape->kind == DT_Shape::Kind::Complex) {
+        return deepest.point1;
     }
+    if (b.shape->kind == DT_Shape::Kind::Complex) {
+        return deepest.point2;
+    }
+    Vec3 point = (deepest.point1 + deepest.point2) * 0.5f;
     for (int step = 0; step < 64; ++step) {
         Vec3 onA = nearestPoint(a, point);
         point = nearestPoint(b, onA);

@@ -265,6 +265,11 @@ TEST(CollisionTest, CommonPointLiesInBothObjects) {
         {"another turned box on box", box(1.213f, 2.93f, 0.605f), Vec3(-0.184f, 0.23f, -0.01f),
          glm::angleAxis(0.822f, glm::normalize(Vec3(-0.718f, -0.57f, 0.399f))),
          box(3.501f, 3.676f, 3.013f), Vec3(0)},
+        // A mesh has no inside: the shared points lie on its triangles.
+        {"capsule sunk into a floor mesh", capsule(0.5f, 1.75f), Vec3(1, 0.25f, 1), kNoTurn,
+         floorMesh(), Vec3(0)},
+        {"floor mesh under a sunk capsule", floorMesh(), Vec3(0, 0.3f, 0), kNoTurn,
+         capsule(0.5f, 1.75f), Vec3(2, 0, 1)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.fault);
