@@ -11,6 +11,8 @@ constexpr float kDebugPi = 3.1415927f;
 constexpr std::uint32_t kRed = 0xFFFF0000;
 constexpr std::uint32_t kCyan = 0xFF00FFFF;
 
+CDebugDraw* gCurrentDebugDraw = nullptr;
+
 const char* kLineVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 7) in vec4 colour;
@@ -203,4 +205,42 @@ void drawWireBox(CDebugDraw& draw, const Vec3& centre, const Vec3& size, const Q
         line(Vec3(-hx, 0, hz), Vec3(hx, 0, hz));
     }
     draw.setWorld(saved);
+}
+
+void setCurrentDebugDraw(CDebugDraw* draw) {
+    gCurrentDebugDraw = draw;
+}
+CDebugDraw* getCurrentDebugDraw() {
+    return gCurrentDebugDraw;
+}
+void drawLine(const Vec3& a, const Vec3& b, std::uint32_t colour) {
+    if (gCurrentDebugDraw != nullptr) {
+        drawLine(*gCurrentDebugDraw, a, b, colour);
+    }
+}
+void drawCircleXZ(const Vec3& centre, float radius, int segments, std::uint32_t colour) {
+    if (gCurrentDebugDraw != nullptr) {
+        drawCircleXZ(*gCurrentDebugDraw, centre, radius, segments, colour);
+    }
+}
+void drawWireSphere(const Vec3& centre, float radius, int segments, std::uint32_t colour) {
+    if (gCurrentDebugDraw != nullptr) {
+        drawWireSphere(*gCurrentDebugDraw, centre, radius, segments, colour);
+    }
+}
+void drawWireCylinder(const Vec3& centre, const Vec3& size, std::uint32_t colour) {
+    if (gCurrentDebugDraw != nullptr) {
+        drawWireCylinder(*gCurrentDebugDraw, centre, size, colour);
+    }
+}
+void drawFrustum(const ICamera& camera) {
+    if (gCurrentDebugDraw != nullptr) {
+        drawFrustum(*gCurrentDebugDraw, camera);
+    }
+}
+void drawWireBox(const Vec3& centre, const Vec3& size, const Quat& rotation, std::uint32_t colour,
+                 int mode, bool flag) {
+    if (gCurrentDebugDraw != nullptr) {
+        drawWireBox(*gCurrentDebugDraw, centre, size, rotation, colour, mode, flag);
+    }
 }

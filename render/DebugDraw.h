@@ -71,3 +71,15 @@ void drawFrustum(CDebugDraw& draw, const ICamera& camera);
 // 2 one rising towards -z (+z with flag). Restores the world transform.
 void drawWireBox(CDebugDraw& draw, const Vec3& centre, const Vec3& size, const Quat& rotation,
                  std::uint32_t colour, int mode, bool flag);
+
+// The same calls on the debug drawer the renderer has bound for this frame
+// (nothing is drawn while none is bound), for callers that hold none.
+void setCurrentDebugDraw(CDebugDraw* draw);
+CDebugDraw* getCurrentDebugDraw();
+void drawLine(const Vec3& a, const Vec3& b, std::uint32_t colour);
+void drawCircleXZ(const Vec3& centre, float radius, int segments, std::uint32_t colour);
+void drawWireSphere(const Vec3& centre, float radius, int segments, std::uint32_t colour);
+void drawWireCylinder(const Vec3& centre, const Vec3& size, std::uint32_t colour);
+void drawFrustum(const ICamera& camera);
+void drawWireBox(const Vec3& centre, const Vec3& size, const Quat& rotation, std::uint32_t colour,
+                 int mode, bool flag);

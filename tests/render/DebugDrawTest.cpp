@@ -155,3 +155,14 @@ TEST(DebugDrawTest, FlushDrawsAllLinesOnceAndEmpties) {
     }
     EXPECT_EQ(device.liveResources(), 0u);
 }
+
+TEST(DebugDrawTest, ContextFreeCallsGoToTheBoundDrawer) {
+    drawWireSphere(Vec3(0), 1, 4, 0xFF);  // none bound: nothing, no crash
+    CDebugDraw draw;
+    setCurrentDebugDraw(&draw);
+    drawWireBox(Vec3(0), Vec3(1), quatIdentity(), 0xFF, 0, false);
+    drawLine(Vec3(0), Vec3(1), 0xFF);
+    setCurrentDebugDraw(nullptr);
+    drawLine(Vec3(0), Vec3(1), 0xFF);
+    EXPECT_EQ(draw.lineCount(), 13u);
+}
