@@ -181,3 +181,19 @@ TEST(ConfigTest, TablesAndLookups) {
     EXPECT_FALSE(config.isWideLayout());
     EXPECT_STREQ(config.getTextureFolder(), "1366/");
 }
+
+TEST(ConfigTest, RejectedValuesAreReportedWithTheirLine) {
+    ScreenMode screen;
+    CConfig config(&screen, "unused.xml");
+    CLogCapture log;
+    EXPECT_TRUE(
+        config.loadText("<config>\n<screen width=\"20000\" height=\"768\"/>\n\n"
+                        "<aaf value=\"-1\"/>\n</config>",
+                        "my_config.xml"));
+    ASSERT_EQ(config.getIssues().size(), 2u);
+    EXPECT_EQ(config.getIssues()[0].file, "my_config.xml");
+    EXPECT_EQ(config.getIssues()[0].line, 2);
+    EXPECT_NE(config.getIssues()[0].text.find("20000"), std::string::npos);
+    EXPECT_EQ(config.getIssues()[1].line, 4);
+    EXPECT_NE(config.getIssues()[1].text.find("aaf"), std::string::npos);
+}

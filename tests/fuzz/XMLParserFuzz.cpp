@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes to the XML loader base as an in-memory document, with
+// a loader that reads every attribute through every converter, and to the
+// configuration loader.
+
+#include "core/Config.h"
+#include "core/Log.h"
+#include "core/Parse.h"
+#include "core/XMLParser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+class EveryConverter : public CXMLParser {
+public:
+    std::size_t touched = 0;
+
+protected:
+    void onStartElement(const std::string& name, const XMLAttributes& attributes) override {
+        for (const auto& entry : attributes) {
+            touched += getString(attributes, entry.first, "").size();
+            touched += static_cast<std::size_t>(getInt(attributes, entry.first, 0) & 1);
+            touched += getFloat(attributes, entry.first, 0.0f) > 0.0f ? 1 : 0;
+            touched += getBool(attributes, entry.first, false) ? 1 : 0;
+            bool complete = false;
+            touched += parseMatrix(entry.second, " ", &complete)[3][3] > 0.0f ? 1 : 0;
+            touched += parseColor4(entry.second, ", ", &complete).a > 0.0f ? 1 : 0;
+        }
+        if (name == "stop") {
+            setAbort(3);
+        }
+        if (name == "complain") {
+            reportIssue("complaint at " + std::to_string(getCurrentLine()));
+        }
+    }
+    void onCharacterData(const std::string& text) override { touched += text.size(); }
+    void onEndElement(const std::string& name) override { touched += name.size(); }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static bool quiet = [] {
+        setLogMinLevel(LogLevel::Error);
+        setLogSink([](const LogRecord&) {});
+        return true;
+    }();
+    (void)quiet;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    EveryConverter parser;
+    parser.parseText(text, "fuzz.xml");
+
+    ScreenMode screen;
+    CConfig config(&screen, "/nonexistent/config.xml");
+    config.loadText(text);
+    if (screen.width < CConfig::kMinScreenSize || screen.height > CConfig::kMaxScreenSize) {
+        __builtin_trap();
+    }
+    return 0;
+}
