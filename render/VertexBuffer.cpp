@@ -106,7 +106,9 @@ VertexLayoutDesc vertexLayoutOf<SKIN_VERTEX>() {
 // --- TIndexBuffer ---
 
 bool TIndexBuffer::create(IRenderDevice& device) {
-    release();
+    if (device_ != nullptr && handle_.valid()) {
+        device_->destroyIndexBuffer(handle_);
+    }
     IndexBufferDesc desc;
     desc.sizeBytes = std::size_t(indexCount_) * 2;
     desc.indexBytes = 2;
