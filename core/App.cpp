@@ -38,6 +38,24 @@ bool createGameDevice(IRenderDevice& device, CConfig& config) {
     return true;
 }
 
+void frameRender(IRenderDevice& device, IGameSystems& systems, int gameState, bool debugRender,
+                 const std::function<void()>& beforePresent) {
+    device.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+    if (gameState == kStateLoading) {
+        systems.renderSpritesOnly();
+    } else {
+        systems.renderFrame();
+        if (debugRender) {
+            systems.renderDebug();
+        }
+    }
+    if (beforePresent) {
+        beforePresent();
+    }
+    device.present();
+    systems.resetSprites();
+}
+
 CApp::~CApp() {
     shutDown();
 }
@@ -105,23 +123,9 @@ void CApp::runFrame(float dt, const std::function<void()>& beforePresent) {
 }
 
 void CApp::renderFrame(const std::function<void()>& beforePresent) {
-    if (g_device == nullptr) {
-        return;
+    if (g_device != nullptr) {
+        frameRender(*g_device, systems_, g_game.state, g_debugSwitches.debugRender, beforePresent);
     }
-    g_device->clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
-    if (g_game.state == kStateLoading) {
-        systems_.renderSpritesOnly();
-    } else {
-        systems_.renderFrame();
-        if (g_debugSwitches.debugRender) {
-            systems_.renderDebug();
-        }
-    }
-    if (beforePresent) {
-        beforePresent();
-    }
-    g_device->present();
-    systems_.resetSprites();
 }
 
 void CApp::runLoop() {

@@ -17,6 +17,12 @@ class IRenderDevice;
 // False when both attempts fail.
 bool createGameDevice(IRenderDevice& device, CConfig& config);
 
+// One frame's render: clear, the loading state's sprites or the renderer's
+// frame (plus the debug render behind its switch), beforePresent while the
+// back buffer holds the frame, present, then the sprite queue is emptied.
+void frameRender(IRenderDevice& device, IGameSystems& systems, int gameState, bool debugRender,
+                 const std::function<void()>& beforePresent);
+
 // The program's life: start-up in order, the frame, the real-time loop and
 // the shutdown. The game and the test driver both run through it.
 class CApp {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <unordered_map>
 
 namespace {
@@ -233,6 +235,7 @@ bool CGLRenderDevice::create(const DeviceDesc& desc) {
         return false;
     }
     SDL_GL_MakeCurrent(d.window.handle(), d.context);
+    pinGLDriverLibraries();
     if (epoxy_gl_version() < 33) {
         d.lastError = "OpenGL 3.3 is not available";
         release();

@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+
 CSDLWindow::~CSDLWindow() {
     close();
 }
@@ -39,6 +43,7 @@ bool CSDLWindow::open(const WindowDesc& desc) {
         close();
         return false;
     }
+    pinGLDriverLibraries();
     if (desc.hideCursor) {
         SDL_ShowCursor(SDL_DISABLE);
     }
@@ -92,4 +97,20 @@ int CSDLWindow::clientHeight() const {
         SDL_GetWindowSize(window_, nullptr, &h);
     }
     return h;
+}
+
+void pinGLDriverLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            static const char* const kDriverParts[] = {"_dri.so", "libgallium", "mesa", "libLLVM"};
+            for (const char* part : kDriverParts) {
+                if (name != nullptr && std::strstr(name, part) != nullptr) {
+                    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            }
+            return 0;
+        },
+        nullptr);
 }

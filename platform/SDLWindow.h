@@ -34,3 +34,8 @@ private:
     bool videoInit_ = false;
     bool quit_ = false;
 };
+
+// Keeps the GL driver libraries that are loaded now mapped until the process
+// ends. Mesa's driver is unloaded with memory still held, and a leak checker
+// at exit then cannot tell whose it was.
+void pinGLDriverLibraries();

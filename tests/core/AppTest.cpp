@@ -1,7 +1,9 @@
 #include "core/App.h"
 #include "core/Config.h"
+#include "core/Game.h"
 #include "platform/RecordingRenderDevice.h"
 #include "tests/TempDir.h"
+#include "tests/core/RecordingGameSystems.h"
 
 #include <gtest/gtest.h>
 
@@ -55,4 +57,41 @@ TEST(AppTest, SecondDeviceFailureIsReportedAsFailure) {
     device.failNextCreates(2);
     EXPECT_FALSE(createGameDevice(device, config));
     EXPECT_EQ(device.count("setRenderState"), 0);
+}
+
+TEST(AppTest, FrameRenderDrawsWhatTheStateShows) {
+    struct Row {
+        const char* fault;
+        int state;
+        bool debugRender;
+        std::vector<std::string> systemCalls;
+    };
+    const Row kRows[] = {
+        {"loading draws only the sprites",
+         kStateLoading,
+         false,
+         {"renderer.spritesOnly", "shot", "sprites.reset"}},
+        {"menu draws the full frame",
+         kStateMenu,
+         false,
+         {"renderer.frame", "shot", "sprites.reset"}},
+        {"debug render only behind its switch",
+         kStatePaused,
+         true,
+         {"renderer.frame", "renderer.debug", "shot", "sprites.reset"}},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        CRecordingRenderDevice device;
+        device.create(DeviceDesc{});
+        device.clearCalls();
+        CRecordingGameSystems systems;
+        frameRender(device, systems, row.state, row.debugRender, [&] {
+            systems.calls.push_back("shot");
+            EXPECT_EQ(device.count("present"), 0) << "the shot sees the frame before present";
+        });
+        EXPECT_EQ(systems.calls, row.systemCalls);
+        EXPECT_EQ(device.callNames(), (std::vector<std::string>{"clear", "present"}));
+        EXPECT_EQ(device.calls()[0].args, "3 ff000000 1 0");
+    }
 }
