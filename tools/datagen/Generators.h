@@ -1,0 +1,34 @@
+#pragma once
+
+// The generator's parts, each writing its files through the output. They
+// run in this order because the contact sheet and the bounding spheres read
+// what earlier parts produced.
+
+#include "tools/datagen/Image.h"
+
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+class COutput;
+class CFont;
+
+// Shared by the meshes (bounding spheres) and the contact sheet.
+struct MeshSummary {
+    std::string name;  // as the scene builds it: folder + name + ".mesh"
+    float radius = 0.0f;
+};
+
+void generateTextures(COutput& out, const CFont& font);
+// The test character's skin, also used to colour its previews.
+CImage characterSkinImage();
+void generateSounds(COutput& out);
+// False when Cal3D refuses to save or load the character back.
+bool generateCharacter(COutput& out);
+void generateMeshes(COutput& out, std::vector<MeshSummary>& meshes);
+void writeBoundingSpheres(COutput& out, const std::vector<MeshSummary>& meshes);
+// One PNG of every preview the parts registered.
+bool writeContactSheet(const COutput& out, const std::string& path, const CFont& font);
+
+}  // namespace datagen

@@ -1,0 +1,60 @@
+#include "tools/datagen/LevelPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace datagen::level0 {
+namespace {
+
+float smoothStep(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+}  // namespace
+
+float corridorHeight(float z) {
+    if (z >= kClimbEndZ) {
+        return kArenaFloorY;
+    }
+    if (z > kClimbStartZ) {
+        return kArenaFloorY * (z - kClimbStartZ) / (kClimbEndZ - kClimbStartZ);
+    }
+    return 0.0f;
+}
+
+float groundHeight(float x, float z) {
+    const float corridor = corridorHeight(z);
+    // Away from the corridor the ground rises into the hills that close the
+    // level; the arena's sides and back become cliffs above the floor.
+    const float halfWidth = z > kClimbEndZ - 5.0f ? kArenaHalfWidth : 55.0f;
+    const float side = std::abs(x - (z > kClimbEndZ - 5.0f ? kBossX : 0.0f));
+    float rise = smoothStep(halfWidth, halfWidth + 30.0f, side) * 22.0f;
+    if (z > kArenaMaxZ) {
+        rise = std::max(rise, smoothStep(kArenaMaxZ, kArenaMaxZ + 20.0f, z) * 22.0f);
+    }
+    if (z < kMeadowMinZ - 10.0f) {
+        rise = std::max(rise, smoothStep(kMeadowMinZ - 10.0f, kMinZ + 10.0f, z) * 14.0f);
+    }
+    return corridor + rise;
+}
+
+float roadWeight(float x, float z) {
+    const float plaza =
+        1.0f - smoothStep(kPlazaRadius - 1.0f, kPlazaRadius + 1.0f, std::sqrt(x * x + z * z));
+    float road = 0.0f;
+    if (z > kRoadStartZ - 2.0f && z < kRoadEndZ + 2.0f) {
+        road =
+            1.0f - smoothStep(kRoadHalfWidth - 1.0f, kRoadHalfWidth + 1.0f, std::abs(x - kRoadX));
+    }
+    const float rail = z > kRailStartZ && z < kRailEndZ
+                           ? 1.0f - smoothStep(2.0f, 3.0f, std::abs(x - kRailX))
+                           : 0.0f;
+    const float arena =
+        z > kArenaMinZ - 2.0f && z < kArenaMaxZ && std::abs(x - kBossX) < kArenaHalfWidth - 4.0f
+            ? 1.0f
+            : 0.0f;
+    return std::max({plaza, road, rail * 0.7f, arena});
+}
+
+}  // namespace datagen::level0

@@ -1,0 +1,54 @@
+#pragma once
+
+// Level 0's layout in numbers, shared by the terrain mesh, its blend mask,
+// the scenery and the notes in LEVEL0_PLAN.md. World units are metres, +Y is
+// up, the level runs from the menu plaza at the origin north along +Z to the
+// boss plateau.
+
+namespace datagen::level0 {
+
+// The terrain heightfield covers this rectangle.
+constexpr float kMinX = -160.0f, kMaxX = 160.0f;
+constexpr float kMinZ = -120.0f, kMaxZ = 380.0f;
+constexpr float kCell = 4.0f;  // grid spacing of the terrain mesh
+
+// Menu plaza: a paved disc around the player's menu spot (0, 0, 0).
+constexpr float kPlazaRadius = 12.0f;
+// The herd's meadow, fenced, around the plaza.
+constexpr float kMeadowMinX = -50.0f, kMeadowMaxX = 50.0f;
+constexpr float kMeadowMinZ = -60.0f, kMeadowMaxZ = 40.0f;
+
+// The road leaves the plaza northwards along x = 0.
+constexpr float kRoadX = 0.0f;
+constexpr float kRoadHalfWidth = 5.0f;
+constexpr float kRoadStartZ = kPlazaRadius;
+constexpr float kRoadEndZ = 260.0f;
+// Open ground beside the road where alien waves spawn and fight.
+constexpr float kWaveAZ = 80.0f, kWaveBZ = 150.0f, kWaveHalfSize = 18.0f;
+
+// The road is level up to kClimbStartZ, climbs evenly to the plateau height
+// at kClimbEndZ and stays there.
+constexpr float kClimbStartZ = 40.0f;
+constexpr float kClimbEndZ = 255.0f;
+
+// Railway for the train sequence, parallel to the road, east of it.
+constexpr float kRailX = 26.0f;
+constexpr float kRailStartZ = -100.0f, kRailEndZ = 250.0f;
+constexpr float kRailGauge = 1.5f;
+
+// Boss arena: the plateau the boss fight hard-codes.
+constexpr float kBossX = -4.5f;
+constexpr float kArenaMinZ = 260.0f, kArenaMaxZ = 340.0f;
+constexpr float kArenaFloorY = 48.87f;
+constexpr float kArenaHalfWidth = 40.0f;
+
+// Height of the walkable corridor at z: flat, an even climb, the plateau. It
+// is flat across x, so the ground collision is floor boxes and one ramp.
+float corridorHeight(float z);
+// Ground height at (x, z): the corridor plus the hills that close the level
+// in. Equal to corridorHeight wherever characters walk.
+float groundHeight(float x, float z);
+// 0 on meadow grass, 1 on the road, the plaza and the arena floor.
+float roadWeight(float x, float z);
+
+}  // namespace datagen::level0

@@ -1,0 +1,517 @@
+// Level 0's static meshes, a few props and the grass patches, in the game's
+// ".mesh" format, and the bounding-sphere table computed from them.
+//
+// Conventions of every generated mesh: indexed triangle lists; front faces
+// are counter-clockwise seen from outside (right-handed, +Y up); scenery and
+// props use CARTOON_VERTEX_CH1 with the tangent (x, y, z, handedness) in the
+// four-component set; the terrain uses CARTOON_VERTEX_CH123 with uv0 the
+// tiling layer coordinates, uv1 and uv2 the whole-terrain coordinates (blend
+// mask, lightmap) and the tangent in the set; grass uses GRASS_VERTEX with
+// the blade's root position in the three-component set, so the effect can
+// sway each blade by its height above the root.
+
+#include "tools/datagen/Generators.h"
+#include "tools/datagen/LevelPlan.h"
+#include "tools/datagen/Noise.h"
+#include "tools/datagen/Output.h"
+#include "tools/datagen/Raster.h"
+#include "tools/meshio/MeshWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace datagen {
+namespace {
+
+constexpr float kTau = 6.28318530718f;
+
+struct Vert {
+    glm::vec3 p;
+    glm::vec3 n;
+    glm::vec2 uv;
+};
+
+// Geometry under construction, with one sub-mesh range per material.
+class CMeshBuild {
+public:
+    std::uint32_t add(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
+        m_verts.push_back({p, glm::normalize(n), uv});
+        return static_cast<std::uint32_t>(m_verts.size() - 1);
+    }
+    // (a, b, c) counter-clockwise seen from the side the face is seen from.
+    void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        m_indices.insert(m_indices.end(), {a, b, c});
+    }
+    // Corners in counter-clockwise order seen from the front.
+    void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uvScale) {
+        const glm::vec3 n = glm::normalize(glm::cross(b - a, d - a));
+        const float w = glm::length(b - a) * uvScale.x, h = glm::length(d - a) * uvScale.y;
+        const std::uint32_t ia = add(a, n, {0, h}), ib = add(b, n, {w, h});
+        const std::uint32_t ic = add(c, n, {w, 0}), id = add(d, n, {0, 0});
+        tri(ia, ib, ic);
+        tri(ia, ic, id);
+    }
+    // An axis-aligned box without its bottom face when `open` is set.
+    void box(glm::vec3 lo, glm::vec3 hi, float uvScale, bool open = false) {
+        const glm::vec2 s(uvScale);
+        const glm::vec3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z},
+                                {lo.x, hi.y, lo.z}, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z},
+                                {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+        quad(c[4], c[5], c[6], c[7], s);  // +Z
+        quad(c[1], c[0], c[3], c[2], s);  // -Z
+        quad(c[5], c[1], c[2], c[6], s);  // +X
+        quad(c[0], c[4], c[7], c[3], s);  // -X
+        quad(c[7], c[6], c[2], c[3], s);  // +Y
+        if (!open) {
+            quad(c[0], c[1], c[5], c[4], s);  // -Y
+        }
+    }
+    // A vertical cylinder standing on `base`; `bulge` widens its middle.
+    void cylinder(glm::vec3 base, float radius, float height, int sides, float bulge, bool caps) {
+        const int rings = 5;
+        const std::uint32_t first = static_cast<std::uint32_t>(m_verts.size());
+        for (int r = 0; r <= rings; ++r) {
+            const float t = static_cast<float>(r) / rings;
+            const float rad = radius * (1.0f + bulge * std::sin(t * kTau * 0.5f));
+            const float slope = -radius * bulge * std::cos(t * kTau * 0.5f) * kTau * 0.5f / height;
+            for (int s = 0; s <= sides; ++s) {
+                const float a = kTau * s / sides;
+                const glm::vec3 dir(std::sin(a), 0.0f, std::cos(a));
+                add(base + dir * rad + glm::vec3(0, t * height, 0), dir + glm::vec3(0, slope, 0),
+                    {static_cast<float>(s) / sides, 1.0f - t});
+            }
+        }
+        const std::uint32_t stride = sides + 1;
+        for (int r = 0; r < rings; ++r) {
+            for (int s = 0; s < sides; ++s) {
+                const std::uint32_t a = first + r * stride + s, b = a + 1, d = a + stride,
+                                    c = d + 1;
+                tri(a, b, c);
+                tri(a, c, d);
+            }
+        }
+        if (caps) {
+            for (int end = 0; end < 2; ++end) {
+                const float y = end == 0 ? 0.0f : height;
+                const glm::vec3 n(0, end == 0 ? -1.0f : 1.0f, 0);
+                const std::uint32_t centre = add(base + glm::vec3(0, y, 0), n, {0.5f, 0.5f});
+                const std::uint32_t ring = static_cast<std::uint32_t>(m_verts.size());
+                for (int s = 0; s < sides; ++s) {
+                    const float a = kTau * s / sides;
+                    add(base + glm::vec3(std::sin(a) * radius, y, std::cos(a) * radius), n,
+                        {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
+                }
+                for (int s = 0; s < sides; ++s) {
+                    const std::uint32_t a = ring + s, b = ring + (s + 1) % sides;
+                    if (end == 0) {
+                        tri(centre, b, a);
+                    } else {
+                        tri(centre, a, b);
+                    }
+                }
+            }
+        }
+    }
+    // Closes the range of everything added since the last call.
+    void endRange() {
+        const std::uint32_t first = m_rangeStart / 3;
+        const std::uint32_t count = static_cast<std::uint32_t>(m_indices.size()) / 3 - first;
+        m_ranges.push_back({first, count});
+        m_rangeStart = static_cast<std::uint32_t>(m_indices.size());
+    }
+
+    std::vector<Vert>& verts() { return m_verts; }
+    const std::vector<std::uint32_t>& indices() const { return m_indices; }
+    const std::vector<TSubmeshRange>& ranges() const { return m_ranges; }
+
+private:
+    std::vector<Vert> m_verts;
+    std::vector<std::uint32_t> m_indices;
+    std::vector<TSubmeshRange> m_ranges;
+    std::uint32_t m_rangeStart = 0;
+};
+
+// Per-vertex tangents from the triangles' uv directions; the handedness says
+// whether the bitangent is n x t or its opposite.
+std::vector<glm::vec4> tangents(const std::vector<Vert>& v, const std::vector<std::uint32_t>& idx) {
+    std::vector<glm::vec3> tan(v.size(), glm::vec3(0.0f)), bit(v.size(), glm::vec3(0.0f));
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const Vert &a = v[idx[t]], &b = v[idx[t + 1]], &c = v[idx[t + 2]];
+        const glm::vec3 e1 = b.p - a.p, e2 = c.p - a.p;
+        const float s1 = b.uv.x - a.uv.x, s2 = c.uv.x - a.uv.x;
+        const float t1 = b.uv.y - a.uv.y, t2 = c.uv.y - a.uv.y;
+        const float det = s1 * t2 - s2 * t1;
+        if (std::abs(det) < 1e-12f) {
+            continue;
+        }
+        const glm::vec3 sdir = (t2 * e1 - t1 * e2) / det;
+        const glm::vec3 tdir = (s1 * e2 - s2 * e1) / det;
+        for (int k = 0; k < 3; ++k) {
+            tan[idx[t + k]] += sdir;
+            bit[idx[t + k]] += tdir;
+        }
+    }
+    std::vector<glm::vec4> out(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        glm::vec3 t = tan[i] - v[i].n * glm::dot(v[i].n, tan[i]);
+        if (glm::length(t) < 1e-8f) {
+            // No uv direction here: any vector across the normal will do.
+            t = glm::cross(v[i].n,
+                           std::abs(v[i].n.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0));
+        }
+        t = glm::normalize(t);
+        const float w = glm::dot(glm::cross(v[i].n, tan[i]), bit[i]) < 0.0f ? -1.0f : 1.0f;
+        out[i] = glm::vec4(t, w);
+    }
+    return out;
+}
+
+std::vector<std::uint16_t> narrow(const std::vector<std::uint32_t>& indices) {
+    std::vector<std::uint16_t> out;
+    out.reserve(indices.size());
+    for (std::uint32_t i : indices) {
+        out.push_back(static_cast<std::uint16_t>(i));
+    }
+    return out;
+}
+
+float radiusOf(const std::vector<Vert>& verts) {
+    float r = 0.0f;
+    for (const Vert& v : verts) {
+        r = std::max(r, glm::length(v.p));
+    }
+    return r;
+}
+
+// Writes the build as CARTOON_VERTEX_CH1 and records its bounding radius.
+void saveScenery(COutput& out, std::vector<MeshSummary>& meshes, const std::string& name,
+                 CMeshBuild& build) {
+    if (build.ranges().empty()) {
+        build.endRange();
+    }
+    if (build.verts().size() > 65536) {
+        std::fprintf(stderr, "datagen: %s has more vertices than 16-bit indices reach\n",
+                     name.c_str());
+        return;
+    }
+    const std::vector<glm::vec4> tan = tangents(build.verts(), build.indices());
+    std::vector<CARTOON_VERTEX_CH1> vs;
+    for (size_t i = 0; i < build.verts().size(); ++i) {
+        const Vert& v = build.verts()[i];
+        vs.push_back({v.p.x,
+                      v.p.y,
+                      v.p.z,
+                      v.n.x,
+                      v.n.y,
+                      v.n.z,
+                      v.uv.x,
+                      v.uv.y,
+                      {tan[i].x, tan[i].y, tan[i].z, tan[i].w}});
+    }
+    out.write("meshes/" + name,
+              encodeMesh(makeMeshData(vs, narrow(build.indices()), build.ranges())));
+    meshes.push_back({name, radiusOf(build.verts())});
+}
+
+// ---- Level 0 ----------------------------------------------------------------
+
+float terrainHeight(float x, float z) {
+    using namespace level0;
+    // Bumps only on the hills: where characters walk, the ground is exactly
+    // the corridor's floor boxes and ramp that the ground collision uses.
+    const float ground = groundHeight(x, z);
+    const float hill = std::clamp((ground - corridorHeight(z)) / 4.0f, 0.0f, 1.0f);
+    const float bumps =
+        (fractalNoise(x / 24.0f + 40.0f, z / 24.0f + 40.0f, 64, 3, 201) - 0.5f) * 6.0f;
+    return ground + bumps * hill;
+}
+
+glm::vec3 terrainNormal(float x, float z) {
+    const float e = 0.5f;
+    const float dx = terrainHeight(x + e, z) - terrainHeight(x - e, z);
+    const float dz = terrainHeight(x, z + e) - terrainHeight(x, z - e);
+    return glm::normalize(glm::vec3(-dx, 2.0f * e, -dz));
+}
+
+void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
+    using namespace level0;
+    const int nx = static_cast<int>((kMaxX - kMinX) / kCell) + 1;
+    const int nz = static_cast<int>((kMaxZ - kMinZ) / kCell) + 1;
+    std::vector<Vert> verts;
+    std::vector<std::uint32_t> idx;
+    for (int j = 0; j < nz; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            const float x = kMinX + i * kCell, z = kMinZ + j * kCell;
+            // Whole-terrain uv: u east, v south (row 0 of the mask is north).
+            verts.push_back({{x, terrainHeight(x, z), z},
+                             terrainNormal(x, z),
+                             {(x - kMinX) / (kMaxX - kMinX), (kMaxZ - z) / (kMaxZ - kMinZ)}});
+        }
+    }
+    for (int j = 0; j + 1 < nz; ++j) {
+        for (int i = 0; i + 1 < nx; ++i) {
+            const std::uint32_t a = j * nx + i, b = a + 1, d = a + nx, c = d + 1;
+            idx.insert(idx.end(), {a, d, c, a, c, b});
+        }
+    }
+    // The tangent follows the tiling uv: +X for u, the layer repeats every 8 m.
+    std::vector<Vert> tiling = verts;
+    for (Vert& v : tiling) {
+        v.uv = glm::vec2(v.p.x, -v.p.z) / 8.0f;
+    }
+    const std::vector<glm::vec4> tan = tangents(tiling, idx);
+    std::vector<CARTOON_VERTEX_CH123> vs;
+    for (size_t k = 0; k < verts.size(); ++k) {
+        const Vert& v = verts[k];
+        vs.push_back({v.p.x,
+                      v.p.y,
+                      v.p.z,
+                      v.n.x,
+                      v.n.y,
+                      v.n.z,
+                      tiling[k].uv.x,
+                      tiling[k].uv.y,
+                      v.uv.x,
+                      v.uv.y,
+                      v.uv.x,
+                      v.uv.y,
+                      {tan[k].x, tan[k].y, tan[k].z, tan[k].w}});
+    }
+    out.write("meshes/nivel_0/terreno.mesh", encodeMesh(makeMeshData(vs, narrow(idx))));
+    meshes.push_back({"nivel_0/terreno.mesh", radiusOf(verts)});
+
+    // A bird's-eye preview of the plan: grass green, paths brown, the arena
+    // floor and the plaza paler, seen from the south-east.
+    RasterMesh view;
+    for (const Vert& v : verts) {
+        view.positions.push_back(v.p);
+        view.normals.push_back(v.n);
+        const float w = roadWeight(v.p.x, v.p.z);
+        const Color ground = glm::mix(Color(0.3f, 0.55f, 0.2f, 1), Color(0.6f, 0.45f, 0.3f, 1), w);
+        view.colors.push_back(std::abs(v.p.y - kArenaFloorY) < 0.01f && w > 0.5f
+                                  ? Color(0.8f, 0.75f, 0.6f, 1)
+                                  : ground);
+    }
+    view.indices = idx;
+    CImage preview(384, 384, Color(0.55f, 0.7f, 0.9f, 1.0f));
+    rasterise(preview, view, glm::vec3(300.0f, 420.0f, -160.0f), glm::vec3(0.0f, 0.0f, 130.0f),
+              0.62f);
+    out.addPreview("level 0 terrain", preview);
+}
+
+void plaza(COutput& out, std::vector<MeshSummary>& meshes) {
+    using namespace level0;
+    CMeshBuild b;
+    // Range 1: the paved disc, a hair above the ground so it never fights it.
+    const int sides = 48;
+    const std::uint32_t centre = b.add({0, 0.03f, 0}, {0, 1, 0}, {0, 0});
+    for (int s = 0; s <= sides; ++s) {
+        const float a = kTau * s / sides;
+        const glm::vec3 p(std::sin(a) * kPlazaRadius, 0.03f, std::cos(a) * kPlazaRadius);
+        b.add(p, {0, 1, 0}, glm::vec2(p.x, -p.z) / 4.0f);
+    }
+    for (int s = 0; s < sides; ++s) {
+        b.tri(centre, centre + 1 + s, centre + 2 + s);
+    }
+    b.endRange();
+    // Range 2: a low stone curb around it, open towards the road (north).
+    for (int s = 0; s < sides; ++s) {
+        const float a0 = kTau * s / sides, a1 = kTau * (s + 1) / sides;
+        if (std::cos((a0 + a1) * 0.5f) > 0.93f) {
+            continue;
+        }
+        const glm::vec3 o0(std::sin(a0) * (kPlazaRadius + 0.3f), 0,
+                           std::cos(a0) * (kPlazaRadius + 0.3f));
+        const glm::vec3 o1(std::sin(a1) * (kPlazaRadius + 0.3f), 0,
+                           std::cos(a1) * (kPlazaRadius + 0.3f));
+        const glm::vec3 i0 = o0 * (kPlazaRadius / (kPlazaRadius + 0.3f));
+        const glm::vec3 i1 = o1 * (kPlazaRadius / (kPlazaRadius + 0.3f));
+        const glm::vec3 up(0, 0.35f, 0);
+        b.quad(o0, o1, o1 + up, o0 + up, glm::vec2(0.5f));            // outer wall
+        b.quad(i1, i0, i0 + up, i1 + up, glm::vec2(0.5f));            // inner wall
+        b.quad(o0 + up, o1 + up, i1 + up, i0 + up, glm::vec2(0.5f));  // top
+    }
+    b.endRange();
+    saveScenery(out, meshes, "nivel_0/plaza.mesh", b);
+}
+
+// Rails and sleepers along the railway, following the ground; one range
+// each (1 sleepers, 2 rails) so they take different materials.
+void railway(COutput& out, std::vector<MeshSummary>& meshes) {
+    using namespace level0;
+    CMeshBuild b;
+    const float step = 0.8f;
+    for (float z = kRailStartZ; z < kRailEndZ; z += step) {
+        const float y = groundHeight(kRailX, z);
+        b.box({kRailX - 1.3f, y, z - 0.12f}, {kRailX + 1.3f, y + 0.15f, z + 0.12f}, 1.0f, true);
+    }
+    b.endRange();
+    const float seg = 4.0f;
+    for (float z = kRailStartZ; z < kRailEndZ; z += seg) {
+        const float z1 = std::min(kRailEndZ, z + seg);
+        const float y0 = groundHeight(kRailX, z) + 0.15f, y1 = groundHeight(kRailX, z1) + 0.15f;
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = kRailX + side * kRailGauge * 0.5f;
+            const float w = 0.04f, h = 0.14f;
+            const glm::vec3 a(x - w, y0, z), bb(x + w, y0, z), c(x + w, y1, z1), d(x - w, y1, z1);
+            const glm::vec3 up(0, h, 0);
+            b.quad(bb + up, a + up, d + up, c + up, glm::vec2(0.25f));  // top
+            b.quad(c, bb, bb + up, c + up, glm::vec2(0.25f));           // east side
+            b.quad(a, d, d + up, a + up, glm::vec2(0.25f));             // west side
+        }
+    }
+    b.endRange();
+    saveScenery(out, meshes, "nivel_0/via.mesh", b);
+}
+
+// A fence segment 4 m long along +X from the origin: two posts, two rails.
+void fence(COutput& out, std::vector<MeshSummary>& meshes) {
+    CMeshBuild b;
+    for (float x : {0.0f, 4.0f}) {
+        b.box({x - 0.08f, 0.0f, -0.08f}, {x + 0.08f, 1.2f, 0.08f}, 1.0f, true);
+    }
+    for (float y : {0.45f, 0.95f}) {
+        b.box({0.0f, y, -0.04f}, {4.0f, y + 0.12f, 0.04f}, 1.0f);
+    }
+    saveScenery(out, meshes, "nivel_0/valla.mesh", b);
+}
+
+// Standing stones that ring the boss arena, one stone at the origin; the
+// scene places copies along the plateau's edge.
+void arenaStone(COutput& out, std::vector<MeshSummary>& meshes) {
+    CMeshBuild b;
+    b.cylinder({0, -0.5f, 0}, 1.2f, 7.5f, 7, -0.25f, true);
+    saveScenery(out, meshes, "nivel_0/menhir.mesh", b);
+}
+
+// ---- Props ------------------------------------------------------------------
+
+void props(COutput& out, std::vector<MeshSummary>& meshes) {
+    {
+        CMeshBuild b;
+        b.cylinder({0, 0, 0}, 0.38f, 1.0f, 16, 0.08f, true);
+        saveScenery(out, meshes, "props/barril.mesh", b);
+    }
+    {
+        CMeshBuild b;
+        b.box({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 1.0f);
+        saveScenery(out, meshes, "props/caja.mesh", b);
+    }
+    {
+        // A lumpy rock: a sphere pushed in and out by noise, flattened base.
+        CMeshBuild b;
+        const int rings = 8, sides = 12;
+        auto point = [](float lat, float lon) {
+            const glm::vec3 d(std::cos(lat) * std::sin(lon), std::sin(lat),
+                              std::cos(lat) * std::cos(lon));
+            const float n = valueNoise(lon * 1.5f + 3.0f, lat * 1.5f + 3.0f, 64, 301);
+            glm::vec3 p = d * (1.0f + 0.35f * (n - 0.5f)) * glm::vec3(1.0f, 0.7f, 0.85f);
+            p.y = std::max(p.y, -0.15f);
+            return p + glm::vec3(0, 0.15f, 0);
+        };
+        for (int r = 0; r < rings; ++r) {
+            for (int s = 0; s < sides; ++s) {
+                const float la0 = -kTau / 4 + kTau / 2 * r / rings,
+                            la1 = -kTau / 4 + kTau / 2 * (r + 1) / rings;
+                const float lo0 = kTau * s / sides, lo1 = kTau * (s + 1) / sides;
+                const glm::vec3 a = point(la0, lo0), bb = point(la0, lo1), c = point(la1, lo1),
+                                d = point(la1, lo0);
+                // Faceted on purpose: one normal per face.
+                const glm::vec3 n1 = glm::cross(bb - a, c - a), n2 = glm::cross(c - a, d - a);
+                const glm::vec2 ua(lo0, la0), ub(lo1, la0), uc(lo1, la1), ud(lo0, la1);
+                if (glm::length(n1) > 1e-9f) {
+                    b.tri(b.add(a, n1, ua), b.add(bb, n1, ub), b.add(c, n1, uc));
+                }
+                if (glm::length(n2) > 1e-9f) {
+                    b.tri(b.add(a, n2, ua), b.add(c, n2, uc), b.add(d, n2, ud));
+                }
+            }
+        }
+        saveScenery(out, meshes, "props/roca.mesh", b);
+    }
+}
+
+// ---- Grass --------------------------------------------------------------------
+
+// Four patches in the meadow, in world coordinates (grass has no transform):
+// crossed cards standing on the terrain.
+void grass(COutput& out, std::vector<MeshSummary>& meshes) {
+    using namespace level0;
+    const glm::vec2 centres[4] = {{-35, -20}, {35, -25}, {-30, 25}, {32, 20}};
+    for (int p = 0; p < 4; ++p) {
+        CRandom rnd(401 + p);
+        std::vector<GRASS_VERTEX> vs;
+        std::vector<std::uint16_t> idx;
+        std::vector<Vert> bounds;
+        for (int t = 0; t < 220; ++t) {
+            const float x = centres[p].x + rnd.range(-12.0f, 12.0f);
+            const float z = centres[p].y + rnd.range(-10.0f, 10.0f);
+            const float y = terrainHeight(x, z);
+            const float size = rnd.range(0.5f, 0.9f);
+            const float turn = rnd.range(0.0f, kTau);
+            for (int card = 0; card < 2; ++card) {
+                const float a = turn + card * kTau / 4;
+                const glm::vec3 half(std::cos(a) * size * 0.6f, 0.0f, std::sin(a) * size * 0.6f);
+                const glm::vec3 root(x, y, z);
+                const glm::vec3 n =
+                    glm::normalize(glm::vec3(-half.z, 0.0f, half.x)) * 0.3f + glm::vec3(0, 1, 0);
+                const glm::vec3 nn = glm::normalize(n);
+                const glm::vec3 corners[4] = {root - half, root + half,
+                                              root + half + glm::vec3(0, size, 0),
+                                              root - half + glm::vec3(0, size, 0)};
+                const glm::vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+                const std::uint16_t first = static_cast<std::uint16_t>(vs.size());
+                for (int k = 0; k < 4; ++k) {
+                    vs.push_back({corners[k].x,
+                                  corners[k].y,
+                                  corners[k].z,
+                                  nn.x,
+                                  nn.y,
+                                  nn.z,
+                                  uvs[k].x,
+                                  uvs[k].y,
+                                  {root.x, root.y, root.z}});
+                    bounds.push_back({corners[k], nn, uvs[k]});
+                }
+                // Cards are seen from both sides: both windings.
+                idx.insert(idx.end(), {first, std::uint16_t(first + 1), std::uint16_t(first + 2),
+                                       first, std::uint16_t(first + 2), std::uint16_t(first + 3),
+                                       first, std::uint16_t(first + 2), std::uint16_t(first + 1),
+                                       first, std::uint16_t(first + 3), std::uint16_t(first + 2)});
+            }
+        }
+        const std::string name = "nivel_0/hierba_0" + std::to_string(p + 1) + ".mesh";
+        out.write("meshes/" + name, encodeMesh(makeMeshData(vs, idx)));
+        meshes.push_back({name, radiusOf(bounds)});
+    }
+}
+
+}  // namespace
+
+void generateMeshes(COutput& out, std::vector<MeshSummary>& meshes) {
+    terrain(out, meshes);
+    plaza(out, meshes);
+    railway(out, meshes);
+    fence(out, meshes);
+    arenaStone(out, meshes);
+    props(out, meshes);
+    grass(out, meshes);
+}
+
+void writeBoundingSpheres(COutput& out, const std::vector<MeshSummary>& meshes) {
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<!-- Generated by drovanta_datagen from the meshes it writes: do not edit. -->\n"
+        << "<bounding_spheres>\n";
+    for (const MeshSummary& m : meshes) {
+        char radius[32];
+        std::snprintf(radius, sizeof radius, "%.3f", m.radius);
+        xml << "  <bs mesh=\"" << m.name << "\" radius=\"" << radius << "\"/>\n";
+    }
+    xml << "</bounding_spheres>\n";
+    out.writeText("xml/bounding_spheres.xml", xml.str());
+}
+
+}  // namespace datagen

@@ -1,0 +1,441 @@
+// Every texture of the generated data: the loading screen's frames and
+// caption, the engine's default and helper textures, the sky, level 0's
+// terrain layers and mask, props, grass and the test character's skin.
+
+#include "tools/datagen/Font.h"
+#include "tools/datagen/Generators.h"
+#include "tools/datagen/ImageFiles.h"
+#include "tools/datagen/LevelPlan.h"
+#include "tools/datagen/Noise.h"
+#include "tools/datagen/Output.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace datagen {
+namespace {
+
+constexpr float kTau = 6.28318530718f;
+const Color kInk(0.08f, 0.06f, 0.1f, 1.0f);
+
+Color rgb(int r, int g, int b, float a = 1.0f) {
+    return Color(r / 255.0f, g / 255.0f, b / 255.0f, a);
+}
+
+Color mix(Color a, Color b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
+
+void saveDds(COutput& out, const std::string& name, const CImage& image, DdsFormat format) {
+    out.write("textures/" + name, encodeDds(image, format));
+    out.addPreview(name, image);
+}
+
+void saveTga(COutput& out, const std::string& name, const CImage& image) {
+    out.write("textures/" + name, encodeTga(image));
+    out.addPreview(name, image);
+}
+
+std::string numbered(const std::string& stem, int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%03d", n);
+    return stem + buf + ".dds";
+}
+
+// ---- Loading screen -------------------------------------------------------
+
+// A limb drawn twice: dark outline, then colour, so overlapping parts stay readable.
+struct Stroke {
+    glm::vec2 a, b;
+    float radius;
+    Color color;
+};
+
+void drawStrokes(CImage& image, const std::vector<Stroke>& strokes) {
+    for (const Stroke& s : strokes) {
+        image.capsule(s.a, s.b, s.radius + 2.5f, kInk);
+    }
+    for (const Stroke& s : strokes) {
+        image.capsule(s.a, s.b, s.radius, s.color);
+    }
+}
+
+// The hero running to the right; `phase` runs once round the stride.
+CImage heroFrame(float phase) {
+    CImage img(128, 128);
+    const float bob = -std::abs(std::sin(phase)) * 4.0f;
+    const glm::vec2 hip(60.0f, 74.0f + bob);
+    const glm::vec2 neck(68.0f, 40.0f + bob);
+    const Color skin = rgb(240, 196, 150), shirt = rgb(200, 40, 40), trousers = rgb(40, 60, 140),
+                boots = rgb(70, 40, 25), hair = rgb(40, 25, 20);
+    auto leg = [&](float p, float shade) {
+        const float swing = std::sin(p) * 0.7f;
+        const float bend = std::max(0.0f, -std::cos(p)) * 1.1f;
+        const glm::vec2 knee = hip + 22.0f * glm::vec2(std::sin(swing), std::cos(swing));
+        const float lower = swing - bend;
+        const glm::vec2 foot = knee + 22.0f * glm::vec2(std::sin(lower), std::cos(lower));
+        const Color t = mix(trousers, kInk, shade), b = mix(boots, kInk, shade);
+        return std::vector<Stroke>{{hip, knee, 6.5f, t},
+                                   {knee, foot, 5.5f, t},
+                                   {foot, foot + glm::vec2(7.0f, 0.0f), 4.0f, b}};
+    };
+    auto arm = [&](float p, float shade) {
+        const float swing = -std::sin(p) * 0.8f;
+        const glm::vec2 shoulder = neck + glm::vec2(0.0f, 4.0f);
+        const glm::vec2 elbow = shoulder + 16.0f * glm::vec2(std::sin(swing), std::cos(swing));
+        const float lower = swing - 1.2f;
+        const glm::vec2 hand = elbow + 14.0f * glm::vec2(std::sin(lower), std::cos(lower));
+        return std::vector<Stroke>{{shoulder, elbow, 4.5f, mix(shirt, kInk, shade)},
+                                   {elbow, hand, 4.0f, mix(skin, kInk, shade)}};
+    };
+    // The scarf trails behind, under everything, and flutters with the stride.
+    const glm::vec2 tail = neck + glm::vec2(-26.0f, -4.0f + 5.0f * std::sin(phase * 2.0f));
+    drawStrokes(img, {{neck + glm::vec2(0.0f, 2.0f), tail, 3.0f, rgb(250, 210, 40)}});
+    std::vector<Stroke> back = leg(phase + kTau / 2, 0.35f);
+    const std::vector<Stroke> backArm = arm(phase, 0.35f);
+    back.insert(back.end(), backArm.begin(), backArm.end());
+    drawStrokes(img, back);
+    drawStrokes(img, {{hip, neck, 10.0f, shirt}});
+    drawStrokes(img, leg(phase, 0.0f));
+    drawStrokes(img, arm(phase + kTau / 2, 0.0f));
+    const glm::vec2 head = neck + glm::vec2(4.0f, -13.0f);
+    img.circle(head, 13.0f, kInk);
+    img.circle(head, 10.5f, skin);
+    img.ellipse(head + glm::vec2(-3.0f, -5.0f), glm::vec2(10.0f, 6.0f), hair);
+    img.circle(head + glm::vec2(5.0f, 0.0f), 1.8f, kInk);
+    return img;
+}
+
+// Three kinds of alien, each with a looping wobble.
+CImage alienFrame(char kind, float phase) {
+    CImage img(128, 128);
+    const float bob = std::sin(phase) * 4.0f;
+    if (kind == 'a') {
+        // A green blob on short legs with two big eyes.
+        const Color body = rgb(90, 200, 80);
+        const float squash = 1.0f + 0.08f * std::sin(phase * 2.0f);
+        const glm::vec2 c(64.0f, 70.0f + bob);
+        drawStrokes(img, {{c + glm::vec2(-14, 20), glm::vec2(48, 112), 5.0f, body},
+                          {c + glm::vec2(14, 20), glm::vec2(80, 112), 5.0f, body}});
+        img.ellipse(c, glm::vec2(34.0f * squash, 30.0f / squash) + 2.5f, kInk);
+        img.ellipse(c, glm::vec2(34.0f * squash, 30.0f / squash), body);
+        for (float side : {-1.0f, 1.0f}) {
+            const glm::vec2 eye = c + glm::vec2(13.0f * side, -8.0f);
+            img.circle(eye, 10.0f, kInk);
+            img.circle(eye, 8.0f, Color(1.0f));
+            img.circle(eye + glm::vec2(2.0f * std::sin(phase), 1.0f), 4.0f, kInk);
+        }
+        img.capsule(c + glm::vec2(-8, 14), c + glm::vec2(8, 14), 2.0f, kInk);
+    } else if (kind == 'b') {
+        // A purple cyclops with waving antennae.
+        const Color body = rgb(150, 80, 200);
+        const glm::vec2 c(64.0f, 72.0f + bob);
+        const float wave = std::sin(phase) * 10.0f;
+        drawStrokes(img, {{c + glm::vec2(-10, -26), c + glm::vec2(-22 + wave, -52), 2.5f, body},
+                          {c + glm::vec2(10, -26), c + glm::vec2(22 + wave, -52), 2.5f, body}});
+        img.circle(c + glm::vec2(-22 + wave, -52), 6.0f, rgb(250, 230, 60));
+        img.circle(c + glm::vec2(22 + wave, -52), 6.0f, rgb(250, 230, 60));
+        img.box(c + glm::vec2(-30, -28) - 2.5f, c + glm::vec2(30, 36) + 2.5f, 22.0f, kInk);
+        img.box(c + glm::vec2(-30, -28), c + glm::vec2(30, 36), 20.0f, body);
+        img.circle(c + glm::vec2(0, -4), 14.0f, kInk);
+        img.circle(c + glm::vec2(0, -4), 12.0f, Color(1.0f));
+        img.circle(c + glm::vec2(3.0f * std::cos(phase), -4), 6.0f, rgb(200, 30, 30));
+    } else {
+        // A tall grey alien whose tentacles sway.
+        const Color body = rgb(170, 175, 185);
+        const glm::vec2 c(64.0f, 50.0f + bob * 0.5f);
+        std::vector<Stroke> tentacles;
+        for (int i = 0; i < 4; ++i) {
+            const float x = -18.0f + 12.0f * i;
+            const float sway = std::sin(phase + i * 1.3f) * 8.0f;
+            tentacles.push_back({c + glm::vec2(x, 30), c + glm::vec2(x + sway, 70), 4.0f, body});
+            tentacles.push_back({c + glm::vec2(x + sway, 70),
+                                 c + glm::vec2(x - sway, 74.0f + 2.0f * float(i % 3)), 3.0f, body});
+        }
+        drawStrokes(img, tentacles);
+        img.ellipse(c + glm::vec2(0, 10), glm::vec2(26, 30) + 2.5f, kInk);
+        img.ellipse(c + glm::vec2(0, 10), glm::vec2(26, 30), body);
+        img.ellipse(c + glm::vec2(0, -16), glm::vec2(30, 24) + 2.5f, kInk);
+        img.ellipse(c + glm::vec2(0, -16), glm::vec2(30, 24), body);
+        for (float side : {-1.0f, 1.0f}) {
+            img.ellipse(c + glm::vec2(12.0f * side, -14), glm::vec2(8, 11), kInk);
+        }
+    }
+    return img;
+}
+
+void loadingScreen(COutput& out, const CFont& font) {
+    for (int n = 1; n <= 7; ++n) {
+        saveDds(out, "loading/" + numbered("load_feng_", n), heroFrame(kTau * (n - 1) / 7.0f),
+                DdsFormat::kDxt5);
+    }
+    for (char kind : {'a', 'b', 'c'}) {
+        for (int n = 1; n <= 6; ++n) {
+            const std::string stem = std::string("load_alien_") + kind + "_";
+            saveDds(out, "loading/" + numbered(stem, n), alienFrame(kind, kTau * (n - 1) / 6.0f),
+                    DdsFormat::kDxt5);
+        }
+    }
+    CImage caption(256, 64);
+    const std::string text = "loading";
+    const float size = 44.0f;
+    const float x = (caption.width() - font.measure(text, size)) * 0.5f;
+    font.draw(caption, text, x, 46.0f, size, Color(1.0f), 3.0f, kInk);
+    saveDds(out, "loading/load_txt.dds", caption, DdsFormat::kDxt5);
+}
+
+// ---- Engine defaults and helpers -------------------------------------------
+
+CImage flat(int size, Color c) {
+    return CImage(size, size, c);
+}
+
+void engineTextures(COutput& out) {
+    // Defaults that a scene material falls back on: a flat normal, no
+    // specular, no dirt (white, multiplied in), full light.
+    saveTga(out, "tile_fake_n.tga", flat(8, rgb(128, 128, 255)));
+    saveDds(out, "tile_fake_s.dds", flat(8, rgb(0, 0, 0)), DdsFormat::kBgra);
+    saveTga(out, "tile_fake_su.tga", flat(8, rgb(255, 255, 255)));
+    saveTga(out, "tile_fake_lm.tga", flat(8, rgb(255, 255, 255)));
+    // The sprites' default mask shows the whole sprite.
+    saveTga(out, "tile_fake_mask.tga", flat(8, rgb(255, 255, 255)));
+    saveDds(out, "hobbelin_mask.dds", flat(64, rgb(255, 255, 255)), DdsFormat::kBgra);
+
+    // Film grain with a few vertical scratches for the scratched-film effect.
+    CImage noise(256, 256);
+    CRandom rnd(7);
+    std::array<float, 6> scratchX{};
+    for (float& s : scratchX) {
+        s = rnd.range(0.0f, 256.0f);
+    }
+    noise.fillWith([&](float u, float v) {
+        float g = 0.35f + 0.3f * hash2(int(u * 256), int(v * 256), 11) +
+                  0.35f * fractalNoise(u * 16, v * 16, 16, 3, 12);
+        for (float s : scratchX) {
+            const float d = std::abs(u * 256.0f - s - 3.0f * std::sin(v * 9.0f + s));
+            g = std::max(g, 1.0f - std::clamp(d - 0.3f, 0.0f, 1.0f) *
+                                       (0.6f + 0.4f * hash2(0, int(v * 32), int(s))));
+        }
+        return Color(g, g, g, 1.0f);
+    });
+    saveDds(out, "sc_noise.dds", noise, DdsFormat::kBgra);
+
+    // Screen warp offsets: two smooth tiling noise fields in red and green,
+    // centred on 0.5 (no offset).
+    CImage warp(128, 128);
+    warp.fillWith([](float u, float v) {
+        return Color(fractalNoise(u * 4, v * 4, 4, 3, 21), fractalNoise(u * 4, v * 4, 4, 3, 22),
+                     0.5f, 1.0f);
+    });
+    saveTga(out, "warp_d.tga", warp);
+
+    // Shadow strength over the light's depth map: full inside, fading to
+    // none at the map's border so shadows never end in a hard edge.
+    CImage fade(64, 64);
+    fade.fillWith([](float u, float v) {
+        const float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
+        const float f = std::clamp(edge / 0.15f, 0.0f, 1.0f);
+        return Color(f, f, f, 1.0f);
+    });
+    saveDds(out, "fade_shadow.dds", fade, DdsFormat::kBgra);
+
+    // Ground target marker frames: rings that tighten.
+    for (int n = 2; n <= 3; ++n) {
+        CImage target(128, 128);
+        const float r = n == 2 ? 44.0f : 34.0f;
+        target.ring(glm::vec2(64.0f), r, 8.0f, rgb(255, 60, 30, 0.9f));
+        target.ring(glm::vec2(64.0f), r * 0.45f, 6.0f, rgb(255, 200, 40, 0.9f));
+        target.circle(glm::vec2(64.0f), 5.0f, rgb(255, 60, 30, 0.9f));
+        saveDds(out, "indicador_suelo/" + numbered("diana_", n), target, DdsFormat::kDxt5);
+    }
+}
+
+// ---- Sky --------------------------------------------------------------------
+
+Color skyColor(glm::vec3 d) {
+    d = glm::normalize(d);
+    const glm::vec3 sun = glm::normalize(glm::vec3(0.4f, 0.55f, 0.75f));
+    const float h = d.y;
+    Color c = h > 0.0f ? mix(rgb(190, 215, 235), rgb(60, 120, 200), std::pow(h, 0.6f))
+                       : mix(rgb(190, 215, 235), rgb(90, 100, 85), std::min(1.0f, -h * 4.0f));
+    const float s = std::max(0.0f, glm::dot(d, sun));
+    c += Color(1.0f, 0.9f, 0.7f, 0.0f) * (std::pow(s, 400.0f) * 2.0f + std::pow(s, 12.0f) * 0.25f);
+    if (h > 0.02f) {
+        // Clouds on a plane above: project the direction onto it.
+        const glm::vec2 p = glm::vec2(d.x, d.z) / h * 0.6f;
+        const float cloud =
+            std::clamp(fractalNoise(p.x + 50.0f, p.y + 50.0f, 64, 4, 31) * 2.2f - 1.1f, 0.0f, 1.0f);
+        c = mix(c, rgb(250, 250, 250), cloud * std::min(1.0f, h * 5.0f) * 0.85f);
+    }
+    c.a = 1.0f;
+    return c;
+}
+
+void sky(COutput& out) {
+    constexpr int kSize = 128;
+    std::array<CImage, 6> faces;
+    for (int f = 0; f < 6; ++f) {
+        faces[f] = CImage(kSize, kSize);
+        faces[f].fillWith([f](float u, float v) {
+            const float s = u * 2.0f - 1.0f, t = v * 2.0f - 1.0f;
+            // Direct3D's cube face orientation.
+            static const glm::vec3 kDirs[6][3] = {
+                {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+                {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+                {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
+            };
+            return skyColor(kDirs[f][0] + s * kDirs[f][1] + t * kDirs[f][2]);
+        });
+    }
+    out.write("textures/sky/cielo_dia.dds", encodeDdsCube(faces, DdsFormat::kDxt1));
+    // The preview is the usual cross: -X +Z +X -Z across the middle.
+    CImage cross(kSize * 4, kSize * 3, Color(0.0f));
+    const int at[6][2] = {{2, 1}, {0, 1}, {1, 0}, {1, 2}, {1, 1}, {3, 1}};
+    for (int f = 0; f < 6; ++f) {
+        cross.paste(faces[f], at[f][0] * kSize, at[f][1] * kSize);
+    }
+    out.addPreview("sky/cielo_dia.dds", cross);
+}
+
+// ---- Level 0 surfaces -------------------------------------------------------
+
+CImage tiled(int size, const std::function<Color(float u, float v)>& f) {
+    CImage img(size, size);
+    img.fillWith(f);
+    return img;
+}
+
+void levelTextures(COutput& out) {
+    const CImage grass = tiled(256, [](float u, float v) {
+        const float n = fractalNoise(u * 8, v * 8, 8, 4, 41);
+        const float blade = hash2(int(u * 256), int(v * 128), 42);
+        return mix(rgb(60, 120, 40), rgb(120, 170, 60), n * 0.8f + blade * 0.3f);
+    });
+    saveDds(out, "nivel_0/terreno_hierba.dds", grass, DdsFormat::kDxt1);
+
+    const CImage dirt = tiled(256, [](float u, float v) {
+        const float n = fractalNoise(u * 8, v * 8, 8, 4, 51);
+        const float pebble = valueNoise(u * 64, v * 64, 64, 52);
+        Color c = mix(rgb(120, 90, 60), rgb(170, 135, 95), n);
+        return pebble > 0.8f ? mix(c, rgb(200, 190, 170), (pebble - 0.8f) * 5.0f) : c;
+    });
+    saveDds(out, "nivel_0/terreno_tierra.dds", dirt, DdsFormat::kDxt1);
+
+    // The blend mask spans the whole terrain: red is the second layer
+    // (dirt) over the first (grass). Row 0 is the terrain's north edge.
+    using namespace level0;
+    CImage mask(128, 200);
+    mask.fillWith([](float u, float v) {
+        const float x = kMinX + u * (kMaxX - kMinX);
+        const float z = kMaxZ - v * (kMaxZ - kMinZ);
+        const float w = std::clamp(
+            roadWeight(x, z) + (fractalNoise(u * 16, v * 16, 16, 3, 61) - 0.5f) * 0.3f, 0.0f, 1.0f);
+        return Color(w, 0.0f, 0.0f, 1.0f);
+    });
+    saveDds(out, "nivel_0/terreno_mask.dds", mask, DdsFormat::kBgra);
+
+    const CImage paving = tiled(256, [](float u, float v) {
+        const float row = std::floor(v * 8.0f);
+        const float su = u * 8.0f + (int(row) % 2) * 0.5f;
+        const float fu = su - std::floor(su), fv = v * 8.0f - row;
+        const float joint = std::min(std::min(fu, 1.0f - fu), std::min(fv, 1.0f - fv));
+        const float tone = hash2(int(std::floor(su)) % 8, int(row), 71);
+        Color c = mix(rgb(150, 140, 130), rgb(190, 180, 165), tone);
+        c = mix(c, rgb(90, 85, 80), 1.0f - std::clamp(joint * 30.0f, 0.0f, 1.0f));
+        return mix(c, rgb(120, 115, 105), fractalNoise(u * 16, v * 16, 16, 2, 72) * 0.3f);
+    });
+    saveDds(out, "nivel_0/plaza.dds", paving, DdsFormat::kDxt1);
+
+    const CImage rock = tiled(256, [](float u, float v) {
+        const float n = fractalNoise(u * 4, v * 4, 4, 5, 81);
+        const float strata = 0.5f + 0.5f * std::sin(v * kTau * 6.0f + n * 6.0f);
+        return mix(rgb(110, 100, 90), rgb(170, 160, 145), n * 0.7f + strata * 0.3f);
+    });
+    saveDds(out, "nivel_0/roca.dds", rock, DdsFormat::kDxt1);
+
+    const CImage wood = tiled(128, [](float u, float v) {
+        const float grain = fractalNoise(u * 2, v * 32, 2, 3, 91);
+        const float plank = std::abs(std::sin(v * kTau * 2.0f)) < 0.05f ? 0.5f : 1.0f;
+        return mix(rgb(90, 60, 35), rgb(160, 115, 70), grain) * Color(plank, plank, plank, 1.0f);
+    });
+    saveDds(out, "nivel_0/madera.dds", wood, DdsFormat::kDxt1);
+
+    const CImage metal = tiled(64, [](float u, float v) {
+        const float n = fractalNoise(u * 4, v * 4, 4, 3, 95);
+        return mix(rgb(90, 90, 95), rgb(150, 150, 160), n);
+    });
+    saveDds(out, "nivel_0/metal.dds", metal, DdsFormat::kDxt1);
+
+    // Grass patch card: a tuft of blades on transparent ground.
+    CImage tuft(128, 128);
+    CRandom rnd(101);
+    for (int i = 0; i < 26; ++i) {
+        const float x = rnd.range(10.0f, 118.0f);
+        const float h = rnd.range(50.0f, 118.0f);
+        const float lean = rnd.range(-18.0f, 18.0f);
+        const Color c = mix(rgb(50, 110, 30), rgb(150, 200, 70), rnd.unit());
+        const glm::vec2 base(x, 127.0f), tip(x + lean, 127.0f - h);
+        for (int s = 0; s < 8; ++s) {
+            const float t0 = s / 8.0f, t1 = (s + 1) / 8.0f;
+            tuft.capsule(glm::mix(base, tip, t0), glm::mix(base, tip, t1),
+                         3.0f * (1.0f - t0) + 0.6f, c);
+        }
+    }
+    saveDds(out, "nivel_0/hierbajo.dds", tuft, DdsFormat::kDxt5);
+}
+
+void propTextures(COutput& out) {
+    const CImage barrel = tiled(128, [](float u, float v) {
+        const float band = std::abs(v - 0.2f) < 0.04f || std::abs(v - 0.8f) < 0.04f ? 1.0f : 0.0f;
+        const Color paint =
+            mix(rgb(170, 40, 30), rgb(210, 70, 40), fractalNoise(u * 4, v * 4, 4, 3, 111));
+        const Color c = mix(paint, rgb(60, 60, 65), band);
+        // A hazard stripe around the middle.
+        const bool stripe =
+            std::abs(v - 0.5f) < 0.08f && std::fmod(u * 16.0f + v * 8.0f, 2.0f) < 1.0f;
+        return stripe ? rgb(240, 200, 40) : c;
+    });
+    saveDds(out, "props/barril.dds", barrel, DdsFormat::kDxt1);
+
+    const CImage crate = tiled(128, [](float u, float v) {
+        const float grain = fractalNoise(u * 2, v * 16, 2, 3, 121);
+        Color c = mix(rgb(140, 100, 55), rgb(190, 150, 90), grain);
+        const float border = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
+        const float diag = std::min(std::abs(u - v), std::abs(u + v - 1.0f));
+        if (border < 0.1f || diag < 0.06f) {
+            c = mix(rgb(100, 70, 40), rgb(130, 95, 55), grain);
+        }
+        return c;
+    });
+    saveDds(out, "props/caja.dds", crate, DdsFormat::kDxt1);
+}
+
+}  // namespace
+
+CImage characterSkinImage() {
+    // Cells of the test character's skin: each body part maps into one cell
+    // of a 4 x 4 grid (0 trousers, 1 shirt, 2 skin, 3 hair and boots, 6 belt).
+    const Color cells[16] = {
+        rgb(60, 70, 150), rgb(200, 50, 45),  rgb(235, 190, 150), rgb(70, 45, 30),
+        rgb(40, 40, 40),  rgb(240, 210, 60), rgb(120, 120, 130), rgb(255, 255, 255),
+        rgb(60, 70, 150), rgb(200, 50, 45),  rgb(235, 190, 150), rgb(70, 45, 30),
+        rgb(40, 40, 40),  rgb(240, 210, 60), rgb(120, 120, 130), rgb(255, 255, 255)};
+    return tiled(128, [&](float u, float v) {
+        const int cell = std::min(15, int(v * 4) * 4 + int(u * 4));
+        const float shade = 0.85f + 0.15f * fractalNoise(u * 16, v * 16, 16, 2, 131);
+        return cells[cell] * Color(shade, shade, shade, 1.0f);
+    });
+}
+
+void generateTextures(COutput& out, const CFont& font) {
+    loadingScreen(out, font);
+    engineTextures(out);
+    sky(out);
+    levelTextures(out);
+    propTextures(out);
+    saveDds(out, "personajes/maniqui.dds", characterSkinImage(), DdsFormat::kDxt1);
+}
+
+}  // namespace datagen
