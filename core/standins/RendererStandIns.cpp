@@ -17,6 +17,7 @@ void expectFile(const char* who, const std::string& path) {
 void CRenderer::renderFrame() {
     if (device_ != nullptr) {
         device_->clear(kClearTarget | kClearDepth, kFrameColour, 1.0f, 0);
+        debugScene_.render(1.0f / 60.0f);
     }
 }
 
