@@ -3,6 +3,8 @@
 #include "core/Config.h"
 #include "core/MathHelpers.h"
 
+#include <cmath>
+
 namespace {
 
 const Vec3 kStartEye(-12.0f, 4.0f, 4.0f);
@@ -37,11 +39,23 @@ void ICamera::storeProjection(float fovOrWidth, float aspectOrHeight, float zNea
 void ICamera::lookAt(const Vec3& eye, const Vec3& target) {
     eye_ = eye;
     target_ = target;
-    view_ = matrixLookAtRH(eye, target, up_);
+    // A view needs a direction and an up vector off that direction; without
+    // them the matrices would be NaN and the frustum would cull everything.
+    // Keep the last direction, and pick another up when the given one lies
+    // along the view.
+    Vec3 direction = target - eye;
+    if (!(vec3Length(direction) > 1e-6f)) {
+        direction = forward_;
+    }
+    Vec3 up = up_;
+    if (!(vec3Length(vec3Cross(vec3Normalize(up), vec3Normalize(direction))) > 1e-4f)) {
+        up = std::fabs(direction.y) < 0.9f * vec3Length(direction) ? Vec3(0, 1, 0) : Vec3(0, 0, 1);
+    }
+    view_ = matrixLookAtRH(eye, eye + direction, up);
     eyeTranslation_ = matrixTranslation(eye);
     viewProjection_ = matrixMultiply(view_, projection_);
-    forward_ = vec3Normalize(target - eye);
-    right_ = vec3Normalize(vec3Cross(up_, forward_));
+    forward_ = vec3Normalize(direction);
+    right_ = vec3Normalize(vec3Cross(up, forward_));
     cameraUp_ = vec3Cross(forward_, right_);
     yawPitchFromDirection(forward_, yaw_, pitch_);
     frustum_.update();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
@@ -118,4 +120,33 @@ TEST(CameraTest, OrthoViewportIsTheTruncatedBox) {
     camera.lookAt(Vec3(0, 10, 0), Vec3(0, 0, 0.001f));
     Vec3 clip = transformCoord(Vec3(18.75f, 5, 0), camera.getViewProjection());
     EXPECT_NEAR(std::fabs(clip.x), 1.0f, 1e-3f);
+}
+
+TEST(CameraTest, DegenerateViewsStayFinite) {
+    struct Row {
+        const char* fault;
+        Vec3 up;
+        Vec3 eye;
+        Vec3 target;
+    };
+    const Row rows[] = {
+        {"eye on the target keeps the last direction", Vec3(0, 1, 0), Vec3(3, 3, 3), Vec3(3, 3, 3)},
+        {"looking straight down with up vertical", Vec3(0, 1, 0), Vec3(0, 10, 0), Vec3(0, 0, 0)},
+        {"up along the view", Vec3(0, 0, 1), Vec3(0, 0, 0), Vec3(0, 0, 5)},
+        {"zero up", Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(1, 0, 0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        CCamera camera;
+        camera.setUp(row.up);
+        camera.lookAt(row.eye, row.target);
+        const Matrix& vp = camera.getViewProjection();
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                ASSERT_TRUE(std::isfinite(vp[r][c]));
+            }
+        }
+        EXPECT_NEAR(vec3Length(camera.getForward()), 1.0f, 1e-5f);
+        EXPECT_NEAR(vec3Length(camera.getRight()), 1.0f, 1e-5f);
+    }
 }
