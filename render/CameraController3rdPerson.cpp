@@ -10,7 +10,9 @@ namespace {
 
 constexpr float kMaxTurnPerFrame = 0.08726647f;  // 5 degrees
 
-float wrapAngle(float a) {
+}  // namespace
+
+float wrapAngleOnce(float a) {
     if (a > kPi) {
         return a - kTwoPi;
     }
@@ -19,8 +21,6 @@ float wrapAngle(float a) {
     }
     return a;
 }
-
-}  // namespace
 
 float cameraAngleStep(float c, float g, float factor, float dt, float turnTime) {
     // Eased along the shorter way round: blending the raw angles would turn
@@ -84,8 +84,8 @@ void CCameraController3rdPerson::update(ICamera& camera, float dt, float turnTim
         }
         target_ = p;
     }
-    yaw_ = wrapAngle(yaw_ + cameraAngleStep(yaw_, goalYaw_, factor_, dt, turnTime));
-    pitch_ = wrapAngle(pitch_ + cameraAngleStep(pitch_, goalPitch_, factor_, dt, turnTime));
+    yaw_ = wrapAngleOnce(yaw_ + cameraAngleStep(yaw_, goalYaw_, factor_, dt, turnTime));
+    pitch_ = wrapAngleOnce(pitch_ + cameraAngleStep(pitch_, goalPitch_, factor_, dt, turnTime));
     distance_ = factor_ * distance_ + (1.0f - factor_) * goalDistance_;
     Vec3 previous = eye_;
     eye_ = target_ - distance_ * directionFromYawPitch(yaw_, pitch_);

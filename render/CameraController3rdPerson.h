@@ -90,3 +90,5 @@ public:
 
 // One eased angle step from c towards g (see update); exposed for tests.
 float cameraAngleStep(float c, float g, float factor, float dt, float turnTime);
+// a brought into [-pi, pi] by at most one turn of 2 pi.
+float wrapAngleOnce(float a);

@@ -16,16 +16,6 @@ constexpr float kShakeTime = 0.075f;
 constexpr float kMaxRollStep = 0.08726647f;
 constexpr float kPlayerNear = 1.75f;
 
-float wrapAngle(float a) {
-    if (a > kPi) {
-        return a - kTwoPi;
-    }
-    if (a < -kPi) {
-        return a + kTwoPi;
-    }
-    return a;
-}
-
 }  // namespace
 
 const Vec3 CCameraManager::kBossArenaPoint(-4.5f, 48.87f, 280.0f);
@@ -70,7 +60,7 @@ void CCameraManager::applyModeGoals(int mode) {
             break;
         }
         case 5:
-            yaw = wrapAngle(playerYaw + kPi);
+            yaw = wrapAngleOnce(playerYaw + kPi);
             controller_.setGoalYaw(yaw);
             controller_.setGoalPitch(-20.0f * kDeg);
             controller_.setGoalDistance(5.5f);
@@ -91,7 +81,7 @@ void CCameraManager::applyModeGoals(int mode) {
             break;
         }
         case 9:
-            yaw = wrapAngle(bossYaw + kPi);
+            yaw = wrapAngleOnce(bossYaw + kPi);
             controller_.setGoalYaw(yaw);
             controller_.setGoalPitch(-4.0f * kDeg);
             controller_.setGoalDistance(30.0f);
@@ -293,7 +283,7 @@ float CCameraManager::rollStep(float dt, float c, float g) const {
     if (std::fabs(s) > limit) {
         s = sign(d) * limit;
     }
-    return wrapAngle(c + s);
+    return wrapAngleOnce(c + s);
 }
 
 void CCameraManager::updateShake(float dt) {
