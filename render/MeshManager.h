@@ -35,6 +35,7 @@ public:
     // that first request fills bonePalette; later ones leave it untouched.
     int getSkinnedMesh(const std::string& name, CalCoreModel* coreModel,
                        std::vector<int>& bonePalette);
+    // Releases every buffer; must run while the device still exists.
     void clear();
 
     // 1 after the first load, plus one per later getMesh of the name; 0 for
