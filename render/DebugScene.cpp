@@ -162,7 +162,7 @@ void CDebugScene::release() {
     device_ = nullptr;
 }
 
-void CDebugScene::render(float dt) {
+void CDebugScene::render(float dt, const ICamera* camera) {
     if (device_ == nullptr || !device_->beginScene()) {
         return;
     }
@@ -173,7 +173,7 @@ void CDebugScene::render(float dt) {
     device_->setRenderState(RenderState::CullMode, kCullNone);
     device_->setRenderState(RenderState::ZEnable, 1);
     device_->setRenderState(RenderState::ZWriteEnable, 1);
-    const Matrix& viewProjection = camera_.getViewProjection();
+    const Matrix& viewProjection = (camera != nullptr ? *camera : camera_).getViewProjection();
 
     if (hasProp()) {
         device_->useProgram(programs_->staticMesh);

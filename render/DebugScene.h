@@ -37,8 +37,9 @@ public:
     // Safe to call twice; must run while the device exists.
     void release();
 
-    // Draws into the current target; advances the animation by dt.
-    void render(float dt);
+    // Draws into the current target through the camera (none: its own
+    // camera circling the scene); advances the animation by dt.
+    void render(float dt, const ICamera* camera = nullptr);
 
     bool hasProp() const;
     bool hasCharacter() const { return model_ != nullptr; }

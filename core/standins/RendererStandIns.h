@@ -64,27 +64,7 @@ public:
     void loadLevelTextures(const std::string& levelPath);
 };
 
-class CMeshManager {};
-class CSkeletalModelCache {};
-class CRigidAnimCache {};
 class CGrassManager {};
-
-class CBoundingSphereTable {
-public:
-    void load() {}
-};
-
-
-class CCameraManager {
-public:
-    void init() {}
-    void update(float) {}
-};
-
-class TLight {
-public:
-    void update(float) {}
-};
 
 class CLoadingScreen {
 public:
