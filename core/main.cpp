@@ -1,6 +1,13 @@
-#include <cstdio>
+#include "core/App.h"
 
 int main() {
-    std::fprintf(stderr, "drovanta: the window and the game loop are not built yet\n");
-    return 1;
+    CApp app;
+    if (!app.startUp()) {
+        app.shutDown();
+        return 1;
+    }
+    app.runLoadFrame();
+    app.runLoop();
+    app.shutDown();
+    return 0;
 }

@@ -1,0 +1,168 @@
+#include "core/App.h"
+
+#include "core/Globals.h"
+#include "core/Log.h"
+#include "platform/GLRenderDevice.h"
+#include "platform/Platform.h"
+#include "platform/SDLAudioBackend.h"
+#include "platform/SDLInputSource.h"
+#include "platform/SDLWindow.h"
+
+#include <cstdio>
+
+bool createGameDevice(IRenderDevice& device, CConfig& config) {
+    DeviceDesc desc;
+    desc.width = config.getScreen().width;
+    desc.height = config.getScreen().height;
+    desc.fullScreen = config.getScreen().fullscreen;
+    if (!device.create(desc)) {
+        LOG_WARNING("render", "device: %s; retrying at the first resolution",
+                    device.lastError().c_str());
+        config.saveDefaults();
+        config.load();
+        desc.width = config.getScreen().width;
+        desc.height = config.getScreen().height;
+        if (!device.create(desc)) {
+            return false;
+        }
+    }
+    device.setRenderState(RenderState::CullMode, kCullClockwise);
+    device.setRenderState(RenderState::Lighting, 0);
+    device.setRenderState(RenderState::ZEnable, 1);
+    for (int level = 0; level < kMultisampleLevelCount; ++level) {
+        if (!device.checkMultisample(level)) {
+            break;
+        }
+        config.setMaxAntialias(level);
+    }
+    return true;
+}
+
+void frameRender(IRenderDevice& device, IGameSystems& systems, int gameState, bool debugRender,
+                 const std::function<void()>& beforePresent) {
+    device.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+    if (gameState == kStateLoading) {
+        systems.renderSpritesOnly();
+    } else {
+        systems.renderFrame();
+        if (debugRender) {
+            systems.renderDebug();
+        }
+    }
+    if (beforePresent) {
+        beforePresent();
+    }
+    device.present();
+    systems.resetSprites();
+}
+
+CApp::~CApp() {
+    shutDown();
+}
+
+bool CApp::startUp() {
+    shutDown();
+    started_ = true;
+    if (!g_game.config.load()) {
+        for (const LoadIssue& issue : g_game.config.getIssues()) {
+            LOG_WARNING("core", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
+        }
+    }
+    const ScreenMode& mode = g_game.config.getScreen();
+
+    auto window = std::make_unique<CSDLWindow>();
+    auto input = std::make_unique<CSDLInputSource>();
+    window->setInputSink(input.get());
+    WindowDesc wd;
+    wd.width = mode.width;
+    wd.height = mode.height;
+    wd.fullScreen = mode.fullscreen;
+    if (!window->open(wd)) {
+        std::fprintf(stderr, "drovanta: %s\n", window->lastError().c_str());
+        return false;
+    }
+    input->init();
+    sdlInput_ = input.get();
+    auto device = std::make_unique<CGLRenderDevice>(*window);
+    g_window = std::move(window);
+    g_inputSource = std::move(input);
+    if (!createGameDevice(*device, g_game.config)) {
+        std::fprintf(stderr, "drovanta: cannot create the graphics device: %s\n",
+                     device->lastError().c_str());
+        return false;
+    }
+    g_device = std::move(device);
+    g_game.meshes.setDevice(g_device.get());
+
+    g_renderer.init(*g_device);
+    g_debugText.init();
+    g_game.logic.init("logica.xml");
+    g_audioBackend = std::make_unique<CSDLAudioBackend>();
+    g_game.audio.load(*g_audioBackend);
+    g_timer.clear();
+    g_game.textures.reset();
+
+    g_input.setSource(g_inputSource.get());
+    g_game.collisionDebug = g_debugSwitches.collisionDebug;
+    g_game.attach(CGame::Services{&systems_, &g_timeScaler, &g_input, &g_debugText});
+    return true;
+}
+
+void CApp::runLoadFrame() {
+    g_game.frameUpdate(0.0f);
+    g_frameClock.restart(steadyClock().now());
+}
+
+bool CApp::pumpEvents() {
+    return g_window != nullptr && g_window->pumpEvents();
+}
+
+void CApp::runFrame(float dt, const std::function<void()>& beforePresent) {
+    g_game.frameUpdate(dt);
+    renderFrame(beforePresent);
+    g_timer.clear();
+}
+
+void CApp::renderFrame(const std::function<void()>& beforePresent) {
+    if (g_device != nullptr) {
+        frameRender(*g_device, systems_, g_game.state, g_debugSwitches.debugRender, beforePresent);
+    }
+}
+
+void CApp::runLoop() {
+    while (pumpEvents() && !g_game.quit) {
+        runFrame(g_frameClock.tick(steadyClock().now()));
+    }
+}
+
+void CApp::shutDown() {
+    if (!started_) {
+        return;
+    }
+    started_ = false;
+    g_input.stopRumble();
+    g_input.setSource(nullptr);
+    g_game.audio.shutdown();
+    g_audioBackend.reset();
+    g_renderer.release();
+    g_game.meshes.clear();
+    g_game.meshes.setDevice(nullptr);
+    if (g_device != nullptr) {
+        g_device->release();
+    }
+    g_device.reset();
+    sdlInput_ = nullptr;
+    g_inputSource.reset();
+    g_window.reset();
+    platformShutdown();
+}
+
+void CApp::injectKey(int virtualKey, bool down) {
+    if (sdlInput_ != nullptr) {
+        sdlInput_->injectKey(virtualKey, down);
+    }
+}
+
+bool CApp::readBackBuffer(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    return g_device != nullptr && g_device->readPixels(RenderTargetHandle{}, rgba, width, height);
+}

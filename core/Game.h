@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/Config.h"
+#include "core/Nivel.h"
+#include "core/XMLAudio.h"
+#include "core/standins/RendererStandIns.h"
+#include "core/standins/ScriptingStandIns.h"
+#include "core/standins/WorldStandIns.h"
+#include "render/BoundingSphereTable.h"
+#include "render/MeshManager.h"
+#include "render/RigidAnimCache.h"
+#include "render/SkeletalModelCache.h"
+
+class CDebugText;
+class CInput;
+class CTimeScaler;
+class IGameSystems;
+
+enum GameState {
+    kStateLoading = 0,
+    kStateMenu = 1,
+    kStatePlaying = 2,
+    kStatePaused = 3,
+    kStateTutorial = 4,
+    kStateCredits = 5,
+};
+
+// The game object: owns most managers and holds the game state and the quit
+// flag. frameUpdate runs one frame of the state machine; every call into the
+// other systems goes through IGameSystems, in the order and with the time
+// step each state gives it.
+class CGame {
+public:
+    struct Services {
+        IGameSystems* systems = nullptr;
+        CTimeScaler* timeScaler = nullptr;
+        CInput* input = nullptr;
+        CDebugText* debugText = nullptr;
+    };
+
+    // Members in the order they are built.
+    CMeshManager meshes;
+    standin::CTextureManager textures;
+    CSkeletalModelCache skeletalModels;
+    CRigidAnimCache rigidAnims;
+    standin::CLogic logic;
+    standin::CCollisionWorld collisionWorld;
+    standin::CInventario inventario;
+    standin::CCutscenePlayer cutscenes;
+    XMLAudio audio;
+    CBoundingSphereTable boundingSpheres;
+    CNivel nivel;
+    standin::CGrassManager grass;
+    CConfig config;
+    bool quit = false;
+    int state = kStateLoading;
+
+    // Must be called before the first frame; every service must outlive the
+    // game's use of it.
+    void attach(const Services& services);
+
+    // One frame: time scaler, debug lines, the state's update, input poll.
+    void frameUpdate(float raw);
+
+    void enterPause();
+    void leavePause();
+    // Only while playing.
+    void enterTutorial();
+    void leaveTutorial();
+
+    // Collision debug drawing for the load (a developer switch).
+    bool collisionDebug = false;
+
+private:
+    void updateLoading(float raw);
+    void loadAll();
+    void updateMenu(float raw);
+    void updatePlaying(float raw);
+    void updatePause(float raw);
+    void updateTutorial(float raw);
+    void updateCredits(float raw);
+    void addDebugLines(float raw);
+
+    Services services_;
+    int pausePhase_ = 0;
+    float pauseTimer_ = 0.0f;
+    // FPS counter of the debug lines.
+    float fpsElapsed_ = 0.0f;
+    float fpsFrames_ = 0.0f;
+    float fps_ = 0.0f;
+    float fpsMin_ = 99999992.0f;
+    float fpsMax_ = -99999992.0f;
+};

@@ -1,0 +1,253 @@
+#include "core/GameSystems.h"
+
+#include "core/Globals.h"
+#include "platform/IRenderDevice.h"
+#include "render/CameraHost.h"
+
+namespace {
+
+// What the camera manager reads of the game. STAND-IN parts: the player
+// keeps no camera fields and there is no boss yet, so those read as zero
+// and the mode notices go nowhere.
+class CGameCameraHost : public ICameraHost {
+public:
+    bool isGamePaused() const override {
+        return g_game.state == kStatePaused || g_game.state == kStateTutorial;
+    }
+    Vec3 getEntityPosition(const IEntity*) const override { return g_player.position; }
+    Vec3 getBonePosition(const IEntity*, const std::string&, const Vec3& fallback) const override {
+        return fallback;
+    }
+    Vec3 getPlayerPosition() const override { return g_player.position; }
+    float getPlayerYaw() const override { return g_player.yaw; }
+    bool isPlayerAimingRevolver() const override { return false; }
+    void parkPlayerCameraMode(int) override {}
+    void setPlayerCameraMode(int) override {}
+    Vec3 getBossPosition() const override { return Vec3(0.0f); }
+    float getBossYaw() const override { return 0.0f; }
+    void showGodRays(float, const Vec3&) override {}
+};
+
+CGameCameraHost g_cameraHost;
+
+}  // namespace
+
+void CGameSystems::presentBlackFrame() {
+    if (g_device != nullptr) {
+        g_device->clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+        g_renderer.renderSpritesOnly();
+        g_device->present();
+    }
+}
+void CGameSystems::loadLoadingScreen() {
+    g_loadingScreen.load(g_device.get());
+}
+void CGameSystems::refreshLoadingScreen() {
+    g_loadingScreen.refresh();
+}
+void CGameSystems::resetSprites() {
+    g_renderer.sprites.reset();
+}
+void CGameSystems::loadCatalogue() {
+    g_game.inventario.load();
+}
+void CGameSystems::loadBoundingSpheres() {
+    g_game.boundingSpheres.load();
+}
+void CGameSystems::loadEntityManager() {
+    g_entityManager.load();
+}
+void CGameSystems::loadPlayer(const std::string& file) {
+    g_player.loadFromXml(file);
+}
+void CGameSystems::initCameraManager() {
+    g_cameraManager.init(&g_cameraHost, nullptr, &g_light);
+}
+void CGameSystems::initMenus() {
+    g_menuManager.init();
+}
+void CGameSystems::loadPauseMenu() {
+    g_menuPause.init();
+}
+void CGameSystems::loadTutorial() {
+    g_tutorial.init();
+}
+void CGameSystems::setCollisionDebugDraw(bool on) {
+    g_game.collisionWorld.setDebugDraw(on, on, on, on);
+}
+void CGameSystems::showSignHoldOut(const std::string& name, float fadeIn, float tintTime) {
+    g_entityManager.carteles.showCartelInHoldOut(name, fadeIn, tintTime);
+}
+
+void CGameSystems::loadLevelTextures() {
+    g_game.textures.loadLevelTextures(g_game.nivel.getPath());
+}
+void CGameSystems::dropTemporaryCollision() {
+    g_scene.removeTemporaryCollision();
+}
+void CGameSystems::loadGround(const std::string& file) {
+    g_game.collisionWorld.clearLevel();
+    g_game.collisionWorld.loadGround(g_game.nivel.getPath(), file);
+}
+void CGameSystems::resetRenderer() {
+    g_renderer.reset();
+}
+void CGameSystems::reloadEntityManagers() {
+    g_entityManager.reloadLevel();
+}
+void CGameSystems::reloadPlayerModel() {
+    g_player.reloadModel();
+}
+void CGameSystems::killAllActors() {
+    g_actorManager.killAll();
+}
+void CGameSystems::loadScene(const std::string& file) {
+    g_scene.load(g_game.nivel.getPath(), file);
+}
+void CGameSystems::loadTriggers(const std::string& file) {
+    g_game.logic.loadTriggers(g_game.nivel.getPath(), file);
+}
+void CGameSystems::callScriptFunction(const std::string& name) {
+    g_game.logic.callFunction(name);
+}
+void CGameSystems::disarmTrigger(int id) {
+    g_game.logic.disarmTrigger(id);
+}
+
+void CGameSystems::updateMenuController(float dt) {
+    g_menuManager.update(dt);
+}
+void CGameSystems::renderMenuController() {
+    g_menuManager.render();
+}
+bool CGameSystems::startGameRequested() {
+    return g_menuManager.startGame;
+}
+void CGameSystems::updateCamera(float dt) {
+    g_cameraManager.update(dt);
+}
+void CGameSystems::updateEnemies(float dt) {
+    g_enemyManager.update(dt);
+}
+void CGameSystems::updateActors(float dt) {
+    g_actorManager.update(dt);
+}
+void CGameSystems::updateScene(float dt) {
+    g_scene.update(dt);
+}
+void CGameSystems::updateLight(float dt) {
+    g_light.update(dt, g_cameraManager.getCamera(), g_cameraManager.getController().getFactor(),
+                   &g_debugText);
+}
+void CGameSystems::updatePlayer(float dt) {
+    g_player.update(dt);
+}
+void CGameSystems::parkPlayer() {
+    g_player.position = Vec3(0.0f);
+    g_player.yaw = kPi;
+    g_player.updateWorld();
+}
+void CGameSystems::activatePlayer() {
+    g_player.activate();
+}
+void CGameSystems::deactivatePlayer() {
+    g_player.deactivate();
+}
+bool CGameSystems::playerControlLocked() {
+    return g_player.controlLock1 || g_player.controlLock2;
+}
+Vec3 CGameSystems::playerPosition() {
+    return g_player.position;
+}
+void CGameSystems::updateCollisionWorld() {
+    g_game.collisionWorld.update();
+}
+void CGameSystems::updateParticles(float dt) {
+    g_renderer.updateParticleSystems(dt);
+}
+void CGameSystems::updateScriptHost(float dt) {
+    g_game.logic.update(dt);
+}
+void CGameSystems::updateCutscenes(float dt) {
+    g_game.cutscenes.update(dt);
+}
+void CGameSystems::updateEntityManager(float dt) {
+    g_entityManager.update(dt);
+}
+void CGameSystems::setHudVisible(bool visible) {
+    g_entityManager.hud.setVisible(visible);
+}
+void CGameSystems::renderHud() {
+    g_entityManager.hud.render();
+}
+void CGameSystems::updateHud(float dt) {
+    g_entityManager.hud.update(dt);
+}
+void CGameSystems::updateSigns(float dt) {
+    g_entityManager.carteles.update(dt);
+}
+void CGameSystems::beginSprites() {
+    g_renderer.sprites.beginRecording();
+}
+void CGameSystems::endSprites() {
+    g_renderer.sprites.endRecording();
+}
+
+void CGameSystems::setPauseMenuMode(int mode) {
+    g_menuPause.mode = mode;
+}
+bool CGameSystems::pauseMenuDone() {
+    return g_menuPause.done;
+}
+bool CGameSystems::pauseMenuExitChosen() {
+    return g_menuPause.exitChosen;
+}
+void CGameSystems::updatePauseMenu(float dt) {
+    g_menuPause.update(dt);
+}
+void CGameSystems::renderPauseMenu() {
+    g_menuPause.render();
+}
+void CGameSystems::resetPauseMenu() {
+    g_menuPause.reset();
+}
+
+void CGameSystems::setTutorialMode(int mode) {
+    g_tutorial.mode = mode;
+}
+void CGameSystems::updateTutorial(float dt) {
+    g_tutorial.update(dt);
+}
+bool CGameSystems::tutorialDone() {
+    return g_tutorial.done;
+}
+void CGameSystems::resetTutorial() {
+    g_tutorial.reset();
+}
+void CGameSystems::renderTutorial() {
+    g_tutorial.render();
+}
+
+void CGameSystems::updateCredits(float dt) {
+    g_creditos.update(dt);
+}
+bool CGameSystems::creditsDone() {
+    return g_creditos.done;
+}
+void CGameSystems::renderCredits() {
+    g_creditos.render();
+}
+
+void CGameSystems::renderSpritesOnly() {
+    g_renderer.renderSpritesOnly();
+}
+void CGameSystems::renderFrame() {
+    g_renderer.renderFrame();
+}
+void CGameSystems::renderDebug() {
+    g_renderer.renderDebug();
+}
+IGameSystems::RendererDebugInfo CGameSystems::rendererDebugInfo() {
+    return RendererDebugInfo{g_renderer.getGlowStrength(), g_renderer.getSortFunction(),
+                             g_renderer.getZPrepass()};
+}

@@ -1,0 +1,33 @@
+#include "core/Globals.h"
+
+#include "platform/IAudioBackend.h"
+#include "platform/IInputSource.h"
+#include "platform/IRenderDevice.h"
+#include "platform/IWindow.h"
+
+CGame g_game;
+standin::CRenderer g_renderer;
+standin::CEntityManager g_entityManager;
+CInput g_input;
+CTimeScaler g_timeScaler;
+standin::TEntityPlayer g_player;
+standin::CEnemyManager g_enemyManager;
+standin::CActorManager g_actorManager;
+standin::CScene g_scene;
+standin::XMLTiposIA g_tiposIA;
+CCameraManager g_cameraManager;
+TLight g_light;
+standin::CMenuManager g_menuManager;
+standin::CMenuPause g_menuPause;
+standin::CCreditos g_creditos;
+standin::CTutorial g_tutorial;
+standin::CLoadingScreen g_loadingScreen;
+CTimer g_timer;
+CDebugText g_debugText;
+
+CFrameClock g_frameClock;
+DebugSwitches g_debugSwitches;
+std::unique_ptr<IWindow> g_window;
+std::unique_ptr<IRenderDevice> g_device;
+std::unique_ptr<IInputSource> g_inputSource;
+std::unique_ptr<IAudioBackend> g_audioBackend;

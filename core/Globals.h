@@ -1,0 +1,66 @@
+#pragma once
+
+// The game's global objects, one each. They are defined in core/Globals.cpp
+// in the order below, which is the order they are built in; destruction runs
+// in reverse after main returns. No constructor reads files or can fail:
+// start-up (CApp) initialises them explicitly and shuts them down in reverse
+// while the GL context and the audio device still exist.
+
+#include "core/DebugText.h"
+#include "core/FrameClock.h"
+#include "core/Game.h"
+#include "core/Input.h"
+#include "core/TimeScaler.h"
+#include "core/Timer.h"
+#include "core/standins/CharactersStandIns.h"
+#include "core/standins/FrontendStandIns.h"
+#include "core/standins/RendererStandIns.h"
+#include "core/standins/WorldStandIns.h"
+#include "render/CameraManager.h"
+#include "render/Light.h"
+
+#include <memory>
+
+class IAudioBackend;
+class IInputSource;
+class IRenderDevice;
+class IWindow;
+
+// Developer switches: all off in the game, nothing turns them on at run time.
+struct DebugSwitches {
+    bool debugRender = false;
+    bool timedScreenshots = false;
+    bool collisionDebug = false;
+    bool logicDebug = false;
+    float screenshotCountdown = 0.0f;
+};
+
+extern CGame g_game;
+extern standin::CRenderer g_renderer;
+extern standin::CEntityManager g_entityManager;
+extern CInput g_input;
+extern CTimeScaler g_timeScaler;
+extern standin::TEntityPlayer g_player;
+extern standin::CEnemyManager g_enemyManager;
+extern standin::CActorManager g_actorManager;
+extern standin::CScene g_scene;
+extern standin::XMLTiposIA g_tiposIA;
+extern CCameraManager g_cameraManager;
+extern TLight g_light;
+extern standin::CMenuManager g_menuManager;
+extern standin::CMenuPause g_menuPause;
+extern standin::CCreditos g_creditos;
+extern standin::CTutorial g_tutorial;
+extern standin::CLoadingScreen g_loadingScreen;
+extern CTimer g_timer;
+extern CDebugText g_debugText;
+
+// Start-up's own state: the frame-time ring, the developer switches, and
+// the platform services (null until start-up makes them, null again after
+// shutdown).
+extern CFrameClock g_frameClock;
+extern DebugSwitches g_debugSwitches;
+extern std::unique_ptr<IWindow> g_window;
+extern std::unique_ptr<IRenderDevice> g_device;
+extern std::unique_ptr<IInputSource> g_inputSource;
+extern std::unique_ptr<IAudioBackend> g_audioBackend;

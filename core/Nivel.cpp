@@ -1,0 +1,51 @@
+#include "core/Nivel.h"
+
+#include "core/IGameSystems.h"
+#include "core/Log.h"
+
+#include <exception>
+
+namespace {
+
+void callScript(IGameSystems& systems, const char* name) {
+    // A script error ends that call only; the load goes on.
+    try {
+        systems.callScriptFunction(name);
+    } catch (const std::exception& e) {
+        LOG_ERROR("lua", "script %s: %s", name, e.what());
+    } catch (...) {
+        LOG_ERROR("lua", "script %s: unknown error", name);
+    }
+}
+
+}  // namespace
+
+std::string CNivel::getPath() const {
+    return prefix_ + std::to_string(level_) + "/";
+}
+
+void CNivel::load() {
+    if (systems_ == nullptr) {
+        return;
+    }
+    IGameSystems& s = *systems_;
+    const int warningsBefore = getLogWarningCount();
+    s.loadLevelTextures();
+    s.refreshLoadingScreen();
+    s.dropTemporaryCollision();
+    s.loadGround("objetos_colision_suelo.xml");
+    s.resetRenderer();
+    s.reloadEntityManagers();
+    s.reloadPlayerModel();
+    s.killAllActors();
+    s.loadScene("scene.xml");
+    s.loadTriggers("triggers.xml");
+    ++loadCount_;
+    if (level_ == 0 && loadCount_ > 1) {
+        callScript(s, "TAREAS_INICIO_JUEGO");
+        // The start call leaves the first trigger spent.
+        s.disarmTrigger(1);
+    }
+    LOG_INFO("core", "level %d loaded (%s), %d warnings", level_, getPath().c_str(),
+             getLogWarningCount() - warningsBefore);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// STAND-IN for the characters subsystem until it is built: the player and
+// the managers the game core calls, with their real operations. The player
+// keeps only its place and its active and control-lock flags. Replace by the
+// real classes; only core/Globals, core/Game.h and core/GameSystems.cpp name
+// these types.
+
+#include "core/Math.h"
+
+#include <string>
+
+namespace standin {
+
+class TEntityPlayer {
+public:
+    void loadFromXml(const std::string&) {}
+    void reloadModel() {
+        deactivate();
+        position = Vec3(0.0f);
+        activate();
+    }
+    void update(float) {}
+    void activate() { active = true; }
+    void deactivate() { active = false; }
+    void updateWorld() {}
+
+    Vec3 position = Vec3(0.0f);
+    float yaw = 0.0f;
+    bool active = false;
+    bool controlLock1 = false;
+    bool controlLock2 = false;
+};
+
+class CEnemyManager {
+public:
+    void update(float) {}
+};
+
+class CActorManager {
+public:
+    void update(float) {}
+    void killAll() {}
+};
+
+class XMLTiposIA {};
+
+}  // namespace standin

@@ -1,0 +1,7 @@
+#include "platform/Platform.h"
+
+#include <SDL.h>
+
+void platformShutdown() {
+    SDL_Quit();
+}

@@ -1,0 +1,210 @@
+#include "platform/SDLInputSource.h"
+
+#include "core/Log.h"
+
+#include <SDL.h>
+
+namespace {
+
+// The scancodes a virtual key stands for (0 ends the list).
+struct KeyScancodes {
+    int virtualKey;
+    SDL_Scancode codes[2];
+};
+
+const KeyScancodes kKeys[] = {
+    {kVkReturn, {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}},
+    {kVkEscape, {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_UNKNOWN}},
+    {kVkSpace, {SDL_SCANCODE_SPACE, SDL_SCANCODE_UNKNOWN}},
+    {kVkLeft, {SDL_SCANCODE_LEFT, SDL_SCANCODE_UNKNOWN}},
+    {kVkUp, {SDL_SCANCODE_UP, SDL_SCANCODE_UNKNOWN}},
+    {kVkRight, {SDL_SCANCODE_RIGHT, SDL_SCANCODE_UNKNOWN}},
+    {kVkDown, {SDL_SCANCODE_DOWN, SDL_SCANCODE_UNKNOWN}},
+};
+
+SDL_Scancode firstScancode(int virtualKey) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (virtualKey - 'A'));
+    }
+    if (virtualKey >= '1' && virtualKey <= '9') {
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (virtualKey - '1'));
+    }
+    if (virtualKey == '0') {
+        return SDL_SCANCODE_0;
+    }
+    for (const KeyScancodes& k : kKeys) {
+        if (k.virtualKey == virtualKey) {
+            return k.codes[0];
+        }
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+SDL_Scancode secondScancode(int virtualKey) {
+    for (const KeyScancodes& k : kKeys) {
+        if (k.virtualKey == virtualKey) {
+            return k.codes[1];
+        }
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+std::int16_t flipAxis(Sint16 value) {
+    // SDL's Y grows downwards; the pad state's grows upwards.
+    return static_cast<std::int16_t>(value == -32768 ? 32767 : -value);
+}
+
+}  // namespace
+
+CSDLInputSource::CSDLInputSource() : keys_(SDL_NUM_SCANCODES, false) {}
+
+CSDLInputSource::~CSDLInputSource() {
+    shutdown();
+}
+
+bool CSDLInputSource::init() {
+    if (initialised_) {
+        return true;
+    }
+    // The offscreen driver never gives the window focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        LOG_WARNING("input", "no game controller support: %s", SDL_GetError());
+        return false;
+    }
+    initialised_ = true;
+    openFirstPad();
+    return true;
+}
+
+void CSDLInputSource::shutdown() {
+    if (pad_ != nullptr) {
+        SDL_GameControllerClose(pad_);
+        pad_ = nullptr;
+        padInstance_ = -1;
+    }
+    if (initialised_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        initialised_ = false;
+    }
+}
+
+void CSDLInputSource::openFirstPad() {
+    if (pad_ != nullptr || !initialised_) {
+        return;
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_IsGameController(i)) {
+            pad_ = SDL_GameControllerOpen(i);
+            if (pad_ != nullptr) {
+                padInstance_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
+                LOG_INFO("input", "pad: %s", SDL_GameControllerName(pad_));
+                return;
+            }
+        }
+    }
+}
+
+void CSDLInputSource::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const int code = event.key.keysym.scancode;
+            if (code > 0 && code < SDL_NUM_SCANCODES) {
+                keys_[static_cast<std::size_t>(code)] = event.type == SDL_KEYDOWN;
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            openFirstPad();
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (pad_ != nullptr && event.cdevice.which == padInstance_) {
+                SDL_GameControllerClose(pad_);
+                pad_ = nullptr;
+                padInstance_ = -1;
+                openFirstPad();
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // Releases are not delivered to an unfocused window.
+                keys_.assign(keys_.size(), false);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CSDLInputSource::injectKey(int virtualKey, bool down) {
+    const SDL_Scancode code = firstScancode(virtualKey);
+    if (code == SDL_SCANCODE_UNKNOWN) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = code;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_PushEvent(&event);
+}
+
+bool CSDLInputSource::isKeyDown(int virtualKey) const {
+    const SDL_Scancode first = firstScancode(virtualKey);
+    const SDL_Scancode second = secondScancode(virtualKey);
+    return (first != SDL_SCANCODE_UNKNOWN && keys_[first]) ||
+           (second != SDL_SCANCODE_UNKNOWN && keys_[second]);
+}
+
+bool CSDLInputSource::getPadState(PadState& out) {
+    if (pad_ == nullptr) {
+        return false;
+    }
+    struct ButtonBit {
+        SDL_GameControllerButton button;
+        std::uint16_t bit;
+    };
+    static const ButtonBit kButtons[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadDpadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadDpadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadDpadRight},
+        {SDL_CONTROLLER_BUTTON_START, kPadStart},
+        {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadLeftThumb},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadRightThumb},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadLeftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRightShoulder},
+        {SDL_CONTROLLER_BUTTON_A, kPadA},
+        {SDL_CONTROLLER_BUTTON_B, kPadB},
+        {SDL_CONTROLLER_BUTTON_X, kPadX},
+        {SDL_CONTROLLER_BUTTON_Y, kPadY},
+    };
+    PadState state;
+    for (const ButtonBit& b : kButtons) {
+        if (SDL_GameControllerGetButton(pad_, b.button) != 0) {
+            state.buttons = static_cast<std::uint16_t>(state.buttons | b.bit);
+        }
+    }
+    // Triggers come as 0..32767.
+    auto trigger = [this](SDL_GameControllerAxis axis) {
+        const int v = SDL_GameControllerGetAxis(pad_, axis);
+        return static_cast<std::uint8_t>(v <= 0 ? 0 : (v * 255 + 16383) / 32767);
+    };
+    state.leftTrigger = trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    state.rightTrigger = trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    state.leftX = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX);
+    state.leftY = flipAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
+    state.rightX = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTX);
+    state.rightY = flipAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTY));
+    out = state;
+    return true;
+}
+
+void CSDLInputSource::setRumble(std::uint16_t low, std::uint16_t high) {
+    if (pad_ != nullptr) {
+        // Lasts until changed; the input actions time it themselves.
+        SDL_GameControllerRumble(pad_, low, high, SDL_HAPTIC_INFINITY);
+    }
+}

@@ -1,0 +1,116 @@
+#include "platform/SDLWindow.h"
+
+#include "core/Log.h"
+#include "platform/SDLInputSource.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+
+CSDLWindow::~CSDLWindow() {
+    close();
+}
+
+bool CSDLWindow::open(const WindowDesc& desc) {
+    close();
+    quit_ = false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        lastError_ = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    videoInit_ = true;
+    // The back buffer is never multisampled; the renderer's own targets are.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (desc.fullScreen) {
+        flags |= SDL_WINDOW_FULLSCREEN;
+    }
+    window_ = SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
+    if (window_ == nullptr) {
+        lastError_ = std::string("cannot open the window: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    pinGLDriverLibraries();
+    if (desc.hideCursor) {
+        SDL_ShowCursor(SDL_DISABLE);
+    }
+    return true;
+}
+
+void CSDLWindow::close() {
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (videoInit_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        videoInit_ = false;
+    }
+}
+
+bool CSDLWindow::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT:  // also SIGINT and SIGTERM
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    quit_ = true;
+                }
+                break;
+            default:
+                if (input_ != nullptr) {
+                    input_->handleEvent(event);
+                }
+                break;
+        }
+    }
+    return !quit_;
+}
+
+int CSDLWindow::clientWidth() const {
+    int w = 0;
+    if (window_ != nullptr) {
+        SDL_GetWindowSize(window_, &w, nullptr);
+    }
+    return w;
+}
+
+int CSDLWindow::clientHeight() const {
+    int h = 0;
+    if (window_ != nullptr) {
+        SDL_GetWindowSize(window_, nullptr, &h);
+    }
+    return h;
+}
+
+void pinGLDriverLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            static const char* const kDriverParts[] = {"_dri.so", "libgallium", "mesa", "libLLVM"};
+            for (const char* part : kDriverParts) {
+                if (name != nullptr && std::strstr(name, part) != nullptr) {
+                    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            }
+            return 0;
+        },
+        nullptr);
+}

@@ -1,0 +1,97 @@
+#include "core/App.h"
+#include "core/Config.h"
+#include "core/Game.h"
+#include "platform/RecordingRenderDevice.h"
+#include "tests/TempDir.h"
+#include "tests/core/RecordingGameSystems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kBigScreen =
+    "<config>\n<screen width='1920' height='1080' fullscreen='false'/>\n"
+    "<tutorial value='true'/>\n<aaf value='3'/>\n</config>\n";
+
+}  // namespace
+
+TEST(AppTest, DeviceFromConfigurationWithStartStatesAndProbe) {
+    TempDir dir;
+    ScreenMode screen;
+    CConfig config(&screen, dir.write("config.xml", kBigScreen));
+    ASSERT_TRUE(config.load());
+    CRecordingRenderDevice device;
+    device.setMaxMultisampleLevel(2);
+    ASSERT_TRUE(createGameDevice(device, config));
+    EXPECT_EQ(device.createdDesc().width, 1920);
+    EXPECT_EQ(device.createdDesc().height, 1080);
+    EXPECT_EQ(device.getRenderState(RenderState::CullMode), kCullClockwise);
+    EXPECT_EQ(device.getRenderState(RenderState::ZEnable), 1u);
+    EXPECT_EQ(config.getMaxAntialias(), 2) << "the probe stops at the first level that fails";
+    EXPECT_EQ(device.count("create"), 1);
+}
+
+TEST(AppTest, FirstDeviceFailureRewritesTheConfigurationAndRetries) {
+    TempDir dir;
+    const std::string path = dir.write("config.xml", kBigScreen);
+    ScreenMode screen;
+    CConfig config(&screen, path);
+    ASSERT_TRUE(config.load());
+    CRecordingRenderDevice device;
+    device.failNextCreates(1);
+    ASSERT_TRUE(createGameDevice(device, config));
+    EXPECT_EQ(device.count("create"), 2);
+    EXPECT_EQ(device.createdDesc().width, 1024);
+    EXPECT_EQ(device.createdDesc().height, 768);
+    EXPECT_EQ(config.getAntialias(), 0);
+    EXPECT_TRUE(config.getTutorial()) << "the tutorial flag is kept";
+    EXPECT_NE(TempDir::read(path).find("1024"), std::string::npos);
+}
+
+TEST(AppTest, SecondDeviceFailureIsReportedAsFailure) {
+    TempDir dir;
+    ScreenMode screen;
+    CConfig config(&screen, dir.write("config.xml", kBigScreen));
+    config.load();
+    CRecordingRenderDevice device;
+    device.failNextCreates(2);
+    EXPECT_FALSE(createGameDevice(device, config));
+    EXPECT_EQ(device.count("setRenderState"), 0);
+}
+
+TEST(AppTest, FrameRenderDrawsWhatTheStateShows) {
+    struct Row {
+        const char* fault;
+        int state;
+        bool debugRender;
+        std::vector<std::string> systemCalls;
+    };
+    const Row kRows[] = {
+        {"loading draws only the sprites",
+         kStateLoading,
+         false,
+         {"renderer.spritesOnly", "shot", "sprites.reset"}},
+        {"menu draws the full frame",
+         kStateMenu,
+         false,
+         {"renderer.frame", "shot", "sprites.reset"}},
+        {"debug render only behind its switch",
+         kStatePaused,
+         true,
+         {"renderer.frame", "renderer.debug", "shot", "sprites.reset"}},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        CRecordingRenderDevice device;
+        device.create(DeviceDesc{});
+        device.clearCalls();
+        CRecordingGameSystems systems;
+        frameRender(device, systems, row.state, row.debugRender, [&] {
+            systems.calls.push_back("shot");
+            EXPECT_EQ(device.count("present"), 0) << "the shot sees the frame before present";
+        });
+        EXPECT_EQ(systems.calls, row.systemCalls);
+        EXPECT_EQ(device.callNames(), (std::vector<std::string>{"clear", "present"}));
+        EXPECT_EQ(device.calls()[0].args, "3 ff000000 1 0");
+    }
+}

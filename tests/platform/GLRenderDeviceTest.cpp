@@ -1,0 +1,148 @@
+#include "platform/GLRenderDevice.h"
+#include "platform/SDLWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// A window and a device at a small size, as the game makes them headless.
+class GLRenderDeviceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        WindowDesc wd;
+        wd.width = 64;
+        wd.height = 32;
+        ASSERT_TRUE(window_.open(wd)) << window_.lastError();
+        DeviceDesc dd;
+        dd.width = 64;
+        dd.height = 32;
+        ASSERT_TRUE(device_.create(dd)) << device_.lastError();
+    }
+
+    // RGBA at (x, y) from the top-left.
+    static const std::uint8_t* pixel(const std::vector<std::uint8_t>& rgba, int width, int x,
+                                     int y) {
+        return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)) *
+                     4];
+    }
+
+    CSDLWindow window_;
+    CGLRenderDevice device_{window_};
+};
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 transform;
+void main() { gl_Position = transform * vec4(position, 1.0); }
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+uniform vec4 colour;
+out vec4 result;
+void main() { result = colour; }
+)";
+
+}  // namespace
+
+TEST_F(GLRenderDeviceTest, ClearReadsBackAsRGBA) {
+    device_.clear(kClearTarget | kClearDepth, 0xFF204080, 1.0f, 0);
+    std::vector<std::uint8_t> rgba;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(device_.readPixels(RenderTargetHandle{}, rgba, w, h));
+    ASSERT_EQ(w, 64);
+    ASSERT_EQ(h, 32);
+    const std::uint8_t* p = pixel(rgba, w, 10, 10);
+    EXPECT_EQ(p[0], 0x20);
+    EXPECT_EQ(p[1], 0x40);
+    EXPECT_EQ(p[2], 0x80);
+    EXPECT_EQ(p[3], 0xFF);
+}
+
+// A quad over the top half of clip space must come back in the top rows, and
+// a translation in the matrix's last row (row vectors) must move it.
+TEST_F(GLRenderDeviceTest, DrawIntoTargetIsTopDownWithRowVectorMatrices) {
+    ShaderProgramDesc sd;
+    sd.vertexSource = kVertexShader;
+    sd.fragmentSource = kFragmentShader;
+    sd.debugName = "test";
+    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    ASSERT_TRUE(program.valid()) << device_.lastError();
+
+    const float quad[] = {-1, 0, 0.5f, 1, 0, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
+    const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    VertexBufferHandle vb =
+        device_.createVertexBuffer(VertexBufferDesc{sizeof quad, BufferUsage::Static, quad});
+    IndexBufferHandle ib =
+        device_.createIndexBuffer(IndexBufferDesc{sizeof indices, 2, BufferUsage::Static, indices});
+    VertexLayoutHandle layout = device_.createVertexLayout(
+        VertexLayoutDesc{{{VertexSemantic::Position, VertexType::Float3, 0}}, 12});
+    RenderTargetDesc td;
+    td.width = 16;
+    td.height = 16;
+    RenderTargetHandle target = device_.createRenderTarget(td);
+    ASSERT_TRUE(target.valid());
+
+    struct Row {
+        const char* fault;
+        float dx;  // translation, clip units
+        int x;
+        int yTop;
+        int yBottom;
+    };
+    const Row kRows[] = {
+        {"rows come back bottom-up", 0.0f, 8, 2, 13},
+        {"matrix is read transposed", 1.0f, 4, 2, 13},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        device_.setRenderTarget(target);
+        device_.setRenderState(RenderState::CullMode, kCullNone);
+        device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+        ASSERT_TRUE(device_.beginScene());
+        device_.useProgram(program);
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, row.dx, 0, 0, 1};
+        device_.setUniformMatrices("transform", m, 1);
+        const float red[4] = {1, 0, 0, 1};
+        device_.setUniformVec4s("colour", red, 1);
+        device_.setVertexBuffer(vb, layout);
+        device_.setIndexBuffer(ib);
+        device_.drawIndexed(PrimitiveType::Triangles, 0, 0, 6);
+        device_.endScene();
+        std::vector<std::uint8_t> rgba;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(device_.readPixels(target, rgba, w, h));
+        // Covered: top half (and, when moved right, only the right half).
+        EXPECT_EQ(pixel(rgba, w, 12, row.yTop)[0], 255);
+        EXPECT_EQ(pixel(rgba, w, 12, row.yBottom)[0], 0);
+        EXPECT_EQ(pixel(rgba, w, row.x - 2, row.yTop)[0], row.dx > 0 ? 0 : 255);
+    }
+    device_.setRenderTarget(RenderTargetHandle{});
+    device_.destroyRenderTarget(target);
+    TextureDesc out;
+    EXPECT_FALSE(device_.getTextureDesc(device_.getRenderTargetTexture(target), out));
+}
+
+TEST_F(GLRenderDeviceTest, BadShaderGivesInvalidHandleAndReason) {
+    ShaderProgramDesc sd;
+    sd.vertexSource = "#version 330 core\nvoid main() { undefined_call(); }\n";
+    sd.fragmentSource = kFragmentShader;
+    sd.debugName = "broken";
+    EXPECT_FALSE(device_.createShaderProgram(sd).valid());
+    EXPECT_NE(device_.lastError().find("broken"), std::string::npos);
+}
+
+TEST_F(GLRenderDeviceTest, MultisampleProbeStopsAtTheDriverLimit) {
+    EXPECT_TRUE(device_.checkMultisample(0));
+    EXPECT_FALSE(device_.checkMultisample(5));
+    bool previous = true;
+    for (int level = 0; level < kMultisampleLevelCount; ++level) {
+        const bool ok = device_.checkMultisample(level);
+        EXPECT_TRUE(previous || !ok) << "a level passes after one that failed";
+        previous = ok;
+    }
+}

@@ -1,0 +1,165 @@
+// drovanta_driver --frames N [--step SECONDS] [--press FRAME:ACTION]...
+//                 [--shot FRAME:FILE.png]... [--state]
+//
+// Runs the game from the current directory (which must hold ./data/) for N
+// frames. Frame 1 is the load (step 0); every later frame advances the game
+// by the fixed step. An action pressed at frame F is down for the input poll
+// at the end of frame F, so the update of frame F+1 sees it newly pressed; it
+// is released for the poll of frame F+1. A shot at frame F saves that frame
+// as the player would see it. With --state, "frame N state S" is printed
+// after each frame. Exits 0 when the run completes (or the game quits by
+// itself), non-zero on any failure.
+
+#include "core/App.h"
+#include "core/Globals.h"
+
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    int frames = 0;
+    float step = 1.0f / 60.0f;
+    std::multimap<int, int> presses;  // frame -> action
+    std::multimap<int, std::string> shots;
+    bool printState = false;
+};
+
+int usage(const char* problem) {
+    std::fprintf(stderr,
+                 "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
+                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--state]\n",
+                 problem);
+    return 2;
+}
+
+bool parseInt(const std::string& text, int& out) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 0 || value > 100000000) {
+        return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+}
+
+// "FRAME:REST"
+bool splitFrame(const std::string& text, int& frame, std::string& rest) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || !parseInt(text.substr(0, colon), frame) || frame < 1) {
+        return false;
+    }
+    rest = text.substr(colon + 1);
+    return !rest.empty();
+}
+
+int keyForAction(int action) {
+    return g_input.keyForAction(action);
+}
+
+bool writeShot(CApp& app, const std::string& file) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0;
+    int h = 0;
+    if (!app.readBackBuffer(rgba, w, h)) {
+        std::fprintf(stderr, "drovanta_driver: cannot read the frame for %s\n", file.c_str());
+        return false;
+    }
+    if (stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4) == 0) {
+        std::fprintf(stderr, "drovanta_driver: cannot write %s\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--state") {
+            options.printState = true;
+        } else if (arg == "--frames" && hasValue) {
+            if (!parseInt(argv[++i], options.frames) || options.frames < 1) {
+                return usage("--frames needs a positive number");
+            }
+        } else if (arg == "--step" && hasValue) {
+            char* end = nullptr;
+            options.step = std::strtof(argv[++i], &end);
+            if (*end != '\0' || !(options.step >= 0.0f) || options.step > 10.0f) {
+                return usage("--step needs seconds between 0 and 10");
+            }
+        } else if (arg == "--press" && hasValue) {
+            int frame = 0;
+            int action = 0;
+            std::string rest;
+            if (!splitFrame(argv[++i], frame, rest) || !parseInt(rest, action)) {
+                return usage("--press needs FRAME:ACTION");
+            }
+            if (keyForAction(action) == 0) {
+                return usage("that action has no key to press");
+            }
+            options.presses.emplace(frame, action);
+        } else if (arg == "--shot" && hasValue) {
+            int frame = 0;
+            std::string file;
+            if (!splitFrame(argv[++i], frame, file)) {
+                return usage("--shot needs FRAME:FILE.png");
+            }
+            options.shots.emplace(frame, file);
+        } else {
+            return usage(("unknown or incomplete argument " + arg).c_str());
+        }
+    }
+    if (options.frames < 1) {
+        return usage("--frames is required");
+    }
+
+    CApp app;
+    if (!app.startUp()) {
+        return 1;
+    }
+    bool ok = true;
+    for (int frame = 1; frame <= options.frames && ok; ++frame) {
+        for (auto [it, end] = options.presses.equal_range(frame - 1); it != end; ++it) {
+            app.injectKey(keyForAction(it->second), false);
+        }
+        for (auto [it, end] = options.presses.equal_range(frame); it != end; ++it) {
+            app.injectKey(keyForAction(it->second), true);
+        }
+        if (!app.pumpEvents()) {
+            std::fprintf(stderr, "drovanta_driver: stopped at frame %d\n", frame);
+            ok = false;
+            break;
+        }
+        auto shoot = [&] {
+            for (auto [it, end] = options.shots.equal_range(frame); it != end; ++it) {
+                ok = writeShot(app, it->second) && ok;
+            }
+        };
+        if (frame == 1) {
+            app.runLoadFrame();
+            app.renderFrame(shoot);
+        } else {
+            app.runFrame(options.step, shoot);
+        }
+        if (options.printState) {
+            std::printf("frame %d state %d\n", frame, g_game.state);
+            std::fflush(stdout);
+        }
+        if (g_game.quit) {
+            std::fprintf(stderr, "drovanta_driver: the game quit at frame %d\n", frame);
+            break;
+        }
+    }
+    app.shutDown();
+    return ok ? 0 : 1;
+}
