@@ -90,6 +90,9 @@ enum class RenderState {
     Count
 };
 
+// The value every render state has on a new device.
+std::uint32_t defaultRenderState(RenderState state);
+
 // Which screen-space winding is culled: Clockwise culls clockwise triangles.
 enum CullMode : std::uint32_t { kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 3 };
 enum CompareFunc : std::uint32_t {
