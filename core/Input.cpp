@@ -151,3 +151,12 @@ int CInput::keyForAction(int action) const {
     }
     return 0;
 }
+
+int CInput::buttonForAction(int action) const {
+    for (const auto& [mask, mapped] : buttonMap_) {
+        if (mapped == action) {
+            return mask;
+        }
+    }
+    return 0;
+}

@@ -36,6 +36,8 @@ public:
 
     // A virtual key mapped to the action, or 0 when only the pad has it.
     int keyForAction(int action) const;
+    // A pad button mask mapped to the action, or 0.
+    int buttonForAction(int action) const;
 
 private:
     struct Action {

@@ -120,6 +120,10 @@ GLuint compileShader(GLenum kind, const std::string& source, const std::string& 
     return shader;
 }
 
+// Texture creation and uploads bind on this unit, so they never disturb the
+// textures a pass bound for drawing (units below it).
+constexpr int kScratchUnit = 31;
+
 }  // namespace
 
 struct CGLRenderDevice::Impl {
@@ -136,6 +140,7 @@ struct CGLRenderDevice::Impl {
     RenderTargetHandle currentTarget;
     GLProgram* currentProgram = nullptr;
     int currentIndexBytes = 2;
+    GLuint currentIndexBuffer = 0;  // the draw's, restored after buffer edits
 
     THandlePool<VertexBufferTag, GLBuffer> vertexBuffers;
     THandlePool<IndexBufferTag, GLBuffer> indexBuffers;
@@ -262,6 +267,8 @@ bool CGLRenderDevice::create(const DeviceDesc& desc) {
     glBindVertexArray(d.vao);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glActiveTexture(GL_TEXTURE0 + kScratchUnit);
+    d.currentIndexBuffer = 0;
 
     const std::uint32_t defaults[static_cast<int>(RenderState::Count)] = {
         kCullCounterClockwise, 1,   1, 1, kCmpLessEqual, 0, kBlendOne, kBlendZero,
@@ -454,11 +461,15 @@ bool CGLRenderDevice::updateIndexBuffer(IndexBufferHandle buffer, std::size_t of
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->id);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(offset),
                     static_cast<GLsizeiptr>(bytes), data);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl_->currentIndexBuffer);
     return true;
 }
 
 void CGLRenderDevice::destroyIndexBuffer(IndexBufferHandle buffer) {
     if (GLBuffer* b = impl_->indexBuffers.get(buffer)) {
+        if (impl_->currentIndexBuffer == b->id) {
+            impl_->currentIndexBuffer = 0;
+        }
         glDeleteBuffers(1, &b->id);
         impl_->indexBuffers.remove(buffer);
     }
@@ -713,14 +724,14 @@ void CGLRenderDevice::setUniformMatrices(const char* name, const float* matrices
 
 void CGLRenderDevice::setUniformTexture(const char* name, int unit, TextureHandle texture) {
     const GLTexture* t = impl_->textures.get(texture);
-    if (!isCreated() || unit < 0) {
+    if (!isCreated() || unit < 0 || unit >= kScratchUnit) {
         return;
     }
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
     const GLenum target =
         t != nullptr && t->desc.kind == TextureKind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     glBindTexture(target, t != nullptr ? t->id : 0);
-    glActiveTexture(GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE0 + kScratchUnit);
     const GLint loc = impl_->uniform(name);
     if (loc >= 0) {
         glUniform1i(loc, unit);
@@ -773,7 +784,8 @@ void CGLRenderDevice::setIndexBuffer(IndexBufferHandle buffer) {
     if (!isCreated()) {
         return;
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b != nullptr ? b->id : 0);
+    impl_->currentIndexBuffer = b != nullptr ? b->id : 0;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl_->currentIndexBuffer);
     impl_->currentIndexBytes = b != nullptr ? b->indexBytes : 2;
 }
 
@@ -825,4 +837,37 @@ bool CGLRenderDevice::readPixels(RenderTargetHandle target, std::vector<std::uin
                     &bottomUp[static_cast<std::size_t>(height - 1 - y) * row], row);
     }
     return true;
+}
+
+void CGLRenderDevice::setTextureSampling(TextureHandle texture, TextureFilter filter,
+                                         TextureAddress address) {
+    const GLTexture* t = impl_->textures.get(texture);
+    if (t == nullptr) {
+        return;
+    }
+    const GLenum target = t->desc.kind == TextureKind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    const bool mips = t->desc.mipLevels > 1;
+    GLint minFilter = GL_LINEAR;
+    GLint magFilter = GL_LINEAR;
+    if (filter == TextureFilter::Point) {
+        minFilter = mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+        magFilter = GL_NEAREST;
+    } else if (mips) {
+        minFilter = GL_LINEAR_MIPMAP_LINEAR;
+    }
+    const GLint wrap = address == TextureAddress::Clamp    ? GL_CLAMP_TO_EDGE
+                       : address == TextureAddress::Mirror ? GL_MIRRORED_REPEAT
+                                                           : GL_REPEAT;
+    glBindTexture(target, t->id);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_R, wrap);
+}
+
+void CGLRenderDevice::setScissorRect(int x, int y, int width, int height) {
+    if (isCreated()) {
+        glScissor(x, impl_->targetHeight() - (y + height), width, height);
+    }
 }

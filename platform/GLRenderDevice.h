@@ -34,6 +34,7 @@ public:
     void setRenderState(RenderState state, std::uint32_t value) override;
     std::uint32_t getRenderState(RenderState state) const override;
     void setViewport(const Viewport& viewport) override;
+    void setScissorRect(int x, int y, int width, int height) override;
     Viewport getViewport() const override;
 
     VertexBufferHandle createVertexBuffer(const VertexBufferDesc& desc) override;
@@ -54,6 +55,8 @@ public:
                        std::size_t bytes) override;
     void destroyTexture(TextureHandle texture) override;
     bool getTextureDesc(TextureHandle texture, TextureDesc& out) const override;
+    void setTextureSampling(TextureHandle texture, TextureFilter filter,
+                            TextureAddress address) override;
 
     RenderTargetHandle createRenderTarget(const RenderTargetDesc& desc) override;
     void destroyRenderTarget(RenderTargetHandle target) override;

@@ -8,8 +8,8 @@
 // The one graphics device every renderer module draws through. It is shaped
 // like the fixed set of calls the game makes (create, clear, begin/end scene,
 // present, render states) plus the resource calls a shader-based renderer
-// needs. Two implementations: the OpenGL 3.3 core one (GLRenderDevice) and a
-// recording one for tests (RecordingRenderDevice).
+// needs. Two implementations: the OpenGL 3.3 core one (CGLRenderDevice) and a
+// recording one for tests (CRecordingRenderDevice).
 //
 // Resources cross as typed generational handles: a handle whose resource was
 // destroyed (or whose slot was reused) is simply invalid, and every call that
@@ -21,6 +21,9 @@
 //   `matrix * vector` computes the game's `vector * Matrix`.
 // - Colours given as one 32-bit value are ARGB (0xAARRGGBB).
 // - Pixel read-back is always RGBA8, rows top-down.
+// - Uploaded texture rows are top-down and texture coordinate v = 0 is the
+//   top row. A render target's texture holds its rows bottom-up (as GL
+//   renders them): a pass that samples it with the game's coordinates flips v.
 // - Depth runs from 0 (near) to 1 (far).
 
 template <typename Tag>
@@ -87,6 +90,9 @@ enum class RenderState {
     Count
 };
 
+// The value every render state has on a new device.
+std::uint32_t defaultRenderState(RenderState state);
+
 // Which screen-space winding is culled: Clockwise culls clockwise triangles.
 enum CullMode : std::uint32_t { kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 3 };
 enum CompareFunc : std::uint32_t {
@@ -133,6 +139,12 @@ enum class PixelFormat {
 std::size_t pixelDataSize(PixelFormat format, int width, int height);
 
 enum class TextureKind { Texture2D, Cube };
+
+enum class TextureFilter {
+    Point,
+    Linear,  // trilinear when the texture has mips
+};
+enum class TextureAddress { Wrap, Clamp, Mirror };
 
 struct TextureDesc {
     TextureKind kind = TextureKind::Texture2D;
@@ -246,6 +258,8 @@ public:
     virtual std::uint32_t getRenderState(RenderState state) const = 0;
     virtual void setViewport(const Viewport& viewport) = 0;
     virtual Viewport getViewport() const = 0;
+    // In target pixels from the top-left; used while ScissorTestEnable is on.
+    virtual void setScissorRect(int x, int y, int width, int height) = 0;
 
     // --- resources ---
 
@@ -271,6 +285,10 @@ public:
     virtual void destroyTexture(TextureHandle texture) = 0;
     // False when the texture does not exist.
     virtual bool getTextureDesc(TextureHandle texture, TextureDesc& out) const = 0;
+    // How the texture is sampled from now on. New textures are linear and
+    // wrap (cubes and render targets clamp).
+    virtual void setTextureSampling(TextureHandle texture, TextureFilter filter,
+                                    TextureAddress address) = 0;
 
     virtual RenderTargetHandle createRenderTarget(const RenderTargetDesc& desc) = 0;
     virtual void destroyRenderTarget(RenderTargetHandle target) = 0;
@@ -291,7 +309,7 @@ public:
     virtual void setUniformFloats(const char* name, const float* values, int count) = 0;
     virtual void setUniformVec4s(const char* name, const float* xyzw, int count) = 0;
     virtual void setUniformMatrices(const char* name, const float* matrices16, int count) = 0;
-    // Binds the texture to a unit and points the sampler uniform at it.
+    // Binds the texture to a unit (0..30) and points the sampler uniform at it.
     virtual void setUniformTexture(const char* name, int unit, TextureHandle texture) = 0;
 
     // --- drawing (between beginScene and endScene) ---

@@ -80,6 +80,9 @@ bool CRecordingRenderDevice::create(const DeviceDesc& desc) {
     }
     desc_ = desc;
     created_ = true;
+    for (int i = 0; i < static_cast<int>(RenderState::Count); ++i) {
+        renderStates_[i] = defaultRenderState(static_cast<RenderState>(i));
+    }
     viewport_ = Viewport{0, 0, desc.width, desc.height, 0.0f, 1.0f};
     return true;
 }
@@ -334,4 +337,14 @@ bool CRecordingRenderDevice::readPixels(RenderTargetHandle target, std::vector<s
     }
     rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     return true;
+}
+
+void CRecordingRenderDevice::setTextureSampling(TextureHandle texture, TextureFilter filter,
+                                                TextureAddress address) {
+    record("setTextureSampling", format("%s %d %d", handleText(texture).c_str(),
+                                        static_cast<int>(filter), static_cast<int>(address)));
+}
+
+void CRecordingRenderDevice::setScissorRect(int x, int y, int width, int height) {
+    record("setScissorRect", format("%d %d %d %d", x, y, width, height));
 }

@@ -198,7 +198,9 @@ void CSDLAudioBackend::playSong(SongId id, bool restart) {
     if (Mix_Playing(song.channel) != 0 && !restart) {
         return;
     }
-    Mix_HaltChannel(song.channel);  // drops the old effect registration
+    Mix_HaltChannel(song.channel);
+    // One gain effect per channel, or the gain would apply twice.
+    Mix_UnregisterAllEffects(song.channel);
     std::pair<State*, int>& args = state_->effectArgs[song.channel];
     args = {state_.get(), id - 1};
     Mix_RegisterEffect(song.channel, applyGain, nullptr, &args);

@@ -45,6 +45,21 @@ out vec4 result;
 void main() { result = colour; }
 )";
 
+// One triangle over the whole target from gl_VertexID 0, 1, 2.
+const char* kFullScreenVertexShader = R"(#version 330 core
+out vec2 uv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    uv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.5, 1.0);
+})";
+
+const char* kTextureFragmentShader = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D image;
+out vec4 result;
+void main() { result = texture(image, vec2(uv.x, 0.5)); })";
+
 }  // namespace
 
 TEST_F(GLRenderDeviceTest, ClearReadsBackAsRGBA) {
@@ -145,4 +160,111 @@ TEST_F(GLRenderDeviceTest, MultisampleProbeStopsAtTheDriverLimit) {
         EXPECT_TRUE(previous || !ok) << "a level passes after one that failed";
         previous = ok;
     }
+}
+
+// A 2x1 texture (red, blue) stretched over a target: point sampling keeps
+// the texels apart, linear sampling blends them, and the address mode decides
+// whether the left edge blends with the far texel.
+TEST_F(GLRenderDeviceTest, TextureSamplingFollowsFilterAndAddress) {
+    ShaderProgramDesc sd;
+    sd.debugName = "sampling";
+    sd.vertexSource = kFullScreenVertexShader;
+    sd.fragmentSource = kTextureFragmentShader;
+    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    ASSERT_TRUE(program.valid()) << device_.lastError();
+    TextureDesc td;
+    td.width = 2;
+    td.height = 1;
+    TextureHandle texture = device_.createTexture(td);
+    const std::uint8_t texels[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    ASSERT_TRUE(device_.uploadTexture(texture, 0, 0, texels, sizeof texels));
+    RenderTargetDesc rd;
+    rd.width = 16;
+    rd.height = 4;
+    RenderTargetHandle target = device_.createRenderTarget(rd);
+
+    struct Row {
+        const char* fault;
+        TextureFilter filter;
+        TextureAddress address;
+        int x;
+        bool pureRed;
+    };
+    const Row kRows[] = {
+        {"point keeps texels apart", TextureFilter::Point, TextureAddress::Wrap, 7, true},
+        {"linear blends near the middle", TextureFilter::Linear, TextureAddress::Clamp, 7, false},
+        {"clamp keeps the edge pure", TextureFilter::Linear, TextureAddress::Clamp, 0, true},
+        {"wrap blends the edge with the far texel", TextureFilter::Linear, TextureAddress::Wrap, 0,
+         false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        device_.setTextureSampling(texture, row.filter, row.address);
+        device_.setRenderTarget(target);
+        device_.setRenderState(RenderState::CullMode, kCullNone);
+        device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+        device_.useProgram(program);
+        device_.setUniformTexture("image", 0, texture);
+        device_.draw(PrimitiveType::Triangles, 0, 3);
+        std::vector<std::uint8_t> rgba;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(device_.readPixels(target, rgba, w, h));
+        const std::uint8_t* p = pixel(rgba, w, row.x, 1);
+        if (row.pureRed) {
+            EXPECT_EQ(p[0], 255);
+            EXPECT_EQ(p[2], 0);
+        } else {
+            EXPECT_GT(p[0], 40);
+            EXPECT_GT(p[2], 40);
+        }
+    }
+}
+
+// Creating or editing resources between binding and drawing must not change
+// what the draw uses (GL keeps both in shared binding points).
+TEST_F(GLRenderDeviceTest, ResourceEditsBetweenBindAndDrawKeepTheDrawsBindings) {
+    ShaderProgramDesc sd;
+    sd.debugName = "bindings";
+    sd.vertexSource = kFullScreenVertexShader;
+    sd.fragmentSource = kTextureFragmentShader;
+    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    ASSERT_TRUE(program.valid()) << device_.lastError();
+    TextureDesc td;
+    const std::uint8_t red[] = {255, 0, 0, 255};
+    const std::uint8_t blue[] = {0, 0, 255, 255};
+    TextureHandle redTexture = device_.createTexture(td);
+    device_.uploadTexture(redTexture, 0, 0, red, sizeof red);
+    const std::uint16_t triangle[] = {0, 1, 2};
+    const std::uint16_t degenerate[] = {0, 0, 0};
+    IndexBufferHandle drawn = device_.createIndexBuffer(
+        IndexBufferDesc{sizeof triangle, 2, BufferUsage::Dynamic, triangle});
+    RenderTargetDesc rd;
+    rd.width = 8;
+    rd.height = 8;
+    RenderTargetHandle target = device_.createRenderTarget(rd);
+
+    device_.setRenderTarget(target);
+    device_.setRenderState(RenderState::CullMode, kCullNone);
+    device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+    device_.useProgram(program);
+    device_.setUniformTexture("image", 0, redTexture);
+    device_.setIndexBuffer(drawn);
+
+    TextureHandle blueTexture = device_.createTexture(td);
+    device_.uploadTexture(blueTexture, 0, 0, blue, sizeof blue);
+    device_.setTextureSampling(blueTexture, TextureFilter::Point, TextureAddress::Clamp);
+    IndexBufferHandle other = device_.createIndexBuffer(
+        IndexBufferDesc{sizeof degenerate, 2, BufferUsage::Dynamic, degenerate});
+    device_.updateIndexBuffer(other, 0, degenerate, sizeof degenerate);
+    device_.createRenderTarget(rd);
+
+    device_.drawIndexed(PrimitiveType::Triangles, 0, 0, 3);
+    std::vector<std::uint8_t> rgba;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(device_.readPixels(target, rgba, w, h));
+    const std::uint8_t* p = pixel(rgba, w, 4, 4);
+    EXPECT_EQ(p[0], 255) << "the draw lost its index buffer or its texture";
+    EXPECT_EQ(p[2], 0) << "the draw sampled the texture created after the bind";
 }

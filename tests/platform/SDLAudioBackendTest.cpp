@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 // Runs on whatever output SDL gives (the dummy driver in CI).
 TEST(SDLAudioBackendTest, SongsStayAliveAndSlideWhileOthersPlay) {
     TempDir dir;
@@ -56,4 +59,28 @@ TEST(SDLAudioBackendTest, SampleBeyondItsMaximumTakesItsOldestChannel) {
     EXPECT_NE(first, second);
     EXPECT_EQ(audio.playSample(hit, false), first);
     EXPECT_EQ(audio.playSample(hit, true), first);
+}
+
+// The slide is applied by the mixer as it plays (the dummy driver plays in
+// real time), not set at once.
+TEST(SDLAudioBackendTest, SlideRampsTheGainWhileTheSongPlays) {
+    TempDir dir;
+    const std::string wav = dir.write("song.wav", makeWav(22050, 22050));
+    CSDLAudioBackend audio;
+    ASSERT_TRUE(audio.open());
+    const SongId song = audio.loadSong(wav, true);
+    ASSERT_NE(song, 0);
+    audio.playSong(song, true);
+    audio.playSong(song, true);  // a restart must not stack a second gain effect
+    audio.slideSongVolume(song, 0.0f, 200);
+    EXPECT_GT(audio.songGain(song), 0.5f) << "the slide starts from the current gain";
+    const auto start = std::chrono::steady_clock::now();
+    while (audio.songGain(song) > 0.0f &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(audio.songGain(song), 0.0f);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150))
+        << "the slide took about its time";
+    EXPECT_TRUE(audio.isSongRunning(song));
 }

@@ -1,4 +1,5 @@
 #include "platform/SDLInputSource.h"
+#include "platform/SDLVirtualPad.h"
 #include "platform/SDLWindow.h"
 
 #include <gtest/gtest.h>
@@ -41,4 +42,54 @@ TEST(SDLInputSourceTest, InjectedKeysGoThroughTheEventPump) {
     }
     input.shutdown();
     window.close();
+}
+
+TEST(SDLInputSourceTest, PadIsPluggedInReadAndUnplugged) {
+    CSDLWindow window;
+    CSDLInputSource input;
+    window.setInputSink(&input);
+    WindowDesc desc;
+    desc.width = 32;
+    desc.height = 32;
+    ASSERT_TRUE(window.open(desc)) << window.lastError();
+    input.init();
+    PadState pad;
+    ASSERT_FALSE(input.getPadState(pad));
+
+    CSDLVirtualPad virtualPad;
+    ASSERT_TRUE(virtualPad.attach());
+    window.pumpEvents();
+    ASSERT_TRUE(input.getPadState(pad)) << "a pad plugged in while running is opened";
+
+    struct Row {
+        const char* fault;
+        std::uint16_t buttons;
+        std::int16_t x;
+        std::int16_t y;
+        std::uint8_t rightTrigger;
+    };
+    const Row kRows[] = {
+        {"buttons map to their bits", kPadB | kPadStart | kPadDpadLeft, 0, 0, 0},
+        {"stick up is positive", 0, 0, 20000, 0},
+        {"stick down and left", kPadA, -20000, -20000, 0},
+        {"trigger scale", 0, 0, 0, 255},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        virtualPad.setButtons(row.buttons);
+        virtualPad.setLeftStick(row.x, row.y);
+        virtualPad.setTriggers(0, row.rightTrigger);
+        window.pumpEvents();
+        ASSERT_TRUE(input.getPadState(pad));
+        EXPECT_EQ(pad.buttons, row.buttons);
+        EXPECT_EQ(pad.leftX, row.x);
+        EXPECT_EQ(pad.leftY, row.y);
+        EXPECT_EQ(pad.rightTrigger, row.rightTrigger);
+    }
+    input.setRumble(65535, 65535);  // a virtual pad cannot rumble; must not fail
+
+    virtualPad.detach();
+    window.pumpEvents();
+    EXPECT_FALSE(input.getPadState(pad)) << "an unplugged pad is dropped";
+    input.shutdown();
 }

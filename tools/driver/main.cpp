@@ -1,17 +1,20 @@
 // drovanta_driver --frames N [--step SECONDS] [--press FRAME:ACTION]...
-//                 [--shot FRAME:FILE.png]... [--state]
+//                 [--shot FRAME:FILE.png]... [--state] [--actions]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
 // frames. Frame 1 is the load (step 0); every later frame advances the game
 // by the fixed step. An action pressed at frame F is down for the input poll
 // at the end of frame F, so the update of frame F+1 sees it newly pressed; it
-// is released for the poll of frame F+1. A shot at frame F saves that frame
+// is released for the poll of frame F+1. Actions without a key are pressed
+// on a virtual pad that is plugged in for the run. A shot at frame F saves that frame
 // as the player would see it. With --state, "frame N state S" is printed
-// after each frame. Exits 0 when the run completes (or the game quits by
+// after each frame; with --actions, "frame N pressed A B ..." lists the actions
+// the frame's input poll found newly pressed. Exits 0 when the run completes (or the game quits by
 // itself), non-zero on any failure.
 
 #include "core/App.h"
 #include "core/Globals.h"
+#include "platform/SDLVirtualPad.h"
 
 #include <stb_image_write.h>
 
@@ -29,12 +32,13 @@ struct Options {
     std::multimap<int, int> presses;  // frame -> action
     std::multimap<int, std::string> shots;
     bool printState = false;
+    bool printActions = false;
 };
 
 int usage(const char* problem) {
     std::fprintf(stderr,
                  "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
-                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--state]\n",
+                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--state] [--actions]\n",
                  problem);
     return 2;
 }
@@ -59,8 +63,14 @@ bool splitFrame(const std::string& text, int& frame, std::string& rest) {
     return !rest.empty();
 }
 
-int keyForAction(int action) {
-    return g_input.keyForAction(action);
+constexpr int kStickXAction = 4;
+constexpr int kStickYAction = 5;
+
+// Actions without a key are pressed on a virtual pad: its button, or the
+// stick pushed fully right (action 4) or up (action 5).
+bool pressable(int action) {
+    return g_input.keyForAction(action) != 0 || g_input.buttonForAction(action) != 0 ||
+           action == kStickXAction || action == kStickYAction;
 }
 
 bool writeShot(CApp& app, const std::string& file) {
@@ -87,6 +97,8 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--state") {
             options.printState = true;
+        } else if (arg == "--actions") {
+            options.printActions = true;
         } else if (arg == "--frames" && hasValue) {
             if (!parseInt(argv[++i], options.frames) || options.frames < 1) {
                 return usage("--frames needs a positive number");
@@ -104,8 +116,8 @@ int main(int argc, char** argv) {
             if (!splitFrame(argv[++i], frame, rest) || !parseInt(rest, action)) {
                 return usage("--press needs FRAME:ACTION");
             }
-            if (keyForAction(action) == 0) {
-                return usage("that action has no key to press");
+            if (!pressable(action)) {
+                return usage("no key or pad input presses that action");
             }
             options.presses.emplace(frame, action);
         } else if (arg == "--shot" && hasValue) {
@@ -123,18 +135,35 @@ int main(int argc, char** argv) {
         return usage("--frames is required");
     }
 
+    CSDLVirtualPad pad;
+    for (const auto& [frame, action] : options.presses) {
+        if (g_input.keyForAction(action) == 0 && !pad.isAttached() && !pad.attach()) {
+            return 1;
+        }
+    }
     CApp app;
     if (!app.startUp()) {
+        pad.detach();
+        app.shutDown();
         return 1;
     }
     bool ok = true;
     for (int frame = 1; frame <= options.frames && ok; ++frame) {
         for (auto [it, end] = options.presses.equal_range(frame - 1); it != end; ++it) {
-            app.injectKey(keyForAction(it->second), false);
+            app.injectKey(g_input.keyForAction(it->second), false);
         }
+        std::uint16_t buttons = 0;
+        std::int16_t stickX = 0;
+        std::int16_t stickY = 0;
         for (auto [it, end] = options.presses.equal_range(frame); it != end; ++it) {
-            app.injectKey(keyForAction(it->second), true);
+            const int action = it->second;
+            app.injectKey(g_input.keyForAction(action), true);
+            buttons = static_cast<std::uint16_t>(buttons | g_input.buttonForAction(action));
+            stickX = action == kStickXAction ? 32767 : stickX;
+            stickY = action == kStickYAction ? 32767 : stickY;
         }
+        pad.setButtons(buttons);
+        pad.setLeftStick(stickX, stickY);
         if (!app.pumpEvents()) {
             std::fprintf(stderr, "drovanta_driver: stopped at frame %d\n", frame);
             ok = false;
@@ -153,13 +182,25 @@ int main(int argc, char** argv) {
         }
         if (options.printState) {
             std::printf("frame %d state %d\n", frame, g_game.state);
-            std::fflush(stdout);
         }
+        if (options.printActions) {
+            std::string pressed;
+            for (int action = 0; action < CInput::kActionCount; ++action) {
+                if (g_input.isPressed(action)) {
+                    pressed += " " + std::to_string(action);
+                }
+            }
+            if (!pressed.empty()) {
+                std::printf("frame %d pressed%s\n", frame, pressed.c_str());
+            }
+        }
+        std::fflush(stdout);
         if (g_game.quit) {
             std::fprintf(stderr, "drovanta_driver: the game quit at frame %d\n", frame);
             break;
         }
     }
+    pad.detach();  // while SDL still runs
     app.shutDown();
     return ok ? 0 : 1;
 }
