@@ -92,6 +92,7 @@ bool CApp::startUp() {
         return false;
     }
     g_device = std::move(device);
+    g_game.meshes.setDevice(g_device.get());
 
     g_renderer.init(*g_device);
     g_debugText.init();
@@ -144,6 +145,8 @@ void CApp::shutDown() {
     g_game.audio.shutdown();
     g_audioBackend.reset();
     g_renderer.release();
+    g_game.meshes.clear();
+    g_game.meshes.setDevice(nullptr);
     if (g_device != nullptr) {
         g_device->release();
     }

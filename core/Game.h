@@ -6,6 +6,10 @@
 #include "core/standins/RendererStandIns.h"
 #include "core/standins/ScriptingStandIns.h"
 #include "core/standins/WorldStandIns.h"
+#include "render/BoundingSphereTable.h"
+#include "render/MeshManager.h"
+#include "render/RigidAnimCache.h"
+#include "render/SkeletalModelCache.h"
 
 class CDebugText;
 class CInput;
@@ -35,16 +39,16 @@ public:
     };
 
     // Members in the order they are built.
-    standin::CMeshManager meshes;
+    CMeshManager meshes;
     standin::CTextureManager textures;
-    standin::CSkeletalModelCache skeletalModels;
-    standin::CRigidAnimCache rigidAnims;
+    CSkeletalModelCache skeletalModels;
+    CRigidAnimCache rigidAnims;
     standin::CLogic logic;
     standin::CCollisionWorld collisionWorld;
     standin::CInventario inventario;
     standin::CCutscenePlayer cutscenes;
     XMLAudio audio;
-    standin::CBoundingSphereTable boundingSpheres;
+    CBoundingSphereTable boundingSpheres;
     CNivel nivel;
     standin::CGrassManager grass;
     CConfig config;

@@ -2,6 +2,35 @@
 
 #include "core/Globals.h"
 #include "platform/IRenderDevice.h"
+#include "render/CameraHost.h"
+
+namespace {
+
+// What the camera manager reads of the game. STAND-IN parts: the player
+// keeps no camera fields and there is no boss yet, so those read as zero
+// and the mode notices go nowhere.
+class CGameCameraHost : public ICameraHost {
+public:
+    bool isGamePaused() const override {
+        return g_game.state == kStatePaused || g_game.state == kStateTutorial;
+    }
+    Vec3 getEntityPosition(const IEntity*) const override { return g_player.position; }
+    Vec3 getBonePosition(const IEntity*, const std::string&, const Vec3& fallback) const override {
+        return fallback;
+    }
+    Vec3 getPlayerPosition() const override { return g_player.position; }
+    float getPlayerYaw() const override { return g_player.yaw; }
+    bool isPlayerAimingRevolver() const override { return false; }
+    void parkPlayerCameraMode(int) override {}
+    void setPlayerCameraMode(int) override {}
+    Vec3 getBossPosition() const override { return Vec3(0.0f); }
+    float getBossYaw() const override { return 0.0f; }
+    void showGodRays(float, const Vec3&) override {}
+};
+
+CGameCameraHost g_cameraHost;
+
+}  // namespace
 
 void CGameSystems::presentBlackFrame() {
     if (g_device != nullptr) {
@@ -32,7 +61,7 @@ void CGameSystems::loadPlayer(const std::string& file) {
     g_player.loadFromXml(file);
 }
 void CGameSystems::initCameraManager() {
-    g_cameraManager.init();
+    g_cameraManager.init(&g_cameraHost, nullptr, &g_light);
 }
 void CGameSystems::initMenus() {
     g_menuManager.init();
@@ -107,7 +136,8 @@ void CGameSystems::updateScene(float dt) {
     g_scene.update(dt);
 }
 void CGameSystems::updateLight(float dt) {
-    g_light.update(dt);
+    g_light.update(dt, g_cameraManager.getCamera(), g_cameraManager.getController().getFactor(),
+                   &g_debugText);
 }
 void CGameSystems::updatePlayer(float dt) {
     g_player.update(dt);

@@ -16,6 +16,8 @@
 #include "core/standins/FrontendStandIns.h"
 #include "core/standins/RendererStandIns.h"
 #include "core/standins/WorldStandIns.h"
+#include "render/CameraManager.h"
+#include "render/Light.h"
 
 #include <memory>
 
@@ -43,8 +45,8 @@ extern standin::CEnemyManager g_enemyManager;
 extern standin::CActorManager g_actorManager;
 extern standin::CScene g_scene;
 extern standin::XMLTiposIA g_tiposIA;
-extern standin::CCameraManager g_cameraManager;
-extern standin::TLight g_light;
+extern CCameraManager g_cameraManager;
+extern TLight g_light;
 extern standin::CMenuManager g_menuManager;
 extern standin::CMenuPause g_menuPause;
 extern standin::CCreditos g_creditos;

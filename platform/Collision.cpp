@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 #include <btBulletCollisionCommon.h>
 
@@ -233,9 +234,56 @@ bool inflatedMesh(const DT_Object& object) {
     return object.shape->kind == DT_Shape::Kind::Complex && object.margin > 0.0f;
 }
 
+// The deepest point of two boxes by separating axes. Bullet's general
+// convex test loses its way when two boxes without a margin lie one inside
+// the other, and gives a vector shorter than any way out.
+struct DeepestBoxPoint : btDiscreteCollisionDetectorInterface::Result {
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3& normalOnB, const btVector3& pointOnB,
+                         btScalar distance) override {
+        if (distance > 0.0f || distance >= depth) {
+            return;
+        }
+        depth = distance;
+        found = true;
+        onSecond = pointOnB;
+        onFirst = pointOnB + normalOnB * distance;
+    }
+
+    bool found = false;
+    btScalar depth = BT_LARGE_FLOAT;
+    btVector3 onFirst{0, 0, 0};
+    btVector3 onSecond{0, 0, 0};
+};
+
+bool bareBox(const DT_Object& object) {
+    return object.shape->kind == DT_Shape::Kind::Box && object.margin == 0.0f;
+}
+
+bool deepestBoxContact(DT_Object* a, DT_Object* b, DT_CollData& coll) {
+    btBoxBoxDetector detector(static_cast<const btBoxShape*>(a->body.get()),
+                              static_cast<const btBoxShape*>(b->body.get()));
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+    input.m_transformA = a->bulletObject.getWorldTransform();
+    input.m_transformB = b->bulletObject.getWorldTransform();
+    DeepestBoxPoint result;
+    detector.getClosestPoints(input, result, nullptr);
+    if (!result.found) {
+        return false;
+    }
+    coll.point1 = fromBt(result.onFirst);
+    coll.point2 = fromBt(result.onSecond);
+    coll.normal = coll.point2 - coll.point1;
+    return true;
+}
+
 bool deepestContact(DT_Object* a, DT_Object* b, DT_CollData& coll) {
     if (!a->body || !b->body) {
         return false;
+    }
+    if (bareBox(*a) && bareBox(*b)) {
+        return deepestBoxContact(a, b, coll);
     }
     DeepestContact result(&a->bulletObject);
     if (inflatedMesh(*a) || inflatedMesh(*b)) {
@@ -251,6 +299,64 @@ bool deepestContact(DT_Object* a, DT_Object* b, DT_CollData& coll) {
     coll.point2 = fromBt(result.onSecond);
     coll.normal = coll.point2 - coll.point1;
     return true;
+}
+
+// The point of a sphere, box or capsule (margin included) nearest to p; p
+// itself when it lies inside.
+Vec3 nearestPoint(const DT_Object& object, const Vec3& p) {
+    const DT_Shape& shape = *object.shape;
+    Vec3 local = fromBt(object.placement.invXform(toBt(p)));
+    Vec3 core(0.0f);
+    float radius = object.margin;
+    switch (shape.kind) {
+        case DT_Shape::Kind::Sphere:
+            radius += shape.radius;
+            break;
+        case DT_Shape::Kind::Box: {
+            Vec3 h = fromBt(shape.halfExtents);
+            core = glm::clamp(local, -h, h);
+            break;
+        }
+        case DT_Shape::Kind::Segment: {
+            Vec3 ab = shape.to - shape.from;
+            float len2 = glm::dot(ab, ab);
+            float s = len2 > 0.0f ? std::clamp(glm::dot(local - shape.from, ab) / len2, 0.0f, 1.0f)
+                                  : 0.0f;
+            core = shape.from + ab * s;
+            break;
+        }
+        case DT_Shape::Kind::Complex:
+            return p;
+    }
+    Vec3 offset = local - core;
+    float distance = glm::length(offset);
+    if (distance <= radius) {
+        return p;
+    }
+    return fromBt(object.placement(toBt(core + offset * (radius / distance))));
+}
+
+// A point both objects share, given their deepest points. A mesh has no
+// inside: its deepest point lies on a triangle and in the other volume.
+// Those of a flat contact between volumes may lie anywhere on it and their
+// middle off the overlap: projecting back and forth between two convex
+// volumes that meet closes in on a point of both.
+Vec3 pointOfBoth(const DT_Object& a, const DT_Object& b, const DT_CollData& deepest) {
+    if (a.shape->kind == DT_Shape::Kind::Complex) {
+        return deepest.point1;
+    }
+    if (b.shape->kind == DT_Shape::Kind::Complex) {
+        return deepest.point2;
+    }
+    Vec3 point = (deepest.point1 + deepest.point2) * 0.5f;
+    for (int step = 0; step < 64; ++step) {
+        Vec3 onA = nearestPoint(a, point);
+        point = nearestPoint(b, onA);
+        if (glm::length(point - onA) <= 1e-5f) {
+            break;
+        }
+    }
+    return point;
 }
 
 void worldBounds(const DT_Object* object, btVector3& low, btVector3& high) {
@@ -531,6 +637,21 @@ bool rayAgainstObject(DT_Object* object, const Vec3& from, const Vec3& to, float
         // A ray against triangles grown by a sphere is a sphere swept
         // against the bare triangles.
         btSphereShape ball(object->margin);
+        // A sweep that starts in contact finds nothing: a ray from inside
+        // the margin meets the mesh at once, as it would any other volume.
+        btCollisionObject startBall;
+        startBall.setCollisionShape(&ball);
+        startBall.setWorldTransform(startTransform);
+        btCollisionObject bare;
+        bare.setCollisionShape(object->shape->tree.get());
+        bare.setWorldTransform(object->bulletObject.getWorldTransform());
+        DeepestContact inside(&startBall);
+        bullet().world.contactPairTest(&startBall, &bare, inside);
+        if (inside.found) {
+            param = t0;
+            normal = Vec3(0.0f);
+            return true;
+        }
         btCollisionWorld::ClosestConvexResultCallback swept(start, end);
         swept.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
         swept.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
@@ -879,9 +1000,12 @@ int DT_Test(DT_Scene* scene, DT_RespTable* table) {
             continue;
         }
         ++count;
-        DT_CollData simple;
-        simple.point1 = simple.point2 = (depth.point1 + depth.point2) * 0.5f;
         collectResponses(*table, first->responseClass, second->responseClass, responses);
+        DT_CollData simple;
+        if (std::any_of(responses.begin(), responses.end(),
+                        [](const Response& r) { return r.type != DT_DEPTH_RESPONSE; })) {
+            simple.point1 = simple.point2 = pointOfBoth(*first->object, *second->object, depth);
+        }
         bool done = false;
         for (const Response& response : responses) {
             const DT_CollData* coll = response.type == DT_DEPTH_RESPONSE ? &depth : &simple;
@@ -904,7 +1028,7 @@ bool DT_GetCommonPoint(DT_Object* a, DT_Object* b, Vec3& point) {
     if (!deepestContact(a, b, coll)) {
         return false;
     }
-    point = (coll.point1 + coll.point2) * 0.5f;
+    point = pointOfBoth(*a, *b, coll);
     return true;
 }
 

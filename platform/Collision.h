@@ -119,7 +119,9 @@ int DT_Test(DT_Scene* scene, DT_RespTable* table);
 
 // --- queries ---
 
-// Touching objects intersect. point is set to a point both objects share.
+// Touching objects intersect. point is set to a point both objects share
+// (against a triangle mesh: the mesh's deepest point, which may stray a
+// little outside the other object).
 bool DT_GetCommonPoint(DT_Object* a, DT_Object* b, Vec3& point);
 
 // The ray from + t (to - from), 0 <= t <= maxParam; maxParam may be FLT_MAX.

@@ -22,3 +22,29 @@ std::size_t pixelDataSize(PixelFormat format, int width, int height) {
     }
     return 0;
 }
+
+std::uint32_t defaultRenderState(RenderState state) {
+    switch (state) {
+        case RenderState::CullMode:
+            return kCullCounterClockwise;
+        case RenderState::ZEnable:
+        case RenderState::ZWriteEnable:
+            return 1;
+        case RenderState::ZFunc:
+            return kCmpLessEqual;
+        case RenderState::SrcBlend:
+            return kBlendOne;
+        case RenderState::DestBlend:
+            return kBlendZero;
+        case RenderState::BlendOp:
+            return kBlendOpAdd;
+        case RenderState::ColorWriteEnable:
+            return 0xF;
+        case RenderState::Lighting:
+        case RenderState::AlphaBlendEnable:
+        case RenderState::ScissorTestEnable:
+        case RenderState::Count:
+            return 0;
+    }
+    return 0;
+}

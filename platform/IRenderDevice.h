@@ -8,8 +8,8 @@
 // The one graphics device every renderer module draws through. It is shaped
 // like the fixed set of calls the game makes (create, clear, begin/end scene,
 // present, render states) plus the resource calls a shader-based renderer
-// needs. Two implementations: the OpenGL 3.3 core one (GLRenderDevice) and a
-// recording one for tests (RecordingRenderDevice).
+// needs. Two implementations: the OpenGL 3.3 core one (CGLRenderDevice) and a
+// recording one for tests (CRecordingRenderDevice).
 //
 // Resources cross as typed generational handles: a handle whose resource was
 // destroyed (or whose slot was reused) is simply invalid, and every call that
@@ -21,6 +21,9 @@
 //   `matrix * vector` computes the game's `vector * Matrix`.
 // - Colours given as one 32-bit value are ARGB (0xAARRGGBB).
 // - Pixel read-back is always RGBA8, rows top-down.
+// - Uploaded texture rows are top-down and texture coordinate v = 0 is the
+//   top row. A render target's texture holds its rows bottom-up (as GL
+//   renders them): a pass that samples it with the game's coordinates flips v.
 // - Depth runs from 0 (near) to 1 (far).
 
 template <typename Tag>
@@ -86,6 +89,9 @@ enum class RenderState {
     ScissorTestEnable,  // 0/1
     Count
 };
+
+// The value every render state has on a new device.
+std::uint32_t defaultRenderState(RenderState state);
 
 // Which screen-space winding is culled: Clockwise culls clockwise triangles.
 enum CullMode : std::uint32_t { kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 3 };

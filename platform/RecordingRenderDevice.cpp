@@ -80,6 +80,9 @@ bool CRecordingRenderDevice::create(const DeviceDesc& desc) {
     }
     desc_ = desc;
     created_ = true;
+    for (int i = 0; i < static_cast<int>(RenderState::Count); ++i) {
+        renderStates_[i] = defaultRenderState(static_cast<RenderState>(i));
+    }
     viewport_ = Viewport{0, 0, desc.width, desc.height, 0.0f, 1.0f};
     return true;
 }

@@ -1,5 +1,6 @@
 #include "core/standins/RendererStandIns.h"
 
+#include "core/Globals.h"
 #include "core/Log.h"
 #include "platform/IRenderDevice.h"
 
@@ -17,6 +18,7 @@ void expectFile(const char* who, const std::string& path) {
 void CRenderer::renderFrame() {
     if (device_ != nullptr) {
         device_->clear(kClearTarget | kClearDepth, kFrameColour, 1.0f, 0);
+        debugScene_.render(1.0f / 60.0f, &g_cameraManager.getCamera());
     }
 }
 

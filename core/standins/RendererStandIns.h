@@ -5,6 +5,8 @@
 // Replace by the real classes; only core/Globals, core/Game.h and
 // core/GameSystems.cpp name these types.
 
+#include "render/DebugScene.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,11 +30,17 @@ public:
     // that the frame ran.
     static constexpr std::uint32_t kFrameColour = 0xFF1F3A5F;
 
+    // The debug scene (a prop and the test character) stands in for the
+    // level until the renderer draws scenes.
     bool init(IRenderDevice& device) {
         device_ = &device;
+        debugScene_.init(device);
         return true;
     }
-    void release() { device_ = nullptr; }
+    void release() {
+        debugScene_.release();
+        device_ = nullptr;
+    }
     void reset() {}
     void renderFrame();
     void renderSpritesOnly() {}
@@ -46,6 +54,7 @@ public:
 
 private:
     IRenderDevice* device_ = nullptr;
+    CDebugScene debugScene_;
 };
 
 class CTextureManager {
@@ -55,26 +64,7 @@ public:
     void loadLevelTextures(const std::string& levelPath);
 };
 
-class CMeshManager {};
-class CSkeletalModelCache {};
-class CRigidAnimCache {};
 class CGrassManager {};
-
-class CBoundingSphereTable {
-public:
-    void load() {}
-};
-
-class CCameraManager {
-public:
-    void init() {}
-    void update(float) {}
-};
-
-class TLight {
-public:
-    void update(float) {}
-};
 
 class CLoadingScreen {
 public:

@@ -247,12 +247,58 @@ TEST(CollisionTest, IntersectionAroundTouchingDistance) {
 }
 
 TEST(CollisionTest, CommonPointLiesInBothObjects) {
-    Body a(sphere(1), Vec3(0));
-    Body b(box(2, 2, 2), Vec3(1.5f, 0, 0));
-    Vec3 point;
-    ASSERT_TRUE(DT_GetCommonPoint(a.object(), b.object(), point));
-    EXPECT_LE(glm::length(point), 1.0f + 1e-3f);
-    EXPECT_GE(point.x, 0.5f - 1e-3f);
+    struct Row {
+        const char* fault;
+        ShapeSpec a;
+        Vec3 aAt;
+        Quat aTurn;
+        ShapeSpec b;
+        Vec3 bAt;
+    };
+    // Turned boxes meeting face to face: the middle of their deepest points
+    // lies well outside one of them.
+    const Row rows[] = {
+        {"sphere against box", sphere(1), Vec3(0), kNoTurn, box(2, 2, 2), Vec3(1.5f, 0, 0)},
+        {"turned box on box", box(0.329f, 2.649f, 0.926f), Vec3(-0.765f, -0.925f, -1.032f),
+         glm::angleAxis(3.488f, glm::normalize(Vec3(-0.038f, 0.815f, -0.578f))),
+         box(2.655f, 3.982f, 2.083f), Vec3(0)},
+        {"another turned box on box", box(1.213f, 2.93f, 0.605f), Vec3(-0.184f, 0.23f, -0.01f),
+         glm::angleAxis(0.822f, glm::normalize(Vec3(-0.718f, -0.57f, 0.399f))),
+         box(3.501f, 3.676f, 3.013f), Vec3(0)},
+        // A mesh has no inside: the shared points lie on its triangles.
+        {"capsule sunk into a floor mesh", capsule(0.5f, 1.75f), Vec3(1, 0.25f, 1), kNoTurn,
+         floorMesh(), Vec3(0)},
+        {"floor mesh under a sunk capsule", floorMesh(), Vec3(0, 0.3f, 0), kNoTurn,
+         capsule(0.5f, 1.75f), Vec3(2, 0, 1)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        Body a(row.a, row.aAt, 0, row.aTurn);
+        Body b(row.b, row.bAt);
+        Vec3 point;
+        ASSERT_TRUE(DT_GetCommonPoint(a.object(), b.object(), point));
+        Body dot(sphere(1e-3f), point);
+        EXPECT_TRUE(touch(dot, a));
+        EXPECT_TRUE(touch(dot, b));
+
+        // A simple response is given the same kind of point.
+        DT_Scene* scene = DT_CreateScene();
+        DT_RespTable* table = DT_CreateRespTable();
+        DT_ResponseClass cls = DT_GenResponseClass(table);
+        Recorder recorder;
+        DT_AddClassResponse(table, cls, record, DT_SIMPLE_RESPONSE, &recorder);
+        for (const Body* body : {&a, &b}) {
+            DT_AddObject(scene, body->object());
+            DT_SetResponseClass(table, body->object(), cls);
+        }
+        EXPECT_EQ(DT_Test(scene, table), 1);
+        ASSERT_EQ(recorder.pairs.size(), 1u);
+        dot.moveTo(recorder.pairs[0].coll.point1);
+        EXPECT_TRUE(touch(dot, a));
+        EXPECT_TRUE(touch(dot, b));
+        DT_DestroyRespTable(table);
+        DT_DestroyScene(scene);
+    }
 }
 
 // --- depth responses: who comes first and which way the vector points ---
@@ -285,6 +331,12 @@ const DepthCase kDepthCases[] = {
      Vec3(-0.15f, 0, 0), 0.25f},
     {"mesh margin left out of the vector", capsule(0.5f, 1.75f), Vec3(1, 0.4f, 1), floorMesh(),
      Vec3(0), Vec3(0, 0.2f, 0), 0.1f},
+    // Zero-margin boxes one inside the other: the way out is the shortest
+    // one, straight up through the nearer face.
+    {"box inside a larger box", box(1, 1, 1), Vec3(0, 0.1f, 0), box(6, 6, 6), Vec3(0),
+     Vec3(0, 3.4f, 0)},
+    {"box inside a larger box, off centre", box(1, 1, 1), Vec3(0.3f, 0, 0.1f), box(6, 6, 6),
+     Vec3(0), Vec3(3.2f, 0, 0)},
 };
 
 TEST(CollisionTest, DepthVectorSeparatesThePair) {
@@ -553,6 +605,8 @@ TEST(CollisionTest, ObjectRayCastReachesBeyondItsTarget) {
         {"box orientation left out", box(2, 2, 2), Vec3(10, 0, 0), 0, aboutY(kPi / 4), FLT_MAX,
          true, 10 - std::sqrt(2.0f)},
         {"start inside not reported", box(2, 2, 2), Vec3(0.5f, 0, 0), 0, kNoTurn, FLT_MAX, true, 0},
+        {"start inside a mesh's margin not reported", floorMesh(), Vec3(0, 0.1f, 0), 0.25f, kNoTurn,
+         FLT_MAX, true, 0, 1e-4f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.fault);

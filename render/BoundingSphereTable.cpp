@@ -1,0 +1,33 @@
+#include "render/BoundingSphereTable.h"
+
+#include "core/Log.h"
+
+void XMLBS::onStartElement(const std::string& name, const XMLAttributes& attributes) {
+    if (name == "bs") {
+        radii_[getString(attributes, "mesh", "")] = getFloat(attributes, "radius", 0.0f);
+    }
+}
+
+bool CBoundingSphereTable::take(XMLBS& parser, bool ok) {
+    if (!ok) {
+        LOG_ERROR("render", "bounding spheres: %s", parser.getError().c_str());
+    }
+    radii_ = parser.getRadii();
+    return ok;
+}
+
+bool CBoundingSphereTable::load(const std::string& path) {
+    XMLBS parser;
+    bool ok = parser.parseFile(path);
+    return take(parser, ok);
+}
+
+bool CBoundingSphereTable::loadText(const std::string& text, const std::string& name) {
+    XMLBS parser;
+    bool ok = parser.parseText(text, name) == 1;
+    return take(parser, ok);
+}
+
+float CBoundingSphereTable::getRadius(const std::string& meshName) {
+    return radii_.emplace(meshName, 1.0f).first->second;
+}

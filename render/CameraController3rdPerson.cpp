@@ -1,0 +1,102 @@
+#include "render/CameraController3rdPerson.h"
+
+#include "core/MathHelpers.h"
+#include "render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kMaxTurnPerFrame = 0.08726647f;  // 5 degrees
+
+}  // namespace
+
+float wrapAngleOnce(float a) {
+    if (a > kPi) {
+        return a - kTwoPi;
+    }
+    if (a < -kPi) {
+        return a + kTwoPi;
+    }
+    return a;
+}
+
+float cameraAngleStep(float c, float g, float factor, float dt, float turnTime) {
+    // Eased along the shorter way round: blending the raw angles would turn
+    // the long way whenever the goal lies across +-pi.
+    float d = (1.0f - factor) * angleDifference(c, g);
+    float s = sign(d) * std::min(std::fabs(d), kMaxTurnPerFrame);
+    if (turnTime > 0.0f) {
+        float limit = dt * kPi / turnTime;
+        if (std::fabs(s) > limit) {
+            s = sign(d) * limit;
+        }
+    }
+    return s;
+}
+
+void CCameraController3rdPerson::aimAt(const Vec3& eye, const Vec3& target) {
+    yawPitchFromDirection(vec3Normalize(target - eye), goalYaw_, goalPitch_);
+    goalDistance_ = vec3Length(target - eye);
+    goalTarget_ = target;
+    goalEye_ = eye;
+}
+
+void CCameraController3rdPerson::jumpTo(const Vec3& eye, const Vec3& target) {
+    aimAt(eye, target);
+    yaw_ = goalYaw_;
+    pitch_ = goalPitch_;
+    distance_ = goalDistance_;
+    target_ = target;
+    eye_ = eye;
+}
+
+Vec3 CCameraController3rdPerson::getEye() const {
+    return goalTarget_ - goalDistance_ * directionFromYawPitch(goalYaw_, goalPitch_);
+}
+
+void CCameraController3rdPerson::applyToCamera(ICamera& camera) {
+    eye_ = target_ - distance_ * directionFromYawPitch(yaw_, pitch_);
+    camera.lookAt(eye_, target_);
+}
+
+void CCameraController3rdPerson::saveUp(const ICamera& camera) {
+    savedUp_ = rolledUp_ = camera.getUp();
+}
+
+void CCameraController3rdPerson::roll(ICamera& camera, float angle) {
+    rolledUp_ = transformNormal(rolledUp_, matrixRotationAxis(camera.getForward(), angle));
+    camera.setUp(rolledUp_);
+}
+
+void CCameraController3rdPerson::restoreUp(ICamera& camera) {
+    camera.setUp(savedUp_);
+}
+
+void CCameraController3rdPerson::update(ICamera& camera, float dt, float turnTime, int mode) {
+    if (mode == -1 || target_ != goalTarget_) {
+        float k = mode == -1 ? 3.0f : 5.0f;
+        float maxStep = k * 5.0f * dt;
+        Vec3 p = factor_ * target_ + (1.0f - factor_) * goalTarget_;
+        if (vec3Length(p - target_) > maxStep) {
+            p = target_ + vec3Normalize(goalTarget_ - target_) * maxStep;
+        }
+        target_ = p;
+    }
+    yaw_ = wrapAngleOnce(yaw_ + cameraAngleStep(yaw_, goalYaw_, factor_, dt, turnTime));
+    pitch_ = wrapAngleOnce(pitch_ + cameraAngleStep(pitch_, goalPitch_, factor_, dt, turnTime));
+    distance_ = factor_ * distance_ + (1.0f - factor_) * goalDistance_;
+    Vec3 previous = eye_;
+    eye_ = target_ - distance_ * directionFromYawPitch(yaw_, pitch_);
+    eyeMovement_ = manhattanDistance(eye_, previous);
+    camera.setFov(factor_ * camera.getFov() + (1.0f - factor_) * goalAngle_);
+    camera.lookAt(eye_, target_);
+}
+
+bool CCameraController3rdPersonCow::hasArrived() const {
+    auto near = [](float a, float b) { return std::fabs(a - b) < 0.1f; };
+    return near(target_.x, goalTarget_.x) && near(target_.y, goalTarget_.y) &&
+           near(target_.z, goalTarget_.z) && near(distance_, goalDistance_) &&
+           near(yaw_, goalYaw_) && near(pitch_, goalPitch_);
+}

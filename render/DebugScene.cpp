@@ -1,0 +1,208 @@
+#include "render/DebugScene.h"
+
+#include "core/Log.h"
+#include "core/MathHelpers.h"
+#include "platform/IRenderDevice.h"
+#include "render/SkinnedVertexBuffer.h"
+#include "render/VertexBuffer.h"
+
+#include <cal3d/cal3d.h>
+#include <cal3d/coretrack.h>
+
+#include <algorithm>
+
+namespace {
+
+const char* kStaticVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+uniform mat4 world;
+uniform mat4 view_proj;
+out vec3 worldNormal;
+void main() {
+    vec4 p = world * vec4(position, 1.0);
+    worldNormal = mat3(world) * normal;
+    gl_Position = view_proj * p;
+}
+)";
+
+// Weights and indices arrive in memory order (byte 2, 1, 0, 3): .zyxw.
+const char* kSkinVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 8) in uvec4 blendIndices;
+layout(location = 9) in vec4 blendWeights;
+uniform mat4 bones[80];
+uniform mat4 view_proj;
+out vec3 worldNormal;
+void main() {
+    vec4 w = blendWeights.zyxw;
+    uvec4 i = blendIndices.zyxw;
+    mat4 skin = w.x * bones[i.x] + w.y * bones[i.y] + w.z * bones[i.z] + w.w * bones[i.w];
+    worldNormal = mat3(skin) * normal;
+    gl_Position = view_proj * (skin * vec4(position, 1.0));
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec3 worldNormal;
+uniform vec4 colour;
+out vec4 result;
+void main() {
+    float light = 0.35 + 0.65 * max(dot(normalize(worldNormal), normalize(vec3(0.4, 1.0, 0.3))), 0.0);
+    result = vec4(colour.rgb * light, 1.0);
+}
+)";
+
+// Cal3D turns a bone-space point p into m p + t (column vectors); the game's
+// row-vector matrix of that is m transposed with t as its last row.
+Matrix boneMatrix(CalBone& bone) {
+    const CalMatrix& m = bone.getTransformMatrix();
+    const CalVector& t = bone.getTranslationBoneSpace();
+    Matrix r(1.0f);
+    r[0] = Vec4(m.dxdx, m.dydx, m.dzdx, 0.0f);
+    r[1] = Vec4(m.dxdy, m.dydy, m.dzdy, 0.0f);
+    r[2] = Vec4(m.dxdz, m.dydz, m.dzdz, 0.0f);
+    r[3] = Vec4(t.x, t.y, t.z, 1.0f);
+    return r;
+}
+
+}  // namespace
+
+struct CDebugScene::Programs {
+    ShaderProgramHandle staticMesh;
+    ShaderProgramHandle skinned;
+};
+
+bool CDebugScene::hasProp() const {
+    return prop_ != nullptr && prop_->vertexCount() > 0;
+}
+
+CDebugScene::CDebugScene() : programs_(std::make_unique<Programs>()) {}
+
+CDebugScene::~CDebugScene() {
+    release();
+}
+
+bool CDebugScene::init(IRenderDevice& device, const Desc& desc) {
+    release();
+    device_ = &device;
+    programs_->staticMesh = device.createShaderProgram(
+        ShaderProgramDesc{kStaticVertexShader, kFragmentShader, "debug scene static"});
+    programs_->skinned = device.createShaderProgram(
+        ShaderProgramDesc{kSkinVertexShader, kFragmentShader, "debug scene skinned"});
+    if (!programs_->staticMesh.valid() || !programs_->skinned.valid()) {
+        LOG_ERROR("render", "debug scene: %s", device.lastError().c_str());
+        release();
+        return false;
+    }
+    meshes_.setDevice(&device);
+    meshes_.setFolder(desc.dataFolder + "meshes/");
+    prop_ = meshes_.getMesh(desc.prop);
+    loadCharacter(desc);
+    camera_.setProjection(
+        kPi / 4.0f, float(device.backBufferWidth()) / float(std::max(1, device.backBufferHeight())),
+        0.1f, 200.0f);
+    return true;
+}
+
+void CDebugScene::loadCharacter(const Desc& desc) {
+    std::string base = desc.dataFolder;
+    coreModel_ = std::make_unique<CalCoreModel>("my_core_model");
+    if (!coreModel_->loadCoreSkeleton(base + "skeletors/" + desc.character + ".csf")) {
+        LOG_WARNING("render", "debug scene: no skeleton for '%s'", desc.character.c_str());
+        coreModel_.reset();
+        return;
+    }
+    int idle = coreModel_->loadCoreAnimation(base + "skeletors/" + desc.character + "_idle.caf");
+    int meshId = meshes_.getSkinnedMesh(desc.character + ".cmf", coreModel_.get(), palette_);
+    if (meshId < 0 || palette_.empty()) {
+        freeCharacter();
+        return;
+    }
+    skin_ = meshes_.getMesh(desc.character + ".cmf");
+    model_ = std::make_unique<CalModel>(coreModel_.get());
+    if (idle >= 0) {
+        model_->getMixer()->blendCycle(idle, 1.0f, 0.0f);
+    }
+    model_->update(0.0f);
+}
+
+void CDebugScene::freeCharacter() {
+    model_.reset();
+    if (coreModel_) {
+        // Cal3D's core animations do not free their tracks.
+        for (int id = 0; id < coreModel_->getCoreAnimationCount(); ++id) {
+            CalCoreAnimation* animation = coreModel_->getCoreAnimation(id);
+            if (animation == nullptr) {
+                continue;
+            }
+            for (CalCoreTrack* track : animation->getListCoreTrack()) {
+                track->destroy();
+                delete track;
+            }
+            animation->getListCoreTrack().clear();
+        }
+    }
+    coreModel_.reset();
+    skin_ = nullptr;
+    palette_.clear();
+}
+
+void CDebugScene::release() {
+    freeCharacter();
+    meshes_.clear();
+    prop_ = nullptr;
+    if (device_ != nullptr) {
+        device_->destroyShaderProgram(programs_->staticMesh);
+        device_->destroyShaderProgram(programs_->skinned);
+    }
+    programs_->staticMesh = ShaderProgramHandle();
+    programs_->skinned = ShaderProgramHandle();
+    device_ = nullptr;
+}
+
+void CDebugScene::render(float dt, const ICamera* camera) {
+    if (device_ == nullptr || !device_->beginScene()) {
+        return;
+    }
+    time_ += dt;
+    float angle = 0.3f * time_;
+    camera_.lookAt(Vec3(0.0f, 1.6f, 0.0f) + 4.5f * directionFromYawPitch(angle, -0.25f) * -1.0f,
+                   Vec3(0.0f, 0.9f, 0.0f));
+    device_->setRenderState(RenderState::CullMode, kCullNone);
+    device_->setRenderState(RenderState::ZEnable, 1);
+    device_->setRenderState(RenderState::ZWriteEnable, 1);
+    const Matrix& viewProjection = (camera != nullptr ? *camera : camera_).getViewProjection();
+
+    if (hasProp()) {
+        device_->useProgram(programs_->staticMesh);
+        Matrix world = matrixTranslation(1.5f, 0.0f, 0.0f);
+        device_->setUniformMatrices("world", &world[0][0], 1);
+        device_->setUniformMatrices("view_proj", &viewProjection[0][0], 1);
+        const float brown[4] = {0.7f, 0.45f, 0.25f, 1.0f};
+        device_->setUniformVec4s("colour", brown, 1);
+        prop_->bindIndexed();
+        prop_->setFVF();
+        for (std::uint32_t i = 0; i < prop_->rangeCount(); ++i) {
+            prop_->drawSubset(i);
+        }
+    }
+    if (hasCharacter() && skin_ != nullptr) {
+        model_->update(dt);
+        std::vector<CalBone*>& bones = model_->getSkeleton()->getVectorBone();
+        std::vector<Matrix> palette;
+        for (int id : palette_) {
+            palette.push_back(id < int(bones.size()) ? boneMatrix(*bones[id]) : matrixIdentity());
+        }
+        device_->useProgram(programs_->skinned);
+        device_->setUniformMatrices("bones", &palette[0][0][0], int(palette.size()));
+        device_->setUniformMatrices("view_proj", &viewProjection[0][0], 1);
+        const float skin[4] = {0.85f, 0.8f, 0.75f, 1.0f};
+        device_->setUniformVec4s("colour", skin, 1);
+        skin_->bindIndexed();
+        skin_->setFVF();
+        skin_->drawSubset(0);
+    }
+    device_->endScene();
+}

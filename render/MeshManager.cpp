@@ -1,0 +1,159 @@
+#include "render/MeshManager.h"
+
+#include "core/Log.h"
+#include "render/DataProvider.h"
+#include "render/MeshFile.h"
+#include "render/SkinnedVertexBuffer.h"
+#include "render/VertexBuffer.h"
+
+#include <cal3d/coremesh.h>
+#include <cal3d/coremodel.h>
+
+#include <cstring>
+
+namespace {
+
+// A name with at most one non-empty piece between its dots gets ".mesh"
+// ("box" and "box." alike); any other keeps its own extension.
+std::string meshFileName(const std::string& name) {
+    int pieces = 0;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t dot = name.find('.', start);
+        std::size_t end = dot == std::string::npos ? name.size() : dot;
+        if (end > start) {
+            ++pieces;
+        }
+        if (dot == std::string::npos) {
+            break;
+        }
+        start = dot + 1;
+    }
+    return pieces <= 1 ? name + ".mesh" : name;
+}
+
+template <class Vertex>
+std::unique_ptr<IVertexBuffer> makeBuffer(const TMeshFileContents& file) {
+    auto buffer = std::make_unique<TVertexBuffer<Vertex>>();
+    Vertex* vertices = buffer->create(file.header.vertexCount, file.header.listFlag != 0);
+    if (vertices != nullptr && !file.vertexBytes.empty()) {
+        std::memcpy(vertices, file.vertexBytes.data(), file.vertexBytes.size());
+    }
+    return buffer;
+}
+
+std::unique_ptr<IVertexBuffer> makeBufferOfType(const TMeshFileContents& file) {
+    switch (file.header.vertexType) {
+        case kMeshTypeTextured:
+            return makeBuffer<TEXTURED_VERTEX>(file);
+        case kMeshTypeSimple:
+            return makeBuffer<SIMPLE_VERTEX>(file);
+        case kMeshTypeColored:
+            return makeBuffer<COLORED_VERTEX>(file);
+        case kMeshTypeTexturedLight:
+            return makeBuffer<TEXTURED_LIGHT_VERTEX>(file);
+        case kMeshTypeCartoonCh123:
+            return makeBuffer<CARTOON_VERTEX_CH123>(file);
+        case kMeshTypeCartoonCh1:
+            return makeBuffer<CARTOON_VERTEX_CH1>(file);
+        case kMeshTypeGrass:
+            return makeBuffer<GRASS_VERTEX>(file);
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+CMeshManager::CMeshManager(IRenderDevice* device) : device_(device) {}
+
+CMeshManager::~CMeshManager() {
+    clear();
+}
+
+std::unique_ptr<IVertexBuffer> CMeshManager::loadMeshFile(const std::string& path) {
+    CFileDataProvider source(path);
+    TMeshFileContents file;
+    std::string error = "cannot be opened";
+    std::unique_ptr<IVertexBuffer> buffer;
+    if (source.isOpen() && readMeshFile(source, file, error)) {
+        buffer = makeBufferOfType(file);
+    }
+    if (!buffer) {
+        LOG_ERROR("render", "mesh '%s' %s; it will draw nothing", path.c_str(), error.c_str());
+        return std::make_unique<TVertexBuffer<SIMPLE_VERTEX>>();
+    }
+    auto* base = static_cast<CVertexBufferBase*>(buffer.get());
+    if (device_ != nullptr) {
+        base->upload(*device_);
+    }
+    base->freeSystemCopy();
+    if (file.header.hasIndices != 0) {
+        auto indices = std::make_unique<TIndexBuffer>(std::uint32_t(file.indices.size()));
+        if (!file.indices.empty()) {
+            std::memcpy(indices->cpuIndices(), file.indices.data(), file.indices.size() * 2);
+        }
+        if (device_ != nullptr) {
+            indices->create(*device_);
+        }
+        indices->freeCpuCopy();
+        buffer->attachIndexBuffer(std::move(indices));
+    }
+    buffer->setRanges(std::move(file.ranges));
+    return buffer;
+}
+
+IVertexBuffer* CMeshManager::getMesh(const std::string& name) {
+    auto found = buffers_.find(name);
+    if (found != buffers_.end()) {
+        ++userCounts_[name];
+        return found->second.get();
+    }
+    std::unique_ptr<IVertexBuffer> buffer = loadMeshFile(folder_ + meshFileName(name));
+    IVertexBuffer* result = buffer.get();
+    buffers_[name] = std::move(buffer);
+    userCounts_[name] = 1;
+    return result;
+}
+
+int CMeshManager::getSkinnedMesh(const std::string& name, CalCoreModel* coreModel,
+                                 std::vector<int>& bonePalette) {
+    auto found = coreMeshIds_.find(name);
+    if (found != coreMeshIds_.end()) {
+        return found->second;
+    }
+    if (buffers_.count(name) != 0) {
+        // Replacing the static mesh would leave its users with a dangling
+        // pointer.
+        LOG_ERROR("render", "'%s' is already a static mesh, not a skinned one", name.c_str());
+        return -1;
+    }
+    std::string path = folder_ + name;
+    int id = coreModel != nullptr ? coreModel->loadCoreMesh(path) : -1;
+    CalCoreMesh* coreMesh = id >= 0 ? coreModel->getCoreMesh(id) : nullptr;
+    CalCoreSubmesh* submesh = coreMesh != nullptr && coreMesh->getCoreSubmeshCount() > 0
+                                  ? coreMesh->getCoreSubmesh(0)
+                                  : nullptr;
+    auto buffer = std::make_unique<TSkinVB>();
+    if (id < 0) {
+        LOG_ERROR("render", "skinned mesh '%s' cannot be loaded; it will draw nothing",
+                  path.c_str());
+        buffer->build(TSkinMeshData(), nullptr);
+    } else if (!buffer->build(bonePalette, submesh, device_, path)) {
+        id = -1;
+    }
+    buffers_[name] = std::move(buffer);
+    coreMeshIds_[name] = id;
+    return id;
+}
+
+void CMeshManager::clear() {
+    buffers_.clear();
+    userCounts_.clear();
+    coreMeshIds_.clear();
+}
+
+int CMeshManager::userCount(const std::string& name) const {
+    auto found = userCounts_.find(name);
+    return found == userCounts_.end() ? 0 : found->second;
+}

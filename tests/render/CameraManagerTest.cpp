@@ -1,0 +1,331 @@
+#include "core/MathHelpers.h"
+#include "core/Random.h"
+#include "render/CameraHost.h"
+#include "render/CameraManager.h"
+#include "render/Light.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr float kDeg = kPi / 180.0f;
+
+class FakeHost : public ICameraHost {
+public:
+    bool isGamePaused() const override { return paused; }
+    Vec3 getEntityPosition(const IEntity* entity) const override {
+        return entity == other ? otherPosition : playerPosition;
+    }
+    Vec3 getBonePosition(const IEntity*, const std::string& bone,
+                         const Vec3& fallback) const override {
+        return bone == "head" ? Vec3(0, 50, 0) : fallback;
+    }
+    Vec3 getPlayerPosition() const override { return playerPosition; }
+    float getPlayerYaw() const override { return playerYaw; }
+    bool isPlayerAimingRevolver() const override { return aiming; }
+    void parkPlayerCameraMode(int mode) override { parked = mode; }
+    void setPlayerCameraMode(int mode) override { toldMode = mode; }
+    Vec3 getBossPosition() const override { return bossPosition; }
+    float getBossYaw() const override { return bossYaw; }
+    void showGodRays(float density, const Vec3&) override {
+        ++godRayFrames;
+        lastDensity = density;
+    }
+
+    bool paused = false;
+    bool aiming = false;
+    Vec3 playerPosition{10, 0, 5};
+    float playerYaw = 0.5f;
+    Vec3 bossPosition{10, 0, 25};
+    float bossYaw = 1.0f;
+    int parked = -1;
+    int toldMode = -1;
+    int godRayFrames = 0;
+    float lastDensity = 0;
+    IEntity* other = reinterpret_cast<IEntity*>(0x10);  // never dereferenced
+    Vec3 otherPosition{-30, 0, -30};
+};
+
+IEntity* const kPlayer = reinterpret_cast<IEntity*>(0x20);
+
+class CameraManagerTest : public testing::Test {
+protected:
+    void SetUp() override { cameras.init(&host, kPlayer, &light); }
+    void run(int frames, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < frames; ++i) {
+            cameras.update(dt);
+        }
+    }
+    FakeHost host;
+    TLight light;
+    CCameraManager cameras;
+};
+
+void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+}  // namespace
+
+TEST_F(CameraManagerTest, ModeTableSetsGoalsNearPlaneAngleAndLight) {
+    const Vec3 up15(0, 1.5f, 0);
+    const float towardsBoss = yawFromDirection(host.bossPosition - host.playerPosition);
+    struct Row {
+        int mode;
+        float yaw, pitchDeg, distance, nearPlane, angleDeg, light;
+        bool setsTarget;
+        Vec3 target;
+        bool godRays;
+    };
+    const Row rows[] = {
+        {0, 0, -15, 7.5f, 0.1f, 45, 37.5f, false, {}, false},
+        {1, 0.5f, -10, 4.25f, 1.75f, 60, 22.5f, true,
+         host.playerPosition + up15 + 1.2f * directionFromYaw(0.5f + kHalfPi) +
+             2.0f * directionFromYaw(0.5f),
+         false},
+        {2, 0, -15, 7.5f, 0.1f, 45, 37.5f, false, {}, false},
+        {3, 0, -15, 7.5f, 0.1f, 45, 37.5f, false, {}, false},
+        {4, 0, -15, 7.5f, 0.1f, 45, 37.5f, false, {}, false},
+        {5, 0.5f - kPi, -20, 5.5f, 1.75f, 60, 22.5f, true,
+         host.playerPosition + up15 + directionFromYaw(0.5f - kPi), false},
+        {6, towardsBoss, -6, 6.25f, 1.75f, 60, 22.5f, true,
+         host.playerPosition + up15 + 2.0f * directionFromYaw(towardsBoss), true},
+        {7, towardsBoss, -12, 13.0f, 1.75f, 60, 37.5f, true,
+         host.playerPosition + up15 + 2.0f * directionFromYaw(towardsBoss), true},
+        {8, towardsBoss, -18, 20.0f, 1.75f, 60, 37.5f, true,
+         host.playerPosition + up15 + 2.0f * directionFromYaw(towardsBoss), true},
+        {9, 1.0f - kPi, -4, 30.0f, 1.75f, 60, 37.5f, true,
+         host.bossPosition + Vec3(0, 9, 0) + 2.0f * directionFromYaw(1.0f - kPi), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        TLight rowLight;
+        CCameraManager manager;
+        manager.init(&host, kPlayer, &rowLight);
+        manager.setMode(row.mode == 0 ? 2 : 0);  // start from another mode
+        host.toldMode = -1;
+        manager.setMode(row.mode);
+        const CCameraController3rdPersonCow& c = manager.getController();
+        EXPECT_EQ(manager.getMode(), row.mode);
+        EXPECT_NEAR(c.getGoalYaw(), row.yaw, 1e-5f);
+        EXPECT_NEAR(c.getGoalPitch(), row.pitchDeg * kDeg, 1e-5f);
+        EXPECT_FLOAT_EQ(c.getGoalDistance(), row.distance);
+        EXPECT_FLOAT_EQ(manager.getCamera().getNear(), row.nearPlane);
+        EXPECT_NEAR(c.getGoalAngle(), row.angleDeg * kDeg, 1e-5f);
+        EXPECT_FLOAT_EQ(rowLight.getGoalExtent(), row.light);
+        if (row.setsTarget) {
+            expectNear(c.getGoalTarget(), row.target);
+        }
+        EXPECT_EQ(manager.godRaysEnabled(), row.godRays);
+        bool tellsPlayer = row.mode == 0 || (row.mode >= 2 && row.mode <= 4);
+        EXPECT_EQ(host.toldMode, tellsPlayer ? row.mode : -1);
+    }
+}
+
+TEST_F(CameraManagerTest, LowAngleFlagRaisesTheShoulderViewOnlyFacingForward) {
+    cameras.toggleLowAngle();
+    host.playerYaw = 0.2f;
+    cameras.setMode(1);
+    EXPECT_NEAR(cameras.getController().getGoalPitch(), 10 * kDeg, 1e-5f);
+    cameras.setMode(0);
+    host.playerYaw = 1.2f;  // beyond 45 degrees
+    cameras.setMode(1);
+    EXPECT_NEAR(cameras.getController().getGoalPitch(), -10 * kDeg, 1e-5f);
+}
+
+TEST_F(CameraManagerTest, RevolverParksModesAndInvalidModesChangeNothing) {
+    cameras.setMode(3);
+    host.aiming = true;
+    cameras.setMode(2);
+    EXPECT_EQ(host.parked, 2);
+    EXPECT_EQ(cameras.getMode(), 3);
+    cameras.setMode(1);  // the aiming view itself is applied
+    EXPECT_EQ(cameras.getMode(), 1);
+    host.aiming = false;
+
+    cameras.getController().setGoalDistance(99.0f);
+    for (int mode : {1, 10, -1, 1000}) {
+        SCOPED_TRACE(mode);
+        cameras.setMode(mode);
+        EXPECT_EQ(cameras.getMode(), 1);
+        EXPECT_FLOAT_EQ(cameras.getController().getGoalDistance(), 99.0f);
+    }
+}
+
+TEST_F(CameraManagerTest, YawTurnsAtMostFiveDegreesAFrame) {
+    struct Row {
+        const char* fault;
+        float from, to, turnTime, dt, maxStep;
+    };
+    const Row rows[] = {
+        {"5 degree cap at turn time 0.1", 0.0f, 3.0f, 0.1f, 1.0f / 60, 5 * kDeg},
+        {"turn time 0 leaves only the cap", 0.0f, -3.0f, 0.0f, 1.0f / 60, 5 * kDeg},
+        {"slow turn time limits further", 0.0f, 3.0f, 10.0f, 1.0f / 60, (1.0f / 60) * kPi / 10.0f},
+        {"small gap eases by a tenth", 0.0f, 0.1f, 0.1f, 1.0f / 60, 0.01f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        float step = cameraAngleStep(row.from, row.to, 0.9f, row.dt, row.turnTime);
+        EXPECT_NEAR(std::fabs(step), row.maxStep, 1e-5f);
+        EXPECT_EQ(step > 0, row.to > row.from);
+    }
+    // Across +-pi the camera turns the short way.
+    EXPECT_GT(cameraAngleStep(170 * kDeg, -170 * kDeg, 0.9f, 1.0f / 60, 0.1f), 0.0f);
+
+    CCameraController3rdPersonCow controller;
+    CCamera camera;
+    controller.setYaw(0.0f);
+    controller.setGoalYaw(2.5f);
+    float previous = controller.getYaw();
+    for (int i = 0; i < 120; ++i) {
+        controller.update(camera, 1.0f / 60, 0.1f, -1);
+        EXPECT_LE(std::fabs(controller.getYaw() - previous), 5 * kDeg + 1e-5f);
+        previous = controller.getYaw();
+    }
+    EXPECT_NEAR(controller.getYaw(), 2.5f, 0.05f);
+}
+
+TEST_F(CameraManagerTest, ArrivalNeedsAllSixValuesWithinATenth) {
+    struct Row {
+        const char* fault;
+        Vec3 target;
+        float distance, yaw, pitch;
+        bool arrived;
+    };
+    const Row rows[] = {
+        {"all at goal", Vec3(1, 2, 3), 5, 0.3f, -0.2f, true},
+        {"all just inside", Vec3(1.09f, 2.09f, 2.91f), 5.09f, 0.39f, -0.29f, true},
+        {"target x off", Vec3(1.1f, 2, 3), 5, 0.3f, -0.2f, false},
+        {"target z off", Vec3(1, 2, 3.2f), 5, 0.3f, -0.2f, false},
+        {"distance off", Vec3(1, 2, 3), 5.2f, 0.3f, -0.2f, false},
+        {"yaw off", Vec3(1, 2, 3), 5, 0.5f, -0.2f, false},
+        {"pitch off", Vec3(1, 2, 3), 5, 0.3f, 0.0f, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        CCameraController3rdPersonCow c;
+        c.setTarget(row.target);
+        c.setDistance(row.distance);
+        c.setYaw(row.yaw);
+        c.setPitch(row.pitch);
+        c.setGoalTarget(Vec3(1, 2, 3));
+        c.setGoalDistance(5);
+        c.setGoalYaw(0.3f);
+        c.setGoalPitch(-0.2f);
+        EXPECT_EQ(c.hasArrived(), row.arrived);
+    }
+}
+
+TEST_F(CameraManagerTest, PausedUpdateDoesNothing) {
+    cameras.setFixed(Vec3(0, 10, -10), Vec3(0, 0, 0), false, 1.0f);
+    host.paused = true;
+    Vec3 eye = cameras.getEye();
+    run(30);
+    expectNear(cameras.getEye(), eye, 0.0f);
+    host.paused = false;
+    run(30);
+    EXPECT_GT(vec3Length(cameras.getEye() - eye), 0.1f);
+}
+
+TEST_F(CameraManagerTest, FixedCameraReachesItsPlace) {
+    cameras.setFixed(Vec3(0, 10, -10), Vec3(0, 0, 0), false, 0.5f);
+    EXPECT_EQ(cameras.getMode(), 2);
+    run(600);
+    expectNear(cameras.getEye(), Vec3(0, 10, -10), 0.01f);
+    expectNear(cameras.getCamera().getTarget(), Vec3(0, 0, 0), 0.01f);
+    EXPECT_TRUE(cameras.getController().hasArrived());
+    // Moving there at once.
+    cameras.setFixed(Vec3(5, 5, 5), Vec3(1, 0, 1), true, 0.5f);
+    expectNear(cameras.getEye(), Vec3(5, 5, 5), 1e-4f);
+}
+
+TEST_F(CameraManagerTest, FollowModesTrackTheFollowedPointAndForgetDeadEntities) {
+    cameras.setMode(2);
+    cameras.setDebug();  // back to mode 0, following the player
+    run(300);
+    expectNear(cameras.getTarget(), host.playerPosition + Vec3(0, 1, 0), 0.05f);
+
+    cameras.setPanned(Vec3(0, 5, 0), host.other, "", true, 0.2f);
+    expectNear(cameras.getTarget(), host.otherPosition + Vec3(0, 1, 0), 1e-4f);
+    cameras.setBone("head");
+    run(200);
+    expectNear(cameras.getTarget(), Vec3(0, 50, 0), 0.05f);
+    cameras.forgetEntity(host.other);
+    cameras.setBone("");
+    run(300);
+    expectNear(cameras.getTarget(), host.playerPosition + Vec3(0, 1, 0), 0.05f);
+}
+
+TEST_F(CameraManagerTest, RailPointsProjectOntoTheLine) {
+    struct Row {
+        const char* fault;
+        Vec3 start, end, followed, expected;
+    };
+    const Row rows[] = {
+        {"inside the rail", Vec3(0, 5, 0), Vec3(10, 5, 0), Vec3(4, 0, 7), Vec3(4, 5, 0)},
+        {"beyond the end runs on", Vec3(0, 5, 0), Vec3(10, 5, 0), Vec3(15, 1, 1), Vec3(15, 5, 0)},
+        {"before the start runs back", Vec3(0, 5, 0), Vec3(10, 5, 0), Vec3(-3, 1, 1),
+         Vec3(-3, 5, 0)},
+        {"zero-length rail stays at its start", Vec3(2, 5, 2), Vec3(2, 5, 2), Vec3(9, 9, 9),
+         Vec3(2, 5, 2)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        host.playerPosition = row.followed - Vec3(0, 1, 0);
+        cameras.setRails(row.start, row.end, Vec3(0), 0.2f, nullptr, "", true);
+        expectNear(cameras.getEye(), row.expected, 1e-3f);
+        run(2);
+        EXPECT_TRUE(std::isfinite(cameras.getEye().x));
+    }
+}
+
+TEST_F(CameraManagerTest, ShakeKicksThenReturnsAndRestoresEverything) {
+    randomSeed(1);
+    cameras.setFixed(Vec3(0, 10, -10), Vec3(0, 0, 0), true, 0.7f);
+    run(60);
+    Vec3 restingUp = cameras.getCamera().getUp();
+    cameras.startShake();
+    EXPECT_TRUE(cameras.isShaking());
+    EXPECT_FLOAT_EQ(cameras.getTransitionTime(), 0.05f);
+    const float dt = 0.025f;
+    // Kick phase: 0.075 s.
+    run(2, dt);
+    EXPECT_TRUE(cameras.isShaking());
+    EXPECT_FALSE(cameras.isReturning());
+    run(1, dt);
+    EXPECT_TRUE(cameras.isReturning());
+    // A second hit while returning does not restart the timeline.
+    cameras.startShake();
+    EXPECT_TRUE(cameras.isReturning());
+    run(3, dt);
+    EXPECT_FALSE(cameras.isShaking());
+    EXPECT_FALSE(cameras.isReturning());
+    EXPECT_FLOAT_EQ(cameras.getTransitionTime(), 0.7f);
+    run(1, dt);
+    expectNear(cameras.getCamera().getUp(), restingUp, 1e-5f);
+    run(300);
+    expectNear(cameras.getEye(), Vec3(0, 10, -10), 0.05f);
+}
+
+TEST_F(CameraManagerTest, GodRaysRunInTheBossViewsUntilTheCameraSettles) {
+    cameras.setMode(6);
+    ASSERT_TRUE(cameras.godRaysEnabled());
+    run(600);
+    EXPECT_GT(host.godRayFrames, 0);
+    EXPECT_FALSE(cameras.godRaysEnabled());
+    int frames = host.godRayFrames;
+    run(10);
+    EXPECT_EQ(host.godRayFrames, frames);
+}
+
+TEST_F(CameraManagerTest, BossArenaViewsLookAtTheArenaEachFrame) {
+    cameras.setMode(7);
+    run(1);
+    float expected = yawFromDirection(CCameraManager::kBossArenaPoint - host.playerPosition);
+    EXPECT_NEAR(cameras.getController().getGoalYaw(), expected, 1e-5f);
+    EXPECT_FLOAT_EQ(cameras.getCamera().getNear(), 1.75f);
+}

@@ -1,0 +1,201 @@
+#include "core/Log.h"
+#include "platform/RecordingRenderDevice.h"
+#include "render/MeshManager.h"
+#include "render/VertexBuffer.h"
+#include "tests/render/SkinFixtures.h"
+#include "tools/meshio/MeshWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+class MeshManagerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // ctest runs the tests of this fixture in parallel processes.
+        folder_ = std::string(DROVANTA_BINARY_DIR) + "/mesh_manager_test_" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        meshes_.setFolder(folder_);
+    }
+    void TearDown() override {
+        meshes_.clear();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void write(const std::string& file, const TMeshWriteData& data) {
+        std::string error;
+        ASSERT_TRUE(writeMeshFile(folder_ + file, data, &error)) << error;
+    }
+    void writeBytes(const std::string& file, const std::vector<std::uint8_t>& bytes) {
+        std::FILE* f = std::fopen((folder_ + file).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        if (!bytes.empty()) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+        }
+        std::fclose(f);
+    }
+    static std::vector<SIMPLE_VERTEX> points(int n) {
+        std::vector<SIMPLE_VERTEX> v(n);
+        for (int i = 0; i < n; ++i) {
+            v[i] = {float(i), float(i % 2), 0.0f};
+        }
+        return v;
+    }
+
+    std::string folder_;
+    CRecordingRenderDevice device_;
+    CMeshManager meshes_{&device_};
+};
+
+}  // namespace
+
+TEST_F(MeshManagerTest, SecondRequestSharesTheBufferWithoutReading) {
+    write("crate.mesh", makeMeshData(points(3)));
+    IVertexBuffer* first = meshes_.getMesh("crate");
+    std::filesystem::remove(folder_ + "crate.mesh");
+    IVertexBuffer* second = meshes_.getMesh("crate");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second->vertexCount(), 3u);
+    EXPECT_EQ(meshes_.userCount("crate"), 2);
+    EXPECT_EQ(device_.count("createVertexBuffer"), 1);
+}
+
+TEST_F(MeshManagerTest, NamesGetTheMeshSuffixUnlessTheyHaveAnExtension) {
+    struct Row {
+        const char* name;
+        const char* file;
+    };
+    const Row rows[] = {{"rock", "rock.mesh"},
+                        {"rock.", "rock..mesh"},
+                        {"rock.bin", "rock.bin"},
+                        {"props/rock.v2.mesh", "props/rock.v2.mesh"}};
+    std::filesystem::create_directories(folder_ + "props");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        write(row.file, makeMeshData(points(6)));
+        EXPECT_EQ(meshes_.getMesh(row.name)->vertexCount(), 6u);
+    }
+}
+
+TEST_F(MeshManagerTest, StripsAndListsCountPrimitivesAndDrawTheirRanges) {
+    write("strip.mesh",
+          makeMeshData(points(10), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, 2}, {1, 3}}, false));
+    IVertexBuffer* strip = meshes_.getMesh("strip");
+    EXPECT_EQ(strip->primitiveType(), kPrimitiveTriangleStrip);
+    EXPECT_EQ(strip->primitiveCount(), 8u);
+    EXPECT_EQ(strip->rangeCount(), 2);
+    device_.clearCalls();
+    strip->bindIndexed();
+    strip->setFVF();
+    strip->drawSubset(1);  // starts at index 3 x first triangle, also for strips
+    ASSERT_EQ(device_.count("drawIndexed"), 1);
+    EXPECT_EQ(device_.calls().back().args.rfind("strip 0 3 5", 0), 0u)
+        << device_.calls().back().args;
+    strip->drawSubset(2);  // no such range
+    EXPECT_EQ(device_.count("drawIndexed"), 1);
+
+    write("list.mesh", makeMeshData(points(8)));
+    IVertexBuffer* list = meshes_.getMesh("list");
+    EXPECT_EQ(list->primitiveCount(), 2u);
+    device_.clearCalls();
+    list->draw();
+    ASSERT_EQ(device_.count("draw"), 1);
+    EXPECT_EQ(device_.calls().back().args.rfind("triangles 0 6", 0), 0u)
+        << device_.calls().back().args;
+    EXPECT_EQ(list->getFVF(), 0x2u);
+}
+
+TEST_F(MeshManagerTest, UploadsOnceAndClearReleasesEverything) {
+    write("lit.mesh", makeMeshData(std::vector<CARTOON_VERTEX_CH1>(5), {0, 1, 2, 2, 3, 4}));
+    meshes_.getMesh("lit");
+    ASSERT_EQ(device_.count("createVertexBuffer"), 1);
+    EXPECT_EQ(device_.calls()[0].args.rfind("240 ", 0), 0u);  // 5 x 48 bytes
+    EXPECT_EQ(device_.count("createIndexBuffer"), 1);
+    EXPECT_GT(device_.liveResources(), 0u);
+    meshes_.clear();
+    EXPECT_EQ(device_.liveResources(), 0u);
+    EXPECT_EQ(meshes_.userCount("lit"), 0);
+}
+
+TEST_F(MeshManagerTest, BrokenFileIsLoggedOnceAndDrawsNothing) {
+    std::vector<std::uint8_t> good = encodeMesh(makeMeshData(points(3)));
+    struct Row {
+        const char* fault;
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool exists;
+    };
+    std::vector<std::uint8_t> truncated(good.begin(), good.end() - 4);
+    std::vector<std::uint8_t> badType = good;
+    badType[36] = 9;
+    const Row rows[] = {
+        {"missing file", "missing", {}, false},
+        {"empty file", "empty", {}, true},
+        {"short header", "short", std::vector<std::uint8_t>(good.begin(), good.begin() + 40), true},
+        {"truncated", "truncated", truncated, true},
+        {"unknown vertex type", "badtype", badType, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        if (row.exists) {
+            writeBytes(std::string(row.name) + ".mesh", row.bytes);
+        }
+        CLogCapture log;
+        device_.clearCalls();
+        IVertexBuffer* mesh = meshes_.getMesh(row.name);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_TRUE(log.contains(std::string(row.name) + ".mesh", LogLevel::Error));
+        EXPECT_EQ(mesh->vertexCount(), 0u);
+        mesh->draw();
+        mesh->bindIndexed();
+        mesh->drawSubset(0);
+        mesh->drawIndexed(1);
+        EXPECT_TRUE(device_.calls().empty());
+        log.clear();
+        EXPECT_EQ(meshes_.getMesh(row.name), mesh);
+        EXPECT_TRUE(log.records().empty());
+    }
+}
+
+TEST_F(MeshManagerTest, SkinnedMeshKeepsItsFirstIdAndPalette) {
+    cal3d::RefPtr<CalCoreMesh> coreMesh = new CalCoreMesh;
+    std::vector<FixtureVertex> vertices = triangleOnBone(5, 0);
+    vertices[2].influences = {{2, 1.0f}};
+    coreMesh->addCoreSubmesh(makeSubmesh(vertices, {0, 1, 2}));
+    ASSERT_TRUE(CalSaver::saveCoreMesh(folder_ + "body.xmf", coreMesh.get()));
+
+    CalCoreModel first("first");
+    addFlatSkeleton(first, 6);
+    std::vector<int> palette;
+    int id = meshes_.getSkinnedMesh("body.xmf", &first, palette);
+    EXPECT_EQ(id, 0) << CalError::getLastErrorDescription();
+    EXPECT_EQ(palette, (std::vector<int>{2, 5}));
+    EXPECT_EQ(first.getCoreMeshCount(), 1);
+
+    CalCoreModel second("second");
+    addFlatSkeleton(second, 6);
+    second.loadCoreMesh(folder_ + "body.xmf");  // a different id in this model
+    std::vector<int> untouched = {99};
+    EXPECT_EQ(meshes_.getSkinnedMesh("body.xmf", &second, untouched), 0);
+    EXPECT_EQ(untouched, (std::vector<int>{99}));
+    EXPECT_EQ(second.getCoreMeshCount(), 1);
+}
+
+TEST_F(MeshManagerTest, UnloadableSkinnedMeshGivesMinusOne) {
+    CLogCapture log;
+    CalCoreModel model("model");
+    std::vector<int> palette;
+    EXPECT_EQ(meshes_.getSkinnedMesh("nobody.cmf", &model, palette), -1);
+    EXPECT_TRUE(log.contains("nobody.cmf", LogLevel::Error));
+    EXPECT_EQ(meshes_.getSkinnedMesh("nobody.cmf", &model, palette), -1);
+
+    write("prop.mesh", makeMeshData(points(3)));
+    IVertexBuffer* prop = meshes_.getMesh("prop.mesh");
+    EXPECT_EQ(meshes_.getSkinnedMesh("prop.mesh", &model, palette), -1);
+    EXPECT_EQ(meshes_.getMesh("prop.mesh"), prop);
+}
