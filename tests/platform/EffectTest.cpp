@@ -427,6 +427,82 @@ TEST(EffectTest, ShippedEffectBuildsOnTheGLDevice) {
         effect.endPass();
         effect.end();
     }
+
+    // A red sprite over the top half of a grey render target, then the final
+    // pass halves red through the tint: checks the sprite placement, the
+    // render-target orientation and vectors reaching their uniforms.
+    const float quads[] = {
+        -1, 1, 0.5f, 0, 0, 1, 1, 0.5f, 1, 0, -1, -1, 0.5f, 0, 1, 1, -1, 0.5f, 1, 1,  // screen
+        -1, 1, 0.5f, 0, 0, 1, 1, 0.5f, 1, 0, -1, 0,  0.5f, 0, 1, 1, 0,  0.5f, 1, 1,  // top half
+    };
+    VertexBufferDesc vbDesc;
+    vbDesc.sizeBytes = sizeof quads;
+    vbDesc.initialData = quads;
+    const VertexBufferHandle vb = device.createVertexBuffer(vbDesc);
+    VertexLayoutDesc layoutDesc;
+    layoutDesc.elements = {{VertexSemantic::Position, VertexType::Float3, 0},
+                           {VertexSemantic::TexCoord0, VertexType::Float2, 12}};
+    layoutDesc.stride = 20;
+    const VertexLayoutHandle layout = device.createVertexLayout(layoutDesc);
+    const TextureHandle white = device.createTexture(TextureDesc{});
+    const std::uint8_t texel[4] = {255, 255, 255, 255};
+    ASSERT_TRUE(device.uploadTexture(white, 0, 0, texel, 4));
+    RenderTargetDesc rtDesc;
+    rtDesc.width = 16;
+    rtDesc.height = 16;
+    rtDesc.depthBuffer = false;
+    const RenderTargetHandle target = device.createRenderTarget(rtDesc);
+
+    ASSERT_TRUE(device.beginScene());
+    device.setRenderTarget(target);
+    device.clear(kClearTarget, 0xFF404040, 1.0f, 0);
+    device.setVertexBuffer(vb, layout);
+    effect.setTexture("SpriteTexture", white);
+    effect.setTexture("MaskTexture", white);
+    const float red[] = {1, 0, 0, 1};
+    effect.setFloatArray("tintado", red, 4);
+    const float centre[] = {0.0f, 0.5f};
+    effect.setFloatArray("centro", centre, 2);
+    ASSERT_TRUE(effect.setTechnique(effect.getTechniqueByName("SpriteTech")));
+    ASSERT_EQ(effect.begin(), 1);
+    ASSERT_TRUE(effect.beginPass(0));
+    device.draw(PrimitiveType::TriangleStrip, 4, 4);
+    effect.endPass();
+    effect.end();
+
+    device.setRenderTarget(RenderTargetHandle{});
+    device.clear(kClearTarget, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(effect.setTechnique(effect.getTechniqueByName("FinalFBTech")));
+    ASSERT_EQ(effect.begin(), 1);
+    ASSERT_TRUE(effect.beginPass(0));
+    effect.setTexture("RTMainTexture", device.getRenderTargetTexture(target));
+    const float tint[] = {0.5f, 1.0f, 1.0f};
+    effect.setFloatArray("tinte", tint, 3);
+    effect.commitChanges();
+    device.draw(PrimitiveType::TriangleStrip, 0, 4);
+    effect.endPass();
+    effect.end();
+    device.endScene();
+
+    std::vector<std::uint8_t> rgba;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(device.readPixels(RenderTargetHandle{}, rgba, w, h));
+    const auto at = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                               static_cast<std::size_t>(x)) *
+                              4;
+        return std::vector<int>{rgba[i], rgba[i + 1], rgba[i + 2]};
+    };
+    const std::vector<int> top = at(32, 4);
+    const std::vector<int> bottom = at(32, 28);
+    EXPECT_NEAR(top[0], 128, 2);
+    EXPECT_EQ(top[1], 0);
+    EXPECT_EQ(top[2], 0);
+    EXPECT_NEAR(bottom[0], 32, 2);
+    EXPECT_NEAR(bottom[1], 64, 2);
+    EXPECT_NEAR(bottom[2], 64, 2);
+
     effect.release();
     device.release();
 }
