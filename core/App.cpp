@@ -93,14 +93,15 @@ bool CApp::startUp() {
     }
     g_device = std::move(device);
     g_game.meshes.setDevice(g_device.get());
+    g_game.textures.setDevice(g_device.get());
 
-    g_renderer.init(*g_device);
+    g_renderer.init(*g_device, g_game.textures);
     g_debugText.init();
     g_game.logic.init("logica.xml");
     g_audioBackend = std::make_unique<CSDLAudioBackend>();
     g_game.audio.load(*g_audioBackend);
     g_timer.clear();
-    g_game.textures.reset();
+    g_game.textures.setResolutionFolder(g_game.config.getResolutionIndex());
 
     g_input.setSource(g_inputSource.get());
     g_game.collisionDebug = g_debugSwitches.collisionDebug;
@@ -145,6 +146,8 @@ void CApp::shutDown() {
     g_game.audio.shutdown();
     g_audioBackend.reset();
     g_renderer.release();
+    g_game.textures.releaseAll();
+    g_game.textures.setDevice(nullptr);
     g_game.meshes.clear();
     g_game.meshes.setDevice(nullptr);
     if (g_device != nullptr) {

@@ -10,6 +10,7 @@
 #include "render/MeshManager.h"
 #include "render/RigidAnimCache.h"
 #include "render/SkeletalModelCache.h"
+#include "render/TextureManager.h"
 
 class CDebugText;
 class CInput;
@@ -40,7 +41,7 @@ public:
 
     // Members in the order they are built.
     CMeshManager meshes;
-    standin::CTextureManager textures;
+    CTextureManager textures;
     CSkeletalModelCache skeletalModels;
     CRigidAnimCache rigidAnims;
     standin::CLogic logic;

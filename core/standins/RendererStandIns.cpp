@@ -15,21 +15,54 @@ void expectFile(const char* who, const std::string& path) {
     }
 }
 
+bool CRenderer::init(IRenderDevice& device, CTextureManager& textures) {
+    device_ = &device;
+    debugScene_.init(device);
+    const bool spritesOk =
+        sprites.init(device, textures, device.backBufferWidth(), device.backBufferHeight());
+    return spritesOk;
+}
+
+void CRenderer::release() {
+    debugFont_.release();
+    fontTried_ = false;
+    sprites.release();
+    debugScene_.release();
+    device_ = nullptr;
+}
+
 void CRenderer::renderFrame() {
     if (device_ != nullptr) {
         device_->clear(kClearTarget | kClearDepth, kFrameColour, 1.0f, 0);
         debugScene_.render(1.0f / 60.0f, &g_cameraManager.getCamera());
+        if (device_->beginScene()) {
+            device_->setRenderState(RenderState::CullMode, kCullNone);
+            sprites.draw();
+            device_->endScene();
+        }
     }
 }
 
-void CTextureManager::loadLevelTextures(const std::string& levelPath) {
-    expectFile("textures", levelPath + "textures.xml");
+void CRenderer::renderSpritesOnly() {
+    if (device_ != nullptr && device_->beginScene()) {
+        device_->setRenderState(RenderState::CullMode, kCullNone);
+        sprites.draw();
+        device_->endScene();
+    }
 }
 
-void CLoadingScreen::load(IRenderDevice* device) {
-    if (device != nullptr) {
-        device->clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
-        device->present();
+void CRenderer::renderDebug() {
+    if (device_ == nullptr) {
+        return;
+    }
+    // The font is baked on first use: normal play never pays for it.
+    if (!fontTried_) {
+        fontTried_ = true;
+        debugFont_.init(*device_);
+    }
+    if (device_->beginScene()) {
+        debugFont_.draw(g_debugText, device_->backBufferWidth(), device_->backBufferHeight());
+        device_->endScene();
     }
 }
 
