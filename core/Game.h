@@ -7,6 +7,7 @@
 #include "core/standins/ScriptingStandIns.h"
 #include "core/standins/WorldStandIns.h"
 #include "render/BoundingSphereTable.h"
+#include "render/EffectCache.h"
 #include "render/MeshManager.h"
 #include "render/RigidAnimCache.h"
 #include "render/SkeletalModelCache.h"
@@ -44,6 +45,7 @@ public:
     CTextureManager textures;
     CSkeletalModelCache skeletalModels;
     CRigidAnimCache rigidAnims;
+    CEffectCache effects;
     standin::CLogic logic;
     standin::CCollisionWorld collisionWorld;
     standin::CInventario inventario;

@@ -3,7 +3,6 @@
 #include "core/DebugText.h"
 #include "core/Log.h"
 #include "platform/Image.h"
-#include "render/ScreenQuad.h"
 
 #include <stb_truetype.h>
 
@@ -40,6 +39,33 @@ void main() {
     result = vec4(tint.rgb, tint.a * texture(glyphs, uv).a);
 }
 )";
+
+// While it lives, draws blend over the target by their alpha and ignore
+// depth; the four states are put back as they were.
+class COverlayStates {
+public:
+    explicit COverlayStates(IRenderDevice& device) : device_(device) {
+        const std::uint32_t values[4] = {0, 1, kBlendSrcAlpha, kBlendInvSrcAlpha};
+        for (int i = 0; i < 4; ++i) {
+            saved_[i] = device.getRenderState(kOverlayStates[i]);
+            device.setRenderState(kOverlayStates[i], values[i]);
+        }
+    }
+    ~COverlayStates() {
+        for (int i = 0; i < 4; ++i) {
+            device_.setRenderState(kOverlayStates[i], saved_[i]);
+        }
+    }
+    COverlayStates(const COverlayStates&) = delete;
+    COverlayStates& operator=(const COverlayStates&) = delete;
+
+private:
+    static constexpr RenderState kOverlayStates[4] = {
+        RenderState::ZEnable, RenderState::AlphaBlendEnable, RenderState::SrcBlend,
+        RenderState::DestBlend};
+    IRenderDevice& device_;
+    std::uint32_t saved_[4];
+};
 
 }  // namespace
 

@@ -61,24 +61,3 @@ void CScreenQuad::drawStrip(const float vertices[20]) {
     device_->setVertexBuffer(buffer_, layout_);
     device_->draw(PrimitiveType::TriangleStrip, 0, kVertexCount);
 }
-
-namespace {
-
-const RenderState kOverlayStates[4] = {RenderState::ZEnable, RenderState::AlphaBlendEnable,
-                                       RenderState::SrcBlend, RenderState::DestBlend};
-
-}  // namespace
-
-COverlayStates::COverlayStates(IRenderDevice& device) : device_(device) {
-    const std::uint32_t values[4] = {0, 1, kBlendSrcAlpha, kBlendInvSrcAlpha};
-    for (int i = 0; i < 4; ++i) {
-        saved_[i] = device.getRenderState(kOverlayStates[i]);
-        device.setRenderState(kOverlayStates[i], values[i]);
-    }
-}
-
-COverlayStates::~COverlayStates() {
-    for (int i = 0; i < 4; ++i) {
-        device_.setRenderState(kOverlayStates[i], saved_[i]);
-    }
-}

@@ -2,8 +2,6 @@
 
 #include "platform/IRenderDevice.h"
 
-#include <cstdint>
-
 // The textured rectangle every full-screen pass and every sprite is drawn
 // with: four vertices (position x, y, z in clip space and u, v) as a
 // triangle strip, rewritten for each draw. Texture rows map to pixels
@@ -34,18 +32,4 @@ private:
     IRenderDevice* device_ = nullptr;
     VertexBufferHandle buffer_;
     VertexLayoutHandle layout_;
-};
-
-// While it lives, draws blend over the target by their alpha and ignore
-// depth (2D overlays); the four states are put back as they were.
-class COverlayStates {
-public:
-    explicit COverlayStates(IRenderDevice& device);
-    ~COverlayStates();
-    COverlayStates(const COverlayStates&) = delete;
-    COverlayStates& operator=(const COverlayStates&) = delete;
-
-private:
-    IRenderDevice& device_;
-    std::uint32_t saved_[4];
 };

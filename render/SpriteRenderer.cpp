@@ -1,79 +1,34 @@
 #include "render/SpriteRenderer.h"
 
 #include "render/Camera.h"
+#include "render/Shader.h"
 #include "render/TextureManager.h"
 
 #include <algorithm>
 
 namespace {
 
-// The sprite technique of our own until sprites are drawn through the
-// effect's "SpriteTech"; its uniforms carry the effect's parameter names.
-const char* kSpriteVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 position;
-layout(location = 3) in vec2 texCoord;
-uniform float angle;
-uniform float aspect;
-uniform vec4 centro;  // xy
-out vec2 uv;
-void main() {
-    // Rotate in pixel-proportional units so a turning sprite keeps its shape.
-    vec2 d = position.xy - centro.xy;
-    d.x *= aspect;
-    float c = cos(angle);
-    float s = sin(angle);
-    d = vec2(c * d.x - s * d.y, s * d.x + c * d.y);
-    d.x /= aspect;
-    gl_Position = vec4(centro.xy + d, position.z, 1.0);
-    uv = texCoord;
-}
-)";
-
-// The mask's red channel scales the alpha; alpha_top fades the sprite out
-// towards its top edge (0 leaves it whole).
-const char* kSpriteFragmentShader = R"(#version 330 core
-in vec2 uv;
-uniform sampler2D SpriteTexture;
-uniform sampler2D MaskTexture;
-uniform vec4 tintado;
-uniform float alpha_top;
-out vec4 colour;
-void main() {
-    vec4 c = texture(SpriteTexture, uv) * tintado;
-    c.a *= texture(MaskTexture, uv).r;
-    c.a *= 1.0 - alpha_top * (1.0 - uv.y);
-    colour = c;
-}
-)";
-
 const std::uint8_t kWhite[4] = {255, 255, 255, 255};
 
 }  // namespace
 
-bool CSpriteRenderer::init(IRenderDevice& device, CTextureManager& textures, int screenWidth,
-                           int screenHeight) {
+bool CSpriteRenderer::init(IRenderDevice& device, CShader* effect, CTextureManager& textures,
+                           int screenWidth, int screenHeight) {
     release();
-    device_ = &device;
+    effect_ = effect;
     textures_ = &textures;
     screenWidth_ = screenWidth > 0 ? screenWidth : 1;
     screenHeight_ = screenHeight > 0 ? screenHeight : 1;
     queue_.clear();
     defaultMask_ = textures.getTexture(kDefaultMask);
-    const bool quadOk = quad_.init(device);
-    program_ = device.createShaderProgram(
-        ShaderProgramDesc{kSpriteVertexShader, kSpriteFragmentShader, "sprites"});
-    return quadOk && program_.valid();
+    return quad_.init(device) && effect != nullptr;
 }
 
 void CSpriteRenderer::release() {
-    if (device_ != nullptr) {
-        device_->destroyShaderProgram(program_);
-    }
-    program_ = ShaderProgramHandle{};
     quad_.release();
     queue_.clear();
     defaultMask_ = nullptr;
-    device_ = nullptr;
+    effect_ = nullptr;
     textures_ = nullptr;
 }
 
@@ -145,29 +100,30 @@ void CSpriteRenderer::addWorldSprite(const ICamera& camera, const Vec3& world,
 }
 
 void CSpriteRenderer::draw() {
-    if (queue_.empty() || recording_ || device_ == nullptr || !program_.valid()) {
+    if (queue_.empty() || recording_ || effect_ == nullptr) {
         return;
     }
-    IRenderDevice& d = *device_;
-    const COverlayStates overlay(d);
-    d.useProgram(program_);
-    const float aspect = static_cast<float>(screenWidth_) / static_cast<float>(screenHeight_);
-    d.setUniformFloats("aspect", &aspect, 1);
+    CShader& e = *effect_;
+    e.beginTechnique(e.getTechniqueIndex(kTechnique));
+    e.setFloat(static_cast<float>(screenWidth_) / static_cast<float>(screenHeight_), "aspect");
     for (const TSpriteRecord& s : queue_) {
         // A texture that failed to load was logged when it was asked for;
-        // it shows as nothing rather than as a blank rectangle.
+        // it shows as nothing rather than as whatever the effect last held.
         if (s.texture == nullptr) {
             continue;
         }
         const TTexture* mask = s.mask != nullptr ? s.mask : defaultMask_;
-        d.setUniformFloats("angle", &s.angle, 1);
-        d.setUniformFloats("alpha_top", &s.alphaTop, 1);
-        d.setUniformTexture("SpriteTexture", 0, s.texture->handle);
-        d.setUniformTexture("MaskTexture", 1, mask != nullptr ? mask->handle : s.texture->handle);
-        const float centre[4] = {s.centreX, s.centreY, 0.0f, 0.0f};
-        d.setUniformVec4s("centro", centre, 1);
+        e.setFloat(s.angle, "angle");
+        e.setFloat(s.alphaTop, "alpha_top");
+        e.setTexture(s.texture->handle, "SpriteTexture");
+        if (mask != nullptr) {
+            e.setTexture(mask->handle, "MaskTexture");
+        }
+        const float centre[2] = {s.centreX, s.centreY};
+        e.setFloatArray(centre, 2, "centro");
         const float tint[4] = {s.r, s.g, s.b, s.a};
-        d.setUniformVec4s("tintado", tint, 1);
+        e.setFloatArray(tint, 4, "tintado");
+        e.commitChanges();
         quad_.drawRect(s.x, s.y, s.w, s.h);
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+class CShader;
 class CTextureManager;
 class ICamera;
 struct TTexture;
@@ -41,15 +42,18 @@ struct TSpriteRecord {
 class CSpriteRenderer {
 public:
     static constexpr const char* kDefaultMask = "tile_fake_mask.tga";
+    static constexpr const char* kTechnique = "SpriteTech";
 
     CSpriteRenderer() = default;
     ~CSpriteRenderer() { release(); }
     CSpriteRenderer(const CSpriteRenderer&) = delete;
     CSpriteRenderer& operator=(const CSpriteRenderer&) = delete;
 
-    // Screen size in pixels gives the natural size of texture sprites and
-    // the aspect of rotations. False when the device refuses the program.
-    bool init(IRenderDevice& device, CTextureManager& textures, int screenWidth, int screenHeight);
+    // Sprites are drawn through the effect's sprite technique. Screen size in
+    // pixels gives the natural size of texture sprites and the aspect of
+    // rotations. False without an effect or when the device refuses the quad.
+    bool init(IRenderDevice& device, CShader* effect, CTextureManager& textures, int screenWidth,
+              int screenHeight);
     // Safe to call twice; must run while the device exists.
     void release();
     // Empties the queue (keeping its storage) and fetches the default mask.
@@ -77,15 +81,17 @@ public:
     void addWorldSprite(const ICamera& camera, const Vec3& world, const TTexture* texture,
                         float angle, bool centred);
 
-    // The queue in order, later sprites over earlier ones. Nothing while
-    // recording (the queue is kept). Valid between beginScene and endScene.
+    // The queue in order, later sprites over earlier ones, through the
+    // sprite technique, which is left begun for the caller to end. Nothing
+    // while recording (the queue is kept). Valid between beginScene and
+    // endScene.
     void draw();
 
     const std::vector<TSpriteRecord>& getQueue() const { return queue_; }
     const TTexture* getDefaultMask() const { return defaultMask_; }
 
 private:
-    IRenderDevice* device_ = nullptr;
+    CShader* effect_ = nullptr;
     CTextureManager* textures_ = nullptr;
     bool recording_ = false;
     std::vector<TSpriteRecord> queue_;
@@ -93,5 +99,4 @@ private:
     int screenWidth_ = 1024;
     int screenHeight_ = 768;
     CScreenQuad quad_;
-    ShaderProgramHandle program_;
 };

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "platform/IRenderDevice.h"
+#include "render/Shader.h"
 
 #include <filesystem>
 
@@ -15,12 +16,12 @@ void expectFile(const char* who, const std::string& path) {
     }
 }
 
-bool CRenderer::init(IRenderDevice& device, CTextureManager& textures) {
+bool CRenderer::init(IRenderDevice& device, CTextureManager& textures, CShader* effect) {
     device_ = &device;
+    effect_ = effect;
     debugScene_.init(device);
-    const bool spritesOk =
-        sprites.init(device, textures, device.backBufferWidth(), device.backBufferHeight());
-    return spritesOk;
+    return sprites.init(device, effect, textures, device.backBufferWidth(),
+                        device.backBufferHeight());
 }
 
 void CRenderer::release() {
@@ -28,6 +29,7 @@ void CRenderer::release() {
     fontTried_ = false;
     sprites.release();
     debugScene_.release();
+    effect_ = nullptr;
     device_ = nullptr;
 }
 
@@ -35,20 +37,25 @@ void CRenderer::renderFrame() {
     if (device_ != nullptr) {
         device_->clear(kClearTarget | kClearDepth, kFrameColour, 1.0f, 0);
         debugScene_.render(1.0f / 60.0f, &g_cameraManager.getCamera());
-        if (device_->beginScene()) {
-            device_->setRenderState(RenderState::CullMode, kCullNone);
-            sprites.draw();
-            device_->endScene();
-        }
+        drawSprites();
     }
 }
 
 void CRenderer::renderSpritesOnly() {
-    if (device_ != nullptr && device_->beginScene()) {
-        device_->setRenderState(RenderState::CullMode, kCullNone);
-        sprites.draw();
-        device_->endScene();
+    if (device_ != nullptr) {
+        drawSprites();
     }
+}
+
+void CRenderer::drawSprites() {
+    if (effect_ == nullptr || !device_->beginScene()) {
+        return;
+    }
+    device_->setRenderState(RenderState::CullMode, kCullNone);
+    effect_->beginTechniqueWithDefaults(effect_->getTechniqueIndex(CSpriteRenderer::kTechnique));
+    sprites.draw();
+    effect_->endTechnique();
+    device_->endScene();
 }
 
 void CRenderer::renderDebug() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+class CShader;
 class CTextureManager;
 class IRenderDevice;
 
@@ -25,8 +26,9 @@ public:
 
     // The debug scene (a prop and the test character) stands in for the
     // level until the renderer draws scenes.
-    // The sprite queue takes its default mask from the texture manager.
-    bool init(IRenderDevice& device, CTextureManager& textures);
+    // The sprite queue takes its default mask from the texture manager and
+    // draws through the effect's sprite technique.
+    bool init(IRenderDevice& device, CTextureManager& textures, CShader* effect);
     void release();
     void reset() { sprites.reset(); }
     // The debug scene, then the queued sprites over it.
@@ -44,6 +46,10 @@ public:
 
 private:
     IRenderDevice* device_ = nullptr;
+    // The sprite technique with the level's defaults, then the queue.
+    void drawSprites();
+
+    CShader* effect_ = nullptr;
     CDebugScene debugScene_;
     CDebugFont debugFont_;
     bool fontTried_ = false;

@@ -1,6 +1,7 @@
 #include "platform/GLRenderDevice.h"
 #include "platform/RecordingRenderDevice.h"
 #include "platform/SDLWindow.h"
+#include "render/Shader.h"
 #include "render/SpriteRenderer.h"
 #include "render/TextureManager.h"
 
@@ -10,7 +11,8 @@
 
 namespace {
 
-const std::string kDataTextures = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
+const std::string kData = std::string(DROVANTA_SOURCE_DIR) + "/data/";
+const std::string kDataTextures = kData + "textures/";
 const std::uint8_t kWhite[4] = {255, 255, 255, 255};
 
 class SpriteRendererTest : public testing::Test {
@@ -19,7 +21,8 @@ protected:
         ASSERT_TRUE(device_.create(DeviceDesc{}));
         textures_.setDevice(&device_);
         textures_.setFolder(kDataTextures);
-        ASSERT_TRUE(sprites_.init(device_, textures_, 1024, 768));
+        ASSERT_TRUE(effect_.load(device_, kData + "nivel_0/"));
+        ASSERT_TRUE(sprites_.init(device_, &effect_, textures_, 1024, 768));
         texture_.handle = device_.createTexture(TextureDesc{});
         texture_.width = 256;
         texture_.height = 128;
@@ -31,6 +34,7 @@ protected:
 
     CRecordingRenderDevice device_;
     CTextureManager textures_;
+    CShader effect_{"render_cartoon", kData + "shaders/"};
     CSpriteRenderer sprites_;
     TTexture texture_;
 };
@@ -113,12 +117,8 @@ TEST_F(SpriteRendererTest, DrawWaitsForTheEndOfRecordingAndDrawsEachSpriteInOrde
     sprites_.endRecording();
     sprites_.draw();
     EXPECT_EQ(device_.count("draw"), 2);
-    EXPECT_EQ(device_.count("useProgram"), 1);
-    // The overlay states are put back for whoever draws next.
-    EXPECT_EQ(device_.getRenderState(RenderState::ZEnable),
-              defaultRenderState(RenderState::ZEnable));
-    EXPECT_EQ(device_.getRenderState(RenderState::AlphaBlendEnable),
-              defaultRenderState(RenderState::AlphaBlendEnable));
+    EXPECT_TRUE(effect_.isTechniqueBegun());  // the caller ends it
+    effect_.endTechnique();
 
     sprites_.reset();
     device_.clearCalls();
@@ -142,8 +142,10 @@ TEST(SpriteRendererGLTest, SpriteShowsUprightTintedAndBlended) {
     CTextureManager textures;
     textures.setDevice(&device);
     textures.setFolder(kDataTextures);
+    CShader effect("render_cartoon", kData + "shaders/");
+    ASSERT_TRUE(effect.load(device, kData + "nivel_0/"));
     CSpriteRenderer sprites;
-    ASSERT_TRUE(sprites.init(device, textures, 64, 32));
+    ASSERT_TRUE(sprites.init(device, &effect, textures, 64, 32));
 
     // Top row white, bottom row half-transparent white.
     TextureDesc desc;
@@ -164,6 +166,7 @@ TEST(SpriteRendererGLTest, SpriteShowsUprightTintedAndBlended) {
     ASSERT_TRUE(device.beginScene());
     device.clear(kClearTarget | kClearDepth, 0xFF0000FF, 1.0f, 0);
     sprites.draw();
+    effect.endTechnique();
     device.endScene();
 
     std::vector<std::uint8_t> rgba;
@@ -180,6 +183,7 @@ TEST(SpriteRendererGLTest, SpriteShowsUprightTintedAndBlended) {
 
     sprites.release();
     textures.releaseAll();
+    effect.releaseParams();
     device.destroyTexture(texture.handle);
     device.release();
 }
