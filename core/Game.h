@@ -7,9 +7,11 @@
 #include "core/standins/ScriptingStandIns.h"
 #include "core/standins/WorldStandIns.h"
 #include "render/BoundingSphereTable.h"
+#include "render/EffectCache.h"
 #include "render/MeshManager.h"
 #include "render/RigidAnimCache.h"
 #include "render/SkeletalModelCache.h"
+#include "render/TextureManager.h"
 
 class CDebugText;
 class CInput;
@@ -40,9 +42,10 @@ public:
 
     // Members in the order they are built.
     CMeshManager meshes;
-    standin::CTextureManager textures;
+    CTextureManager textures;
     CSkeletalModelCache skeletalModels;
     CRigidAnimCache rigidAnims;
+    CEffectCache effects;
     standin::CLogic logic;
     standin::CCollisionWorld collisionWorld;
     standin::CInventario inventario;

@@ -1,5 +1,6 @@
 // drovanta_driver --frames N [--step SECONDS] [--press FRAME:ACTION]...
-//                 [--shot FRAME:FILE.png]... [--state] [--actions]
+//                 [--shot FRAME:FILE.png]... [--load-shot FILE.png] [--state]
+//                 [--actions]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
 // frames. Frame 1 is the load (step 0); every later frame advances the game
@@ -7,7 +8,8 @@
 // at the end of frame F, so the update of frame F+1 sees it newly pressed; it
 // is released for the poll of frame F+1. Actions without a key are pressed
 // on a virtual pad that is plugged in for the run. A shot at frame F saves that frame
-// as the player would see it. With --state, "frame N state S" is printed
+// as the player would see it; --load-shot saves the last loading-screen
+// frame drawn during the load. With --state, "frame N state S" is printed
 // after each frame; with --actions, "frame N pressed A B ..." lists the actions
 // the frame's input poll found newly pressed. Exits 0 when the run completes (or the game quits by
 // itself), non-zero on any failure.
@@ -31,6 +33,7 @@ struct Options {
     float step = 1.0f / 60.0f;
     std::multimap<int, int> presses;  // frame -> action
     std::multimap<int, std::string> shots;
+    std::string loadShot;
     bool printState = false;
     bool printActions = false;
 };
@@ -38,7 +41,8 @@ struct Options {
 int usage(const char* problem) {
     std::fprintf(stderr,
                  "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
-                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--state] [--actions]\n",
+                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--load-shot FILE.png] "
+                 "[--state] [--actions]\n",
                  problem);
     return 2;
 }
@@ -127,6 +131,8 @@ int main(int argc, char** argv) {
                 return usage("--shot needs FRAME:FILE.png");
             }
             options.shots.emplace(frame, file);
+        } else if (arg == "--load-shot" && hasValue) {
+            options.loadShot = argv[++i];
         } else {
             return usage(("unknown or incomplete argument " + arg).c_str());
         }
@@ -148,6 +154,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
+    bool loadShotTaken = false;
+    if (!options.loadShot.empty()) {
+        g_loadingScreen.setBeforePresent([&] { loadShotTaken = writeShot(app, options.loadShot); });
+    }
     for (int frame = 1; frame <= options.frames && ok; ++frame) {
         for (auto [it, end] = options.presses.equal_range(frame - 1); it != end; ++it) {
             app.injectKey(g_input.keyForAction(it->second), false);
@@ -199,6 +209,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "drovanta_driver: the game quit at frame %d\n", frame);
             break;
         }
+    }
+    g_loadingScreen.setBeforePresent({});
+    if (!options.loadShot.empty() && !loadShotTaken) {
+        std::fprintf(stderr, "drovanta_driver: no loading screen was drawn for %s\n",
+                     options.loadShot.c_str());
+        ok = false;
     }
     pad.detach();  // while SDL still runs
     app.shutDown();
