@@ -7,7 +7,9 @@
 #include "core/standins/ScriptingStandIns.h"
 #include "core/standins/WorldStandIns.h"
 #include "render/BoundingSphereTable.h"
+#include "render/DebugScene.h"
 #include "render/EffectCache.h"
+#include "render/GrassManager.h"
 #include "render/MeshManager.h"
 #include "render/RigidAnimCache.h"
 #include "render/SkeletalModelCache.h"
@@ -53,7 +55,10 @@ public:
     XMLAudio audio;
     CBoundingSphereTable boundingSpheres;
     CNivel nivel;
-    standin::CGrassManager grass;
+    CGrassManager grass;
+    // The developer scene the level load hands to the renderer until the
+    // scene loader builds the level's entities.
+    CDebugScene debugScene;
     CConfig config;
     bool quit = false;
     int state = kStateLoading;

@@ -99,6 +99,14 @@ void CGameSystems::loadGround(const std::string& file) {
     g_game.collisionWorld.loadGround(g_game.nivel.getPath(), file);
 }
 void CGameSystems::resetRenderer() {
+    CRenderer::FrameSources sources;
+    sources.camera = &g_cameraManager.getCamera();
+    sources.light = &g_light;
+    sources.grass = &g_game.grass;
+    sources.gameTime = [] { return g_timeScaler.getGameTime(); };
+    sources.playerPosition = [] { return g_player.position; };
+    g_renderer.setFrameSources(sources);
+    g_renderer.setLevelFolder(g_game.nivel.getPath());
     g_renderer.reset();
 }
 void CGameSystems::reloadEntityManagers() {
@@ -112,6 +120,17 @@ void CGameSystems::killAllActors() {
 }
 void CGameSystems::loadScene(const std::string& file) {
     g_scene.load(g_game.nivel.getPath(), file);
+    // STAND-IN: the developer scene and the day sky stand for the level's
+    // entities and its sky until the scene loader exists.
+    g_game.debugScene.unregisterItems(g_renderer);
+    TRenderItemSources sources;
+    sources.effect = g_renderer.getEffect();
+    sources.textures = &g_game.textures;
+    sources.meshes = &g_game.meshes;
+    if (g_game.debugScene.loadItems(sources, CDebugScene::Desc())) {
+        g_game.debugScene.registerItems(g_renderer);
+    }
+    g_renderer.setSkyTexture("sky/cielo_dia.dds");
 }
 void CGameSystems::loadTriggers(const std::string& file) {
     g_game.logic.loadTriggers(g_game.nivel.getPath(), file);
@@ -143,6 +162,7 @@ void CGameSystems::updateActors(float dt) {
 }
 void CGameSystems::updateScene(float dt) {
     g_scene.update(dt);
+    g_game.debugScene.update(dt);
 }
 void CGameSystems::updateLight(float dt) {
     g_light.update(dt, g_cameraManager.getCamera(), g_cameraManager.getController().getFactor(),
@@ -172,7 +192,7 @@ void CGameSystems::updateCollisionWorld() {
     g_game.collisionWorld.update();
 }
 void CGameSystems::updateParticles(float dt) {
-    g_renderer.updateParticleSystems(dt);
+    g_renderer.updateParticleSystems(dt, g_timeScaler.getPlayerStep());
 }
 void CGameSystems::updateScriptHost(float dt) {
     g_game.logic.update(dt);
@@ -254,7 +274,7 @@ void CGameSystems::renderFrame() {
     g_renderer.renderFrame();
 }
 void CGameSystems::renderDebug() {
-    g_renderer.renderDebug();
+    g_renderer.renderDebug(g_debugText);
 }
 IGameSystems::RendererDebugInfo CGameSystems::rendererDebugInfo() {
     return RendererDebugInfo{g_renderer.getGlowStrength(), g_renderer.getSortFunction(),

@@ -6,7 +6,7 @@
 #include "platform/IWindow.h"
 
 CGame g_game;
-standin::CRenderer g_renderer;
+CRenderer g_renderer;
 standin::CEntityManager g_entityManager;
 CInput g_input;
 CTimeScaler g_timeScaler;

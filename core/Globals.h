@@ -19,6 +19,7 @@
 #include "core/standins/WorldStandIns.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"
+#include "render/Renderer.h"
 
 #include <memory>
 
@@ -37,7 +38,7 @@ struct DebugSwitches {
 };
 
 extern CGame g_game;
-extern standin::CRenderer g_renderer;
+extern CRenderer g_renderer;
 extern standin::CEntityManager g_entityManager;
 extern CInput g_input;
 extern CTimeScaler g_timeScaler;

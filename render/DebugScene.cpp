@@ -99,14 +99,14 @@ bool CDebugScene::init(IRenderDevice& device, const Desc& desc) {
     meshes_.setDevice(&device);
     meshes_.setFolder(desc.dataFolder + "meshes/");
     prop_ = meshes_.getMesh(desc.prop);
-    loadCharacter(desc);
+    loadCharacter(desc, meshes_);
     camera_.setProjection(
         kPi / 4.0f, float(device.backBufferWidth()) / float(std::max(1, device.backBufferHeight())),
         0.1f, 200.0f);
     return true;
 }
 
-void CDebugScene::loadCharacter(const Desc& desc) {
+void CDebugScene::loadCharacter(const Desc& desc, CMeshManager& meshes) {
     std::string base = desc.dataFolder;
     coreModel_ = std::make_unique<CalCoreModel>("my_core_model");
     if (!coreModel_->loadCoreSkeleton(base + "skeletors/" + desc.character + ".csf")) {
@@ -115,12 +115,12 @@ void CDebugScene::loadCharacter(const Desc& desc) {
         return;
     }
     int idle = coreModel_->loadCoreAnimation(base + "skeletors/" + desc.character + "_idle.caf");
-    int meshId = meshes_.getSkinnedMesh(desc.character + ".cmf", coreModel_.get(), palette_);
+    int meshId = meshes.getSkinnedMesh(desc.character + ".cmf", coreModel_.get(), palette_);
     if (meshId < 0 || palette_.empty()) {
         freeCharacter();
         return;
     }
-    skin_ = meshes_.getMesh(desc.character + ".cmf");
+    skin_ = meshes.getMesh(desc.character + ".cmf");
     model_ = std::make_unique<CalModel>(coreModel_.get());
     if (idle >= 0) {
         model_->getMixer()->blendCycle(idle, 1.0f, 0.0f);
@@ -150,6 +150,10 @@ void CDebugScene::freeCharacter() {
 }
 
 void CDebugScene::release() {
+    propProxy_.setItems({});
+    characterProxy_.setItems({});
+    terrainProxy_.setItems({});
+    characterOwner_.palette.clear();
     freeCharacter();
     meshes_.clear();
     prop_ = nullptr;
@@ -190,11 +194,8 @@ void CDebugScene::render(float dt, const ICamera* camera) {
     }
     if (hasCharacter() && skin_ != nullptr) {
         model_->update(dt);
-        std::vector<CalBone*>& bones = model_->getSkeleton()->getVectorBone();
         std::vector<Matrix> palette;
-        for (int id : palette_) {
-            palette.push_back(id < int(bones.size()) ? boneMatrix(*bones[id]) : matrixIdentity());
-        }
+        buildPalette(palette);
         device_->useProgram(programs_->skinned);
         device_->setUniformMatrices("bones", &palette[0][0][0], int(palette.size()));
         device_->setUniformMatrices("view_proj", &viewProjection[0][0], 1);
@@ -205,4 +206,84 @@ void CDebugScene::render(float dt, const ICamera* camera) {
         skin_->drawSubset(0);
     }
     device_->endScene();
+}
+
+void CDebugScene::buildPalette(std::vector<Matrix>& out) const {
+    out.clear();
+    std::vector<CalBone*>& bones = model_->getSkeleton()->getVectorBone();
+    for (int id : palette_) {
+        out.push_back(id >= 0 && id < int(bones.size()) ? boneMatrix(*bones[id])
+                                                        : matrixIdentity());
+    }
+}
+
+bool CDebugScene::loadItems(const TRenderItemSources& sources, const Desc& desc) {
+    release();
+    if (sources.meshes == nullptr) {
+        return false;
+    }
+    auto build = [&](TRenderProxy& proxy, const IRenderOwner& owner, int kind,
+                     const std::string& mesh, const TTextureSet& textures) {
+        IVertexBuffer* buffer = sources.meshes->getMesh(mesh);
+        std::vector<TRenderItem> items;
+        for (int range = 0; buffer != nullptr && range < buffer->rangeCount(); ++range) {
+            TRenderItem item;
+            item.init(sources, kind, &owner, mesh, textures, range);
+            items.push_back(item);
+        }
+        proxy.setItems(std::move(items));
+    };
+
+    TTextureSet propTextures;
+    propTextures.diffuse = desc.propTexture;
+    propTextures.normal = "tile_fake_n.tga";
+    propTextures.specular = "tile_fake_s.dds";
+    propOwner_.world = matrixTranslation(desc.propPosition);
+    propOwner_.centre = desc.propPosition + Vec3(0.0f, 0.6f, 0.0f);
+    propOwner_.radius = 1.0f;
+    build(propProxy_, propOwner_, kMaterialObjeto, desc.prop, propTextures);
+
+    loadCharacter(desc, *sources.meshes);
+    if (hasCharacter() && skin_ != nullptr) {
+        TTextureSet characterTextures = propTextures;
+        characterTextures.diffuse = desc.characterTexture;
+        characterOwner_.centre = Vec3(0.0f, 0.9f, 0.0f);
+        characterOwner_.radius = 1.2f;
+        buildPalette(characterOwner_.palette);
+        build(characterProxy_, characterOwner_, kMaterialPersonaje, desc.character + ".cmf",
+              characterTextures);
+    }
+
+    if (!desc.terrain.empty()) {
+        TTextureSet terrainTextures;
+        terrainTextures.diffuse = "nivel_0/terreno_hierba.dds";
+        terrainTextures.diffuse2 = "nivel_0/terreno_tierra.dds";
+        terrainTextures.normal = terrainTextures.normal2 = "tile_fake_n.tga";
+        terrainTextures.specular = terrainTextures.specular2 = "tile_fake_s.dds";
+        terrainTextures.lightmap = "tile_fake_lm.tga";
+        terrainTextures.mask = "nivel_0/terreno_mask.dds";
+        terrainOwner_.radius = 150.0f;
+        build(terrainProxy_, terrainOwner_, kMaterialTerreno, desc.terrain, terrainTextures);
+    }
+    return !propProxy_.items.empty() || !characterProxy_.items.empty() ||
+           !terrainProxy_.items.empty();
+}
+
+void CDebugScene::registerItems(CRenderer& renderer) {
+    propProxy_.registerItems(renderer);
+    characterProxy_.registerItems(renderer);
+    terrainProxy_.registerItems(renderer);
+}
+
+void CDebugScene::unregisterItems(CRenderer& renderer) {
+    propProxy_.unregister(renderer);
+    characterProxy_.unregister(renderer);
+    terrainProxy_.unregister(renderer);
+}
+
+void CDebugScene::update(float dt) {
+    if (hasCharacter()) {
+        model_->update(dt);
+        buildPalette(characterOwner_.palette);
+    }
 }

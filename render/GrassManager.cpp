@@ -1,0 +1,86 @@
+#include "render/GrassManager.h"
+
+#include "core/Log.h"
+#include "render/MeshManager.h"
+#include "render/Shader.h"
+#include "render/TextureManager.h"
+#include "render/VertexBuffer.h"
+
+#include <algorithm>
+#include <functional>
+
+void CGrassManager::build(const std::vector<TGrassPatchData>& patches,
+                          const std::string& meshFolder, CShader& effect, CTextureManager& textures,
+                          CMeshManager& meshes) {
+    groups_.clear();
+    active_.clear();
+    const unsigned technique = effect.getTechniqueIndex("RenderGrass");
+    for (const TGrassPatchData& patch : patches) {
+        groups_[patch.idGrupo] =
+            TBatch{patch.idGrupo, technique, textures.getTexture(patch.textura),
+                   meshes.getMesh(meshFolder + patch.mesh)};
+    }
+}
+
+void CGrassManager::enableGroup(int id) {
+    auto group = groups_.find(id);
+    if (group == groups_.end()) {
+        LOG_WARNING("render", "grass: no group %d", id);
+        return;
+    }
+    const bool active = std::any_of(active_.begin(), active_.end(),
+                                    [id](const TBatch& batch) { return batch.id == id; });
+    if (!active) {
+        active_.push_back(group->second);
+    }
+}
+
+void CGrassManager::enableGroupRange(int first, int last) {
+    for (int id = first; id <= last; ++id) {
+        enableGroup(id);
+    }
+}
+
+void CGrassManager::disableGroup(int id) {
+    auto it = std::find_if(active_.begin(), active_.end(),
+                           [id](const TBatch& batch) { return batch.id == id; });
+    if (it != active_.end()) {
+        active_.erase(it);
+    }
+}
+
+void CGrassManager::disableGroupRange(int first, int last) {
+    for (int id = first; id <= last; ++id) {
+        disableGroup(id);
+    }
+}
+
+void CGrassManager::render(CShader& effect) {
+    if (active_.empty()) {
+        return;
+    }
+    std::sort(active_.begin(), active_.end(), [](const TBatch& a, const TBatch& b) {
+        if (a.texture != b.texture) {
+            return std::less<const TTexture*>()(a.texture, b.texture);
+        }
+        return std::less<IVertexBuffer*>()(a.mesh, b.mesh);
+    });
+    const TBatch& first = active_.front();
+    effect.beginTechnique(first.technique);
+    effect.setTexture(first.texture != nullptr ? first.texture->handle : TextureHandle{},
+                      "DiffuseTexture");
+    first.mesh->bindIndexed();
+    first.mesh->setFVF();
+    effect.commitChanges();
+    first.mesh->drawSubset(0);
+    for (std::size_t i = 1; i < active_.size(); ++i) {
+        const TBatch& batch = active_[i];
+        if (batch.texture != active_[i - 1].texture) {
+            effect.setTexture(batch.texture != nullptr ? batch.texture->handle : TextureHandle{},
+                              "DiffuseTexture");
+            effect.commitChanges();
+        }
+        batch.mesh->bindIndexed();
+        batch.mesh->drawSubset(0);
+    }
+}

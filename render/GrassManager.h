@@ -1,0 +1,51 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CMeshManager;
+class CShader;
+class CTextureManager;
+class IVertexBuffer;
+struct TTexture;
+
+// One grass patch of the scene file: a mesh with one texture, in a group
+// the scripts switch on and off.
+struct TGrassPatchData {
+    int idGrupo = 0;
+    std::string mesh;
+    std::string textura;
+};
+
+// The level's grass: patch meshes grouped by id, drawn (the enabled groups
+// only) in the accumulation pass, sorted so each texture is set once.
+class CGrassManager {
+public:
+    struct TBatch {
+        int id = 0;
+        unsigned technique = 0;
+        const TTexture* texture = nullptr;
+        IVertexBuffer* mesh = nullptr;
+    };
+
+    // Replaces the groups (a later patch of the same id wins); none enabled.
+    void build(const std::vector<TGrassPatchData>& patches, const std::string& meshFolder,
+               CShader& effect, CTextureManager& textures, CMeshManager& meshes);
+    void enableGroup(int id);
+    void enableGroupRange(int first, int last);
+    void disableGroup(int id);
+    void disableGroupRange(int first, int last);
+    void disableAll() { active_.clear(); }
+    // All batches with the first one's technique and vertex format, each
+    // mesh's first sub-mesh only. Without an active batch the effect is not
+    // touched.
+    void render(CShader& effect);
+
+    const std::vector<TBatch>& getActive() const { return active_; }
+    std::size_t groupCount() const { return groups_.size(); }
+
+private:
+    std::map<int, TBatch> groups_;
+    std::vector<TBatch> active_;
+};

@@ -1,0 +1,49 @@
+#include "render/PostEfectoChain.h"
+
+void CPostEfectoChain::init(const TPostEfectoContext& context, float width, float height) {
+    blur.create(context, width, height);
+    radialBlur.create(context, width, height);
+    godRays.create(context, width, height);
+    scratch.create(context, width, height);
+}
+
+TextureHandle CPostEfectoChain::apply(TextureHandle texture) {
+    if (godRays.enabled) {
+        texture = godRays.apply(texture);
+    }
+    if (blur.enabled) {
+        texture = blur.apply(texture);
+    }
+    if (radialBlur.enabled) {
+        texture = radialBlur.apply(texture);
+    }
+    godRays.enabled = false;
+    radialBlur.enabled = false;
+    return texture;
+}
+
+TextureHandle CPostEfectoChain::applyScratch(TextureHandle texture) {
+    return scratch.enabled ? scratch.apply(texture) : texture;
+}
+
+void CPostEfectoChain::disableAll() {
+    blur.enabled = false;
+    radialBlur.enabled = false;
+    godRays.enabled = false;
+    scratch.enabled = false;
+}
+
+void CPostEfectoChain::reset() {
+    disableAll();
+    godRays.reload();
+    blur.reload();
+    radialBlur.reload();
+    scratch.reload();
+}
+
+void CPostEfectoChain::release() {
+    blur.release();
+    radialBlur.release();
+    godRays.release();
+    scratch.release();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "render/PostEfecto.h"
+
+// The post effects run over the composed frame, each switched by its own
+// enable flag, which its users write directly. God rays and the radial blur
+// last one frame per enable; the blur and the scratched film stay as set.
+class CPostEfectoChain {
+public:
+    // Creates the four effects at the screen size.
+    void init(const TPostEfectoContext& context, float width, float height);
+    // God rays, then the gaussian blur, then the radial blur, each only when
+    // enabled; then god rays and radial blur are switched off. With nothing
+    // enabled the input comes back unchanged.
+    TextureHandle apply(TextureHandle texture);
+    bool isScratchEnabled() const { return scratch.enabled; }
+    TextureHandle applyScratch(TextureHandle texture);
+    void disableAll();
+    // Everything off, then each effect fetches its resources again.
+    void reset();
+    // Releases every effect's targets; safe to call twice.
+    void release();
+
+    TGBlur blur;
+    TRadialBlur radialBlur;
+    TGodRays godRays;
+    TScratchMovie scratch;
+};

@@ -1,0 +1,118 @@
+#include "render/RenderItem.h"
+
+#include "render/IRenderOwner.h"
+#include "render/MeshManager.h"
+#include "render/Shader.h"
+#include "render/TextureManager.h"
+#include "render/VertexBuffer.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const char* const kTechniques[] = {"",
+                                   "RenderObjeto",
+                                   "RenderPersonaje",
+                                   "RenderLaser",
+                                   "RenderEscenario",
+                                   "RenderTerreno",
+                                   "RenderEscenarioTransparente",
+                                   "RenderPersonajeTransparente",
+                                   "RenderObjetoTransparente",
+                                   "RenderWater"};
+
+// Pointers compare as numbers; std::less gives a total order on them.
+template <class T>
+int comparePointers(const T* a, const T* b) {
+    if (a == b) {
+        return 0;
+    }
+    return std::less<const T*>()(a, b) ? -1 : 1;
+}
+
+}  // namespace
+
+const char* techniqueOfMaterial(int kind) {
+    return kind >= kMaterialObjeto && kind <= kMaterialWater ? kTechniques[kind] : "";
+}
+
+void TRenderItem::init(const TRenderItemSources& sources, int kind, const IRenderOwner* itemOwner,
+                       const std::string& mesh, const TTextureSet& names, int subMeshIndex,
+                       const CAnimationSet* model) {
+    materialKind = kind;
+    owner = itemOwner;
+    techniqueIndex = sources.effect != nullptr
+                         ? sources.effect->getTechniqueIndex(techniqueOfMaterial(kind))
+                         : 0u;
+    auto texture = [&](const std::string& name) -> const TTexture* {
+        return sources.textures != nullptr && !name.empty() ? sources.textures->getTexture(name)
+                                                            : nullptr;
+    };
+    diffuse = texture(names.diffuse);
+    normal = texture(names.normal);
+    specular = texture(names.specular);
+    switch (kind) {
+        case kMaterialEscenario:
+        case kMaterialEscenarioTransparente:
+        case kMaterialWater:
+            dirt = texture(names.dirt);
+            lightmap = texture(names.lightmap);
+            break;
+        case kMaterialTerreno:
+            diffuse2 = texture(names.diffuse2);
+            normal2 = texture(names.normal2);
+            specular2 = texture(names.specular2);
+            lightmap = texture(names.lightmap);
+            mask = texture(names.mask);
+            break;
+        default:
+            break;
+    }
+    skeletalModel =
+        kind == kMaterialPersonaje || kind == kMaterialPersonajeTransparente ? model : nullptr;
+    vertexBuffer = sources.meshes != nullptr ? sources.meshes->getMesh(mesh) : nullptr;
+    vertexFormat = vertexBuffer != nullptr ? vertexBuffer->getFVF() : 0u;
+    subMesh = subMeshIndex;
+}
+
+void TRenderItem::updateDistance(const Vec3& eye) {
+    if (owner == nullptr) {
+        return;
+    }
+    const Vec3 c = owner->getBoundingCentre();
+    distance = std::fabs(eye.x - c.x) + std::fabs(eye.y - c.y) + std::fabs(eye.z - c.z) +
+               owner->getBoundingRadius();
+}
+
+bool renderStateLess(const TRenderItem& a, const TRenderItem& b) {
+    if (a.techniqueIndex != b.techniqueIndex) {
+        return a.techniqueIndex < b.techniqueIndex;
+    }
+    const int keys[] = {
+        comparePointers(a.diffuse, b.diffuse),           comparePointers(a.normal, b.normal),
+        comparePointers(a.specular, b.specular),         comparePointers(a.owner, b.owner),
+        comparePointers(a.vertexBuffer, b.vertexBuffer), comparePointers(a.dirt, b.dirt),
+        comparePointers(a.lightmap, b.lightmap)};
+    for (int key : keys) {
+        if (key != 0) {
+            return key < 0;
+        }
+    }
+    return false;
+}
+
+bool renderIdLess(const TRenderItem& a, const TRenderItem& b) {
+    return a.renderId < b.renderId;
+}
+
+bool techniqueLess(const TRenderItem& a, const TRenderItem& b) {
+    return a.techniqueIndex < b.techniqueIndex;
+}
+
+bool transparentLess(const TRenderItem& a, const TRenderItem& b) {
+    if (a.techniqueIndex != b.techniqueIndex) {
+        return a.techniqueIndex < b.techniqueIndex;
+    }
+    return a.distance > b.distance;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/Math.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CAnimationSet;
+class CMeshManager;
+class CShader;
+class CTextureManager;
+class IRenderOwner;
+class IShaderParam;
+class IVertexBuffer;
+struct TTexture;
+
+// Material kinds of render items; each names its technique.
+enum MaterialKind {
+    kMaterialObjeto = 1,
+    kMaterialPersonaje = 2,
+    kMaterialLaser = 3,
+    kMaterialEscenario = 4,
+    kMaterialTerreno = 5,
+    kMaterialEscenarioTransparente = 6,
+    kMaterialPersonajeTransparente = 7,
+    kMaterialObjetoTransparente = 8,
+    kMaterialWater = 9,
+};
+
+// The technique a material kind draws with; empty for a kind out of 1..9.
+const char* techniqueOfMaterial(int kind);
+
+// The nine texture names of a catalogue texture set, in the catalogue's order.
+struct TTextureSet {
+    std::string diffuse;
+    std::string diffuse2;
+    std::string normal;
+    std::string normal2;
+    std::string specular;
+    std::string specular2;
+    std::string lightmap;
+    std::string dirt;
+    std::string mask;
+};
+
+// Where item builders look names up.
+struct TRenderItemSources {
+    CShader* effect = nullptr;
+    CTextureManager* textures = nullptr;
+    CMeshManager* meshes = nullptr;
+};
+
+// One drawable sub-mesh: its technique, textures, owner, material kind,
+// geometry and per-object shader parameters. Items are copied by value into
+// the renderer's list; the parameter pointers are shared, not owned.
+struct TRenderItem {
+    std::uint32_t renderId = 0;
+    // Index in the effect's technique list; the technique count when unknown,
+    // which sorts after every real technique and lies outside every pass.
+    unsigned techniqueIndex = 0;
+    const TTexture* diffuse = nullptr;
+    const TTexture* normal = nullptr;
+    const TTexture* specular = nullptr;
+    const TTexture* diffuse2 = nullptr;
+    const TTexture* normal2 = nullptr;
+    const TTexture* specular2 = nullptr;
+    const TTexture* lightmap = nullptr;
+    const TTexture* mask = nullptr;
+    const TTexture* dirt = nullptr;
+    const IRenderOwner* owner = nullptr;
+    const CAnimationSet* skeletalModel = nullptr;
+    int materialKind = kMaterialEscenario;
+    std::uint32_t vertexFormat = 0;
+    IVertexBuffer* vertexBuffer = nullptr;
+    int subMesh = 0;
+    float distance = 0.0f;
+    int paramCount = 0;
+    std::vector<IShaderParam*> params;
+
+    // Sets kind, owner, technique, the textures the kind uses (named in the
+    // set), the mesh, its vertex format and the sub-mesh. Kinds out of 1..9
+    // get the technique count as index.
+    void init(const TRenderItemSources& sources, int kind, const IRenderOwner* itemOwner,
+              const std::string& mesh, const TTextureSet& textures, int subMeshIndex,
+              const CAnimationSet* model = nullptr);
+
+    // Manhattan distance from the eye to the owner's sphere centre plus its
+    // radius: the key transparent items are drawn far to near by.
+    void updateDistance(const Vec3& eye);
+};
+
+// Strict weak orders on items.
+// Technique, then diffuse, normal, specular, owner, vertex buffer, dirt,
+// lightmap: consecutive draws share as much state as possible.
+bool renderStateLess(const TRenderItem& a, const TRenderItem& b);
+bool renderIdLess(const TRenderItem& a, const TRenderItem& b);
+bool techniqueLess(const TRenderItem& a, const TRenderItem& b);
+// Technique ascending; within one technique far items first.
+bool transparentLess(const TRenderItem& a, const TRenderItem& b);

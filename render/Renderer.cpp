@@ -1,0 +1,634 @@
+#include "render/Renderer.h"
+
+#include "core/DebugText.h"
+#include "core/Log.h"
+#include "render/DebugFont.h"
+#include "render/GrassManager.h"
+#include "render/IRenderOwner.h"
+#include "render/Light.h"
+#include "render/RenderProxy.h"
+#include "render/Shader.h"
+#include "render/TextureManager.h"
+#include "render/VertexBuffer.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const kDebugViewModes[] = {"Final",
+                                       "Lambert Term",
+                                       "Normales",
+                                       "Albedo",
+                                       "Independiente de la luz: Ambiente+Difuso",
+                                       "E vector",
+                                       "Specular",
+                                       "Rim",
+                                       "Rim Independiente luz",
+                                       "Dependiente de la luz: Specular+Rim"};
+
+bool isSkinned(int kind) {
+    return kind == kMaterialPersonaje || kind == kMaterialPersonajeTransparente;
+}
+
+bool castsShadowOnItself(int kind) {
+    return kind == kMaterialEscenario || kind == kMaterialTerreno ||
+           kind == kMaterialEscenarioTransparente;
+}
+
+const Matrix& worldOf(const TRenderItem& item) {
+    static const Matrix kIdentity(1.0f);
+    return item.owner != nullptr ? item.owner->getWorldMatrix() : kIdentity;
+}
+
+// Items without an owner have nothing to cull by and are always drawn.
+bool isVisible(const TRenderItem& item, const ICamera& camera) {
+    return item.owner == nullptr ||
+           camera.getFrustum().isSphereVisible(item.owner->getBoundingCentre(),
+                                               item.owner->getBoundingRadius());
+}
+
+TextureHandle handleOf(const TTexture* texture) {
+    return texture != nullptr ? texture->handle : TextureHandle{};
+}
+
+void setBones(CShader& effect, const TRenderItem& item) {
+    int count = 0;
+    const Matrix* bones = item.owner != nullptr ? item.owner->getSkinningMatrices(count) : nullptr;
+    if (bones != nullptr && count > 0) {
+        effect.setMatrixArray(bones, count, "bones");
+    }
+}
+
+// The texture slots of the material passes and the kinds that use each.
+struct TextureSlot {
+    const TTexture* TRenderItem::*member;
+    const char* name;
+    bool (*usedBy)(int kind);
+};
+
+bool allKinds(int) {
+    return true;
+}
+bool lightmapKinds(int kind) {
+    return kind == kMaterialEscenario || kind == kMaterialTerreno ||
+           kind == kMaterialEscenarioTransparente || kind == kMaterialWater;
+}
+bool dirtKinds(int kind) {
+    return kind == kMaterialEscenario || kind == kMaterialEscenarioTransparente;
+}
+bool terrainKinds(int kind) {
+    return kind == kMaterialTerreno;
+}
+
+const TextureSlot kTextureSlots[] = {
+    {&TRenderItem::diffuse, "DiffuseTexture", allKinds},
+    {&TRenderItem::specular, "SpecularTexture", allKinds},
+    {&TRenderItem::normal, "NormalTexture", allKinds},
+    {&TRenderItem::lightmap, "LightmapTexture", lightmapKinds},
+    {&TRenderItem::dirt, "SuciedadTexture", dirtKinds},
+    {&TRenderItem::diffuse2, "DiffuseTexture2", terrainKinds},
+    {&TRenderItem::specular2, "SpecularTexture2", terrainKinds},
+    {&TRenderItem::normal2, "NormalTexture2", terrainKinds},
+    {&TRenderItem::mask, "MaskTexture", terrainKinds},
+};
+constexpr std::size_t kSlotCount = sizeof kTextureSlots / sizeof kTextureSlots[0];
+
+}  // namespace
+
+struct CRenderer::ZState {
+    bool begun = false;
+    int kind = -1;  // 1: objects, 2: skinned
+    const IRenderOwner* owner = nullptr;
+    bool ownerSet = false;
+    IVertexBuffer* buffer = nullptr;
+};
+
+CRenderer::CRenderer() = default;
+
+CRenderer::~CRenderer() {
+    release();
+}
+
+bool CRenderer::init(IRenderDevice& device, CTextureManager& textures, CShader* effect) {
+    release();
+    device_ = &device;
+    textures_ = &textures;
+    effect_ = effect;
+    if (effect_ == nullptr) {
+        LOG_ERROR("render", "renderer: no effect");
+        return false;
+    }
+    effect_->setSettingsSink(this);
+    const int width = device.backBufferWidth();
+    const int height = device.backBufferHeight();
+    fallbackCamera_.setProjection(kPi / 4.0f, float(width) / float(std::max(1, height)), 0.1f,
+                                  2000.0f);
+    bool ok = quad_.init(device);
+    ok = sceneTarget_.create(device, width, height, PixelFormat::RGBA8, true, true, "scene") && ok;
+    ok = depthMap_.create(device, kDepthMapSize, kDepthMapSize, PixelFormat::R32F, true, false,
+                          "depth map") &&
+         ok;
+    ok = accumTarget_.create(device, width, height, PixelFormat::RGBA8, true, true,
+                             "accumulation") &&
+         ok;
+    ok = sprites.init(device, effect, textures, width, height) && ok;
+    ok = sky_.build(device) && ok;
+    const TPostEfectoContext context{&device, effect, &quad_, &textures};
+    glow.create(context, float(width), float(height));
+    postEffects.init(context, float(width), float(height));
+    reset();
+    return ok;
+}
+
+void CRenderer::release() {
+    clearParticleSystems();
+    particlePools_.clear();
+    items_.clear();
+    debugFont_.reset();
+    fontTried_ = false;
+    sprites.release();
+    sky_.release();
+    quad_.release();
+    sceneTarget_.release();
+    depthMap_.release();
+    accumTarget_.release();
+    glow.release();
+    postEffects.release();
+    if (effect_ != nullptr) {
+        effect_->setSettingsSink(nullptr);
+    }
+    effect_ = nullptr;
+    textures_ = nullptr;
+    device_ = nullptr;
+}
+
+void CRenderer::reset() {
+    clearParticleSystems();
+    if (effect_ != nullptr) {
+        effect_->loadParams(levelFolder_);
+    }
+    postEffects.reset();
+    sprites.reset();
+    if (textures_ != nullptr) {
+        warp_ = textures_->getTexture("warp_d.tga");
+        shadowFade_ = textures_->getTexture("fade_shadow.dds");
+    }
+    resetTint();
+}
+
+// ---- settings ----
+
+void CRenderer::setLightPosition(const Vec3& position) {
+    if (sources_.light != nullptr) {
+        sources_.light->setPosition(
+            position, sources_.playerPosition ? sources_.playerPosition() : Vec3(0.0f));
+    }
+}
+
+void CRenderer::setGlowBlur(float amount) {
+    glow.setBlur(amount);
+}
+
+float CRenderer::getGlowStrength() const {
+    return glow.getBlur();
+}
+
+void CRenderer::setTint(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    tint_[0] = r / 255.0f;
+    tint_[1] = g / 255.0f;
+    tint_[2] = b / 255.0f;
+    tintPending_ = true;
+}
+
+void CRenderer::resetTint() {
+    tint_[0] = tint_[1] = tint_[2] = 1.0f;
+}
+
+void CRenderer::setSkyTexture(const std::string& name) {
+    sky_.setTexture(textures_ != nullptr ? textures_->getCubeTexture(name) : nullptr);
+}
+
+const char* CRenderer::getDebugViewModeName() const {
+    return debugViewMode_ >= 0 && debugViewMode_ <= 9 ? kDebugViewModes[debugViewMode_]
+                                                      : kDebugViewModes[0];
+}
+
+// ---- particles ----
+
+void CRenderer::updateParticleSystems(float dt, float entityStep) {
+    for (IParticlePool* pool : particlePools_) {
+        pool->update(dt);
+    }
+    // A dead entity takes the last one's place, which is updated in the same
+    // sweep.
+    std::size_t alive = particleEntities_.size();
+    std::size_t i = 0;
+    while (i < alive) {
+        if (particleEntities_[i]->update(entityStep)) {
+            ++i;
+        } else {
+            --alive;
+            particleEntities_[i] = std::move(particleEntities_[alive]);
+        }
+    }
+    particleEntities_.resize(alive);
+}
+
+void CRenderer::clearParticleSystems() {
+    for (IParticlePool* pool : particlePools_) {
+        pool->reset();
+    }
+    particleEntities_.clear();
+}
+
+void CRenderer::renderParticles() {
+    if (particlePools_.empty()) {
+        return;
+    }
+    effect_->beginTechnique(effect_->getTechniqueIndex("ParticlesTech"));
+    for (IParticlePool* pool : particlePools_) {
+        pool->render(*effect_);
+    }
+}
+
+// ---- the item list ----
+
+std::uint32_t CRenderer::addRenderItems(TRenderProxy& proxy) {
+    const std::uint32_t id = nextRenderId_++;
+    for (TRenderItem& item : proxy.items) {
+        item.renderId = id;
+        items_.push_back(item);
+    }
+    return id;
+}
+
+void CRenderer::removeRenderItems(std::uint32_t id, std::uint32_t count) {
+    std::sort(items_.begin(), items_.end(), renderIdLess);
+    TRenderItem key;
+    key.renderId = id;
+    auto first = std::lower_bound(items_.begin(), items_.end(), key, renderIdLess);
+    auto last = first;
+    while (last != items_.end() && last->renderId == id &&
+           static_cast<std::uint32_t>(last - first) < count) {
+        ++last;
+    }
+    items_.erase(first, last);
+}
+
+void CRenderer::getRenderItems(std::uint32_t id, std::vector<TRenderItem*>& out) {
+    std::sort(items_.begin(), items_.end(), renderIdLess);
+    TRenderItem key;
+    key.renderId = id;
+    auto range = std::equal_range(items_.begin(), items_.end(), key, renderIdLess);
+    for (auto it = range.first; it != range.second; ++it) {
+        out.push_back(&*it);
+    }
+}
+
+void CRenderer::sortRenderItems() {
+    std::sort(items_.begin(), items_.end(), renderStateLess);
+}
+
+std::size_t CRenderer::lowerBound(const char* technique) const {
+    TRenderItem key;
+    key.techniqueIndex = effect_->getTechniqueIndex(technique);
+    return static_cast<std::size_t>(
+        std::lower_bound(items_.begin(), items_.end(), key, techniqueLess) - items_.begin());
+}
+
+std::size_t CRenderer::upperBound(const char* technique) const {
+    TRenderItem key;
+    key.techniqueIndex = effect_->getTechniqueIndex(technique);
+    return static_cast<std::size_t>(
+        std::upper_bound(items_.begin(), items_.end(), key, techniqueLess) - items_.begin());
+}
+
+// ---- the frame ----
+
+void CRenderer::renderFrame() {
+    if (device_ == nullptr || effect_ == nullptr) {
+        return;
+    }
+    const ICamera& camera = sources_.camera != nullptr ? *sources_.camera : fallbackCamera_;
+    device_->setRenderState(RenderState::CullMode, kCullClockwise);
+    sortRenderItems();
+    if (!device_->beginScene()) {
+        return;
+    }
+
+    depthMap_.begin();
+    device_->clear(kClearTarget | kClearDepth, 0xFFFFFFFF, 1.0f, 0);
+    renderZMap();
+    depthMap_.end();
+
+    // The scene target's depth buffer is its own, so it is cleared here;
+    // the sky and the opaque items cover its colour.
+    sceneTarget_.begin();
+    device_->clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+    const std::size_t opaqueEnd = renderOpaque(camera);
+    device_->setRenderState(RenderState::CullMode, kCullNone);
+    sky_.render(*effect_, camera);
+    sceneTarget_.end();
+
+    const TextureHandle glowTexture = glow.apply(sceneTarget_.getTexture());
+
+    accumTarget_.begin();
+    device_->clear(kClearDepth, 0xFF000000, 1.0f, 0);
+    effect_->beginTechnique(effect_->getTechniqueIndex("AcumTech"));
+    effect_->setTexture(sceneTarget_.getTexture(), "RTMainTexture");
+    effect_->setTexture(glowTexture, "RT2AddTexture");
+    effect_->commitChanges();
+    drawScreenQuad();
+    if (sources_.grass != nullptr) {
+        sources_.grass->render(*effect_);
+    }
+    renderParticles();
+    renderTransparent(opaqueEnd, camera);
+    accumTarget_.end();
+    effect_->endTechnique();
+    device_->endScene();
+
+    const TextureHandle shown = postEffects.apply(accumTarget_.getTexture());
+    if (postEffects.isScratchEnabled()) {
+        renderFinalScratch(shown);
+    } else {
+        renderFinal(shown);
+    }
+}
+
+void CRenderer::drawScreenQuad() {
+    drawEffectScreenQuad(quad_);
+}
+
+void CRenderer::setFrameShaderParams(const ICamera& camera) {
+    effect_->setMatrix(camera.getViewProjection(), "view_proj");
+    effect_->setFloat(sources_.gameTime ? sources_.gameTime() : 0.0f, "current_time");
+    if (sources_.light != nullptr) {
+        const Vec3& light = sources_.light->getPosition();
+        const float lightPos[3] = {light.x, light.y, light.z};
+        effect_->setFloat3(lightPos, "world_light_pos");
+    }
+    const Vec3& eye = camera.getEye();
+    const float eyePos[3] = {eye.x, eye.y, eye.z};
+    effect_->setFloat3(eyePos, "world_eye_position");
+}
+
+void CRenderer::renderZMap() {
+    if (sources_.light == nullptr) {
+        return;
+    }
+    const TLight& light = *sources_.light;
+    ZState state;
+    renderZRange(0, upperBound("RenderPersonaje"), light, state);
+    renderZRange(lowerBound("RenderPersonajeTransparente"), upperBound("RenderObjetoTransparente"),
+                 light, state);
+    if (state.begun) {
+        effect_->endTechnique();
+    }
+}
+
+void CRenderer::renderZRange(std::size_t first, std::size_t last, const TLight& light,
+                             ZState& state) {
+    const Matrix& lightViewProj = light.getViewProjection();
+    for (std::size_t i = first; i < last; ++i) {
+        const TRenderItem& item = items_[i];
+        if (item.vertexBuffer == nullptr || !isVisible(item, light)) {
+            continue;
+        }
+        bool commit = false;
+        const int kind = isSkinned(item.materialKind) ? 2 : 1;
+        if (kind != state.kind) {
+            const unsigned technique = effect_->getTechniqueIndex(
+                kind == 2 ? "ComputeZPersonajeTech" : "ComputeZObjetoTech");
+            if (!state.begun) {
+                effect_->setMatrix(lightViewProj, "view_proj");
+                effect_->beginTechniqueWithDefaults(technique);
+            } else {
+                effect_->beginTechnique(technique);
+            }
+            state.begun = true;
+            state.kind = kind;
+            commit = true;
+        }
+        if (!state.ownerSet || item.owner != state.owner) {
+            effect_->setMatrix(matrixMultiply(worldOf(item), lightViewProj), "world_view_proj");
+            state.owner = item.owner;
+            state.ownerSet = true;
+            commit = true;
+        }
+        if (kind == 2) {
+            setBones(*effect_, item);
+        }
+        if (item.vertexBuffer != state.buffer) {
+            item.vertexBuffer->bindIndexed();
+            item.vertexBuffer->setFVF();
+            state.buffer = item.vertexBuffer;
+        }
+        if (commit) {
+            effect_->commitChanges();
+        }
+        item.vertexBuffer->drawSubset(static_cast<std::uint32_t>(item.subMesh));
+    }
+}
+
+std::size_t CRenderer::renderOpaque(const ICamera& camera) {
+    const std::size_t end = upperBound("RenderTerreno");
+    if (end == 0) {
+        return end;
+    }
+    effect_->beginTechnique(items_.front().techniqueIndex);
+    effect_->setTexture(handleOf(warp_), "WarpTexture");
+    effect_->setTexture(handleOf(shadowFade_), "ShadowFadeTexture");
+    setFrameShaderParams(camera);
+    effect_->setTexture(depthMap_.getTexture(), "ZMapTexture");
+    if (sources_.light != nullptr) {
+        effect_->setMatrix(sources_.light->getViewProjection(), "light_view_proj");
+    }
+    drawRange(0, end, camera, false);
+    return end;
+}
+
+void CRenderer::renderTransparent(std::size_t start, const ICamera& camera) {
+    TRenderItem key;
+    key.techniqueIndex = effect_->getTechniqueIndex("RenderEscenarioTransparente");
+    auto first = std::lower_bound(items_.begin() + static_cast<std::ptrdiff_t>(start), items_.end(),
+                                  key, techniqueLess);
+    key.techniqueIndex = effect_->getTechniqueIndex("RenderWater");
+    auto last = std::upper_bound(first, items_.end(), key, techniqueLess);
+    if (first == last) {
+        return;
+    }
+    // Distances of this frame, so far items are drawn before near ones.
+    const Vec3& eye = camera.getEye();
+    for (auto it = first; it != last; ++it) {
+        it->updateDistance(eye);
+    }
+    std::sort(first, last, transparentLess);
+    device_->setRenderState(RenderState::ZWriteEnable, 1);
+    effect_->beginTechnique(first->techniqueIndex);
+    drawRange(static_cast<std::size_t>(first - items_.begin()),
+              static_cast<std::size_t>(last - items_.begin()), camera, true);
+}
+
+void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& camera,
+                          bool transparent) {
+    const Vec3& eye = camera.getEye();
+    const ICamera* light = sources_.light;
+    // What the effect holds from this pass: a parameter is set only when
+    // the item needs another value.
+    const TTexture* held[kSlotCount] = {};
+    bool heldValid[kSlotCount] = {};
+    unsigned technique = items_[first].techniqueIndex;
+    const IRenderOwner* owner = nullptr;
+    bool hadParams = false;
+    bool shadow = false;
+    IVertexBuffer* buffer = nullptr;
+    std::uint32_t format = 0;
+    const Matrix& viewProj = camera.getViewProjection();
+
+    for (std::size_t i = first; i < last; ++i) {
+        TRenderItem& item = items_[i];
+        const bool full = i == first;
+        item.updateDistance(eye);
+        if (item.vertexBuffer == nullptr || (!full && !isVisible(item, camera))) {
+            continue;
+        }
+        bool commit = full;
+        if (!full && item.techniqueIndex != technique) {
+            effect_->beginTechnique(item.techniqueIndex);
+            technique = item.techniqueIndex;
+            commit = true;
+        }
+        const int kind = item.materialKind;
+        if (zPrepass_ && !transparent && (kind == kMaterialEscenario || kind == kMaterialTerreno)) {
+            device_->setRenderState(RenderState::ZWriteEnable, 0);
+        }
+        for (std::size_t s = 0; s < kSlotCount; ++s) {
+            const TextureSlot& slot = kTextureSlots[s];
+            const TTexture* texture = item.*slot.member;
+            if (slot.usedBy(kind) && (!heldValid[s] || held[s] != texture)) {
+                effect_->setTexture(handleOf(texture), slot.name);
+                held[s] = texture;
+                heldValid[s] = true;
+                commit = true;
+            }
+        }
+        if (full || item.owner != owner) {
+            const Matrix& world = worldOf(item);
+            effect_->setMatrix(world, "world");
+            effect_->setMatrix(matrixMultiply(world, viewProj), "world_view_proj");
+            owner = item.owner;
+            commit = true;
+        }
+        if (!item.params.empty() || hadParams) {
+            effect_->applyObjectParams(item.params);
+            hadParams = !item.params.empty();
+            commit = true;
+        }
+        if (isSkinned(kind)) {
+            setBones(*effect_, item);
+            commit = true;
+        }
+        const bool itemShadow =
+            castsShadowOnItself(kind) && light != nullptr && isVisible(item, *light);
+        if (full || itemShadow != shadow) {
+            effect_->setBool(itemShadow, "compute_shadow");
+            shadow = itemShadow;
+            commit = true;
+        }
+        if (commit) {
+            effect_->commitChanges();
+        }
+        if (full || item.vertexBuffer != buffer) {
+            item.vertexBuffer->bindIndexed();
+            buffer = item.vertexBuffer;
+        }
+        if (full || item.vertexFormat != format) {
+            item.vertexBuffer->setFVF();
+            format = item.vertexFormat;
+        }
+        item.vertexBuffer->drawSubset(static_cast<std::uint32_t>(item.subMesh));
+    }
+}
+
+// ---- final passes ----
+
+void CRenderer::uploadTint() {
+    if (!tintPending_) {
+        return;
+    }
+    effect_->setFloat3(tint_, "tinte");
+    // The effect keeps the last tint: once white is there, nothing more
+    // needs uploading until the tint changes.
+    if (tint_[0] >= 1.0f && tint_[1] >= 1.0f && tint_[2] >= 1.0f) {
+        tintPending_ = false;
+    }
+}
+
+void CRenderer::renderFinal(TextureHandle texture) {
+    if (device_ == nullptr || effect_ == nullptr || !device_->beginScene()) {
+        return;
+    }
+    effect_->beginTechnique(effect_->getTechniqueIndex("FinalFBTech"));
+    effect_->setTexture(texture, "RTMainTexture");
+    uploadTint();
+    effect_->commitChanges();
+    drawScreenQuad();
+    sprites.draw();
+    effect_->endTechnique();
+    device_->endScene();
+}
+
+void CRenderer::renderFinalScratch(TextureHandle texture) {
+    if (device_ == nullptr || effect_ == nullptr) {
+        return;
+    }
+    const unsigned finalTechnique = effect_->getTechniqueIndex("FinalFBTech");
+    accumTarget_.begin();
+    effect_->beginTechnique(finalTechnique);
+    effect_->setTexture(texture, "RTMainTexture");
+    uploadTint();
+    effect_->commitChanges();
+    drawScreenQuad();
+    sprites.draw();
+    accumTarget_.end();
+    const TextureHandle film = postEffects.applyScratch(accumTarget_.getTexture());
+    if (!device_->beginScene()) {
+        return;
+    }
+    effect_->beginTechnique(finalTechnique);
+    effect_->setTexture(film, "RTMainTexture");
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    effect_->setFloat3(white, "tinte");
+    effect_->commitChanges();
+    drawScreenQuad();
+    effect_->endTechnique();
+    device_->endScene();
+}
+
+void CRenderer::renderSpritesOnly() {
+    if (device_ == nullptr || effect_ == nullptr || !device_->beginScene()) {
+        return;
+    }
+    device_->setRenderState(RenderState::CullMode, kCullNone);
+    effect_->beginTechniqueWithDefaults(effect_->getTechniqueIndex(CSpriteRenderer::kTechnique));
+    sprites.draw();
+    effect_->endTechnique();
+    device_->endScene();
+}
+
+void CRenderer::renderDebug(const CDebugText& text) {
+    if (device_ == nullptr) {
+        return;
+    }
+    // The font is baked on first use: normal play never pays for it.
+    if (!fontTried_) {
+        fontTried_ = true;
+        debugFont_ = std::make_unique<CDebugFont>();
+        debugFont_->init(*device_);
+    }
+    if (device_->beginScene()) {
+        debugFont_->draw(text, device_->backBufferWidth(), device_->backBufferHeight());
+        device_->endScene();
+    }
+}

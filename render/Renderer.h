@@ -1,0 +1,183 @@
+#pragma once
+
+#include "core/Math.h"
+#include "render/Camera.h"
+#include "render/IRenderSettingsSink.h"
+#include "render/PostEfectoChain.h"
+#include "render/RenderItem.h"
+#include "render/RenderTarget.h"
+#include "render/ScreenQuad.h"
+#include "render/SkyBox.h"
+#include "render/SpriteRenderer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDebugFont;
+class CDebugText;
+class CGrassManager;
+class CShader;
+class CTextureManager;
+class ICamera;
+class IRenderDevice;
+class TLight;
+struct TRenderProxy;
+
+// A pool of particles that registers itself with the renderer: updated
+// once per frame, drawn in the accumulation pass with its texture.
+class IParticlePool {
+public:
+    virtual ~IParticlePool() = default;
+    // Returns the live particle count.
+    virtual int update(float dt) = 0;
+    virtual void reset() = 0;
+    // Draws the pool's particles; the particle technique is begun.
+    virtual void render(CShader& effect) = 0;
+};
+
+// A particle with a life of its own (a mesh thrown by an emitter); owned by
+// the renderer, deleted once update returns false.
+class IParticleEntity {
+public:
+    virtual ~IParticleEntity() = default;
+    virtual bool update(float dt) = 0;
+};
+
+// The game's renderer: the render items of every registered entity, the
+// frame's render targets, the sky, the glow, the post-effect chain, the
+// sprite queue and the screen tint, all drawn through one effect.
+//
+// The frame: the light's depth map; opaque items and the sky into the scene
+// target; glow; the scene, its glow, grass, particles and transparent items
+// into the accumulation target; the post effects; the final pass with tint
+// and sprites to the back buffer.
+class CRenderer : public IRenderSettingsSink {
+public:
+    static constexpr int kDepthMapSize = 1024;
+
+    // What a frame reads of the rest of the game; each may stay unset.
+    struct FrameSources {
+        const ICamera* camera = nullptr;
+        TLight* light = nullptr;
+        CGrassManager* grass = nullptr;
+        // The running sum of the effect time step ("current_time").
+        std::function<float()> gameTime;
+        // Where the light looks from its render.xml position.
+        std::function<Vec3()> playerPosition;
+    };
+
+    CRenderer();
+    ~CRenderer() override;
+    CRenderer(const CRenderer&) = delete;
+    CRenderer& operator=(const CRenderer&) = delete;
+
+    // After the device exists. False without an effect or when the device
+    // refuses the targets or the sprite queue.
+    bool init(IRenderDevice& device, CTextureManager& textures, CShader* effect);
+    void setFrameSources(const FrameSources& sources) { sources_ = sources; }
+    // Where reset reads render.xml.
+    void setLevelFolder(const std::string& folder) { levelFolder_ = folder; }
+    // Safe to call twice; must run while the device exists.
+    void release();
+    // Particles cleared, render.xml reloaded (light, z-prepass, glow), post
+    // effects off, sprites emptied, helper textures fetched, tint white.
+    void reset();
+
+    // The 3D frame; called between the main render's clear and present.
+    void renderFrame();
+    // The loading screen's frame: the queued sprites alone.
+    void renderSpritesOnly();
+    void renderFinal(TextureHandle texture);
+    // The final image with the sprites goes through the scratched film.
+    void renderFinalScratch(TextureHandle texture);
+    // The debug text's lines, over the frame.
+    void renderDebug(const CDebugText& text);
+
+    void updateParticleSystems(float dt, float entityStep = 0.0f);
+    void clearParticleSystems();
+    void addParticlePool(IParticlePool* pool) { particlePools_.push_back(pool); }
+    void addParticleEntity(std::unique_ptr<IParticleEntity> entity) {
+        particleEntities_.push_back(std::move(entity));
+    }
+    std::size_t particleEntityCount() const { return particleEntities_.size(); }
+
+    // Bytes; pending until a white tint has been uploaded.
+    void setTint(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    // White, leaving the pending flag as it is.
+    void resetTint();
+    bool isTintPending() const { return tintPending_; }
+    void setSkyTexture(const std::string& name);
+    const char* getDebugViewModeName() const;
+
+    // --- the item list ---
+    // Copies the proxy's items under a fresh id (ids only grow, from 0).
+    std::uint32_t addRenderItems(TRenderProxy& proxy);
+    // Erases at most count items carrying exactly the id.
+    void removeRenderItems(std::uint32_t id, std::uint32_t count);
+    void getRenderItems(std::uint32_t id, std::vector<TRenderItem*>& out);
+    void sortRenderItems();
+    const std::vector<TRenderItem>& getItemList() const { return items_; }
+
+    // --- render settings from render.xml ---
+    void setLightPosition(const Vec3& position) override;
+    void setZPrepass(bool enabled) override { zPrepass_ = enabled; }
+    void setGlowBlur(float amount) override;
+
+    float getGlowStrength() const;
+    int getSortFunction() const { return 0; }
+    bool getZPrepass() const { return zPrepass_; }
+
+    CShader* getEffect() const { return effect_; }
+    const TRenderTarget& getSceneTarget() const { return sceneTarget_; }
+    const TRenderTarget& getAccumulationTarget() const { return accumTarget_; }
+    const TRenderTarget& getDepthMapTarget() const { return depthMap_; }
+    CSkyBox& getSkyBox() { return sky_; }
+
+    CSpriteRenderer sprites;
+    TGlow glow;
+    CPostEfectoChain postEffects;
+
+private:
+    // Range limits in the sorted list by technique name.
+    std::size_t lowerBound(const char* technique) const;
+    std::size_t upperBound(const char* technique) const;
+    void setFrameShaderParams(const ICamera& camera);
+    void renderZMap();
+    struct ZState;
+    void renderZRange(std::size_t first, std::size_t last, const TLight& light, ZState& state);
+    std::size_t renderOpaque(const ICamera& camera);
+    void renderTransparent(std::size_t start, const ICamera& camera);
+    void renderParticles();
+    // Draws items [first, last) with redundant effect calls left out.
+    void drawRange(std::size_t first, std::size_t last, const ICamera& camera, bool transparent);
+    void uploadTint();
+    void drawScreenQuad();
+
+    std::vector<TRenderItem> items_;
+    TRenderTarget depthMap_;
+    std::vector<IParticlePool*> particlePools_;
+    std::vector<std::unique_ptr<IParticleEntity>> particleEntities_;
+    float tint_[3] = {1.0f, 1.0f, 1.0f};
+    bool tintPending_ = false;
+    CSkyBox sky_;
+    const TTexture* warp_ = nullptr;
+    const TTexture* shadowFade_ = nullptr;
+    int debugViewMode_ = 0;
+    std::uint32_t nextRenderId_ = 0;
+    bool zPrepass_ = true;
+    TRenderTarget sceneTarget_;
+    TRenderTarget accumTarget_;
+    CShader* effect_ = nullptr;
+    IRenderDevice* device_ = nullptr;
+    CTextureManager* textures_ = nullptr;
+    FrameSources sources_;
+    CScreenQuad quad_;
+    std::string levelFolder_ = "./data/nivel_0/";
+    // Seen through when no camera is given.
+    CCamera fallbackCamera_;
+    std::unique_ptr<CDebugFont> debugFont_;
+    bool fontTried_ = false;
+};
