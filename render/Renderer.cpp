@@ -346,9 +346,10 @@ void CRenderer::renderFrame() {
     renderTransparent(opaqueEnd, camera);
     accumTarget_.end();
     effect_->endTechnique();
-    device_->endScene();
 
     const TextureHandle shown = postEffects.apply(accumTarget_.getTexture());
+    effect_->endTechnique();
+    device_->endScene();
     if (postEffects.isScratchEnabled()) {
         renderFinalScratch(shown);
     } else {
@@ -584,6 +585,9 @@ void CRenderer::renderFinalScratch(TextureHandle texture) {
         return;
     }
     const unsigned finalTechnique = effect_->getTechniqueIndex("FinalFBTech");
+    if (!device_->beginScene()) {
+        return;
+    }
     accumTarget_.begin();
     effect_->beginTechnique(finalTechnique);
     effect_->setTexture(texture, "RTMainTexture");
@@ -593,6 +597,8 @@ void CRenderer::renderFinalScratch(TextureHandle texture) {
     sprites.draw();
     accumTarget_.end();
     const TextureHandle film = postEffects.applyScratch(accumTarget_.getTexture());
+    effect_->endTechnique();
+    device_->endScene();
     if (!device_->beginScene()) {
         return;
     }

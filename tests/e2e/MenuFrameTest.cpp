@@ -1,0 +1,67 @@
+// The menu state's frame as the player sees it, through the real game, the
+// GL device and the renderer's whole pass sequence, captured by the driver.
+
+#include "platform/Image.h"
+#include "platform/ImageLoader.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixel(const ImageData& image, int x, int y) {
+    const std::uint8_t* p =
+        &image.levels[0].bytes[(static_cast<std::size_t>(y) * image.width + x) * 4];
+    return Rgb{p[0], p[1], p[2]};
+}
+
+TEST(MenuFrameTest, ShowsTheSkyAndTheLitCharacter) {
+    TempDir dir;
+    const std::string shot = dir.file("menu.png");
+    const std::string command =
+        std::string("cd ") + DROVANTA_SOURCE_DIR + " && " + DROVANTA_BINARY_DIR +
+        "/drovanta_driver --frames 3 --shot 3:" + shot + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ImageData image;
+    std::string error;
+    ASSERT_TRUE(loadImageFile(shot, image, error)) << error;
+    ASSERT_EQ(image.format, ImageFormat::RGBA8);
+    ASSERT_EQ(image.width, 1024);
+    ASSERT_EQ(image.height, 768);
+
+    // The top of the view is sky: bluish.
+    long red = 0, blue = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < image.width; x += 4) {
+            red += pixel(image, x, y).r;
+            blue += pixel(image, x, y).b;
+        }
+    }
+    EXPECT_GT(blue, red + red / 10) << "no sky at the top";
+
+    // The middle holds the character: lit red pixels of its shirt, a colour
+    // neither the sky nor its ground has.
+    int coloured = 0;
+    long brightness = 0;
+    int count = 0;
+    for (int y = 150; y < 450; ++y) {
+        for (int x = 400; x < 624; ++x) {
+            const Rgb c = pixel(image, x, y);
+            coloured += c.r > 140 && c.r > c.g + 60 && c.r > c.b + 60 ? 1 : 0;
+            brightness += c.r + c.g + c.b;
+            ++count;
+        }
+    }
+    EXPECT_GT(coloured, 200) << "no character in the middle";
+    EXPECT_GT(brightness / (3 * count), 40) << "the middle is dark";
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "render/GrassManager.h"
+#include "render/MeshManager.h"
+#include "render/PostEfectoChain.h"
+#include "render/ScreenQuad.h"
+#include "tests/render/RenderFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+using renderfixtures::kData;
+
+class PostEfectoTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(device_.create(DeviceDesc{}));
+        textures_.setDevice(&device_);
+        textures_.setFolder(kData + "textures/");
+        ASSERT_TRUE(effect_.load(device_, kData + "nivel_0/"));
+        ASSERT_TRUE(quad_.init(device_));
+        chain_.init(TPostEfectoContext{&device_, &effect_, &quad_, &textures_}, 1024.0f, 768.0f);
+        input_ = device_.createTexture(TextureDesc{});
+    }
+    void TearDown() override {
+        chain_.release();
+        quad_.release();
+        textures_.releaseAll();
+    }
+    // The input textures the effects read, in the order they were set.
+    std::vector<std::string> inputsRead() const {
+        std::vector<std::string> out;
+        for (const RecordedDeviceCall& call : device_.calls()) {
+            for (const char* name : {"GodRayTexture", "GaussianBlurTexture", "RadialTexture"}) {
+                if (call.name == "setUniformTexture" &&
+                    call.args.rfind(std::string(name) + " ", 0) == 0 &&
+                    (out.empty() || out.back() != name)) {
+                    out.push_back(name);
+                }
+            }
+        }
+        return out;
+    }
+
+    CRecordingRenderDevice device_;
+    CTextureManager textures_;
+    CShader effect_{"render_cartoon", kData + "shaders/"};
+    CScreenQuad quad_;
+    CPostEfectoChain chain_;
+    TextureHandle input_;
+};
+
+TEST_F(PostEfectoTest, NothingEnabledReturnsTheInputWithoutDrawing) {
+    device_.clearCalls();
+    EXPECT_EQ(chain_.apply(input_), input_);
+    EXPECT_EQ(device_.count("draw"), 0);
+    EXPECT_EQ(chain_.applyScratch(input_), input_);
+}
+
+TEST_F(PostEfectoTest, ChainRunsGodRaysThenBlurThenRadialBlurAndDropsTheOneFrameEffects) {
+    chain_.godRays.enabled = true;
+    chain_.blur.enabled = true;
+    chain_.radialBlur.enabled = true;
+    device_.clearCalls();
+    const TextureHandle out = chain_.apply(input_);
+    EXPECT_NE(out, input_);
+    EXPECT_EQ(inputsRead(),
+              (std::vector<std::string>{"GodRayTexture", "GaussianBlurTexture", "RadialTexture"}));
+    EXPECT_FALSE(chain_.godRays.enabled);
+    EXPECT_FALSE(chain_.radialBlur.enabled);
+    EXPECT_TRUE(chain_.blur.enabled);
+
+    device_.clearCalls();
+    chain_.apply(input_);
+    EXPECT_EQ(inputsRead(), (std::vector<std::string>{"GaussianBlurTexture"}));
+}
+
+TEST_F(PostEfectoTest, ResetSwitchesEverythingOff) {
+    chain_.blur.enabled = chain_.scratch.enabled = true;
+    chain_.reset();
+    EXPECT_FALSE(chain_.blur.enabled);
+    EXPECT_FALSE(chain_.isScratchEnabled());
+}
+
+TEST(PostEfectoScreenPosTest, OffScreenPointsAreClampedToTheEdges) {
+    TGodRays rays;
+    rays.setScreenPos(-0.5f, 1.7f);
+    EXPECT_EQ(rays.screenLightPos, Vec2(0.0f, 1.0f));
+    TRadialBlur radial;
+    radial.setTargetAndStrength(2.0f, 0.25f, 0.3f);
+    EXPECT_EQ(radial.target, Vec2(1.0f, 0.25f));
+    EXPECT_FLOAT_EQ(radial.strength, 0.3f);
+}
+
+TEST(GaussianBlurTest, WeightsSumToOneWithTheCentreLargestAndEqualPairs) {
+    for (float sigma : {1.0f, 3.1f}) {
+        SCOPED_TRACE(sigma);
+        TGBlur blur;
+        blur.setDeviation(sigma);
+        const float* w = blur.getWeights();
+        EXPECT_NEAR(std::accumulate(w, w + TGBlur::kTaps, 0.0f), 1.0f, 1e-5f);
+        for (int i = 1; i <= 7; ++i) {
+            EXPECT_FLOAT_EQ(w[2 * i - 1], w[2 * i]);
+            EXPECT_LE(w[2 * i - 1], w[0]);
+            // Pairs lie on both sides at the same distance.
+            EXPECT_FLOAT_EQ(blur.getHorizontalOffsets()[2 * (2 * i - 1)],
+                            -blur.getHorizontalOffsets()[2 * (2 * i)]);
+            EXPECT_FLOAT_EQ(blur.getVerticalOffsets()[2 * (2 * i - 1) + 1],
+                            -blur.getVerticalOffsets()[2 * (2 * i) + 1]);
+        }
+        EXPECT_GT(w[0], w[1]);
+    }
+}
+
+// ---- grass ----
+
+TEST_F(PostEfectoTest, GrassGroupsSwitchOnceAndRangesSkipGaps) {
+    CMeshManager meshes(&device_);
+    CGrassManager grass;
+    std::vector<TGrassPatchData> patches(4);
+    for (int i = 0; i < 4; ++i) {
+        patches[i].idGrupo = i + 1;
+        patches[i].mesh = "grass" + std::to_string(i) + ".mesh";
+        patches[i].textura = "tile_fake_mask.tga";
+    }
+    // A later patch of the same id replaces the earlier one.
+    patches[3].idGrupo = 3;
+    grass.build(patches, "", effect_, textures_, meshes);
+    EXPECT_EQ(grass.groupCount(), 3u);
+
+    struct Step {
+        const char* fault;
+        void (CGrassManager::*op)(int, int);
+        int first, last;
+        std::vector<int> active;
+    };
+    const Step kSteps[] = {
+        {"backwards range enabled something", &CGrassManager::enableGroupRange, 3, 1, {}},
+        {"range not enabled in order", &CGrassManager::enableGroupRange, 1, 3, {1, 2, 3}},
+        {"group enabled twice", &CGrassManager::enableGroupRange, 2, 2, {1, 2, 3}},
+        {"disabling kept the group or lost the order",
+         &CGrassManager::disableGroupRange,
+         2,
+         2,
+         {1, 3}},
+        {"disabling an inactive group changed something",
+         &CGrassManager::disableGroupRange,
+         2,
+         2,
+         {1, 3}},
+        {"unknown group enabled", &CGrassManager::enableGroupRange, 9, 9, {1, 3}},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.fault);
+        (grass.*step.op)(step.first, step.last);
+        std::vector<int> ids;
+        for (const CGrassManager::TBatch& batch : grass.getActive()) {
+            ids.push_back(batch.id);
+        }
+        EXPECT_EQ(ids, step.active);
+    }
+    EXPECT_EQ(grass.getActive()[1].mesh, meshes.getMesh("grass3.mesh"));
+
+    grass.disableAll();
+    device_.clearCalls();
+    grass.render(effect_);
+    EXPECT_TRUE(device_.calls().empty()) << "no active batch touched the effect";
+}
+
+}  // namespace
