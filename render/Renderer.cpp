@@ -486,10 +486,12 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
     IVertexBuffer* buffer = nullptr;
     std::uint32_t format = 0;
     const Matrix& viewProj = camera.getViewProjection();
+    // The first drawn item sets everything and is never culled.
+    bool drawnAny = false;
 
     for (std::size_t i = first; i < last; ++i) {
         TRenderItem& item = items_[i];
-        const bool full = i == first;
+        const bool full = !drawnAny;
         item.updateDistance(eye);
         if (item.vertexBuffer == nullptr || (!full && !isVisible(item, camera))) {
             continue;
@@ -549,6 +551,7 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
             format = item.vertexFormat;
         }
         item.vertexBuffer->drawSubset(static_cast<std::uint32_t>(item.subMesh));
+        drawnAny = true;
     }
 }
 

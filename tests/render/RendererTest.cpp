@@ -227,6 +227,27 @@ TEST_F(RendererFixture, RedundantStateIsNotSetAgain) {
     }
 }
 
+// An item without a mesh at the head of the pass draws nothing and must not
+// count as the one that set the pass's state.
+TEST_F(RendererFixture, MeshlessFirstItemLeavesTheStateToTheNextOne) {
+    auto sceneCalls = [&](std::vector<TRenderItem> items) {
+        TRenderProxy proxy;
+        proxy.setItems(std::move(items));
+        proxy.registerItems(renderer_);
+        device_.clearCalls();
+        renderer_.renderFrame();
+        proxy.unregister(renderer_);
+        return callsByTarget()[targetName(renderer_.getSceneTarget())];
+    };
+    const auto single = sceneCalls({item(kMaterialObjeto, nullptr, 1)});
+    TRenderItem meshless = item(kMaterialObjeto, nullptr, 0);
+    meshless.vertexBuffer = nullptr;
+    const auto pair = sceneCalls({meshless, item(kMaterialObjeto, nullptr, 1)});
+    EXPECT_EQ(drawnSubMeshes(pair), std::vector<int>{1});
+    EXPECT_EQ(countUniform(pair, "world"), countUniform(single, "world"));
+    EXPECT_EQ(countUniform(pair, "compute_shadow"), countUniform(single, "compute_shadow"));
+}
+
 TEST_F(RendererFixture, ItemsOutsideTheViewAreNotDrawn) {
     TestOwner inView(Vec3(0.0f, 1.0f, 0.0f));
     TestOwner behind(Vec3(0.0f, 1.0f, -20.0f), 0.5f);
