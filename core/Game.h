@@ -10,6 +10,7 @@
 #include "render/MeshManager.h"
 #include "render/RigidAnimCache.h"
 #include "render/SkeletalModelCache.h"
+#include "world/CollisionWorld.h"
 
 class CDebugText;
 class CInput;
@@ -44,7 +45,7 @@ public:
     CSkeletalModelCache skeletalModels;
     CRigidAnimCache rigidAnims;
     standin::CLogic logic;
-    standin::CCollisionWorld collisionWorld;
+    CCollisionWorld collisionWorld;
     standin::CInventario inventario;
     standin::CCutscenePlayer cutscenes;
     XMLAudio audio;
