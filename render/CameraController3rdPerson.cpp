@@ -96,7 +96,10 @@ void CCameraController3rdPerson::update(ICamera& camera, float dt, float turnTim
 
 bool CCameraController3rdPersonCow::hasArrived() const {
     auto near = [](float a, float b) { return std::fabs(a - b) < 0.1f; };
+    // Angles turn the short way and stay in [-pi, pi], so a goal of pi can be
+    // reached as -pi: compare them as angles.
+    auto nearAngle = [](float a, float b) { return std::fabs(angleDifference(a, b)) < 0.1f; };
     return near(target_.x, goalTarget_.x) && near(target_.y, goalTarget_.y) &&
            near(target_.z, goalTarget_.z) && near(distance_, goalDistance_) &&
-           near(yaw_, goalYaw_) && near(pitch_, goalPitch_);
+           nearAngle(yaw_, goalYaw_) && nearAngle(pitch_, goalPitch_);
 }
