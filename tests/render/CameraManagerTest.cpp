@@ -221,7 +221,7 @@ TEST_F(CameraManagerTest, ArrivalNeedsAllSixValuesWithinATenth) {
 }
 
 // The yaw turns the short way and wraps, so it may settle on the goal's
-// other name (-pi for pi, -90 degrees for 270).
+// other name (-pi for pi, -90 degrees for 270, -120 for 600).
 TEST_F(CameraManagerTest, ArrivalCountsAGoalReachedAcrossTheHalfTurn) {
     struct Row {
         const char* fault;
@@ -230,6 +230,7 @@ TEST_F(CameraManagerTest, ArrivalCountsAGoalReachedAcrossTheHalfTurn) {
     const Row rows[] = {
         {"goal pi approached from the negative side", -3.0f, kPi},
         {"goal beyond pi from a script's degrees", -1.0f, 270 * kDeg},
+        {"goal more than one and a half turns away (600 degrees)", 0.0f, 600 * kDeg},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.fault);
@@ -240,7 +241,7 @@ TEST_F(CameraManagerTest, ArrivalCountsAGoalReachedAcrossTheHalfTurn) {
         for (int i = 0; i < 600; ++i) {
             controller.update(camera, 1.0f / 60, 0.1f, -1);
         }
-        EXPECT_NEAR(std::fabs(angleDifference(controller.getYaw(), row.goal)), 0.0f, 0.01f);
+        EXPECT_NEAR(std::remainder(controller.getYaw() - row.goal, 2 * kPi), 0.0f, 0.01f);
         EXPECT_TRUE(controller.hasArrived());
     }
 }
