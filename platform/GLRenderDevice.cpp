@@ -449,6 +449,8 @@ IndexBufferHandle CGLRenderDevice::createIndexBuffer(const IndexBufferDesc& desc
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.id);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(desc.sizeBytes), desc.initialData,
                  desc.usage == BufferUsage::Dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    // The index binding is part of the vertex array: give the draw's back.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl_->currentIndexBuffer);
     return impl_->indexBuffers.add(b);
 }
 
