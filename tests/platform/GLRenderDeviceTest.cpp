@@ -307,3 +307,12 @@ TEST_F(GLRenderDeviceTest, IndexBufferCreatedBetweenBindAndDrawLeavesTheDrawsInd
     ASSERT_TRUE(device_.readPixels(target, rgba, w, h));
     EXPECT_EQ(pixel(rgba, w, 4, 4)[0], 255) << "the draw used the index buffer made after the bind";
 }
+
+// Tests of passes run on the recording device; both must start alike.
+TEST_F(GLRenderDeviceTest, NewDeviceStartsFromTheSharedRenderStateDefaults) {
+    for (int i = 0; i < static_cast<int>(RenderState::Count); ++i) {
+        SCOPED_TRACE(i);
+        const RenderState state = static_cast<RenderState>(i);
+        EXPECT_EQ(device_.getRenderState(state), defaultRenderState(state));
+    }
+}
