@@ -246,6 +246,10 @@ void CRecordingRenderDevice::destroyRenderTarget(RenderTargetHandle target) {
     if (const RenderTargetRecord* rt = targets_.get(target)) {
         textures_.remove(rt->texture);
         targets_.remove(target);
+        if (currentTarget_ == target) {
+            currentTarget_ = RenderTargetHandle{};
+            viewport_ = Viewport{0, 0, desc_.width, desc_.height, 0.0f, 1.0f};
+        }
     }
 }
 

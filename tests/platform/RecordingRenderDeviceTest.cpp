@@ -87,3 +87,22 @@ TEST(RecordingRenderDeviceTest, ReadBackOfBackBufferAndTargets) {
     device.destroyRenderTarget(target);
     EXPECT_FALSE(device.readPixels(target, pixels, w, h));
 }
+
+// As on the real device: drawing goes on into the back buffer, with its
+// viewport, once the target it was going to is destroyed.
+TEST(RecordingRenderDeviceTest, DestroyingTheCurrentTargetFallsBackToTheBackBuffer) {
+    CRecordingRenderDevice device;
+    DeviceDesc dd;
+    dd.width = 640;
+    dd.height = 480;
+    ASSERT_TRUE(device.create(dd));
+    RenderTargetDesc rd;
+    rd.width = 64;
+    rd.height = 32;
+    RenderTargetHandle target = device.createRenderTarget(rd);
+    device.setRenderTarget(target);
+    ASSERT_EQ(device.getViewport().width, 64);
+    device.destroyRenderTarget(target);
+    EXPECT_EQ(device.getViewport().width, 640);
+    EXPECT_EQ(device.getViewport().height, 480);
+}
