@@ -40,8 +40,12 @@ public:
 class TestPlayer : public TEntityPlayer {
 public:
     std::vector<CObjeto_colision*> forgotten;
+    std::function<void(CObjeto_colision*)> onForget;
     void forgetCharacter(CObjeto_colision* body) override {
         forgotten.push_back(body);
+        if (onForget) {
+            onForget(body);
+        }
         TEntityPlayer::forgetCharacter(body);
     }
 };
@@ -408,7 +412,14 @@ TEST_F(CollisionWorldTest, RemovingACharacterMakesThePlayerForgetItFirst) {
     TestCharacter& alien = add(5.0f, 0.0f, 0.0f);
     CObjeto_colision* body = &bodyOf(alien);
     player.touchedCharacters.push_back(body);
+    bool registeredWhenForgotten = false;
+    player.onForget = [&](CObjeto_colision* gone) {
+        const auto& group = world.getCharacters();
+        registeredWhenForgotten = std::find(group.begin(), group.end(), gone) != group.end();
+    };
     destroy(alien);
+    EXPECT_TRUE(registeredWhenForgotten) << "the player must be told first";
+    player.onForget = nullptr;
     EXPECT_EQ(player.forgotten, std::vector<CObjeto_colision*>{body});
     EXPECT_TRUE(player.touchedCharacters.empty());
     EXPECT_EQ(world.getCharacters().size(), 1u);
