@@ -503,6 +503,51 @@ TEST(EffectTest, ShippedEffectBuildsOnTheGLDevice) {
     EXPECT_NEAR(bottom[1], 64, 2);
     EXPECT_NEAR(bottom[2], 64, 2);
 
+    // The cartoon material: a face turned to the light is brighter than one
+    // turned away, which still shows its ambient and rim light.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float lightAndEye[] = {0.0f, 0.0f, 100.0f};
+    effect.setMatrix("world", identity);
+    effect.setMatrix("world_view_proj", identity);
+    effect.setFloatArray("world_light_pos", lightAndEye, 3);
+    effect.setFloatArray("world_eye_position", lightAndEye, 3);
+    effect.setTexture("DiffuseTexture", white);
+    const auto litRed = [&](float nz) {
+        const float face[] = {-1, 1,  0.5f, 0, 0, nz, 0, 0, 1, 1,  0.5f, 0, 0, nz, 1, 0,
+                              -1, -1, 0.5f, 0, 0, nz, 0, 1, 1, -1, 0.5f, 0, 0, nz, 1, 1};
+        VertexBufferDesc desc;
+        desc.sizeBytes = sizeof face;
+        desc.initialData = face;
+        const VertexBufferHandle buffer = device.createVertexBuffer(desc);
+        VertexLayoutDesc faceLayout;
+        faceLayout.elements = {{VertexSemantic::Position, VertexType::Float3, 0},
+                               {VertexSemantic::Normal, VertexType::Float3, 12},
+                               {VertexSemantic::TexCoord0, VertexType::Float2, 24}};
+        faceLayout.stride = 32;
+        const VertexLayoutHandle faceLayoutHandle = device.createVertexLayout(faceLayout);
+        device.beginScene();
+        device.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+        device.setVertexBuffer(buffer, faceLayoutHandle);
+        effect.setTechnique(effect.getTechniqueByName("RenderObjeto"));
+        effect.begin();
+        effect.beginPass(0);
+        device.draw(PrimitiveType::TriangleStrip, 0, 4);
+        effect.endPass();
+        effect.end();
+        device.endScene();
+        std::vector<std::uint8_t> pixels;
+        int pw = 0;
+        int ph = 0;
+        device.readPixels(RenderTargetHandle{}, pixels, pw, ph);
+        device.destroyVertexBuffer(buffer);
+        device.destroyVertexLayout(faceLayoutHandle);
+        return pixels.empty() ? 0 : static_cast<int>(pixels[(16 * 64 + 32) * 4]);
+    };
+    const int towards = litRed(1.0f);
+    const int away = litRed(-1.0f);
+    EXPECT_GT(away, 40);
+    EXPECT_GT(towards, away + 40);
+
     effect.release();
     device.release();
 }
