@@ -219,12 +219,13 @@ vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
 }
 >>>
 
+// Full-screen quads carry texture coordinates shifted by half a texel, which
+// would blur every pass here: the coordinates come from the corner instead.
 common screen_vs <<<
 layout(location = 0) in vec3 inPosition;
-layout(location = 3) in vec2 inUV0;
 out vec2 vUV;
 void main() {
-    vUV = inUV0;
+    vUV = vec2(inPosition.x * 0.5 + 0.5, 0.5 - inPosition.y * 0.5);
     gl_Position = vec4(inPosition.xy, 0.5, 1.0);
 }
 >>>
