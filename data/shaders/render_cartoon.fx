@@ -106,26 +106,29 @@ out vec3 vNormal;
 out vec2 vUV0;
 out vec2 vUV1;
 out vec2 vUV2;
+out vec4 vTangent;  // world space, w the handedness
 out vec4 vLightClip;
 >>>
 
-// Static meshes: position, normal and texture sets 0 to 2. Props and
-// scenery carry one set (their second holds the tangent); the terrain's
-// sets are the tiling layers, the blend mask and the lightmap.
+// Static meshes: position, normal and texture sets 0 to 3. Props and
+// scenery carry one set and the tangent in set 1; the terrain's sets are
+// the tiling layers, the blend mask, the lightmap and the tangent.
 common static_vs <<<
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 3) in vec2 inUV0;
-layout(location = 4) in vec2 inUV1;
+layout(location = 4) in vec4 inSet1;
 layout(location = 5) in vec2 inUV2;
+layout(location = 6) in vec4 inSet3;
 #include material_out
 
-void staticVertex() {
+void staticVertex(vec4 tangent) {
     vec4 wp = world * vec4(inPosition, 1.0);
     vWorldPos = wp.xyz;
     vNormal = mat3(world) * inNormal;
+    vTangent = vec4(mat3(world) * tangent.xyz, tangent.w);
     vUV0 = inUV0;
-    vUV1 = inUV1;
+    vUV1 = inSet1.xy;
     vUV2 = inUV2;
     vLightClip = light_view_proj * wp;
     gl_Position = world_view_proj * vec4(inPosition, 1.0);
@@ -136,6 +139,7 @@ void staticVertex() {
 common skin_vs <<<
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
+layout(location = 2) in vec4 inTangent;
 layout(location = 3) in vec2 inUV0;
 layout(location = 8) in uvec4 inBlendIndices;
 layout(location = 9) in vec4 inBlendWeights;
@@ -157,6 +161,7 @@ void skinVertex() {
     vec4 wp = skin * vec4(inPosition, 1.0);
     vWorldPos = wp.xyz;
     vNormal = mat3(skin) * inNormal;
+    vTangent = vec4(mat3(skin) * inTangent.xyz, inTangent.w);
     vUV0 = inUV0;
     vUV1 = inUV0;
     vUV2 = inUV0;
@@ -173,6 +178,7 @@ in vec3 vNormal;
 in vec2 vUV0;
 in vec2 vUV1;
 in vec2 vUV2;
+in vec4 vTangent;
 in vec4 vLightClip;
 out vec4 result;
 
@@ -204,8 +210,21 @@ float shadowTerm() {
     return 1.0 - shadowed * fade * shadow_strength;
 }
 
-vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
+// The normal bent by a tangent-space normal map texel; the plain normal
+// where the map or the tangent is missing (an unbound map reads black).
+vec3 mappedNormal(vec4 texel) {
     vec3 n = normalize(vNormal);
+    vec3 t = vTangent.xyz - n * dot(n, vTangent.xyz);
+    if (texel.b < 0.5 || dot(t, t) < 1e-6) {
+        return n;
+    }
+    t = normalize(t);
+    vec3 b = cross(n, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
+    vec3 m = texel.xyz * 2.0 - 1.0;
+    return normalize(t * m.x + b * m.y + n * m.z);
+}
+
+vec3 cartoonLit(vec3 n, vec3 albedo, vec3 specularMask, float shadow) {
     vec3 l = normalize(world_light_pos.xyz - vWorldPos);
     vec3 v = normalize(world_eye_position.xyz - vWorldPos);
     float ndl = max(dot(n, l), 0.0) * shadow;
@@ -216,6 +235,10 @@ vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
     float rim = smoothstep(1.0 - rim_width, 1.0, facing) * (rim_intensity + rim_multiplier);
     return albedo * (ambientLight(n) + light_color.rgb * band) +
            specularMask * light_color.rgb * spec + rim_color.rgb * rim;
+}
+
+vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
+    return cartoonLit(normalize(vNormal), albedo, specularMask, shadow);
 }
 >>>
 
@@ -253,14 +276,15 @@ technique RenderObjeto {
         AlphaBlendEnable = false;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
 #include lighting
 void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
     vec3 specular = texture(SpecularTexture, vUV0).rgb;
-    result = vec4(cartoon(albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
+    vec3 n = mappedNormal(texture(NormalTexture, vUV0));
+    result = vec4(cartoonLit(n, albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
 }
         >>>
     }
@@ -281,7 +305,8 @@ void main() { skinVertex(); }
 void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
     vec3 specular = texture(SpecularTexture, vUV0).rgb;
-    result = vec4(cartoon(albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
+    vec3 n = mappedNormal(texture(NormalTexture, vUV0));
+    result = vec4(cartoonLit(n, albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
 }
         >>>
     }
@@ -296,7 +321,7 @@ technique RenderLaser {
         AlphaBlendEnable = false;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
 #include lighting
@@ -317,7 +342,7 @@ technique RenderEscenario {
         AlphaBlendEnable = false;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
 #include lighting
@@ -327,7 +352,8 @@ void main() {
     albedo.rgb *= mix(vec3(1.0), dirt.rgb, dirt_amount);
     vec3 lightmap = texture(LightmapTexture, vUV0).rgb;
     vec3 specular = texture(SpecularTexture, vUV0).rgb;
-    vec3 lit = cartoon(albedo.rgb * lightmap, specular, shadowTerm());
+    vec3 n = mappedNormal(texture(NormalTexture, vUV0));
+    vec3 lit = cartoonLit(n, albedo.rgb * lightmap, specular, shadowTerm());
     result = vec4(lit, albedo.a * alpha_multiplier);
 }
         >>>
@@ -344,7 +370,7 @@ technique RenderTerreno {
         AlphaBlendEnable = false;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet3); }
         >>>
         fragment <<<
 #include lighting
@@ -354,7 +380,8 @@ void main() {
     vec3 specular =
         mix(texture(SpecularTexture, vUV0).rgb, texture(SpecularTexture2, vUV0).rgb, mask);
     vec3 lightmap = texture(LightmapTexture, vUV2).rgb;
-    result = vec4(cartoon(albedo * lightmap, specular, shadowTerm()), 1.0);
+    vec4 bump = mix(texture(NormalTexture, vUV0), texture(NormalTexture2, vUV0), mask);
+    result = vec4(cartoonLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm()), 1.0);
 }
         >>>
     }
@@ -370,7 +397,7 @@ technique RenderEscenarioTransparente {
         BlendOp = Add;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
 #include lighting
@@ -419,7 +446,7 @@ technique RenderObjetoTransparente {
         BlendOp = Add;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
 #include lighting
@@ -444,7 +471,7 @@ technique RenderWater {
         BlendOp = Add;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
 #include lighting
