@@ -369,8 +369,8 @@ struct TechniqueInputs {
 
 const TechniqueInputs kTechniqueInputs[] = {
     {"RenderObjeto",
-     {"world", "world_view_proj", "DiffuseTexture", "SpecularTexture", "world_light_pos",
-      "world_eye_position", "rim_multiplier", "alpha_multiplier"}},
+     {"world", "world_view_proj", "DiffuseTexture", "SpecularTexture", "NormalTexture",
+      "world_light_pos", "world_eye_position", "rim_multiplier", "alpha_multiplier"}},
     {"RenderPersonaje", {"bones", "view_proj", "DiffuseTexture", "rim_multiplier"}},
     {"RenderLaser", {"world_view_proj", "DiffuseTexture"}},
     {"RenderEscenario",
@@ -378,7 +378,7 @@ const TechniqueInputs kTechniqueInputs[] = {
       "compute_shadow", "ZMapTexture", "light_view_proj", "ShadowFadeTexture"}},
     {"RenderTerreno",
      {"DiffuseTexture", "DiffuseTexture2", "SpecularTexture", "SpecularTexture2", "MaskTexture",
-      "LightmapTexture", "compute_shadow", "ZMapTexture"}},
+      "LightmapTexture", "compute_shadow", "ZMapTexture", "NormalTexture", "NormalTexture2"}},
     {"RenderEscenarioTransparente",
      {"LightmapTexture", "SuciedadTexture", "compute_shadow", "alpha_multiplier"}},
     {"RenderPersonajeTransparente", {"bones", "view_proj", "alpha_multiplier"}},
