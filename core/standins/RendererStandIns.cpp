@@ -20,13 +20,13 @@ bool CRenderer::init(IRenderDevice& device, CTextureManager& textures, CShader* 
     device_ = &device;
     effect_ = effect;
     debugScene_.init(device);
+    debugFont_.init(device);
     return sprites.init(device, effect, textures, device.backBufferWidth(),
                         device.backBufferHeight());
 }
 
 void CRenderer::release() {
     debugFont_.release();
-    fontTried_ = false;
     sprites.release();
     debugScene_.release();
     effect_ = nullptr;
@@ -61,11 +61,6 @@ void CRenderer::drawSprites() {
 void CRenderer::renderDebug() {
     if (device_ == nullptr) {
         return;
-    }
-    // The font is baked on first use: normal play never pays for it.
-    if (!fontTried_) {
-        fontTried_ = true;
-        debugFont_.init(*device_);
     }
     if (device_->beginScene()) {
         debugFont_.draw(g_debugText, device_->backBufferWidth(), device_->backBufferHeight());

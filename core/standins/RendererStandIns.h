@@ -52,7 +52,6 @@ private:
     CShader* effect_ = nullptr;
     CDebugScene debugScene_;
     CDebugFont debugFont_;
-    bool fontTried_ = false;
 };
 
 class CGrassManager {};
