@@ -32,7 +32,8 @@
 // and a uniform for each parameter put in front of it; vec2 and vec3
 // parameters reach GLSL as vec4 (read .xy or .xyz), since the device uploads
 // vectors four floats at a time. A line "#include NAME" in a block is
-// replaced by the common block NAME. STATE is a RenderState name (CullMode,
+// replaced by the common block NAME; line numbers in GLSL compile errors are
+// those of the effect file. STATE is a RenderState name (CullMode,
 // ZEnable, ZWriteEnable, ZFunc, AlphaBlendEnable, SrcBlend, DestBlend,
 // BlendOp, ColorWriteEnable, ScissorTestEnable, Lighting); values are numbers
 // or names (None, CW, CCW, true, false, Less, LessEqual, Always, Zero, One,
@@ -80,6 +81,8 @@ public:
     // The generated GLSL of a pass (for tools and tests).
     const std::string& getVertexSource(int technique, int pass) const;
     const std::string& getFragmentSource(int technique, int pass) const;
+    // True when the pass's GLSL reads the parameter (it is uploaded then).
+    bool passUsesParameter(int technique, int pass, const std::string& name) const;
     // The render states a pass sets, in file order.
     std::vector<std::pair<RenderState, std::uint32_t>> getPassStates(int technique, int pass) const;
 

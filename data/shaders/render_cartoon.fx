@@ -44,7 +44,7 @@ param float rim_intensity = 0.25;
 param float specular_power = 24.0;
 param float shadow_bias = 0.003;
 param float shadow_strength = 0.55;
-param float dirt_amount = 0.5;
+param float dirt_amount = 1.0;
 param float glow_threshold = 0.8;
 param float glow_gain = 2.5;
 param float grass_sway = 0.08;
@@ -105,15 +105,19 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUV0;
 out vec2 vUV1;
+out vec2 vUV2;
 out vec4 vLightClip;
 >>>
 
-// Static meshes: position, normal, texture sets 0 and 1.
+// Static meshes: position, normal and texture sets 0 to 2. Props and
+// scenery carry one set (their second holds the tangent); the terrain's
+// sets are the tiling layers, the blend mask and the lightmap.
 common static_vs <<<
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 3) in vec2 inUV0;
 layout(location = 4) in vec2 inUV1;
+layout(location = 5) in vec2 inUV2;
 #include material_out
 
 void staticVertex() {
@@ -122,6 +126,7 @@ void staticVertex() {
     vNormal = mat3(world) * inNormal;
     vUV0 = inUV0;
     vUV1 = inUV1;
+    vUV2 = inUV2;
     vLightClip = light_view_proj * wp;
     gl_Position = world_view_proj * vec4(inPosition, 1.0);
 }
@@ -154,6 +159,7 @@ void skinVertex() {
     vNormal = mat3(skin) * inNormal;
     vUV0 = inUV0;
     vUV1 = inUV0;
+    vUV2 = inUV0;
     vLightClip = light_view_proj * wp;
     gl_Position = view_proj * wp;
 }
@@ -166,6 +172,7 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV0;
 in vec2 vUV1;
+in vec2 vUV2;
 in vec4 vLightClip;
 out vec4 result;
 
@@ -177,16 +184,19 @@ vec3 ambientLight(vec3 n) {
 }
 
 // 1 when lit; darker where the depth map sees something nearer the light.
-// The shadow fades out towards the edges of the depth map.
+// The shadow fades out towards the edges of the depth map (the fade texture
+// is 1 inside and falls to 0 at its border).
 float shadowTerm() {
     if (!compute_shadow || vLightClip.w <= 0.0) {
         return 1.0;
     }
     vec3 ndc = vLightClip.xyz / vLightClip.w;
     vec2 uv = ndc.xy * 0.5 + 0.5;
-    vec2 edge = min(uv, vec2(1.0) - uv);
-    float fade = clamp(min(edge.x, edge.y) * 10.0, 0.0, 1.0);
-    if (fade <= 0.0 || ndc.z >= 1.0) {
+    if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0))) || ndc.z >= 1.0) {
+        return 1.0;
+    }
+    float fade = texture(ShadowFadeTexture, uv).r;
+    if (fade <= 0.0) {
         return 1.0;
     }
     float stored = texture(ZMapTexture, uv).r;
@@ -209,12 +219,13 @@ vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
 }
 >>>
 
+// Full-screen quads carry texture coordinates shifted by half a texel, which
+// would blur every pass here: the coordinates come from the corner instead.
 common screen_vs <<<
 layout(location = 0) in vec3 inPosition;
-layout(location = 3) in vec2 inUV0;
 out vec2 vUV;
 void main() {
-    vUV = inUV0;
+    vUV = vec2(inPosition.x * 0.5 + 0.5, 0.5 - inPosition.y * 0.5);
     gl_Position = vec4(inPosition.xy, 0.5, 1.0);
 }
 >>>
@@ -297,7 +308,7 @@ void main() {
     }
 }
 
-// Scenery: lightmap from texture set 1, dirt over the albedo.
+// Scenery: dirt and lightmap (white means none) multiply the albedo.
 technique RenderEscenario {
     pass p0 {
         ZEnable = true;
@@ -313,17 +324,18 @@ void main() { staticVertex(); }
 void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
     vec4 dirt = texture(SuciedadTexture, vUV0);
-    albedo.rgb *= mix(vec3(1.0), dirt.rgb, dirt_amount * dirt.a);
-    vec3 lightmap = texture(LightmapTexture, vUV1).rgb;
+    albedo.rgb *= mix(vec3(1.0), dirt.rgb, dirt_amount);
+    vec3 lightmap = texture(LightmapTexture, vUV0).rgb;
     vec3 specular = texture(SpecularTexture, vUV0).rgb;
-    vec3 lit = cartoon(albedo.rgb * lightmap * 1.5, specular, shadowTerm());
+    vec3 lit = cartoon(albedo.rgb * lightmap, specular, shadowTerm());
     result = vec4(lit, albedo.a * alpha_multiplier);
 }
         >>>
     }
 }
 
-// Terrain: two tiled layers blended by the mask over the lightmap's set.
+// Terrain: two tiled layers (set 0) blended by the mask (set 1), lit by the
+// lightmap (set 2).
 technique RenderTerreno {
     pass p0 {
         ZEnable = true;
@@ -341,8 +353,8 @@ void main() {
     vec3 albedo = mix(texture(DiffuseTexture, vUV0).rgb, texture(DiffuseTexture2, vUV0).rgb, mask);
     vec3 specular =
         mix(texture(SpecularTexture, vUV0).rgb, texture(SpecularTexture2, vUV0).rgb, mask);
-    vec3 lightmap = texture(LightmapTexture, vUV1).rgb;
-    result = vec4(cartoon(albedo * lightmap * 1.5, specular, shadowTerm()), 1.0);
+    vec3 lightmap = texture(LightmapTexture, vUV2).rgb;
+    result = vec4(cartoon(albedo * lightmap, specular, shadowTerm()), 1.0);
 }
         >>>
     }
@@ -365,9 +377,9 @@ void main() { staticVertex(); }
 void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
     vec4 dirt = texture(SuciedadTexture, vUV0);
-    albedo.rgb *= mix(vec3(1.0), dirt.rgb, dirt_amount * dirt.a);
-    vec3 lightmap = texture(LightmapTexture, vUV1).rgb;
-    vec3 lit = cartoon(albedo.rgb * lightmap * 1.5, vec3(0.0), shadowTerm());
+    albedo.rgb *= mix(vec3(1.0), dirt.rgb, dirt_amount);
+    vec3 lightmap = texture(LightmapTexture, vUV0).rgb;
+    vec3 lit = cartoon(albedo.rgb * lightmap, vec3(0.0), shadowTerm());
     result = vec4(lit, albedo.a * alpha_multiplier);
 }
         >>>
@@ -440,8 +452,8 @@ void main() {
     vec2 flow = vec2(current_time * water_speed, current_time * water_speed * 0.7);
     vec3 a = texture(DiffuseTexture, vUV0 + flow).rgb;
     vec3 b = texture(DiffuseTexture, vUV0 * 1.3 - flow).rgb;
-    vec3 lightmap = texture(LightmapTexture, vUV1).rgb;
-    vec3 lit = cartoon(0.5 * (a + b) * lightmap * 1.5, vec3(1.0), 1.0);
+    vec3 lightmap = texture(LightmapTexture, vUV0).rgb;
+    vec3 lit = cartoon(0.5 * (a + b) * lightmap, vec3(1.0), 1.0);
     result = vec4(lit, water_alpha * alpha_multiplier);
 }
         >>>
@@ -628,7 +640,8 @@ void main() {
     }
 }
 
-// Grass cards: cut out by alpha, swaying with their top (v = 0) in the wind.
+// Grass cards: cut out by alpha; each blade sways by its height above its
+// root (texture set 1), all of it with one phase.
 technique RenderGrass {
     pass p0 {
         ZEnable = true;
@@ -640,11 +653,12 @@ technique RenderGrass {
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 3) in vec2 inUV0;
+layout(location = 4) in vec3 inRoot;
 out vec2 vUV;
 out float vLight;
 void main() {
-    float top = 1.0 - clamp(inUV0.y, 0.0, 1.0);
-    float phase = inPosition.x * 0.35 + inPosition.z * 0.27;
+    float top = max(inPosition.y - inRoot.y, 0.0);
+    float phase = inRoot.x * 0.35 + inRoot.z * 0.27;
     vec3 p = inPosition + vec3(sin(current_time * 1.7 + phase), 0.0,
                                cos(current_time * 1.3 + phase)) * grass_sway * top;
     vec3 n = normalize(inNormal + vec3(0.0, 1.0, 0.0));
