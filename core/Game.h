@@ -14,6 +14,7 @@
 #include "render/RigidAnimCache.h"
 #include "render/SkeletalModelCache.h"
 #include "render/TextureManager.h"
+#include "world/CollisionWorld.h"
 
 class CDebugText;
 class CInput;
@@ -49,7 +50,7 @@ public:
     CRigidAnimCache rigidAnims;
     CEffectCache effects;
     standin::CLogic logic;
-    standin::CCollisionWorld collisionWorld;
+    CCollisionWorld collisionWorld;
     standin::CInventario inventario;
     standin::CCutscenePlayer cutscenes;
     XMLAudio audio;

@@ -82,7 +82,11 @@ void CGameSystems::loadTutorial() {
     g_tutorial.init();
 }
 void CGameSystems::setCollisionDebugDraw(bool on) {
-    g_game.collisionWorld.setDebugDraw(on, on, on, on);
+    CCollisionWorld& world = g_game.collisionWorld;
+    world.setDebugDrawGround(on);
+    world.setDebugDrawCharacters(on);
+    world.setDebugDrawScenery(on);
+    world.setDebugDrawExtra(on);
 }
 void CGameSystems::showSignHoldOut(const std::string& name, float fadeIn, float tintTime) {
     g_entityManager.carteles.showCartelInHoldOut(name, fadeIn, tintTime);
@@ -96,7 +100,8 @@ void CGameSystems::dropTemporaryCollision() {
 }
 void CGameSystems::loadGround(const std::string& file) {
     g_game.collisionWorld.clearLevel();
-    g_game.collisionWorld.loadGround(g_game.nivel.getPath(), file);
+    g_game.collisionWorld.loadGround(g_game.nivel.getPath(), file,
+                                     [] { g_loadingScreen.refresh(); });
 }
 void CGameSystems::resetRenderer() {
     CRenderer::FrameSources sources;

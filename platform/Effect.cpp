@@ -846,6 +846,19 @@ std::vector<std::pair<RenderState, std::uint32_t>> CEffect::getPassStates(int te
                : std::vector<std::pair<RenderState, std::uint32_t>>{};
 }
 
+bool CEffect::passUsesParameter(int technique, int pass, const std::string& name) const {
+    auto it = paramIndex_.find(name);
+    if (it == paramIndex_.end() || technique < 0 || technique >= getTechniqueCount()) {
+        return false;
+    }
+    const Technique& t = techniques_[static_cast<std::size_t>(technique)];
+    if (pass < 0 || pass >= static_cast<int>(t.passes.size())) {
+        return false;
+    }
+    const std::vector<int>& used = t.passes[static_cast<std::size_t>(pass)].usedParams;
+    return std::binary_search(used.begin(), used.end(), it->second);
+}
+
 CEffect::Param* CEffect::findParam(const std::string& name) {
     auto it = paramIndex_.find(name);
     return it == paramIndex_.end() ? nullptr : &params_[static_cast<std::size_t>(it->second)];

@@ -81,6 +81,8 @@ public:
     // The generated GLSL of a pass (for tools and tests).
     const std::string& getVertexSource(int technique, int pass) const;
     const std::string& getFragmentSource(int technique, int pass) const;
+    // True when the pass's GLSL reads the parameter (it is uploaded then).
+    bool passUsesParameter(int technique, int pass, const std::string& name) const;
     // The render states a pass sets, in file order.
     std::vector<std::pair<RenderState, std::uint32_t>> getPassStates(int technique, int pass) const;
 

@@ -270,12 +270,10 @@ bool CGLRenderDevice::create(const DeviceDesc& desc) {
     glActiveTexture(GL_TEXTURE0 + kScratchUnit);
     d.currentIndexBuffer = 0;
 
-    const std::uint32_t defaults[static_cast<int>(RenderState::Count)] = {
-        kCullCounterClockwise, 1,   1, 1, kCmpLessEqual, 0, kBlendOne, kBlendZero,
-        kBlendOpAdd,           0xF, 0};
     for (int i = 0; i < static_cast<int>(RenderState::Count); ++i) {
-        d.states[i] = defaults[i];
-        d.applyState(static_cast<RenderState>(i), defaults[i]);
+        const RenderState state = static_cast<RenderState>(i);
+        d.states[i] = defaultRenderState(state);
+        d.applyState(state, d.states[i]);
     }
     d.currentTarget = RenderTargetHandle{};
     d.viewport = Viewport{0, 0, d.desc.width, d.desc.height, 0.0f, 1.0f};
@@ -449,6 +447,8 @@ IndexBufferHandle CGLRenderDevice::createIndexBuffer(const IndexBufferDesc& desc
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.id);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(desc.sizeBytes), desc.initialData,
                  desc.usage == BufferUsage::Dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    // The index binding is part of the vertex array: give the draw's back.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl_->currentIndexBuffer);
     return impl_->indexBuffers.add(b);
 }
 

@@ -144,7 +144,8 @@ void CRecordingRenderDevice::setViewport(const Viewport& viewport) {
 VertexBufferHandle CRecordingRenderDevice::createVertexBuffer(const VertexBufferDesc& desc) {
     VertexBufferDesc kept = desc;
     kept.initialData = nullptr;
-    VertexBufferHandle handle = vertexBuffers_.add(kept);
+    VertexBufferHandle handle =
+        desc.sizeBytes > 0 ? vertexBuffers_.add(kept) : VertexBufferHandle{};
     record("createVertexBuffer", format("%zu %s", desc.sizeBytes, handleText(handle).c_str()));
     return handle;
 }
@@ -164,7 +165,8 @@ void CRecordingRenderDevice::destroyVertexBuffer(VertexBufferHandle buffer) {
 IndexBufferHandle CRecordingRenderDevice::createIndexBuffer(const IndexBufferDesc& desc) {
     IndexBufferDesc kept = desc;
     kept.initialData = nullptr;
-    IndexBufferHandle handle = indexBuffers_.add(kept);
+    const bool valid = desc.sizeBytes > 0 && (desc.indexBytes == 2 || desc.indexBytes == 4);
+    IndexBufferHandle handle = valid ? indexBuffers_.add(kept) : IndexBufferHandle{};
     record("createIndexBuffer",
            format("%zu %d %s", desc.sizeBytes, desc.indexBytes, handleText(handle).c_str()));
     return handle;
@@ -195,7 +197,8 @@ void CRecordingRenderDevice::destroyVertexLayout(VertexLayoutHandle layout) {
 }
 
 TextureHandle CRecordingRenderDevice::createTexture(const TextureDesc& desc) {
-    TextureHandle handle = textures_.add(desc);
+    const bool valid = desc.width > 0 && desc.height > 0 && desc.mipLevels > 0;
+    TextureHandle handle = valid ? textures_.add(desc) : TextureHandle{};
     record("createTexture", format("%s %dx%d %d %s", desc.debugName.c_str(), desc.width,
                                    desc.height, desc.mipLevels, handleText(handle).c_str()));
     return handle;
@@ -217,7 +220,14 @@ bool CRecordingRenderDevice::uploadTexture(TextureHandle texture, int face, int 
 
 void CRecordingRenderDevice::destroyTexture(TextureHandle texture) {
     record("destroyTexture", handleText(texture));
-    textures_.remove(texture);
+    // A render target's colour texture goes with its target only.
+    bool ofTarget = false;
+    targets_.forEach([&](RenderTargetHandle, RenderTargetRecord& rt) {
+        ofTarget = ofTarget || rt.texture == texture;
+    });
+    if (!ofTarget) {
+        textures_.remove(texture);
+    }
 }
 
 bool CRecordingRenderDevice::getTextureDesc(TextureHandle texture, TextureDesc& out) const {
@@ -235,7 +245,9 @@ RenderTargetHandle CRecordingRenderDevice::createRenderTarget(const RenderTarget
     colour.width = desc.width;
     colour.height = desc.height;
     colour.debugName = desc.debugName;
-    RenderTargetHandle handle = targets_.add(RenderTargetRecord{desc, textures_.add(colour)});
+    RenderTargetHandle handle = desc.width > 0 && desc.height > 0
+                                    ? targets_.add(RenderTargetRecord{desc, textures_.add(colour)})
+                                    : RenderTargetHandle{};
     record("createRenderTarget", format("%s %dx%d %s", desc.debugName.c_str(), desc.width,
                                         desc.height, handleText(handle).c_str()));
     return handle;
@@ -246,6 +258,10 @@ void CRecordingRenderDevice::destroyRenderTarget(RenderTargetHandle target) {
     if (const RenderTargetRecord* rt = targets_.get(target)) {
         textures_.remove(rt->texture);
         targets_.remove(target);
+        if (currentTarget_ == target) {
+            currentTarget_ = RenderTargetHandle{};
+            viewport_ = Viewport{0, 0, desc_.width, desc_.height, 0.0f, 1.0f};
+        }
     }
 }
 

@@ -150,6 +150,13 @@ void CSDLInputSource::injectKey(int virtualKey, bool down) {
     SDL_PushEvent(&event);
 }
 
+void CSDLInputSource::injectFocusLoss() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
+}
+
 bool CSDLInputSource::isKeyDown(int virtualKey) const {
     const SDL_Scancode first = firstScancode(virtualKey);
     const SDL_Scancode second = secondScancode(virtualKey);

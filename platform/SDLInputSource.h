@@ -23,6 +23,8 @@ public:
     // Queues a key event as if the key were pressed or released; it reaches
     // the key table at the next event pump. Keys without a mapping are ignored.
     void injectKey(int virtualKey, bool down);
+    // Queues the window losing the keyboard focus (every key then reads up).
+    void injectFocusLoss();
 
     bool isKeyDown(int virtualKey) const override;
     bool getPadState(PadState& out) override;

@@ -72,6 +72,10 @@ bool CSDLWindow::pumpEvents() {
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     quit_ = true;
                 }
+                // The input source forgets held keys when the focus goes.
+                if (input_ != nullptr) {
+                    input_->handleEvent(event);
+                }
                 break;
             default:
                 if (input_ != nullptr) {

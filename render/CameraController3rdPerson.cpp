@@ -10,6 +10,12 @@ namespace {
 
 constexpr float kMaxTurnPerFrame = 0.08726647f;  // 5 degrees
 
+// to - from the short way round, in [-pi, pi], however many turns apart the
+// two are (goals come from scripts in degrees and from the player's yaw).
+float shortestTurn(float from, float to) {
+    return std::remainder(to - from, kTwoPi);
+}
+
 }  // namespace
 
 float wrapAngleOnce(float a) {
@@ -25,7 +31,7 @@ float wrapAngleOnce(float a) {
 float cameraAngleStep(float c, float g, float factor, float dt, float turnTime) {
     // Eased along the shorter way round: blending the raw angles would turn
     // the long way whenever the goal lies across +-pi.
-    float d = (1.0f - factor) * angleDifference(c, g);
+    float d = (1.0f - factor) * shortestTurn(c, g);
     float s = sign(d) * std::min(std::fabs(d), kMaxTurnPerFrame);
     if (turnTime > 0.0f) {
         float limit = dt * kPi / turnTime;
@@ -96,7 +102,10 @@ void CCameraController3rdPerson::update(ICamera& camera, float dt, float turnTim
 
 bool CCameraController3rdPersonCow::hasArrived() const {
     auto near = [](float a, float b) { return std::fabs(a - b) < 0.1f; };
+    // Angles turn the short way and stay in [-pi, pi], so a goal of pi can be
+    // reached as -pi, one of 600 degrees as -120: compare them as angles.
+    auto nearAngle = [](float a, float b) { return std::fabs(shortestTurn(a, b)) < 0.1f; };
     return near(target_.x, goalTarget_.x) && near(target_.y, goalTarget_.y) &&
            near(target_.z, goalTarget_.z) && near(distance_, goalDistance_) &&
-           near(yaw_, goalYaw_) && near(pitch_, goalPitch_);
+           nearAngle(yaw_, goalYaw_) && nearAngle(pitch_, goalPitch_);
 }

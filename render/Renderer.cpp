@@ -133,6 +133,10 @@ bool CRenderer::init(IRenderDevice& device, CTextureManager& textures, CShader* 
          ok;
     ok = sprites.init(device, effect, textures, width, height) && ok;
     ok = sky_.build(device) && ok;
+    // Baked here, so turning the debug view on costs no frame a hitch; a
+    // font that fails only leaves the debug lines out.
+    debugFont_ = std::make_unique<CDebugFont>();
+    debugFont_->init(device);
     const TPostEfectoContext context{&device, effect, &quad_, &textures};
     glow.create(context, float(width), float(height));
     postEffects.init(context, float(width), float(height));
@@ -145,7 +149,6 @@ void CRenderer::release() {
     particlePools_.clear();
     items_.clear();
     debugFont_.reset();
-    fontTried_ = false;
     sprites.release();
     sky_.release();
     quad_.release();
@@ -627,14 +630,8 @@ void CRenderer::renderSpritesOnly() {
 }
 
 void CRenderer::renderDebug(const CDebugText& text) {
-    if (device_ == nullptr) {
+    if (device_ == nullptr || debugFont_ == nullptr) {
         return;
-    }
-    // The font is baked on first use: normal play never pays for it.
-    if (!fontTried_) {
-        fontTried_ = true;
-        debugFont_ = std::make_unique<CDebugFont>();
-        debugFont_->init(*device_);
     }
     if (device_->beginScene()) {
         debugFont_->draw(text, device_->backBufferWidth(), device_->backBufferHeight());

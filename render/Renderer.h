@@ -179,5 +179,4 @@ private:
     // Seen through when no camera is given.
     CCamera fallbackCamera_;
     std::unique_ptr<CDebugFont> debugFont_;
-    bool fontTried_ = false;
 };

@@ -107,9 +107,10 @@ void CSpriteRenderer::draw() {
     e.beginTechnique(e.getTechniqueIndex(kTechnique));
     e.setFloat(static_cast<float>(screenWidth_) / static_cast<float>(screenHeight_), "aspect");
     for (const TSpriteRecord& s : queue_) {
-        // A texture that failed to load was logged when it was asked for;
-        // it shows as nothing rather than as whatever the effect last held.
-        if (s.texture == nullptr) {
+        // A texture that failed to load (logged when it was asked for) or
+        // was released shows as nothing rather than as whatever the effect
+        // last held.
+        if (s.texture == nullptr || !s.texture->handle.valid()) {
             continue;
         }
         const TTexture* mask = s.mask != nullptr ? s.mask : defaultMask_;

@@ -163,9 +163,13 @@ std::unique_ptr<TTexture> CTextureManager::load(const std::string& name, Texture
     return texture;
 }
 
-void CTextureManager::destroy(std::unique_ptr<TTexture>& texture) {
+void CTextureManager::destroy(std::unique_ptr<TTexture>& texture, bool keepRecord) {
     if (texture != nullptr && device_ != nullptr) {
         device_->destroyTexture(texture->handle);
+    }
+    if (texture != nullptr && keepRecord) {
+        texture->handle = TextureHandle{};
+        retired_.push_back(std::move(texture));
     }
     texture.reset();
 }
@@ -196,7 +200,11 @@ void CTextureManager::releaseLevelTextures() {
         levelTextures_.pop_back();
         auto found = textures_.find(name);
         if (found != textures_.end()) {
-            destroy(found->second);
+            // Menus may still hold the pointer: it stays readable and names
+            // no texture (the device ignores the stale handle).
+            if (found->second != nullptr) {
+                destroy(found->second, true);
+            }
             textures_.erase(found);
         }
     }
@@ -209,6 +217,7 @@ void CTextureManager::releaseAll() {
         }
         map->clear();
     }
+    retired_.clear();
 }
 
 void CTextureManager::setResolutionFolder(int resolutionIndex) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CXMLParser;
 
@@ -63,7 +64,8 @@ public:
     void loadLevelTextures(const std::string& levelPath, const std::function<void()>& loadStep);
     // Releases the 2D textures queued with the level; cube textures stay.
     void releaseLevelTextures();
-    // Releases every texture of both kinds; the level queue is kept.
+    // Releases every texture of both kinds, and every record: all pointers
+    // handed out are invalid afterwards. The level queue is kept.
     void releaseAll();
 
     // "1920/" for resolution indices above 2, else "1366/".
@@ -77,13 +79,14 @@ private:
     using TextureMap = std::map<std::string, std::unique_ptr<TTexture>>;
     const TTexture* lookUpOrLoad(TextureMap& map, const std::string& name, TextureKind kind);
     std::unique_ptr<TTexture> load(const std::string& name, TextureKind kind);
-    void destroy(std::unique_ptr<TTexture>& texture);
+    void destroy(std::unique_ptr<TTexture>& texture, bool keepRecord = false);
 
     IRenderDevice* device_ = nullptr;
     std::string folder_ = kDefaultFolder;
     TextureMap textures_;
     TextureMap cubeTextures_;
     std::deque<std::string> levelTextures_;
+    std::vector<std::unique_ptr<TTexture>> retired_;
     std::string resolutionFolder_ = "1366/";
     int loadCount_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "platform/Collision.h"
-#include "world/DebugWireStandIn.h"
+#include "render/DebugDraw.h"
 
 #include <algorithm>
 
@@ -16,13 +16,13 @@ CObjeto_colision_LOD::CObjeto_colision_LOD(std::uint32_t tag, int kind) : CObjet
 void CObjeto_colision_LOD::render(std::uint32_t colour) const {
     switch (kind_) {
         case kSphere:
-            standin::drawWireSphere(position_, size_.x, 25, colour);
+            drawWireSphere(position_, size_.x, 25, colour);
             break;
         case kBox:
-            standin::drawWireBox(position_, size_, orientation_, colour, 0, false);
+            drawWireBox(position_, size_, orientation_, colour, 0, false);
             break;
         case kCapsule:
-            standin::drawWireCylinder(position_ + Vec3(0.0f, 0.375f, 0.0f), size_, colour);
+            drawWireCylinder(position_ + Vec3(0.0f, 0.375f, 0.0f), size_, colour);
             break;
         default:
             break;

@@ -2,7 +2,7 @@
 
 #include "core/MathHelpers.h"
 #include "platform/Collision.h"
-#include "world/DebugWireStandIn.h"
+#include "render/DebugDraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@ CObjeto_colision_suelo::CObjeto_colision_suelo(std::uint32_t kind, float px, flo
 }
 
 void CObjeto_colision_suelo::render(std::uint32_t colour) const {
-    standin::drawWireBox(position_, size_, orientation_, colour, static_cast<int>(kind_), sense_);
+    drawWireBox(position_, size_, orientation_, colour, static_cast<int>(kind_), sense_);
 }
 
 void CObjeto_colision_suelo::makeBox(float x, float y, float z) {

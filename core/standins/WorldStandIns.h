@@ -27,25 +27,11 @@ public:
     CGuiHud hud;
 };
 
-class CCollisionWorld {
-public:
-    void clearLevel() {}
-    // Reads the level's ground file.
-    void loadGround(const std::string& levelPath, const std::string& file);
-    void update() {}
-    void setDebugDraw(bool characters, bool scenery, bool ground, bool extra) {
-        debugDraw_ = characters || scenery || ground || extra;
-    }
-
-private:
-    bool debugDraw_ = false;
-};
-
 class CScene {
 public:
     void removeTemporaryCollision() {}
-    // Reads the level's scene file (and, in the real scene, the scenery
-    // collisions and the train).
+    // Reads the level's scene file (and, in the real scene, the train) and
+    // adds the level's scenery collisions to the game's collision world.
     void load(const std::string& levelPath, const std::string& file);
     void update(float) {}
 };

@@ -44,7 +44,7 @@ param float rim_intensity = 0.25;
 param float specular_power = 24.0;
 param float shadow_bias = 0.003;
 param float shadow_strength = 0.55;
-param float dirt_amount = 0.5;
+param float dirt_amount = 1.0;
 param float glow_threshold = 0.8;
 param float glow_gain = 2.5;
 param float grass_sway = 0.08;
@@ -105,23 +105,31 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUV0;
 out vec2 vUV1;
+out vec2 vUV2;
+out vec4 vTangent;  // world space, w the handedness
 out vec4 vLightClip;
 >>>
 
-// Static meshes: position, normal, texture sets 0 and 1.
+// Static meshes: position, normal and texture sets 0 to 3. Props and
+// scenery carry one set and the tangent in set 1; the terrain's sets are
+// the tiling layers, the blend mask, the lightmap and the tangent.
 common static_vs <<<
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 3) in vec2 inUV0;
-layout(location = 4) in vec2 inUV1;
+layout(location = 4) in vec4 inSet1;
+layout(location = 5) in vec2 inUV2;
+layout(location = 6) in vec4 inSet3;
 #include material_out
 
-void staticVertex() {
+void staticVertex(vec4 tangent) {
     vec4 wp = world * vec4(inPosition, 1.0);
     vWorldPos = wp.xyz;
     vNormal = mat3(world) * inNormal;
+    vTangent = vec4(mat3(world) * tangent.xyz, tangent.w);
     vUV0 = inUV0;
-    vUV1 = inUV1;
+    vUV1 = inSet1.xy;
+    vUV2 = inUV2;
     vLightClip = light_view_proj * wp;
     gl_Position = world_view_proj * vec4(inPosition, 1.0);
 }
@@ -131,6 +139,7 @@ void staticVertex() {
 common skin_vs <<<
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
+layout(location = 2) in vec4 inTangent;
 layout(location = 3) in vec2 inUV0;
 layout(location = 8) in uvec4 inBlendIndices;
 layout(location = 9) in vec4 inBlendWeights;
@@ -152,8 +161,10 @@ void skinVertex() {
     vec4 wp = skin * vec4(inPosition, 1.0);
     vWorldPos = wp.xyz;
     vNormal = mat3(skin) * inNormal;
+    vTangent = vec4(mat3(skin) * inTangent.xyz, inTangent.w);
     vUV0 = inUV0;
     vUV1 = inUV0;
+    vUV2 = inUV0;
     vLightClip = light_view_proj * wp;
     gl_Position = view_proj * wp;
 }
@@ -166,6 +177,8 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV0;
 in vec2 vUV1;
+in vec2 vUV2;
+in vec4 vTangent;
 in vec4 vLightClip;
 out vec4 result;
 
@@ -177,16 +190,19 @@ vec3 ambientLight(vec3 n) {
 }
 
 // 1 when lit; darker where the depth map sees something nearer the light.
-// The shadow fades out towards the edges of the depth map.
+// The shadow fades out towards the edges of the depth map (the fade texture
+// is 1 inside and falls to 0 at its border).
 float shadowTerm() {
     if (!compute_shadow || vLightClip.w <= 0.0) {
         return 1.0;
     }
     vec3 ndc = vLightClip.xyz / vLightClip.w;
     vec2 uv = ndc.xy * 0.5 + 0.5;
-    vec2 edge = min(uv, vec2(1.0) - uv);
-    float fade = clamp(min(edge.x, edge.y) * 10.0, 0.0, 1.0);
-    if (fade <= 0.0 || ndc.z >= 1.0) {
+    if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0))) || ndc.z >= 1.0) {
+        return 1.0;
+    }
+    float fade = texture(ShadowFadeTexture, uv).r;
+    if (fade <= 0.0) {
         return 1.0;
     }
     float stored = texture(ZMapTexture, uv).r;
@@ -194,8 +210,21 @@ float shadowTerm() {
     return 1.0 - shadowed * fade * shadow_strength;
 }
 
-vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
+// The normal bent by a tangent-space normal map texel; the plain normal
+// where the map or the tangent is missing (an unbound map reads black).
+vec3 mappedNormal(vec4 texel) {
     vec3 n = normalize(vNormal);
+    vec3 t = vTangent.xyz - n * dot(n, vTangent.xyz);
+    if (texel.b < 0.5 || dot(t, t) < 1e-6) {
+        return n;
+    }
+    t = normalize(t);
+    vec3 b = cross(n, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
+    vec3 m = texel.xyz * 2.0 - 1.0;
+    return normalize(t * m.x + b * m.y + n * m.z);
+}
+
+vec3 cartoonLit(vec3 n, vec3 albedo, vec3 specularMask, float shadow) {
     vec3 l = normalize(world_light_pos.xyz - vWorldPos);
     vec3 v = normalize(world_eye_position.xyz - vWorldPos);
     float ndl = max(dot(n, l), 0.0) * shadow;
@@ -207,14 +236,19 @@ vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
     return albedo * (ambientLight(n) + light_color.rgb * band) +
            specularMask * light_color.rgb * spec + rim_color.rgb * rim;
 }
+
+vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
+    return cartoonLit(normalize(vNormal), albedo, specularMask, shadow);
+}
 >>>
 
+// Full-screen quads carry texture coordinates shifted by half a texel, which
+// would blur every pass here: the coordinates come from the corner instead.
 common screen_vs <<<
 layout(location = 0) in vec3 inPosition;
-layout(location = 3) in vec2 inUV0;
 out vec2 vUV;
 void main() {
-    vUV = inUV0;
+    vUV = vec2(inPosition.x * 0.5 + 0.5, 0.5 - inPosition.y * 0.5);
     gl_Position = vec4(inPosition.xy, 0.5, 1.0);
 }
 >>>
@@ -242,14 +276,15 @@ technique RenderObjeto {
         AlphaBlendEnable = false;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
 #include lighting
 void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
     vec3 specular = texture(SpecularTexture, vUV0).rgb;
-    result = vec4(cartoon(albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
+    vec3 n = mappedNormal(texture(NormalTexture, vUV0));
+    result = vec4(cartoonLit(n, albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
 }
         >>>
     }
@@ -270,7 +305,8 @@ void main() { skinVertex(); }
 void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
     vec3 specular = texture(SpecularTexture, vUV0).rgb;
-    result = vec4(cartoon(albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
+    vec3 n = mappedNormal(texture(NormalTexture, vUV0));
+    result = vec4(cartoonLit(n, albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
 }
         >>>
     }
@@ -285,7 +321,7 @@ technique RenderLaser {
         AlphaBlendEnable = false;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
 #include lighting
@@ -297,7 +333,7 @@ void main() {
     }
 }
 
-// Scenery: lightmap from texture set 1, dirt over the albedo.
+// Scenery: dirt and lightmap (white means none) multiply the albedo.
 technique RenderEscenario {
     pass p0 {
         ZEnable = true;
@@ -306,24 +342,26 @@ technique RenderEscenario {
         AlphaBlendEnable = false;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
 #include lighting
 void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
     vec4 dirt = texture(SuciedadTexture, vUV0);
-    albedo.rgb *= mix(vec3(1.0), dirt.rgb, dirt_amount * dirt.a);
-    vec3 lightmap = texture(LightmapTexture, vUV1).rgb;
+    albedo.rgb *= mix(vec3(1.0), dirt.rgb, dirt_amount);
+    vec3 lightmap = texture(LightmapTexture, vUV0).rgb;
     vec3 specular = texture(SpecularTexture, vUV0).rgb;
-    vec3 lit = cartoon(albedo.rgb * lightmap * 1.5, specular, shadowTerm());
+    vec3 n = mappedNormal(texture(NormalTexture, vUV0));
+    vec3 lit = cartoonLit(n, albedo.rgb * lightmap, specular, shadowTerm());
     result = vec4(lit, albedo.a * alpha_multiplier);
 }
         >>>
     }
 }
 
-// Terrain: two tiled layers blended by the mask over the lightmap's set.
+// Terrain: two tiled layers (set 0) blended by the mask (set 1), lit by the
+// lightmap (set 2).
 technique RenderTerreno {
     pass p0 {
         ZEnable = true;
@@ -332,7 +370,7 @@ technique RenderTerreno {
         AlphaBlendEnable = false;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet3); }
         >>>
         fragment <<<
 #include lighting
@@ -341,8 +379,9 @@ void main() {
     vec3 albedo = mix(texture(DiffuseTexture, vUV0).rgb, texture(DiffuseTexture2, vUV0).rgb, mask);
     vec3 specular =
         mix(texture(SpecularTexture, vUV0).rgb, texture(SpecularTexture2, vUV0).rgb, mask);
-    vec3 lightmap = texture(LightmapTexture, vUV1).rgb;
-    result = vec4(cartoon(albedo * lightmap * 1.5, specular, shadowTerm()), 1.0);
+    vec3 lightmap = texture(LightmapTexture, vUV2).rgb;
+    vec4 bump = mix(texture(NormalTexture, vUV0), texture(NormalTexture2, vUV0), mask);
+    result = vec4(cartoonLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm()), 1.0);
 }
         >>>
     }
@@ -358,16 +397,16 @@ technique RenderEscenarioTransparente {
         BlendOp = Add;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
 #include lighting
 void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
     vec4 dirt = texture(SuciedadTexture, vUV0);
-    albedo.rgb *= mix(vec3(1.0), dirt.rgb, dirt_amount * dirt.a);
-    vec3 lightmap = texture(LightmapTexture, vUV1).rgb;
-    vec3 lit = cartoon(albedo.rgb * lightmap * 1.5, vec3(0.0), shadowTerm());
+    albedo.rgb *= mix(vec3(1.0), dirt.rgb, dirt_amount);
+    vec3 lightmap = texture(LightmapTexture, vUV0).rgb;
+    vec3 lit = cartoon(albedo.rgb * lightmap, vec3(0.0), shadowTerm());
     result = vec4(lit, albedo.a * alpha_multiplier);
 }
         >>>
@@ -407,7 +446,7 @@ technique RenderObjetoTransparente {
         BlendOp = Add;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
 #include lighting
@@ -432,7 +471,7 @@ technique RenderWater {
         BlendOp = Add;
         vertex <<<
 #include static_vs
-void main() { staticVertex(); }
+void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
 #include lighting
@@ -440,8 +479,8 @@ void main() {
     vec2 flow = vec2(current_time * water_speed, current_time * water_speed * 0.7);
     vec3 a = texture(DiffuseTexture, vUV0 + flow).rgb;
     vec3 b = texture(DiffuseTexture, vUV0 * 1.3 - flow).rgb;
-    vec3 lightmap = texture(LightmapTexture, vUV1).rgb;
-    vec3 lit = cartoon(0.5 * (a + b) * lightmap * 1.5, vec3(1.0), 1.0);
+    vec3 lightmap = texture(LightmapTexture, vUV0).rgb;
+    vec3 lit = cartoon(0.5 * (a + b) * lightmap, vec3(1.0), 1.0);
     result = vec4(lit, water_alpha * alpha_multiplier);
 }
         >>>
@@ -628,7 +667,8 @@ void main() {
     }
 }
 
-// Grass cards: cut out by alpha, swaying with their top (v = 0) in the wind.
+// Grass cards: cut out by alpha; each blade sways by its height above its
+// root (texture set 1), all of it with one phase.
 technique RenderGrass {
     pass p0 {
         ZEnable = true;
@@ -640,11 +680,12 @@ technique RenderGrass {
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 3) in vec2 inUV0;
+layout(location = 4) in vec3 inRoot;
 out vec2 vUV;
 out float vLight;
 void main() {
-    float top = 1.0 - clamp(inUV0.y, 0.0, 1.0);
-    float phase = inPosition.x * 0.35 + inPosition.z * 0.27;
+    float top = max(inPosition.y - inRoot.y, 0.0);
+    float phase = inRoot.x * 0.35 + inRoot.z * 0.27;
     vec3 p = inPosition + vec3(sin(current_time * 1.7 + phase), 0.0,
                                cos(current_time * 1.3 + phase)) * grass_sway * top;
     vec3 n = normalize(inNormal + vec3(0.0, 1.0, 0.0));

@@ -4,11 +4,15 @@
 // with the game's own loaders, and the generator is deterministic.
 
 #include "core/XMLParser.h"
+#include "core/standins/EntityStandIns.h"
 #include "platform/ImageLoader.h"
 #include "render/DataProvider.h"
 #include "render/MeshFile.h"
 #include "render/VertexLayouts.h"
 #include "tests/TempDir.h"
+#include "world/CollisionWorld.h"
+#include "world/Objeto_colision_LOD.h"
+#include "world/XMLObjetos_colision_escenario.h"
 
 #include <cal3d/cal3d.h>
 #include <cal3d/coretrack.h>
@@ -518,6 +522,72 @@ TEST(DataCheckTest, TerrainMatchesTheLevelPlan) {
         downward += n.y <= 0.0f;
     }
     EXPECT_EQ(downward, 0) << "terrain triangles facing down";
+}
+
+// ---- Level 0's collision --------------------------------------------------
+
+// Both collision files load with the game's loaders without a complaint, a
+// character set onto the ground stands where the terrain is, and the walls
+// close the level in without blocking the road.
+TEST(DataCheckTest, LevelCollisionFitsTheTerrain) {
+    const std::string level = kData + "nivel_0/";
+    CCollisionWorld world;
+    std::vector<LoadIssue> issues;
+    EXPECT_TRUE(world.loadGround(level, "objetos_colision_suelo.xml", {}, &issues));
+    XMLObjetos_colision_escenario scenery;
+    EXPECT_TRUE(scenery.parseFile(level + "colisiones_escenario.xml"));
+    issues.insert(issues.end(), scenery.getIssues().begin(), scenery.getIssues().end());
+    for (const LoadIssue& issue : issues) {
+        ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+    }
+    addSceneryCollisions(scenery, world);
+    EXPECT_GE(world.getGround().size(), 3u);
+    EXPECT_FALSE(world.getWaypoints().empty());
+    EXPECT_FALSE(world.getAlternativeWaypoints().empty());
+
+    struct Spot {
+        const char* what;
+        float x, z, y;
+    } const kSpots[] = {
+        {"menu plaza", 0.0f, 0.0f, 0.0f},
+        {"meadow", 20.0f, -32.0f, 0.0f},
+        {"road on the climb", 0.0f, 148.0f, 48.87f * 108.0f / 215.0f},
+        {"beside the road", 40.0f, 200.0f, 48.87f * 160.0f / 215.0f},
+        {"wave ground", -40.0f, 100.0f, 48.87f * 60.0f / 215.0f},
+        {"arena entrance", -4.5f, 262.0f, 48.87f},
+        {"arena back", -4.5f, 336.0f, 48.87f},
+    };
+    for (const Spot& s : kSpots) {
+        SCOPED_TRACE(s.what);
+        TEntityPlayer character;
+        character.position = Vec3(s.x, s.y + 0.3f, s.z);
+        CObjeto_colision_LOD body(kTagCharacterBody);
+        body.makeCapsule(0.5f, 1.75f);
+        body.setOwner(&character);
+        world.addCharacter(&body);
+        world.update();
+        EXPECT_NEAR(character.position.y, s.y, 0.01f);
+        EXPECT_NEAR(character.position.x, s.x, 1e-4f) << "pushed by a wall";
+        world.removeCharacter(&body);
+    }
+
+    struct Sight {
+        const char* what;
+        Vec3 from, to;
+        bool blocked;
+    } const kSights[] = {
+        {"along the road", Vec3(0, 1, -60), Vec3(0, 50, 330), false},
+        {"across the meadow", Vec3(-50, 1, 0), Vec3(50, 1, 0), false},
+        {"over the west hills", Vec3(0, 1, 0), Vec3(-70, 1, 0), true},
+        {"over the east hills", Vec3(0, 20, 120), Vec3(70, 20, 120), true},
+        {"south out of the level", Vec3(0, 1, 0), Vec3(0, 1, -90), true},
+        {"out of the arena", Vec3(-4.5f, 50, 300), Vec3(60, 50, 300), true},
+        {"over the arena's back", Vec3(-4.5f, 50, 300), Vec3(-4.5f, 50, 360), true},
+    };
+    for (const Sight& s : kSights) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(world.rayCast(s.from.x, s.from.y, s.from.z, s.to.x, s.to.y, s.to.z), s.blocked);
+    }
 }
 
 // ---- The Cal3D test character ---------------------------------------------

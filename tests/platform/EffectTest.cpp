@@ -302,31 +302,6 @@ std::string shippedEffectPath() {
     return std::string(DROVANTA_SOURCE_DIR) + "/data/shaders/render_cartoon.fx";
 }
 
-const char* const kGameTechniques[] = {
-    "RenderObjeto",
-    "RenderPersonaje",
-    "RenderLaser",
-    "RenderEscenario",
-    "RenderTerreno",
-    "RenderEscenarioTransparente",
-    "RenderPersonajeTransparente",
-    "RenderObjetoTransparente",
-    "RenderWater",
-    "ComputeZObjetoTech",
-    "ComputeZPersonajeTech",
-    "AcumTech",
-    "FinalFBTech",
-    "SkyBoxTech",
-    "ParticlesTech",
-    "SpriteTech",
-    "RenderGrass",
-    "GaussianBlur",
-    "Glow",
-    "GodRay",
-    "RadialBlur",
-    "ScratchMovie",
-};
-
 const char* const kGameParameters[] = {
     "view_proj",
     "current_time",
@@ -386,15 +361,61 @@ const char* const kGameParameters[] = {
     "IS",
 };
 
+// What the game feeds each technique, which its shaders must read.
+struct TechniqueInputs {
+    const char* technique;
+    std::vector<const char*> params;
+};
+
+const TechniqueInputs kTechniqueInputs[] = {
+    {"RenderObjeto",
+     {"world", "world_view_proj", "DiffuseTexture", "SpecularTexture", "NormalTexture",
+      "world_light_pos", "world_eye_position", "rim_multiplier", "alpha_multiplier"}},
+    {"RenderPersonaje", {"bones", "view_proj", "DiffuseTexture", "rim_multiplier"}},
+    {"RenderLaser", {"world_view_proj", "DiffuseTexture"}},
+    {"RenderEscenario",
+     {"world", "world_view_proj", "DiffuseTexture", "LightmapTexture", "SuciedadTexture",
+      "compute_shadow", "ZMapTexture", "light_view_proj", "ShadowFadeTexture"}},
+    {"RenderTerreno",
+     {"DiffuseTexture", "DiffuseTexture2", "SpecularTexture", "SpecularTexture2", "MaskTexture",
+      "LightmapTexture", "compute_shadow", "ZMapTexture", "NormalTexture", "NormalTexture2"}},
+    {"RenderEscenarioTransparente",
+     {"LightmapTexture", "SuciedadTexture", "compute_shadow", "alpha_multiplier"}},
+    {"RenderPersonajeTransparente", {"bones", "view_proj", "alpha_multiplier"}},
+    {"RenderObjetoTransparente", {"world_view_proj", "alpha_multiplier"}},
+    {"RenderWater", {"LightmapTexture", "current_time", "DiffuseTexture"}},
+    {"ComputeZObjetoTech", {"world_view_proj"}},
+    {"ComputeZPersonajeTech", {"bones", "view_proj"}},
+    {"AcumTech", {"RTMainTexture", "RT2AddTexture"}},
+    {"FinalFBTech", {"RTMainTexture", "tinte"}},
+    {"SkyBoxTech", {"world_view_proj", "SkyTexture"}},
+    {"ParticlesTech",
+     {"particle_data", "camera_left", "camera_up", "current_time", "view_proj", "DiffuseTexture"}},
+    {"SpriteTech",
+     {"aspect", "angle", "alpha_top", "SpriteTexture", "MaskTexture", "centro", "tintado"}},
+    {"RenderGrass", {"DiffuseTexture", "view_proj", "current_time"}},
+    {"GaussianBlur", {"SampleWeights", "SampleOffsets", "GaussianBlurTexture"}},
+    {"Glow", {"GlowTexture"}},
+    {"GodRay", {"GodRayTexture", "ScreenLightPos", "Density", "Weight", "Decay", "Exposure"}},
+    {"RadialBlur", {"RadialTexture", "target", "strength", "TexelSize"}},
+    {"ScratchMovie",
+     {"ScratchTexture", "NoiseTexture", "Speed1", "Speed2", "ScratchIntensity", "IS"}},
+};
+
 TEST(EffectTest, ShippedEffectParsesAndHasWhatTheGameUses) {
     CEffect effect;
     ASSERT_TRUE(effect.loadFile(shippedEffectPath(), nullptr))
         << (effect.getIssues().empty() ? "" : effect.getIssues()[0].text);
-    for (const char* name : kGameTechniques) {
-        EXPECT_GE(effect.getTechniqueByName(name), 0) << name;
-    }
     for (const char* name : kGameParameters) {
         EXPECT_TRUE(effect.hasParameter(name)) << name;
+    }
+    for (const TechniqueInputs& inputs : kTechniqueInputs) {
+        const int technique = effect.getTechniqueByName(inputs.technique);
+        EXPECT_GE(technique, 0) << inputs.technique;
+        for (const char* param : inputs.params) {
+            EXPECT_TRUE(effect.passUsesParameter(technique, 0, param))
+                << inputs.technique << " ignores " << param;
+        }
     }
     // The skinning palette holds 80 matrices and the particle batch 20 particles.
     EXPECT_EQ(effect.getFloats("bones").size(), 80u * 16u);
@@ -502,6 +523,51 @@ TEST(EffectTest, ShippedEffectBuildsOnTheGLDevice) {
     EXPECT_NEAR(bottom[0], 32, 2);
     EXPECT_NEAR(bottom[1], 64, 2);
     EXPECT_NEAR(bottom[2], 64, 2);
+
+    // The cartoon material: a face turned to the light is brighter than one
+    // turned away, which still shows its ambient and rim light.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float lightAndEye[] = {0.0f, 0.0f, 100.0f};
+    effect.setMatrix("world", identity);
+    effect.setMatrix("world_view_proj", identity);
+    effect.setFloatArray("world_light_pos", lightAndEye, 3);
+    effect.setFloatArray("world_eye_position", lightAndEye, 3);
+    effect.setTexture("DiffuseTexture", white);
+    const auto litRed = [&](float nz) {
+        const float face[] = {-1, 1,  0.5f, 0, 0, nz, 0, 0, 1, 1,  0.5f, 0, 0, nz, 1, 0,
+                              -1, -1, 0.5f, 0, 0, nz, 0, 1, 1, -1, 0.5f, 0, 0, nz, 1, 1};
+        VertexBufferDesc desc;
+        desc.sizeBytes = sizeof face;
+        desc.initialData = face;
+        const VertexBufferHandle buffer = device.createVertexBuffer(desc);
+        VertexLayoutDesc faceLayout;
+        faceLayout.elements = {{VertexSemantic::Position, VertexType::Float3, 0},
+                               {VertexSemantic::Normal, VertexType::Float3, 12},
+                               {VertexSemantic::TexCoord0, VertexType::Float2, 24}};
+        faceLayout.stride = 32;
+        const VertexLayoutHandle faceLayoutHandle = device.createVertexLayout(faceLayout);
+        device.beginScene();
+        device.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+        device.setVertexBuffer(buffer, faceLayoutHandle);
+        effect.setTechnique(effect.getTechniqueByName("RenderObjeto"));
+        effect.begin();
+        effect.beginPass(0);
+        device.draw(PrimitiveType::TriangleStrip, 0, 4);
+        effect.endPass();
+        effect.end();
+        device.endScene();
+        std::vector<std::uint8_t> pixels;
+        int pw = 0;
+        int ph = 0;
+        device.readPixels(RenderTargetHandle{}, pixels, pw, ph);
+        device.destroyVertexBuffer(buffer);
+        device.destroyVertexLayout(faceLayoutHandle);
+        return pixels.empty() ? 0 : static_cast<int>(pixels[(16 * 64 + 32) * 4]);
+    };
+    const int towards = litRed(1.0f);
+    const int away = litRed(-1.0f);
+    EXPECT_GT(away, 40);
+    EXPECT_GT(towards, away + 40);
 
     effect.release();
     device.release();

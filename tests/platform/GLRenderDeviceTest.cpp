@@ -268,3 +268,51 @@ TEST_F(GLRenderDeviceTest, ResourceEditsBetweenBindAndDrawKeepTheDrawsBindings) 
     EXPECT_EQ(p[0], 255) << "the draw lost its index buffer or its texture";
     EXPECT_EQ(p[2], 0) << "the draw sampled the texture created after the bind";
 }
+
+// A buffer made while another is bound for drawing (a pass creating one on
+// first use) must not take the draw's place.
+TEST_F(GLRenderDeviceTest, IndexBufferCreatedBetweenBindAndDrawLeavesTheDrawsIndices) {
+    ShaderProgramDesc sd;
+    sd.debugName = "created index buffer";
+    sd.vertexSource = kFullScreenVertexShader;
+    sd.fragmentSource = kTextureFragmentShader;
+    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    ASSERT_TRUE(program.valid()) << device_.lastError();
+    TextureDesc td;
+    const std::uint8_t red[] = {255, 0, 0, 255};
+    TextureHandle redTexture = device_.createTexture(td);
+    device_.uploadTexture(redTexture, 0, 0, red, sizeof red);
+    const std::uint16_t triangle[] = {0, 1, 2};
+    const std::uint16_t degenerate[] = {0, 0, 0};
+    IndexBufferHandle drawn = device_.createIndexBuffer(
+        IndexBufferDesc{sizeof triangle, 2, BufferUsage::Static, triangle});
+    RenderTargetDesc rd;
+    rd.width = 8;
+    rd.height = 8;
+    RenderTargetHandle target = device_.createRenderTarget(rd);
+
+    device_.setRenderTarget(target);
+    device_.setRenderState(RenderState::CullMode, kCullNone);
+    device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+    device_.useProgram(program);
+    device_.setUniformTexture("image", 0, redTexture);
+    device_.setIndexBuffer(drawn);
+    device_.createIndexBuffer(
+        IndexBufferDesc{sizeof degenerate, 2, BufferUsage::Static, degenerate});
+    device_.drawIndexed(PrimitiveType::Triangles, 0, 0, 3);
+
+    std::vector<std::uint8_t> rgba;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(device_.readPixels(target, rgba, w, h));
+    EXPECT_EQ(pixel(rgba, w, 4, 4)[0], 255) << "the draw used the index buffer made after the bind";
+}
+
+// Tests of passes run on the recording device; both must start alike.
+TEST_F(GLRenderDeviceTest, NewDeviceStartsFromTheSharedRenderStateDefaults) {
+    for (int i = 0; i < static_cast<int>(RenderState::Count); ++i) {
+        SCOPED_TRACE(i);
+        const RenderState state = static_cast<RenderState>(i);
+        EXPECT_EQ(device_.getRenderState(state), defaultRenderState(state));
+    }
+}

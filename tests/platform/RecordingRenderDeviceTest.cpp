@@ -87,3 +87,63 @@ TEST(RecordingRenderDeviceTest, ReadBackOfBackBufferAndTargets) {
     device.destroyRenderTarget(target);
     EXPECT_FALSE(device.readPixels(target, pixels, w, h));
 }
+
+// As on the real device: drawing goes on into the back buffer, with its
+// viewport, once the target it was going to is destroyed.
+TEST(RecordingRenderDeviceTest, DestroyingTheCurrentTargetFallsBackToTheBackBuffer) {
+    CRecordingRenderDevice device;
+    DeviceDesc dd;
+    dd.width = 640;
+    dd.height = 480;
+    ASSERT_TRUE(device.create(dd));
+    RenderTargetDesc rd;
+    rd.width = 64;
+    rd.height = 32;
+    RenderTargetHandle target = device.createRenderTarget(rd);
+    device.setRenderTarget(target);
+    ASSERT_EQ(device.getViewport().width, 64);
+    device.destroyRenderTarget(target);
+    EXPECT_EQ(device.getViewport().width, 640);
+    EXPECT_EQ(device.getViewport().height, 480);
+}
+
+// What the real device refuses, the recording one refuses too, so a test
+// on it never passes with a resource the game could not have.
+TEST(RecordingRenderDeviceTest, RefusesWhatTheRealDeviceRefuses) {
+    CRecordingRenderDevice device;
+    ASSERT_TRUE(device.create(DeviceDesc{}));
+    TextureDesc noWidth;
+    noWidth.width = 0;
+    TextureDesc noMips;
+    noMips.mipLevels = 0;
+    RenderTargetDesc flatTarget;
+    flatTarget.height = 0;
+    IndexBufferDesc oddIndices;
+    oddIndices.sizeBytes = 6;
+    oddIndices.indexBytes = 3;
+    struct Row {
+        const char* fault;
+        bool valid;
+    };
+    const Row kRows[] = {
+        {"vertex buffer of no bytes", device.createVertexBuffer(VertexBufferDesc{}).valid()},
+        {"index buffer of no bytes", device.createIndexBuffer(IndexBufferDesc{}).valid()},
+        {"indices of 3 bytes", device.createIndexBuffer(oddIndices).valid()},
+        {"texture of no width", device.createTexture(noWidth).valid()},
+        {"texture of no mip levels", device.createTexture(noMips).valid()},
+        {"render target of no height", device.createRenderTarget(flatTarget).valid()},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        EXPECT_FALSE(row.valid);
+    }
+    EXPECT_EQ(device.liveResources(), 0u);
+
+    RenderTargetHandle target = device.createRenderTarget(RenderTargetDesc{});
+    TextureHandle colour = device.getRenderTargetTexture(target);
+    device.destroyTexture(colour);
+    TextureDesc out;
+    EXPECT_TRUE(device.getTextureDesc(colour, out)) << "a target's texture goes with the target";
+    device.destroyRenderTarget(target);
+    EXPECT_FALSE(device.getTextureDesc(colour, out));
+}

@@ -44,6 +44,25 @@ TEST(SDLInputSourceTest, InjectedKeysGoThroughTheEventPump) {
     window.close();
 }
 
+// A window that loses the focus never hears of the keys released meanwhile:
+// a key held at that moment must not stay down for ever.
+TEST(SDLInputSourceTest, LosingTheFocusReleasesHeldKeys) {
+    CSDLWindow window;
+    CSDLInputSource input;
+    window.setInputSink(&input);
+    WindowDesc desc;
+    desc.width = 32;
+    desc.height = 32;
+    ASSERT_TRUE(window.open(desc)) << window.lastError();
+    input.injectKey('W', true);
+    window.pumpEvents();
+    ASSERT_TRUE(input.isKeyDown('W'));
+    input.injectFocusLoss();
+    EXPECT_TRUE(window.pumpEvents()) << "losing the focus does not end the game";
+    EXPECT_FALSE(input.isKeyDown('W'));
+    window.close();
+}
+
 TEST(SDLInputSourceTest, PadIsPluggedInReadAndUnplugged) {
     CSDLWindow window;
     CSDLInputSource input;

@@ -220,6 +220,32 @@ TEST_F(CameraManagerTest, ArrivalNeedsAllSixValuesWithinATenth) {
     }
 }
 
+// The yaw turns the short way and wraps, so it may settle on the goal's
+// other name (-pi for pi, -90 degrees for 270, -120 for 600).
+TEST_F(CameraManagerTest, ArrivalCountsAGoalReachedAcrossTheHalfTurn) {
+    struct Row {
+        const char* fault;
+        float from, goal;
+    };
+    const Row rows[] = {
+        {"goal pi approached from the negative side", -3.0f, kPi},
+        {"goal beyond pi from a script's degrees", -1.0f, 270 * kDeg},
+        {"goal more than one and a half turns away (600 degrees)", 0.0f, 600 * kDeg},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        CCameraController3rdPersonCow controller;
+        CCamera camera;
+        controller.setYaw(row.from);
+        controller.setGoalYaw(row.goal);
+        for (int i = 0; i < 600; ++i) {
+            controller.update(camera, 1.0f / 60, 0.1f, -1);
+        }
+        EXPECT_NEAR(std::remainder(controller.getYaw() - row.goal, 2 * kPi), 0.0f, 0.01f);
+        EXPECT_TRUE(controller.hasArrived());
+    }
+}
+
 TEST_F(CameraManagerTest, PausedUpdateDoesNothing) {
     cameras.setFixed(Vec3(0, 10, -10), Vec3(0, 0, 0), false, 1.0f);
     host.paused = true;

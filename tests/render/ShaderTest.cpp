@@ -1,4 +1,5 @@
 #include "core/Log.h"
+#include "core/XMLWriter.h"
 #include "platform/Effect.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/EffectCache.h"
@@ -265,6 +266,34 @@ TEST(ShaderParamTest, EqualsComparesValueAndClass) {
     EXPECT_FALSE(nan.equals(nan));
     EXPECT_FALSE(a.equals(v));
     EXPECT_FALSE(v.equals(a));
+}
+
+TEST(ShaderParamTest, WrittenParamsReadBackEqual) {
+    TShaderParamFLOAT f("rim_multiplier", 0.375f);
+    TShaderParamColor c("light_color");
+    c.value = Vec4(1.0f, 51.0f / 255.0f, 0.0f, 128.0f / 255.0f);
+    TShaderParamVECTOR3 v("sun");
+    v.value = Vec3(-1.5f, 2.25f, 1000.0f);
+    TShaderParamAMBIENTMAP a("ambient_cube");
+    for (int i = 0; i < TShaderParamAMBIENTMAP::kCount; ++i) {
+        a.values[i] = static_cast<float>(i * 10) / 255.0f;
+    }
+    const IShaderParam* const kParams[] = {&f, &c, &v, &a};
+    ZormXMLWriter writer;
+    writer.openBlock("render");
+    for (const IShaderParam* p : kParams) {
+        p->writeXml(writer);
+    }
+    writer.closeBlock();
+    CLogCapture log;
+    CShader shader("test");
+    shader.loadParamsText(writer.getText(), "written.xml");
+    for (const IShaderParam* p : kParams) {
+        SCOPED_TRACE(p->typeWord());
+        const IShaderParam* read = shader.getDefault(p->name);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->equals(*p)) << writer.getText();
+    }
 }
 
 // --- the shipped data ---

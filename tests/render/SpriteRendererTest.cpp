@@ -108,11 +108,14 @@ TEST_F(SpriteRendererTest, DrawWaitsForTheEndOfRecordingAndDrawsEachSpriteInOrde
     sprites_.beginRecording();
     sprites_.addPlainSprite(&texture_, 0.0f, 0.0f, false);
     sprites_.addPlainSprite(nullptr, 0.0f, 0.0f, false);  // a texture that failed to load
+    TTexture released = texture_;
+    released.handle = TextureHandle{};
+    sprites_.addPlainSprite(&released, 0.0f, 0.0f, false);
     sprites_.addPlainSprite(&texture_, 0.5f, 0.5f, true);
     device_.clearCalls();
     sprites_.draw();
     EXPECT_EQ(device_.count("draw"), 0);
-    EXPECT_EQ(sprites_.getQueue().size(), 3u);
+    EXPECT_EQ(sprites_.getQueue().size(), 4u);
 
     sprites_.endRecording();
     sprites_.draw();

@@ -117,11 +117,14 @@ TEST_F(TextureManagerTest, LevelTexturesAreReleasedAndLoadAgainOnTheirNextReques
     const TTexture* cube = textures_.getCubeTexture("sky.dds");
     ASSERT_NE(cube, nullptr);
     // Queued twice: released at the first, no entry at the second.
-    ASSERT_NE(textures_.requestTexture("a.tga", true), nullptr);
-    ASSERT_NE(textures_.requestTexture("a.tga", true), nullptr);
+    const TTexture* menu = textures_.requestTexture("a.tga", true);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(textures_.requestTexture("a.tga", true), menu);
     ASSERT_NE(textures_.getTexture("b.tga"), nullptr);
     textures_.releaseLevelTextures();
     EXPECT_EQ(device_.count("destroyTexture"), 1);
+    // A screen that kept the pointer reads a record that names no texture.
+    EXPECT_FALSE(menu->handle.valid());
 
     device_.clearCalls();
     ASSERT_NE(textures_.getTexture("a.tga"), nullptr);

@@ -3,14 +3,13 @@
 //                 [--actions]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
-// frames. Frame 1 is the load (step 0); every later frame advances the game
-// by the fixed step. An action pressed at frame F is down for the input poll
-// at the end of frame F, so the update of frame F+1 sees it newly pressed; it
-// is released for the poll of frame F+1. Actions without a key are pressed
-// on a virtual pad that is plugged in for the run. A shot at frame F saves that frame
-// as the player would see it; --load-shot saves the last loading-screen
-// frame drawn during the load. With --state, "frame N state S" is printed
-// after each frame; with --actions, "frame N pressed A B ..." lists the actions
+// frames. Shots are PNG files, or BMP when the name ends in ".bmp". Frame 1 is the load (step 0);
+// every later frame advances the game by the fixed step. An action pressed at frame F is down for
+// the input poll at the end of frame F, so the update of frame F+1 sees it newly pressed; it is
+// released for the poll of frame F+1. Actions without a key are pressed on a virtual pad that is
+// plugged in for the run. A shot at frame F saves that frame as the player would see it;
+// --load-shot saves the last loading-screen frame drawn during the load. With --state, "frame N
+// state S" is printed after each frame; with --actions, "frame N pressed A B ..." lists the actions
 // the frame's input poll found newly pressed. Exits 0 when the run completes (or the game quits by
 // itself), non-zero on any failure.
 
@@ -85,7 +84,11 @@ bool writeShot(CApp& app, const std::string& file) {
         std::fprintf(stderr, "drovanta_driver: cannot read the frame for %s\n", file.c_str());
         return false;
     }
-    if (stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4) == 0) {
+    // BMP (uncompressed, so scripts can read its pixels) when the name asks.
+    const bool bmp = file.size() > 4 && file.compare(file.size() - 4, 4, ".bmp") == 0;
+    const int written = bmp ? stbi_write_bmp(file.c_str(), w, h, 4, rgba.data())
+                            : stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4);
+    if (written == 0) {
         std::fprintf(stderr, "drovanta_driver: cannot write %s\n", file.c_str());
         return false;
     }
