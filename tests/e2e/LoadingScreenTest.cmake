@@ -1,7 +1,7 @@
 # Runs the driver through the load and one menu frame, saving the last
 # loading-screen frame and the menu frame as BMP files, then checks their
 # pixels loosely: the loading screen shows its caption and figure on black,
-# and the menu frame still shows the scene's clear colour.
+# and the menu frame shows the sky at its top.
 file(REMOVE ${LOAD_SHOT} ${MENU_SHOT})
 execute_process(COMMAND ${DRIVER} --frames 2 --load-shot ${LOAD_SHOT} --shot 2:${MENU_SHOT} --state
                 RESULT_VARIABLE result OUTPUT_VARIABLE output)
@@ -48,7 +48,12 @@ if(NOT corner MATCHES "^(000000 )+$")
     message(FATAL_ERROR "loading screen corner is not black: ${corner}")
 endif()
 
+# The top corner is sky: bluish and lit.
 bmp_row(${MENU_SHOT} 5 0 1 menuCorner)
-if(NOT menuCorner STREQUAL "5f3a1f ")
-    message(FATAL_ERROR "menu frame corner is not the scene colour: ${menuCorner}")
+string(SUBSTRING ${menuCorner} 0 2 cornerBlue)
+string(SUBSTRING ${menuCorner} 4 2 cornerRed)
+math(EXPR cornerBlue "0x${cornerBlue}")
+math(EXPR cornerRed "0x${cornerRed}")
+if(NOT cornerBlue GREATER cornerRed OR cornerBlue LESS 100)
+    message(FATAL_ERROR "menu frame corner is not sky: ${menuCorner}")
 endif()
