@@ -110,6 +110,7 @@ void CGameSystems::resetRenderer() {
     sources.grass = &g_game.grass;
     sources.gameTime = [] { return g_timeScaler.getGameTime(); };
     sources.playerPosition = [] { return g_player.position; };
+    sources.debugText = &g_debugText;
     g_renderer.setFrameSources(sources);
     g_renderer.setLevelFolder(g_game.nivel.getPath());
     g_renderer.reset();

@@ -12,6 +12,7 @@
 #include "render/VertexBuffer.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -218,9 +219,23 @@ const char* CRenderer::getDebugViewModeName() const {
 
 // ---- particles ----
 
+void CRenderer::showDebugViewMode() {
+    if (sources_.debugText != nullptr) {
+        sources_.debugText->addLine(getDebugViewModeName(), 0xFFFFFFFF, true);
+    }
+}
+
 void CRenderer::updateParticleSystems(float dt, float entityStep) {
+    const auto start = std::chrono::steady_clock::now();
+    int live = 0;
     for (IParticlePool* pool : particlePools_) {
-        pool->update(dt);
+        live += pool->update(dt);
+    }
+    if (sources_.debugText != nullptr) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        sources_.debugText->addLinef(0xFF00FF00, true, "---- Particulas: N:%i T:%lf", live,
+                                     seconds);
     }
     // A dead entity takes the last one's place, which is updated in the same
     // sweep.

@@ -67,6 +67,8 @@ public:
         std::function<float()> gameTime;
         // Where the light looks from its render.xml position.
         std::function<Vec3()> playerPosition;
+        // Takes the particle count line and the debug view's name.
+        CDebugText* debugText = nullptr;
     };
 
     CRenderer();
@@ -111,6 +113,8 @@ public:
     bool isTintPending() const { return tintPending_; }
     void setSkyTexture(const std::string& name);
     const char* getDebugViewModeName() const;
+    // The name on the debug text's top list.
+    void showDebugViewMode();
 
     // --- the item list ---
     // Copies the proxy's items under a fresh id (ids only grow, from 0).

@@ -1,3 +1,4 @@
+#include "core/DebugText.h"
 #include "platform/Effect.h"
 #include "render/GrassManager.h"
 #include "render/MeshManager.h"
@@ -381,6 +382,37 @@ TEST_F(RendererFixture, DyingParticleEntitiesAreRemovedInOneSweep) {
     renderer_.updateParticleSystems(0.1f, 0.1f);
     renderer_.updateParticleSystems(0.1f, 0.1f);
     EXPECT_EQ(renderer_.particleEntityCount(), 0u);
+}
+
+class FixedPool : public IParticlePool {
+public:
+    explicit FixedPool(int live) : live_(live) {}
+    int update(float) override { return live_; }
+    void reset() override { ++resets; }
+    void render(CShader&) override {}
+    int resets = 0;
+
+private:
+    int live_;
+};
+
+TEST_F(RendererFixture, ParticleUpdateReportsTheLiveCountOfEveryPool) {
+    CDebugText text;
+    CRenderer::FrameSources sources;
+    sources.camera = &camera_;
+    sources.debugText = &text;
+    renderer_.setFrameSources(sources);
+    FixedPool a(5);
+    FixedPool b(7);
+    renderer_.addParticlePool(&a);
+    renderer_.addParticlePool(&b);
+    renderer_.updateParticleSystems(0.1f, 0.1f);
+    ASSERT_EQ(text.getTopCount(), 1);
+    EXPECT_EQ(text.getTopLine(0).text.rfind("---- Particulas: N:12 T:", 0), 0u);
+    renderer_.clearParticleSystems();
+    EXPECT_EQ(a.resets + b.resets, 2);
+    // The pools are not owned and go before the fixture's renderer.
+    renderer_.release();
 }
 
 }  // namespace
