@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,13 +91,15 @@ TEST_F(EffectFixture, EmittersKeepTheirPaceAndPickTheirCore) {
         const char* frequency;
         float dt;
         int frames;
-        std::size_t expected;
+        std::size_t least, most;
     };
     const Row rows[] = {
-        {"<frecuencia min='0' max='0'/>", 0.016f, 30, 30},     // one per frame
-        {"<frecuencia min='0.1' max='0.1'/>", 0.05f, 20, 10},  // every other frame
-        {"<frecuencia min='0.25' max='0.25'/>", 0.1f, 10, 4},  // at 0, 0.3, 0.6, 0.9 s
-        {"<frecuencia min='5' max='5'/>", 0.5f, 10, 1},        // the first frame only
+        {"<frecuencia min='0' max='0'/>", 0.016f, 30, 30, 30},     // one per frame
+        {"<frecuencia min='0.1' max='0.1'/>", 0.05f, 20, 10, 10},  // every other frame
+        {"<frecuencia min='0.25' max='0.25'/>", 0.1f, 10, 4, 4},   // at 0, 0.3, 0.6, 0.9 s
+        {"<frecuencia min='5' max='5'/>", 0.5f, 10, 1, 1},         // the first frame only
+        // Random waits of 0.1 to 0.3 s over 2 s, the first emission at once.
+        {"<frecuencia min='0.1' max='0.3'/>", 0.01f, 200, 7, 21},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -108,12 +111,31 @@ TEST_F(EffectFixture, EmittersKeepTheirPaceAndPickTheirCore) {
         for (int frame = 0; frame < row.frames; ++frame) {
             manager_.update(row.dt);
         }
-        EXPECT_EQ(particles(), row.expected);
+        EXPECT_GE(particles(), row.least);
+        EXPECT_LE(particles(), row.most);
         manager_.destroyAll();
     }
     EXPECT_EQ(cache_.get("chispa.xml")->cores().size(), 2u);
     cache_.get("chispa.xml")->update(0.0f);
     EXPECT_FLOAT_EQ(cache_.get("chispa.xml")->particles()[0].life, 100.0f);
+}
+
+TEST_F(EffectFixture, EffectLivesAreDrawnFromTheirRange) {
+    writeEffect("rango.xml", "", "<vida min='0.5' max='1.5' infinito='false'/>");
+    for (int i = 0; i < 50; ++i) {
+        manager_.spawnEffect("rango.xml", Vec3(0));
+    }
+    const std::size_t counts[] = {50, 50, 50};
+    std::vector<std::size_t> seen;
+    for (int step = 0; step < 16; ++step) {
+        seen.push_back(manager_.liveCount());
+        manager_.update(0.125f);
+    }
+    EXPECT_EQ(std::vector<std::size_t>(seen.begin(), seen.begin() + 3),
+              std::vector<std::size_t>(std::begin(counts), std::end(counts)));
+    EXPECT_LT(seen[8], 50u);  // some die before 1 s
+    EXPECT_GT(seen[8], 0u);   // some live past it
+    EXPECT_EQ(manager_.liveCount(), 0u);
 }
 
 TEST_F(EffectFixture, SpreadZeroLeavesAlongTheTurnedDirection) {
