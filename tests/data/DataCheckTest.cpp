@@ -11,7 +11,10 @@
 #include "render/VertexLayouts.h"
 #include "tests/TempDir.h"
 #include "world/CollisionWorld.h"
+#include "world/CoreParticleCache.h"
+#include "world/Efecto.h"
 #include "world/Objeto_colision_LOD.h"
+#include "world/XMLEfecto.h"
 #include "world/XMLObjetos_colision_escenario.h"
 
 #include <cal3d/cal3d.h>
@@ -316,6 +319,41 @@ TEST(DataCheckTest, LevelFilesNameExistingFiles) {
                 mesh(name.find('.') == std::string::npos ? name + ".mesh" : name, e.line);
                 texture(e.get("textura"), e.line);
             }
+        }
+    }
+}
+
+// Core files name a texture that exists; effect files (those with emitters)
+// name core files and cores that exist.
+TEST(DataCheckTest, ParticleFilesLoadAndNameWhatExists) {
+    const std::vector<std::string> files = filesUnder(kData + "xml/particulas", ".xml");
+    EXPECT_GE(files.size(), 4u);
+    CCoreParticleCache cache(kData + "xml/");
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        XMLEfecto effect;
+        ASSERT_TRUE(effect.parseFile(path)) << effect.getError();
+        EXPECT_TRUE(effect.getIssues().empty());
+        if (effect.getEmitters().empty()) {
+            TParticlePool pool;
+            EXPECT_TRUE(pool.reload(path));
+            EXPECT_FALSE(pool.cores().empty());
+            ASSERT_FALSE(pool.getTextureName().empty());
+            EXPECT_TRUE(fs::exists(kData + "textures/" + pool.getTextureName()))
+                << pool.getTextureName();
+            continue;
+        }
+        TEfecto definition;
+        std::vector<LoadIssue> issues;
+        EXPECT_TRUE(definition.loadDefinition(path, cache, &issues));
+        for (const TEmisorData& emitter : effect.getEmitters()) {
+            SCOPED_TRACE(emitter.coreFile + " " + emitter.coreName);
+            ASSERT_EQ(emitter.kind, kEmisorBillboard);
+            const TParticlePool* pool = cache.get(emitter.coreFile);
+            EXPECT_TRUE(pool->getIssues().empty());
+            EXPECT_GE(pool->findCore(emitter.coreName), 0);
+            EXPECT_LE(emitter.frequencyMin, emitter.frequencyMax);
+            EXPECT_LE(emitter.speedMin, emitter.speedMax);
         }
     }
 }

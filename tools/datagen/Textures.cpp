@@ -429,12 +429,46 @@ CImage characterSkinImage() {
     });
 }
 
+// Billboard particles: white shapes on clear alpha, tinted by each core's
+// colours. Soft edges so overlapping particles never show their quads.
+void particleTextures(COutput& out) {
+    auto soft = [](float u, float v, float power) {
+        const float d = std::min(1.0f, 2.0f * std::hypot(u - 0.5f, v - 0.5f));
+        return std::pow(1.0f - d, power);
+    };
+    CImage smoke(64, 64);
+    smoke.fillWith([&](float u, float v) {
+        const float n = 0.6f + 0.4f * fractalNoise(u * 4, v * 4, 4, 3, 151);
+        return Color(1.0f, 1.0f, 1.0f, std::clamp(soft(u, v, 1.5f) * n * 1.4f, 0.0f, 1.0f));
+    });
+    saveDds(out, "particulas/humo.dds", smoke, DdsFormat::kBgra);
+
+    CImage dust(64, 64);
+    dust.fillWith([&](float u, float v) {
+        const float grain = 0.5f + 0.5f * hash2(int(u * 64), int(v * 64), 152);
+        return Color(1.0f, 1.0f, 1.0f, soft(u, v, 2.0f) * grain);
+    });
+    saveDds(out, "particulas/polvo.dds", dust, DdsFormat::kBgra);
+
+    // A hot core with four thin rays.
+    CImage spark(32, 32);
+    spark.fillWith([&](float u, float v) {
+        const float x = std::abs(u - 0.5f) * 2.0f;
+        const float y = std::abs(v - 0.5f) * 2.0f;
+        const float rays = std::max(std::max(0.0f, 1.0f - x) * std::max(0.0f, 1.0f - y * 12.0f),
+                                    std::max(0.0f, 1.0f - y) * std::max(0.0f, 1.0f - x * 12.0f));
+        return Color(1.0f, 1.0f, 1.0f, std::clamp(soft(u, v, 3.0f) + rays, 0.0f, 1.0f));
+    });
+    saveDds(out, "particulas/chispa.dds", spark, DdsFormat::kBgra);
+}
+
 void generateTextures(COutput& out, const CFont& font) {
     loadingScreen(out, font);
     engineTextures(out);
     sky(out);
     levelTextures(out);
     propTextures(out);
+    particleTextures(out);
     saveDds(out, "personajes/maniqui.dds", characterSkinImage(), DdsFormat::kDxt1);
 }
 
