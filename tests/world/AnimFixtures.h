@@ -1,8 +1,8 @@
 #pragma once
 
 // Small Cal3D characters built in code: a root bone resting 1 above the
-// origin with one child 1 ahead of it (local +Z), and animations whose root
-// track follows given translations.
+// origin with one child 1 ahead of it (local +Z), with their bind-pose
+// inverses, and animations whose root track follows given translations.
 
 #include "world/AnimationSet.h"
 
@@ -28,12 +28,14 @@ inline FixtureCoreModel makeFixtureCoreModel() {
     root->setParentId(-1);
     root->setTranslation(CalVector(0.0f, 1.0f, 0.0f));
     root->setRotation(CalQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    root->setTranslationBoneSpace(CalVector(0.0f, -1.0f, 0.0f));
     int rootId = skeleton->addCoreBone(root);
     auto* child = new CalCoreBone("child");
     child->setCoreSkeleton(skeleton.get());
     child->setParentId(rootId);
     child->setTranslation(CalVector(0.0f, 0.0f, 1.0f));
     child->setRotation(CalQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    child->setTranslationBoneSpace(CalVector(0.0f, -1.0f, -1.0f));
     root->addChildId(skeleton->addCoreBone(child));
     skeleton->calculateState();
     model->setCoreSkeleton(skeleton.get());
