@@ -98,14 +98,16 @@ bool CApp::startUp() {
         XMLAnimation loader;
         loader.load(name, set, &g_game.meshes);
     });
+    g_game.textures.setDevice(g_device.get());
+    g_game.effects.configure(g_device.get(), "./data/shaders/", g_game.nivel.getPath());
 
-    g_renderer.init(*g_device);
+    g_renderer.init(*g_device, g_game.textures, g_game.effects.get("render_cartoon"));
     g_debugText.init();
     g_game.logic.init("logica.xml");
     g_audioBackend = std::make_unique<CSDLAudioBackend>();
     g_game.audio.load(*g_audioBackend);
     g_timer.clear();
-    g_game.textures.reset();
+    g_game.textures.setResolutionFolder(g_game.config.getResolutionIndex());
 
     g_input.setSource(g_inputSource.get());
     g_game.collisionDebug = g_debugSwitches.collisionDebug;
@@ -150,6 +152,9 @@ void CApp::shutDown() {
     g_game.audio.shutdown();
     g_audioBackend.reset();
     g_renderer.release();
+    g_game.effects.clear();
+    g_game.textures.releaseAll();
+    g_game.textures.setDevice(nullptr);
     g_game.meshes.clear();
     g_game.meshes.setDevice(nullptr);
     if (g_device != nullptr) {

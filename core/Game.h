@@ -7,9 +7,11 @@
 #include "core/standins/ScriptingStandIns.h"
 #include "core/standins/WorldStandIns.h"
 #include "render/BoundingSphereTable.h"
+#include "render/EffectCache.h"
 #include "render/MeshManager.h"
 #include "render/RigidAnimCache.h"
 #include "render/SkeletalModelCache.h"
+#include "render/TextureManager.h"
 #include "world/CollisionWorld.h"
 
 class CDebugText;
@@ -41,9 +43,10 @@ public:
 
     // Members in the order they are built.
     CMeshManager meshes;
-    standin::CTextureManager textures;
+    CTextureManager textures;
     CSkeletalModelCache skeletalModels;
     CRigidAnimCache rigidAnims;
+    CEffectCache effects;
     standin::CLogic logic;
     CCollisionWorld collisionWorld;
     standin::CInventario inventario;

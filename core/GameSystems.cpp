@@ -40,7 +40,16 @@ void CGameSystems::presentBlackFrame() {
     }
 }
 void CGameSystems::loadLoadingScreen() {
-    g_loadingScreen.load(g_device.get());
+    CLoadingScreen::Services services;
+    services.textures = &g_game.textures;
+    services.sprites = &g_renderer.sprites;
+    services.device = g_device.get();
+    services.renderSpritesOnly = [] { g_renderer.renderSpritesOnly(); };
+    if (g_device != nullptr) {
+        services.screenWidth = g_device->backBufferWidth();
+        services.screenHeight = g_device->backBufferHeight();
+    }
+    g_loadingScreen.load(services);
 }
 void CGameSystems::refreshLoadingScreen() {
     g_loadingScreen.refresh();
@@ -84,7 +93,7 @@ void CGameSystems::showSignHoldOut(const std::string& name, float fadeIn, float 
 }
 
 void CGameSystems::loadLevelTextures() {
-    g_game.textures.loadLevelTextures(g_game.nivel.getPath());
+    g_game.textures.loadLevelTextures(g_game.nivel.getPath(), [] { g_loadingScreen.refresh(); });
 }
 void CGameSystems::dropTemporaryCollision() {
     g_scene.removeTemporaryCollision();

@@ -21,7 +21,7 @@ standin::CMenuManager g_menuManager;
 standin::CMenuPause g_menuPause;
 standin::CCreditos g_creditos;
 standin::CTutorial g_tutorial;
-standin::CLoadingScreen g_loadingScreen;
+CLoadingScreen g_loadingScreen;
 CTimer g_timer;
 CDebugText g_debugText;
 

@@ -10,6 +10,7 @@
 #include "core/FrameClock.h"
 #include "core/Game.h"
 #include "core/Input.h"
+#include "core/LoadingScreen.h"
 #include "core/TimeScaler.h"
 #include "core/Timer.h"
 #include "core/standins/CharactersStandIns.h"
@@ -51,7 +52,7 @@ extern standin::CMenuManager g_menuManager;
 extern standin::CMenuPause g_menuPause;
 extern standin::CCreditos g_creditos;
 extern standin::CTutorial g_tutorial;
-extern standin::CLoadingScreen g_loadingScreen;
+extern CLoadingScreen g_loadingScreen;
 extern CTimer g_timer;
 extern CDebugText g_debugText;
 

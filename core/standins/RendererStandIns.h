@@ -5,24 +5,18 @@
 // Replace by the real classes; only core/Globals, core/Game.h and
 // core/GameSystems.cpp name these types.
 
+#include "render/DebugFont.h"
 #include "render/DebugScene.h"
+#include "render/SpriteRenderer.h"
 
 #include <cstdint>
 #include <string>
 
+class CShader;
+class CTextureManager;
 class IRenderDevice;
 
 namespace standin {
-
-class CSpriteRenderer {
-public:
-    void beginRecording() { recording_ = true; }
-    void endRecording() { recording_ = false; }
-    void reset() {}
-
-private:
-    bool recording_ = false;
-};
 
 class CRenderer {
 public:
@@ -32,19 +26,17 @@ public:
 
     // The debug scene (a prop and the test character) stands in for the
     // level until the renderer draws scenes.
-    bool init(IRenderDevice& device) {
-        device_ = &device;
-        debugScene_.init(device);
-        return true;
-    }
-    void release() {
-        debugScene_.release();
-        device_ = nullptr;
-    }
-    void reset() {}
+    // The sprite queue takes its default mask from the texture manager and
+    // draws through the effect's sprite technique.
+    bool init(IRenderDevice& device, CTextureManager& textures, CShader* effect);
+    void release();
+    void reset() { sprites.reset(); }
+    // The debug scene, then the queued sprites over it.
     void renderFrame();
-    void renderSpritesOnly() {}
-    void renderDebug() {}
+    // The loading state's frame: the queued sprites alone.
+    void renderSpritesOnly();
+    // The debug text's lines.
+    void renderDebug();
     void updateParticleSystems(float) {}
     float getGlowStrength() const { return 3.1f; }
     int getSortFunction() const { return 0; }
@@ -54,24 +46,15 @@ public:
 
 private:
     IRenderDevice* device_ = nullptr;
-    CDebugScene debugScene_;
-};
+    // The sprite technique with the level's defaults, then the queue.
+    void drawSprites();
 
-class CTextureManager {
-public:
-    void reset() {}
-    // Reads the level's "textures.xml".
-    void loadLevelTextures(const std::string& levelPath);
+    CShader* effect_ = nullptr;
+    CDebugScene debugScene_;
+    CDebugFont debugFont_;
 };
 
 class CGrassManager {};
-
-class CLoadingScreen {
-public:
-    // Clears the screen once; the real screen animates between load steps.
-    void load(IRenderDevice* device);
-    void refresh() {}
-};
 
 // Logs a warning when a file the load asks for is missing; the stand-ins do
 // not read the files.

@@ -1,14 +1,15 @@
 // drovanta_driver --frames N [--step SECONDS] [--press FRAME:ACTION]...
-//                 [--shot FRAME:FILE.png]... [--state] [--actions]
+//                 [--shot FRAME:FILE.png]... [--load-shot FILE.png] [--state]
+//                 [--actions]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
-// frames. Frame 1 is the load (step 0); every later frame advances the game
-// by the fixed step. An action pressed at frame F is down for the input poll
-// at the end of frame F, so the update of frame F+1 sees it newly pressed; it
-// is released for the poll of frame F+1. Actions without a key are pressed
-// on a virtual pad that is plugged in for the run. A shot at frame F saves that frame
-// as the player would see it. With --state, "frame N state S" is printed
-// after each frame; with --actions, "frame N pressed A B ..." lists the actions
+// frames. Shots are PNG files, or BMP when the name ends in ".bmp". Frame 1 is the load (step 0);
+// every later frame advances the game by the fixed step. An action pressed at frame F is down for
+// the input poll at the end of frame F, so the update of frame F+1 sees it newly pressed; it is
+// released for the poll of frame F+1. Actions without a key are pressed on a virtual pad that is
+// plugged in for the run. A shot at frame F saves that frame as the player would see it;
+// --load-shot saves the last loading-screen frame drawn during the load. With --state, "frame N
+// state S" is printed after each frame; with --actions, "frame N pressed A B ..." lists the actions
 // the frame's input poll found newly pressed. Exits 0 when the run completes (or the game quits by
 // itself), non-zero on any failure.
 
@@ -31,6 +32,7 @@ struct Options {
     float step = 1.0f / 60.0f;
     std::multimap<int, int> presses;  // frame -> action
     std::multimap<int, std::string> shots;
+    std::string loadShot;
     bool printState = false;
     bool printActions = false;
 };
@@ -38,7 +40,8 @@ struct Options {
 int usage(const char* problem) {
     std::fprintf(stderr,
                  "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
-                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--state] [--actions]\n",
+                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--load-shot FILE.png] "
+                 "[--state] [--actions]\n",
                  problem);
     return 2;
 }
@@ -81,7 +84,11 @@ bool writeShot(CApp& app, const std::string& file) {
         std::fprintf(stderr, "drovanta_driver: cannot read the frame for %s\n", file.c_str());
         return false;
     }
-    if (stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4) == 0) {
+    // BMP (uncompressed, so scripts can read its pixels) when the name asks.
+    const bool bmp = file.size() > 4 && file.compare(file.size() - 4, 4, ".bmp") == 0;
+    const int written = bmp ? stbi_write_bmp(file.c_str(), w, h, 4, rgba.data())
+                            : stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4);
+    if (written == 0) {
         std::fprintf(stderr, "drovanta_driver: cannot write %s\n", file.c_str());
         return false;
     }
@@ -127,6 +134,8 @@ int main(int argc, char** argv) {
                 return usage("--shot needs FRAME:FILE.png");
             }
             options.shots.emplace(frame, file);
+        } else if (arg == "--load-shot" && hasValue) {
+            options.loadShot = argv[++i];
         } else {
             return usage(("unknown or incomplete argument " + arg).c_str());
         }
@@ -148,6 +157,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
+    bool loadShotTaken = false;
+    if (!options.loadShot.empty()) {
+        g_loadingScreen.setBeforePresent([&] { loadShotTaken = writeShot(app, options.loadShot); });
+    }
     for (int frame = 1; frame <= options.frames && ok; ++frame) {
         for (auto [it, end] = options.presses.equal_range(frame - 1); it != end; ++it) {
             app.injectKey(g_input.keyForAction(it->second), false);
@@ -199,6 +212,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "drovanta_driver: the game quit at frame %d\n", frame);
             break;
         }
+    }
+    g_loadingScreen.setBeforePresent({});
+    if (!options.loadShot.empty() && !loadShotTaken) {
+        std::fprintf(stderr, "drovanta_driver: no loading screen was drawn for %s\n",
+                     options.loadShot.c_str());
+        ok = false;
     }
     pad.detach();  // while SDL still runs
     app.shutDown();

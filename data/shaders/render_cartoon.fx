@@ -1,0 +1,836 @@
+// The game's one effect: every material, the light's depth map, the frame
+// composition, sky, particles, sprites, grass and the post effects.
+//
+// Conventions: a matrix M times a vector in GLSL is the game's vector * M.
+// vec2/vec3 parameters are vec4 uniforms (read .xy/.xyz). Render-target
+// textures hold their rows bottom-up, so full-screen passes read them through
+// rt(uv); textures from files keep the game's top-down v.
+
+// --- frame-wide ---
+param mat4 view_proj;
+param float current_time;
+param vec3 world_light_pos = {0, 50, 0};
+param vec3 world_eye_position;
+param mat4 light_view_proj;
+param sampler2D ZMapTexture;
+param sampler2D WarpTexture;
+param sampler2D ShadowFadeTexture;
+
+// --- per item ---
+param mat4 world;
+param mat4 world_view_proj;
+param mat4 bones[80];
+param bool compute_shadow = false;
+param sampler2D DiffuseTexture;
+param sampler2D SpecularTexture;
+param sampler2D NormalTexture;
+param sampler2D DiffuseTexture2;
+param sampler2D SpecularTexture2;
+param sampler2D NormalTexture2;
+param sampler2D LightmapTexture;
+param sampler2D SuciedadTexture;
+param sampler2D MaskTexture;
+param float rim_multiplier = 0.0;
+param float alpha_multiplier = 1.0;
+
+// --- the look; render.xml may override any of these ---
+param vec3 ambient_cube[6] = {0.42, 0.42, 0.46,  0.42, 0.42, 0.46,
+                              0.55, 0.58, 0.65,  0.25, 0.22, 0.20,
+                              0.42, 0.42, 0.46,  0.42, 0.42, 0.46};
+param vec4 light_color = {1.0, 0.95, 0.85, 1.0};
+param vec4 rim_color = {1.0, 1.0, 1.0, 1.0};
+param float rim_width = 0.3;
+param float rim_intensity = 0.25;
+param float specular_power = 24.0;
+param float shadow_bias = 0.003;
+param float shadow_strength = 0.55;
+param float dirt_amount = 1.0;
+param float glow_threshold = 0.8;
+param float glow_gain = 2.5;
+param float grass_sway = 0.08;
+param float water_speed = 0.03;
+param float water_alpha = 0.65;
+
+// --- frame composition ---
+param sampler2D RTMainTexture;
+param sampler2D RT2AddTexture;
+param vec3 tinte = {1, 1, 1};
+param samplerCube SkyTexture;
+
+// --- sprites ---
+param float aspect = 1.333333;
+param float angle;
+param float alpha_top;
+param sampler2D SpriteTexture;
+param vec2 centro;
+param vec4 tintado = {1, 1, 1, 1};
+
+// --- particles: 20 particles of 8 floats per batch ---
+param vec4 particle_data[40];
+param vec3 camera_left = {-1, 0, 0};
+param vec3 camera_up = {0, 1, 0};
+
+// --- post effects ---
+param float SampleWeights[15];
+param vec2 SampleOffsets[15];
+param sampler2D GaussianBlurTexture;
+param sampler2D GlowTexture;
+param sampler2D GodRayTexture;
+param vec2 ScreenLightPos = {0.5, 0.5};
+param float Density = 0.05;
+param float Weight = 1.0;
+param float Decay = 1.0;
+param float Exposure = 0.09;
+param sampler2D RadialTexture;
+param vec2 target = {0.5, 0.5};
+param float strength = 0.05;
+param vec2 TexelSize;
+param sampler2D ScratchTexture;
+param sampler2D NoiseTexture;
+param float Speed1 = 0.02;
+param float Speed2 = 0.01;
+param float ScratchIntensity = 0.01;
+param float IS = 0.05;
+
+// ===================================================================
+// Shared GLSL
+
+common rt <<<
+vec2 rt(vec2 uv) { return vec2(uv.x, 1.0 - uv.y); }
+>>>
+
+// Vertex outputs of every lit material.
+common material_out <<<
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV0;
+out vec2 vUV1;
+out vec2 vUV2;
+out vec4 vTangent;  // world space, w the handedness
+out vec4 vLightClip;
+>>>
+
+// Static meshes: position, normal and texture sets 0 to 3. Props and
+// scenery carry one set and the tangent in set 1; the terrain's sets are
+// the tiling layers, the blend mask, the lightmap and the tangent.
+common static_vs <<<
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec3 inNormal;
+layout(location = 3) in vec2 inUV0;
+layout(location = 4) in vec4 inSet1;
+layout(location = 5) in vec2 inUV2;
+layout(location = 6) in vec4 inSet3;
+#include material_out
+
+void staticVertex(vec4 tangent) {
+    vec4 wp = world * vec4(inPosition, 1.0);
+    vWorldPos = wp.xyz;
+    vNormal = mat3(world) * inNormal;
+    vTangent = vec4(mat3(world) * tangent.xyz, tangent.w);
+    vUV0 = inUV0;
+    vUV1 = inSet1.xy;
+    vUV2 = inUV2;
+    vLightClip = light_view_proj * wp;
+    gl_Position = world_view_proj * vec4(inPosition, 1.0);
+}
+>>>
+
+// Skinned meshes: the palette poses them in world space.
+common skin_vs <<<
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec3 inNormal;
+layout(location = 2) in vec4 inTangent;
+layout(location = 3) in vec2 inUV0;
+layout(location = 8) in uvec4 inBlendIndices;
+layout(location = 9) in vec4 inBlendWeights;
+
+// Weights and indices arrive in memory order (bytes 2, 1, 0, 3).
+mat4 skinMatrix() {
+    vec4 w = inBlendWeights.zyxw;
+    uvec4 i = min(inBlendIndices.zyxw, uvec4(79u));
+    return w.x * bones[i.x] + w.y * bones[i.y] + w.z * bones[i.z] + w.w * bones[i.w];
+}
+>>>
+
+common skin_material_vs <<<
+#include skin_vs
+#include material_out
+
+void skinVertex() {
+    mat4 skin = skinMatrix();
+    vec4 wp = skin * vec4(inPosition, 1.0);
+    vWorldPos = wp.xyz;
+    vNormal = mat3(skin) * inNormal;
+    vTangent = vec4(mat3(skin) * inTangent.xyz, inTangent.w);
+    vUV0 = inUV0;
+    vUV1 = inUV0;
+    vUV2 = inUV0;
+    vLightClip = light_view_proj * wp;
+    gl_Position = view_proj * wp;
+}
+>>>
+
+// Cartoon lighting: an ambient cube, two hard lambert bands, a hard
+// specular spot and a rim that the per-object highlight strengthens.
+common lighting <<<
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV0;
+in vec2 vUV1;
+in vec2 vUV2;
+in vec4 vTangent;
+in vec4 vLightClip;
+out vec4 result;
+
+vec3 ambientLight(vec3 n) {
+    vec3 sq = n * n;
+    return sq.x * (n.x >= 0.0 ? ambient_cube[0].xyz : ambient_cube[1].xyz) +
+           sq.y * (n.y >= 0.0 ? ambient_cube[2].xyz : ambient_cube[3].xyz) +
+           sq.z * (n.z >= 0.0 ? ambient_cube[4].xyz : ambient_cube[5].xyz);
+}
+
+// 1 when lit; darker where the depth map sees something nearer the light.
+// The shadow fades out towards the edges of the depth map (the fade texture
+// is 1 inside and falls to 0 at its border).
+float shadowTerm() {
+    if (!compute_shadow || vLightClip.w <= 0.0) {
+        return 1.0;
+    }
+    vec3 ndc = vLightClip.xyz / vLightClip.w;
+    vec2 uv = ndc.xy * 0.5 + 0.5;
+    if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0))) || ndc.z >= 1.0) {
+        return 1.0;
+    }
+    float fade = texture(ShadowFadeTexture, uv).r;
+    if (fade <= 0.0) {
+        return 1.0;
+    }
+    float stored = texture(ZMapTexture, uv).r;
+    float shadowed = ndc.z - shadow_bias > stored ? 1.0 : 0.0;
+    return 1.0 - shadowed * fade * shadow_strength;
+}
+
+// The normal bent by a tangent-space normal map texel; the plain normal
+// where the map or the tangent is missing (an unbound map reads black).
+vec3 mappedNormal(vec4 texel) {
+    vec3 n = normalize(vNormal);
+    vec3 t = vTangent.xyz - n * dot(n, vTangent.xyz);
+    if (texel.b < 0.5 || dot(t, t) < 1e-6) {
+        return n;
+    }
+    t = normalize(t);
+    vec3 b = cross(n, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
+    vec3 m = texel.xyz * 2.0 - 1.0;
+    return normalize(t * m.x + b * m.y + n * m.z);
+}
+
+vec3 cartoonLit(vec3 n, vec3 albedo, vec3 specularMask, float shadow) {
+    vec3 l = normalize(world_light_pos.xyz - vWorldPos);
+    vec3 v = normalize(world_eye_position.xyz - vWorldPos);
+    float ndl = max(dot(n, l), 0.0) * shadow;
+    float band = 0.5 * smoothstep(0.28, 0.32, ndl) + 0.5 * smoothstep(0.62, 0.66, ndl);
+    vec3 h = normalize(l + v);
+    float spec = smoothstep(0.48, 0.52, pow(max(dot(n, h), 0.0), specular_power)) * band;
+    float facing = 1.0 - max(dot(n, v), 0.0);
+    float rim = smoothstep(1.0 - rim_width, 1.0, facing) * (rim_intensity + rim_multiplier);
+    return albedo * (ambientLight(n) + light_color.rgb * band) +
+           specularMask * light_color.rgb * spec + rim_color.rgb * rim;
+}
+
+vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
+    return cartoonLit(normalize(vNormal), albedo, specularMask, shadow);
+}
+>>>
+
+// Full-screen quads carry texture coordinates shifted by half a texel, which
+// would blur every pass here: the coordinates come from the corner instead.
+common screen_vs <<<
+layout(location = 0) in vec3 inPosition;
+out vec2 vUV;
+void main() {
+    vUV = vec2(inPosition.x * 0.5 + 0.5, 0.5 - inPosition.y * 0.5);
+    gl_Position = vec4(inPosition.xy, 0.5, 1.0);
+}
+>>>
+
+common screen_fs <<<
+in vec2 vUV;
+out vec4 result;
+#include rt
+>>>
+
+common depth_fs <<<
+in float vDepth;
+out vec4 result;
+void main() { result = vec4(vDepth, 0.0, 0.0, 1.0); }
+>>>
+
+// ===================================================================
+// Materials
+
+technique RenderObjeto {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+#include static_vs
+void main() { staticVertex(inSet1); }
+        >>>
+        fragment <<<
+#include lighting
+void main() {
+    vec4 albedo = texture(DiffuseTexture, vUV0);
+    vec3 specular = texture(SpecularTexture, vUV0).rgb;
+    vec3 n = mappedNormal(texture(NormalTexture, vUV0));
+    result = vec4(cartoonLit(n, albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
+}
+        >>>
+    }
+}
+
+technique RenderPersonaje {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+#include skin_material_vs
+void main() { skinVertex(); }
+        >>>
+        fragment <<<
+#include lighting
+void main() {
+    vec4 albedo = texture(DiffuseTexture, vUV0);
+    vec3 specular = texture(SpecularTexture, vUV0).rgb;
+    vec3 n = mappedNormal(texture(NormalTexture, vUV0));
+    result = vec4(cartoonLit(n, albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
+}
+        >>>
+    }
+}
+
+// Beams glow on their own: unlit and bright enough for the glow pass.
+technique RenderLaser {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+#include static_vs
+void main() { staticVertex(inSet1); }
+        >>>
+        fragment <<<
+#include lighting
+void main() {
+    vec4 albedo = texture(DiffuseTexture, vUV0);
+    result = vec4(albedo.rgb * 2.0, albedo.a * alpha_multiplier);
+}
+        >>>
+    }
+}
+
+// Scenery: dirt and lightmap (white means none) multiply the albedo.
+technique RenderEscenario {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+#include static_vs
+void main() { staticVertex(inSet1); }
+        >>>
+        fragment <<<
+#include lighting
+void main() {
+    vec4 albedo = texture(DiffuseTexture, vUV0);
+    vec4 dirt = texture(SuciedadTexture, vUV0);
+    albedo.rgb *= mix(vec3(1.0), dirt.rgb, dirt_amount);
+    vec3 lightmap = texture(LightmapTexture, vUV0).rgb;
+    vec3 specular = texture(SpecularTexture, vUV0).rgb;
+    vec3 n = mappedNormal(texture(NormalTexture, vUV0));
+    vec3 lit = cartoonLit(n, albedo.rgb * lightmap, specular, shadowTerm());
+    result = vec4(lit, albedo.a * alpha_multiplier);
+}
+        >>>
+    }
+}
+
+// Terrain: two tiled layers (set 0) blended by the mask (set 1), lit by the
+// lightmap (set 2).
+technique RenderTerreno {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+#include static_vs
+void main() { staticVertex(inSet3); }
+        >>>
+        fragment <<<
+#include lighting
+void main() {
+    float mask = texture(MaskTexture, vUV1).r;
+    vec3 albedo = mix(texture(DiffuseTexture, vUV0).rgb, texture(DiffuseTexture2, vUV0).rgb, mask);
+    vec3 specular =
+        mix(texture(SpecularTexture, vUV0).rgb, texture(SpecularTexture2, vUV0).rgb, mask);
+    vec3 lightmap = texture(LightmapTexture, vUV2).rgb;
+    vec4 bump = mix(texture(NormalTexture, vUV0), texture(NormalTexture2, vUV0), mask);
+    result = vec4(cartoonLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm()), 1.0);
+}
+        >>>
+    }
+}
+
+technique RenderEscenarioTransparente {
+    pass p0 {
+        ZEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = true;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+        BlendOp = Add;
+        vertex <<<
+#include static_vs
+void main() { staticVertex(inSet1); }
+        >>>
+        fragment <<<
+#include lighting
+void main() {
+    vec4 albedo = texture(DiffuseTexture, vUV0);
+    vec4 dirt = texture(SuciedadTexture, vUV0);
+    albedo.rgb *= mix(vec3(1.0), dirt.rgb, dirt_amount);
+    vec3 lightmap = texture(LightmapTexture, vUV0).rgb;
+    vec3 lit = cartoon(albedo.rgb * lightmap, vec3(0.0), shadowTerm());
+    result = vec4(lit, albedo.a * alpha_multiplier);
+}
+        >>>
+    }
+}
+
+technique RenderPersonajeTransparente {
+    pass p0 {
+        ZEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = true;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+        BlendOp = Add;
+        vertex <<<
+#include skin_material_vs
+void main() { skinVertex(); }
+        >>>
+        fragment <<<
+#include lighting
+void main() {
+    vec4 albedo = texture(DiffuseTexture, vUV0);
+    vec3 specular = texture(SpecularTexture, vUV0).rgb;
+    result = vec4(cartoon(albedo.rgb, specular, 1.0), albedo.a * alpha_multiplier);
+}
+        >>>
+    }
+}
+
+technique RenderObjetoTransparente {
+    pass p0 {
+        ZEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = true;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+        BlendOp = Add;
+        vertex <<<
+#include static_vs
+void main() { staticVertex(inSet1); }
+        >>>
+        fragment <<<
+#include lighting
+void main() {
+    vec4 albedo = texture(DiffuseTexture, vUV0);
+    vec3 specular = texture(SpecularTexture, vUV0).rgb;
+    result = vec4(cartoon(albedo.rgb, specular, 1.0), albedo.a * alpha_multiplier);
+}
+        >>>
+    }
+}
+
+// Water: the diffuse scrolls two ways over time; the lightmap darkens it.
+technique RenderWater {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = false;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = true;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+        BlendOp = Add;
+        vertex <<<
+#include static_vs
+void main() { staticVertex(inSet1); }
+        >>>
+        fragment <<<
+#include lighting
+void main() {
+    vec2 flow = vec2(current_time * water_speed, current_time * water_speed * 0.7);
+    vec3 a = texture(DiffuseTexture, vUV0 + flow).rgb;
+    vec3 b = texture(DiffuseTexture, vUV0 * 1.3 - flow).rgb;
+    vec3 lightmap = texture(LightmapTexture, vUV0).rgb;
+    vec3 lit = cartoon(0.5 * (a + b) * lightmap, vec3(1.0), 1.0);
+    result = vec4(lit, water_alpha * alpha_multiplier);
+}
+        >>>
+    }
+}
+
+// ===================================================================
+// The light's depth map (R32F): depth 0 near the light, 1 far.
+
+technique ComputeZObjetoTech {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+layout(location = 0) in vec3 inPosition;
+out float vDepth;
+void main() {
+    gl_Position = world_view_proj * vec4(inPosition, 1.0);
+    vDepth = gl_Position.z / gl_Position.w;
+}
+        >>>
+        fragment <<<
+#include depth_fs
+        >>>
+    }
+}
+
+technique ComputeZPersonajeTech {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+#include skin_vs
+out float vDepth;
+void main() {
+    gl_Position = view_proj * (skinMatrix() * vec4(inPosition, 1.0));
+    vDepth = gl_Position.z / gl_Position.w;
+}
+        >>>
+        fragment <<<
+#include depth_fs
+        >>>
+    }
+}
+
+// ===================================================================
+// Frame
+
+// The opaque scene plus its glow.
+technique AcumTech {
+    pass p0 {
+        ZEnable = false;
+        ZWriteEnable = false;
+        AlphaBlendEnable = false;
+        CullMode = None;
+        vertex <<<
+#include screen_vs
+        >>>
+        fragment <<<
+#include screen_fs
+void main() {
+    vec4 scene = texture(RTMainTexture, rt(vUV));
+    vec3 glow = texture(RT2AddTexture, rt(vUV)).rgb;
+    result = vec4(scene.rgb + glow, 1.0);
+}
+        >>>
+    }
+}
+
+technique FinalFBTech {
+    pass p0 {
+        ZEnable = false;
+        ZWriteEnable = false;
+        AlphaBlendEnable = false;
+        CullMode = None;
+        vertex <<<
+#include screen_vs
+        >>>
+        fragment <<<
+#include screen_fs
+void main() { result = vec4(texture(RTMainTexture, rt(vUV)).rgb * tinte.rgb, 1.0); }
+        >>>
+    }
+}
+
+// A unit cube around the eye, pushed to the far plane so it stays behind.
+technique SkyBoxTech {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = false;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+layout(location = 0) in vec3 inPosition;
+out vec3 vDirection;
+void main() {
+    vDirection = inPosition;
+    gl_Position = (world_view_proj * vec4(inPosition, 1.0)).xyww;
+}
+        >>>
+        fragment <<<
+in vec3 vDirection;
+out vec4 result;
+void main() { result = vec4(texture(SkyTexture, vDirection).rgb, 1.0); }
+        >>>
+    }
+}
+
+// Billboards: each quad corner's z names its particle's first float4 in
+// particle_data: (position, size), (red+green, blue+alpha, spin, 0).
+technique ParticlesTech {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = false;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = true;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+        BlendOp = Add;
+        vertex <<<
+layout(location = 0) in vec3 inPosition;
+out vec2 vUV;
+out vec4 vColour;
+void main() {
+    int base = clamp(int(inPosition.z + 0.5), 0, 38);
+    vec4 place = particle_data[base];
+    vec4 look = particle_data[base + 1];
+    float spin = look.z * current_time;
+    vec2 c = inPosition.xy;
+    vec2 r = vec2(c.x * cos(spin) - c.y * sin(spin), c.x * sin(spin) + c.y * cos(spin));
+    vec3 offset = (-camera_left.xyz * r.x + camera_up.xyz * r.y) * place.w;
+    gl_Position = view_proj * vec4(place.xyz + offset, 1.0);
+    vUV = vec2(c.x * 0.5 + 0.5, 0.5 - c.y * 0.5);
+    vColour = vec4(floor(look.x) / 255.0, fract(look.x), floor(look.y) / 255.0, fract(look.y));
+}
+        >>>
+        fragment <<<
+in vec2 vUV;
+in vec4 vColour;
+out vec4 result;
+void main() { result = texture(DiffuseTexture, vUV) * vColour; }
+        >>>
+    }
+}
+
+// Screen sprites, rotated about their centre with the screen's aspect kept.
+// The mask hides the texels whose mask value lies below alpha_top.
+technique SpriteTech {
+    pass p0 {
+        ZEnable = false;
+        ZWriteEnable = false;
+        AlphaBlendEnable = true;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+        BlendOp = Add;
+        CullMode = None;
+        vertex <<<
+layout(location = 0) in vec3 inPosition;
+layout(location = 3) in vec2 inUV0;
+out vec2 vUV;
+void main() {
+    vec2 p = inPosition.xy - centro.xy;
+    p.x *= aspect;
+    p = vec2(p.x * cos(angle) - p.y * sin(angle), p.x * sin(angle) + p.y * cos(angle));
+    p.x /= aspect;
+    vUV = inUV0;
+    gl_Position = vec4(p + centro.xy, 0.5, 1.0);
+}
+        >>>
+        fragment <<<
+in vec2 vUV;
+out vec4 result;
+void main() {
+    vec4 colour = texture(SpriteTexture, vUV) * tintado;
+    float mask = texture(MaskTexture, vUV).r;
+    colour.a *= mask >= alpha_top ? 1.0 : 0.0;
+    result = colour;
+}
+        >>>
+    }
+}
+
+// Grass cards: cut out by alpha; each blade sways by its height above its
+// root (texture set 1), all of it with one phase.
+technique RenderGrass {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        CullMode = None;
+        vertex <<<
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec3 inNormal;
+layout(location = 3) in vec2 inUV0;
+layout(location = 4) in vec3 inRoot;
+out vec2 vUV;
+out float vLight;
+void main() {
+    float top = max(inPosition.y - inRoot.y, 0.0);
+    float phase = inRoot.x * 0.35 + inRoot.z * 0.27;
+    vec3 p = inPosition + vec3(sin(current_time * 1.7 + phase), 0.0,
+                               cos(current_time * 1.3 + phase)) * grass_sway * top;
+    vec3 n = normalize(inNormal + vec3(0.0, 1.0, 0.0));
+    vec3 l = normalize(world_light_pos.xyz - p);
+    vLight = 0.6 + 0.4 * step(0.3, max(dot(n, l), 0.0));
+    vUV = inUV0;
+    gl_Position = view_proj * vec4(p, 1.0);
+}
+        >>>
+        fragment <<<
+in vec2 vUV;
+in float vLight;
+out vec4 result;
+void main() {
+    vec4 colour = texture(DiffuseTexture, vUV);
+    if (colour.a < 0.5) {
+        discard;
+    }
+    result = vec4(colour.rgb * vLight * light_color.rgb, 1.0);
+}
+        >>>
+    }
+}
+
+// ===================================================================
+// Post effects (full-screen quads)
+
+technique GaussianBlur {
+    pass p0 {
+        ZEnable = false;
+        ZWriteEnable = false;
+        AlphaBlendEnable = false;
+        CullMode = None;
+        vertex <<<
+#include screen_vs
+        >>>
+        fragment <<<
+#include screen_fs
+void main() {
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < 15; ++i) {
+        sum += SampleWeights[i] * texture(GaussianBlurTexture, rt(vUV) + SampleOffsets[i].xy);
+    }
+    result = sum;
+}
+        >>>
+    }
+}
+
+// Keeps what is bright enough to glow; the blur spreads it.
+technique Glow {
+    pass p0 {
+        ZEnable = false;
+        ZWriteEnable = false;
+        AlphaBlendEnable = false;
+        CullMode = None;
+        vertex <<<
+#include screen_vs
+        >>>
+        fragment <<<
+#include screen_fs
+void main() {
+    vec3 c = texture(GlowTexture, rt(vUV)).rgb;
+    result = vec4(max(c - vec3(glow_threshold), vec3(0.0)) * glow_gain, 1.0);
+}
+        >>>
+    }
+}
+
+// Light shafts: samples marched from the pixel towards the light's screen point.
+technique GodRay {
+    pass p0 {
+        ZEnable = false;
+        ZWriteEnable = false;
+        AlphaBlendEnable = false;
+        CullMode = None;
+        vertex <<<
+#include screen_vs
+        >>>
+        fragment <<<
+#include screen_fs
+void main() {
+    const int kSamples = 48;
+    vec2 uv = vUV;
+    vec2 stepUV = (uv - ScreenLightPos.xy) * (Density / float(kSamples)) * 8.0;
+    vec3 base = texture(GodRayTexture, rt(uv)).rgb;
+    vec3 shafts = vec3(0.0);
+    float illumination = 1.0;
+    for (int i = 0; i < kSamples; ++i) {
+        uv -= stepUV;
+        shafts += texture(GodRayTexture, rt(uv)).rgb * illumination * Weight;
+        illumination *= Decay;
+    }
+    result = vec4(base + shafts * Exposure, 1.0);
+}
+        >>>
+    }
+}
+
+technique RadialBlur {
+    pass p0 {
+        ZEnable = false;
+        ZWriteEnable = false;
+        AlphaBlendEnable = false;
+        CullMode = None;
+        vertex <<<
+#include screen_vs
+        >>>
+        fragment <<<
+#include screen_fs
+void main() {
+    const int kSamples = 12;
+    vec2 toTarget = target.xy - vUV;
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < kSamples; ++i) {
+        vec2 uv = vUV + toTarget * strength * float(i) / float(kSamples) + TexelSize.xy * 0.5;
+        sum += texture(RadialTexture, rt(uv));
+    }
+    result = sum / float(kSamples);
+}
+        >>>
+    }
+}
+
+// Old film: sepia, grain and vertical scratches that wander with time.
+technique ScratchMovie {
+    pass p0 {
+        ZEnable = false;
+        ZWriteEnable = false;
+        AlphaBlendEnable = false;
+        CullMode = None;
+        vertex <<<
+#include screen_vs
+        >>>
+        fragment <<<
+#include screen_fs
+void main() {
+    vec3 c = texture(ScratchTexture, rt(vUV)).rgb;
+    float lum = dot(c, vec3(0.299, 0.587, 0.114));
+    vec3 sepia = lum * vec3(1.07, 0.93, 0.72);
+    float lane = texture(NoiseTexture, vec2(vUV.x * 0.5 + current_time * Speed1, current_time * Speed2)).r;
+    float scratch = smoothstep(1.0 - ScratchIntensity, 1.0, lane);
+    float grain = texture(NoiseTexture, vUV * 3.0 + vec2(current_time * 7.1, current_time * 3.3)).r - 0.5;
+    result = vec4(sepia + vec3(scratch) + vec3(grain * IS), 1.0);
+}
+        >>>
+    }
+}

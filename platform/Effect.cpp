@@ -1,0 +1,961 @@
+#include "platform/Effect.h"
+
+#include "core/Log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unordered_set>
+
+namespace {
+
+struct Token {
+    enum Kind { Word, Punct, Block, End } kind = End;
+    std::string text;
+    int line = 0;
+    int textLine = 0;  // blocks: the line their text starts on
+};
+
+bool isWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == '-' ||
+           c == '+';
+}
+
+bool isIdentifierStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+bool isIdentifier(const std::string& text) {
+    if (text.empty() || !isIdentifierStart(text[0])) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+    });
+}
+
+bool parseNumber(const std::string& text, float& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    value = std::strtof(text.c_str(), &end);
+    return end != nullptr && *end == '\0';
+}
+
+struct TypeInfo {
+    const char* word;
+    CEffect::ParamType type;
+    int components;  // floats a caller gives per element
+    int slot;        // floats stored per element
+    const char* glsl;
+};
+
+const TypeInfo kTypes[] = {
+    {"float", CEffect::ParamType::Float, 1, 1, "float"},
+    {"vec2", CEffect::ParamType::Vec2, 2, 4, "vec4"},
+    {"vec3", CEffect::ParamType::Vec3, 3, 4, "vec4"},
+    {"vec4", CEffect::ParamType::Vec4, 4, 4, "vec4"},
+    {"mat4", CEffect::ParamType::Mat4, 16, 16, "mat4"},
+    {"int", CEffect::ParamType::Int, 1, 1, "int"},
+    {"bool", CEffect::ParamType::Bool, 1, 1, "bool"},
+    {"sampler2D", CEffect::ParamType::Sampler2D, 0, 0, "sampler2D"},
+    {"samplerCube", CEffect::ParamType::SamplerCube, 0, 0, "samplerCube"},
+};
+
+const TypeInfo* typeByWord(const std::string& word) {
+    for (const TypeInfo& t : kTypes) {
+        if (word == t.word) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+const TypeInfo& typeInfo(CEffect::ParamType type) {
+    for (const TypeInfo& t : kTypes) {
+        if (t.type == type) {
+            return t;
+        }
+    }
+    return kTypes[0];
+}
+
+bool isSampler(CEffect::ParamType type) {
+    return type == CEffect::ParamType::Sampler2D || type == CEffect::ParamType::SamplerCube;
+}
+
+struct NamedValue {
+    const char* name;
+    std::uint32_t value;
+};
+
+const NamedValue kBoolValues[] = {{"false", 0}, {"true", 1}, {"FALSE", 0}, {"TRUE", 1}};
+const NamedValue kCullValues[] = {
+    {"None", kCullNone}, {"CW", kCullClockwise}, {"CCW", kCullCounterClockwise}};
+const NamedValue kCompareValues[] = {{"Never", kCmpNever},
+                                     {"Less", kCmpLess},
+                                     {"Equal", kCmpEqual},
+                                     {"LessEqual", kCmpLessEqual},
+                                     {"Greater", kCmpGreater},
+                                     {"NotEqual", kCmpNotEqual},
+                                     {"GreaterEqual", kCmpGreaterEqual},
+                                     {"Always", kCmpAlways}};
+const NamedValue kBlendValues[] = {
+    {"Zero", kBlendZero},           {"One", kBlendOne},
+    {"SrcColor", kBlendSrcColor},   {"InvSrcColor", kBlendInvSrcColor},
+    {"SrcAlpha", kBlendSrcAlpha},   {"InvSrcAlpha", kBlendInvSrcAlpha},
+    {"DestAlpha", kBlendDestAlpha}, {"InvDestAlpha", kBlendInvDestAlpha},
+    {"DestColor", kBlendDestColor}, {"InvDestColor", kBlendInvDestColor}};
+const NamedValue kBlendOpValues[] = {{"Add", kBlendOpAdd},
+                                     {"Subtract", kBlendOpSubtract},
+                                     {"RevSubtract", kBlendOpRevSubtract},
+                                     {"Min", kBlendOpMin},
+                                     {"Max", kBlendOpMax}};
+
+struct StateInfo {
+    const char* name;
+    RenderState state;
+    const NamedValue* values;
+    std::size_t valueCount;
+};
+
+template <std::size_t N>
+constexpr std::size_t countOf(const NamedValue (&)[N]) {
+    return N;
+}
+
+const StateInfo kStates[] = {
+    {"CullMode", RenderState::CullMode, kCullValues, countOf(kCullValues)},
+    {"Lighting", RenderState::Lighting, kBoolValues, countOf(kBoolValues)},
+    {"ZEnable", RenderState::ZEnable, kBoolValues, countOf(kBoolValues)},
+    {"ZWriteEnable", RenderState::ZWriteEnable, kBoolValues, countOf(kBoolValues)},
+    {"ZFunc", RenderState::ZFunc, kCompareValues, countOf(kCompareValues)},
+    {"AlphaBlendEnable", RenderState::AlphaBlendEnable, kBoolValues, countOf(kBoolValues)},
+    {"SrcBlend", RenderState::SrcBlend, kBlendValues, countOf(kBlendValues)},
+    {"DestBlend", RenderState::DestBlend, kBlendValues, countOf(kBlendValues)},
+    {"BlendOp", RenderState::BlendOp, kBlendOpValues, countOf(kBlendOpValues)},
+    {"ColorWriteEnable", RenderState::ColorWriteEnable, nullptr, 0},
+    {"ScissorTestEnable", RenderState::ScissorTestEnable, kBoolValues, countOf(kBoolValues)},
+};
+
+const StateInfo* stateByName(const std::string& name) {
+    for (const StateInfo& s : kStates) {
+        if (name == s.name) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+const std::string kEmpty;
+
+}  // namespace
+
+// Turns effect text into techniques, parameters and common blocks, reporting
+// every problem and carrying on at the next item.
+class CEffect::Parser {
+public:
+    Parser(CEffect& effect, const std::string& text, const std::string& fileName)
+        : effect_(effect), text_(text), file_(fileName) {}
+
+    void run() {
+        tokenize();
+        while (peek().kind != Token::End) {
+            const Token& t = peek();
+            if (t.kind == Token::Word && t.text == "param") {
+                parseParam();
+            } else if (t.kind == Token::Word && t.text == "common") {
+                parseCommon();
+            } else if (t.kind == Token::Word && t.text == "technique") {
+                parseTechnique();
+            } else {
+                issue(t.line, "expected 'param', 'common' or 'technique', found '" + t.text + "'");
+                recoverTopLevel();
+            }
+        }
+        expandStages();
+    }
+
+private:
+    struct PendingStage {
+        int technique;
+        int pass;
+        bool vertex;
+        Token block;
+    };
+
+    void issue(int line, const std::string& text) {
+        effect_.issues_.push_back(LoadIssue{file_, line, text});
+    }
+
+    const Token& peek() const { return tokens_[pos_]; }
+    Token next() {
+        Token t = tokens_[pos_];
+        if (t.kind != Token::End) {
+            ++pos_;
+        }
+        return t;
+    }
+    bool accept(const char* punct) {
+        if (peek().kind == Token::Punct && peek().text == punct) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    bool expect(const char* punct, const char* where) {
+        if (accept(punct)) {
+            return true;
+        }
+        issue(peek().line, std::string("expected '") + punct + "' " + where + ", found '" +
+                               describe(peek()) + "'");
+        return false;
+    }
+    static std::string describe(const Token& t) {
+        switch (t.kind) {
+            case Token::Block:
+                return "<<<";
+            case Token::End:
+                return "end of file";
+            default:
+                return t.text;
+        }
+    }
+
+    // Skips to the start of the next top-level item.
+    void recoverTopLevel() {
+        int depth = 0;
+        next();
+        while (peek().kind != Token::End) {
+            const Token& t = peek();
+            if (depth == 0 && t.kind == Token::Word &&
+                (t.text == "param" || t.text == "common" || t.text == "technique")) {
+                return;
+            }
+            if (t.kind == Token::Punct) {
+                depth += t.text == "{" ? 1 : t.text == "}" ? -1 : 0;
+                depth = std::max(depth, 0);
+            }
+            next();
+        }
+    }
+
+    // Skips past the next ';' without leaving the enclosing braces.
+    void recoverStatement() {
+        while (peek().kind != Token::End) {
+            if (peek().kind == Token::Punct && (peek().text == "}" || peek().text == "{")) {
+                return;
+            }
+            if (accept(";")) {
+                return;
+            }
+            next();
+        }
+    }
+
+    void tokenize() {
+        int line = 1;
+        std::size_t i = 0;
+        const std::size_t n = text_.size();
+        while (i < n) {
+            const char c = text_[i];
+            if (c == '\n') {
+                ++line;
+                ++i;
+            } else if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+                ++i;
+            } else if (text_.compare(i, 2, "//") == 0) {
+                while (i < n && text_[i] != '\n') {
+                    ++i;
+                }
+            } else if (text_.compare(i, 2, "/*") == 0) {
+                const int start = line;
+                const std::size_t close = text_.find("*/", i + 2);
+                const std::size_t stop = close == std::string::npos ? n : close + 2;
+                line += static_cast<int>(std::count(text_.begin() + static_cast<long>(i),
+                                                    text_.begin() + static_cast<long>(stop), '\n'));
+                if (close == std::string::npos) {
+                    issue(start, "comment is not closed with '*/'");
+                }
+                i = stop;
+            } else if (text_.compare(i, 3, "<<<") == 0) {
+                Token t{Token::Block, "", line, line};
+                std::size_t start = i + 3;
+                // The text proper starts on the next line when "<<<" ends its own.
+                std::size_t lineEnd = start;
+                while (lineEnd < n && (text_[lineEnd] == ' ' || text_[lineEnd] == '\t' ||
+                                       text_[lineEnd] == '\r')) {
+                    ++lineEnd;
+                }
+                if (lineEnd < n && text_[lineEnd] == '\n') {
+                    start = lineEnd + 1;
+                    t.textLine = line + 1;
+                }
+                const std::size_t close = text_.find(">>>", start);
+                const std::size_t stop = close == std::string::npos ? n : close;
+                t.text = text_.substr(start, stop - start);
+                line += static_cast<int>(std::count(text_.begin() + static_cast<long>(i),
+                                                    text_.begin() + static_cast<long>(stop), '\n'));
+                if (close == std::string::npos) {
+                    issue(t.line, "block is not closed with '>>>'");
+                    i = n;
+                } else {
+                    i = close + 3;
+                }
+                tokens_.push_back(t);
+            } else if (std::string("{}[]=;,").find(c) != std::string::npos) {
+                tokens_.push_back(Token{Token::Punct, std::string(1, c), line, line});
+                ++i;
+            } else if (isWordChar(c)) {
+                std::size_t j = i;
+                while (j < n && isWordChar(text_[j])) {
+                    ++j;
+                }
+                tokens_.push_back(Token{Token::Word, text_.substr(i, j - i), line, line});
+                i = j;
+            } else {
+                issue(line, std::string("unexpected character '") + c + "'");
+                ++i;
+            }
+        }
+        tokens_.push_back(Token{Token::End, "", line, line});
+    }
+
+    void parseParam() {
+        const int line = next().line;
+        const Token typeWord = next();
+        const TypeInfo* type = typeWord.kind == Token::Word ? typeByWord(typeWord.text) : nullptr;
+        if (type == nullptr) {
+            issue(typeWord.line, "unknown parameter type '" + describe(typeWord) + "'");
+            recoverStatement();
+            return;
+        }
+        const Token name = next();
+        if (name.kind != Token::Word || !isIdentifier(name.text)) {
+            issue(name.line, "expected a parameter name, found '" + describe(name) + "'");
+            recoverStatement();
+            return;
+        }
+        Param p;
+        p.name = name.text;
+        p.type = type->type;
+        p.line = line;
+        if (accept("[")) {
+            const Token count = next();
+            float value = 0.0f;
+            if (count.kind != Token::Word || !parseNumber(count.text, value) || value < 1.0f ||
+                value != static_cast<float>(static_cast<int>(value))) {
+                issue(count.line, "parameter '" + p.name + "': array size must be a whole number " +
+                                      "above 0, found '" + describe(count) + "'");
+                recoverStatement();
+                return;
+            }
+            if (!expect("]", "after the array size")) {
+                recoverStatement();
+                return;
+            }
+            if (type->slot <= 1 && type->type != ParamType::Float) {
+                issue(count.line,
+                      "parameter '" + p.name + "': " + type->word + " parameters cannot be arrays");
+                recoverStatement();
+                return;
+            }
+            p.count = static_cast<int>(value);
+            p.isArray = true;
+        }
+        p.defaults.assign(static_cast<std::size_t>(type->slot * p.count), 0.0f);
+        if (accept("=")) {
+            std::vector<float> numbers;
+            if (!parseValue(numbers)) {
+                recoverStatement();
+                return;
+            }
+            const int capacity = type->components * p.count;
+            if (isSampler(p.type) || static_cast<int>(numbers.size()) > capacity) {
+                issue(line, "parameter '" + p.name + "': default has " +
+                                std::to_string(numbers.size()) + " values, the type holds " +
+                                std::to_string(capacity));
+            } else {
+                for (std::size_t k = 0; k < numbers.size(); ++k) {
+                    const std::size_t element = k / static_cast<std::size_t>(type->components);
+                    const std::size_t within = k % static_cast<std::size_t>(type->components);
+                    p.defaults[element * static_cast<std::size_t>(type->slot) + within] =
+                        numbers[k];
+                }
+            }
+        }
+        if (!expect(";", "after a parameter")) {
+            recoverStatement();
+        }
+        if (effect_.paramIndex_.count(p.name) != 0) {
+            issue(line, "parameter '" + p.name + "' is declared twice");
+            return;
+        }
+        if (isSampler(p.type)) {
+            p.unit = samplerCount_++;
+            if (p.unit >= kMaxSamplers) {
+                issue(line, "parameter '" + p.name + "': more than " +
+                                std::to_string(kMaxSamplers) + " samplers");
+                return;
+            }
+        }
+        p.values = p.defaults;
+        effect_.paramIndex_[p.name] = static_cast<int>(effect_.params_.size());
+        effect_.params_.push_back(std::move(p));
+    }
+
+    bool parseValue(std::vector<float>& numbers) {
+        const bool braced = accept("{");
+        do {
+            const Token t = next();
+            float value = 0.0f;
+            if (t.kind == Token::Word && (t.text == "true" || t.text == "false")) {
+                value = t.text == "true" ? 1.0f : 0.0f;
+            } else if (t.kind != Token::Word || !parseNumber(t.text, value)) {
+                issue(t.line, "expected a number, found '" + describe(t) + "'");
+                return false;
+            }
+            numbers.push_back(value);
+        } while (braced && accept(","));
+        return !braced || expect("}", "after the values");
+    }
+
+    void parseCommon() {
+        const int line = next().line;
+        const Token name = next();
+        if (name.kind != Token::Word || !isIdentifier(name.text)) {
+            issue(name.line, "expected a common block name, found '" + describe(name) + "'");
+            recoverTopLevel();
+            return;
+        }
+        if (peek().kind != Token::Block) {
+            issue(peek().line, "common '" + name.text + "': expected '<<<'");
+            recoverTopLevel();
+            return;
+        }
+        if (commons_.count(name.text) != 0) {
+            issue(line, "common block '" + name.text + "' is declared twice");
+        }
+        commons_[name.text] = next();
+    }
+
+    void parseTechnique() {
+        const int line = next().line;
+        const Token name = next();
+        if (name.kind != Token::Word || !isIdentifier(name.text)) {
+            issue(name.line, "expected a technique name, found '" + describe(name) + "'");
+            recoverTopLevel();
+            return;
+        }
+        if (!expect("{", "after the technique name")) {
+            recoverTopLevel();
+            return;
+        }
+        Technique technique;
+        technique.name = name.text;
+        technique.line = line;
+        const int index = static_cast<int>(effect_.techniques_.size());
+        if (effect_.getTechniqueByName(name.text) >= 0) {
+            issue(line, "technique '" + name.text + "' is declared twice");
+        }
+        effect_.techniques_.push_back(technique);
+        while (!accept("}")) {
+            const Token& t = peek();
+            if (t.kind == Token::End) {
+                issue(line, "technique '" + name.text + "' is not closed with '}'");
+                return;
+            }
+            if (t.kind == Token::Word && t.text == "pass") {
+                parsePass(index);
+            } else {
+                issue(t.line, "technique '" + name.text + "': expected 'pass', found '" +
+                                  describe(t) + "'");
+                recoverTopLevel();
+                return;
+            }
+        }
+        if (effect_.techniques_[static_cast<std::size_t>(index)].passes.empty()) {
+            issue(line, "technique '" + name.text + "' has no pass");
+        }
+    }
+
+    void parsePass(int technique) {
+        const int line = next().line;
+        if (peek().kind == Token::Word) {
+            next();  // the pass's name only documents it
+        }
+        if (!expect("{", "after 'pass'")) {
+            return;
+        }
+        Technique& tech = effect_.techniques_[static_cast<std::size_t>(technique)];
+        const int passIndex = static_cast<int>(tech.passes.size());
+        Pass pass;
+        pass.line = line;
+        bool hasVertex = false;
+        bool hasFragment = false;
+        while (!accept("}")) {
+            const Token t = next();
+            if (t.kind == Token::End) {
+                issue(line, "pass of technique '" + tech.name + "' is not closed with '}'");
+                break;
+            }
+            if (t.kind == Token::Word && (t.text == "vertex" || t.text == "fragment")) {
+                const bool vertex = t.text == "vertex";
+                if (peek().kind != Token::Block) {
+                    issue(t.line, t.text + " stage: expected '<<<'");
+                    continue;
+                }
+                bool& seen = vertex ? hasVertex : hasFragment;
+                if (seen) {
+                    issue(t.line, "pass has two " + t.text + " stages");
+                }
+                seen = true;
+                stages_.push_back(PendingStage{technique, passIndex, vertex, next()});
+            } else if (t.kind == Token::Word && stateByName(t.text) != nullptr) {
+                parseState(*stateByName(t.text), t, pass);
+            } else {
+                issue(t.line, "expected a render state or a stage in the pass, found '" +
+                                  describe(t) + "'");
+                recoverStatement();
+            }
+        }
+        if (!hasVertex || !hasFragment) {
+            issue(line, "pass of technique '" + tech.name + "' lacks its " +
+                            (hasVertex ? "fragment" : "vertex") + " stage");
+            tech.broken = true;
+        }
+        tech.passes.push_back(std::move(pass));
+    }
+
+    void parseState(const StateInfo& info, const Token& name, Pass& pass) {
+        if (!expect("=", "after the render state")) {
+            recoverStatement();
+            return;
+        }
+        const Token value = next();
+        float number = 0.0f;
+        std::uint32_t result = 0;
+        bool found = false;
+        if (value.kind == Token::Word && parseNumber(value.text, number) && number >= 0.0f) {
+            result = static_cast<std::uint32_t>(number);
+            found = true;
+        }
+        for (std::size_t k = 0; !found && k < info.valueCount; ++k) {
+            if (value.text == info.values[k].name) {
+                result = info.values[k].value;
+                found = true;
+            }
+        }
+        if (!found) {
+            issue(value.line, name.text + ": unknown value '" + describe(value) + "'");
+            recoverStatement();
+            return;
+        }
+        pass.states.emplace_back(info.state, result);
+        if (!expect(";", "after the render state")) {
+            recoverStatement();
+        }
+    }
+
+    // Replaces "#include NAME" lines by the common block, keeping GLSL's line
+    // numbers those of the effect file.
+    bool expand(const Token& block, std::string& out, int depth) {
+        std::istringstream lines(block.text);
+        std::string text;
+        int lineNo = block.textLine;
+        bool ok = true;
+        while (std::getline(lines, text)) {
+            std::size_t first = text.find_first_not_of(" \t");
+            if (first != std::string::npos && text.compare(first, 8, "#include") == 0) {
+                std::string name = text.substr(first + 8);
+                name.erase(std::remove_if(name.begin(), name.end(),
+                                          [](char c) {
+                                              return c == '"' || c == ' ' || c == '\t' || c == '\r';
+                                          }),
+                           name.end());
+                auto it = commons_.find(name);
+                if (it == commons_.end()) {
+                    issue(lineNo, "unknown common block '" + name + "'");
+                    ok = false;
+                } else if (depth >= 8) {
+                    issue(lineNo, "common block '" + name + "' includes itself");
+                    ok = false;
+                } else {
+                    out += "#line " + std::to_string(it->second.textLine) + "\n";
+                    ok = expand(it->second, out, depth + 1) && ok;
+                    out += "#line " + std::to_string(lineNo + 1) + "\n";
+                }
+            } else {
+                out += text;
+                out += '\n';
+            }
+            ++lineNo;
+        }
+        return ok;
+    }
+
+    void expandStages() {
+        std::string prelude = "#version 330 core\n";
+        for (const Param& p : effect_.params_) {
+            prelude += std::string("uniform ") + typeInfo(p.type).glsl + " " + p.name;
+            if (p.isArray) {
+                prelude += "[" + std::to_string(p.count) + "]";
+            }
+            prelude += ";\n";
+        }
+        for (const PendingStage& stage : stages_) {
+            std::string body;
+            if (!expand(stage.block, body, 0)) {
+                effect_.techniques_[static_cast<std::size_t>(stage.technique)].broken = true;
+            }
+            Pass& pass = effect_.techniques_[static_cast<std::size_t>(stage.technique)]
+                             .passes[static_cast<std::size_t>(stage.pass)];
+            noteUsedParams(body, pass);
+            std::string source =
+                prelude + "#line " + std::to_string(stage.block.textLine) + "\n" + body;
+            (stage.vertex ? pass.vertexSource : pass.fragmentSource) = std::move(source);
+        }
+    }
+
+    void noteUsedParams(const std::string& body, Pass& pass) {
+        std::size_t i = 0;
+        while (i < body.size()) {
+            if (!isIdentifierStart(body[i])) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < body.size() &&
+                   (std::isalnum(static_cast<unsigned char>(body[j])) != 0 || body[j] == '_')) {
+                ++j;
+            }
+            auto it = effect_.paramIndex_.find(body.substr(i, j - i));
+            if (it != effect_.paramIndex_.end() &&
+                std::find(pass.usedParams.begin(), pass.usedParams.end(), it->second) ==
+                    pass.usedParams.end()) {
+                pass.usedParams.push_back(it->second);
+            }
+            i = j;
+        }
+        std::sort(pass.usedParams.begin(), pass.usedParams.end());
+    }
+
+    // Units 0..30 are the device's; one unit per sampler parameter.
+    static constexpr int kMaxSamplers = 31;
+
+    CEffect& effect_;
+    const std::string& text_;
+    std::string file_;
+    std::vector<Token> tokens_;
+    std::size_t pos_ = 0;
+    std::unordered_map<std::string, Token> commons_;
+    std::vector<PendingStage> stages_;
+    int samplerCount_ = 0;
+};
+
+CEffect::~CEffect() {
+    release();
+}
+
+void CEffect::release() {
+    for (Technique& t : techniques_) {
+        for (Pass& p : t.passes) {
+            if (device_ != nullptr && p.program.valid()) {
+                device_->destroyShaderProgram(p.program);
+            }
+            p.program = ShaderProgramHandle{};
+        }
+    }
+    techniques_.clear();
+    params_.clear();
+    paramIndex_.clear();
+    current_ = -1;
+    begun_ = false;
+    activePass_ = -1;
+}
+
+bool CEffect::loadText(const std::string& text, const std::string& fileName,
+                       IRenderDevice* device) {
+    release();
+    issues_.clear();
+    device_ = device;
+    Parser parser(*this, text, fileName);
+    parser.run();
+    buildPrograms(fileName);
+    for (const LoadIssue& issue : issues_) {
+        LOG_WARNING("render", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
+    }
+    return issues_.empty();
+}
+
+bool CEffect::loadFile(const std::string& path, IRenderDevice* device) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        release();
+        issues_.clear();
+        issues_.push_back(LoadIssue{path, 0, "effect file not found"});
+        LOG_WARNING("render", "%s: effect file not found", path.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return loadText(text.str(), path, device);
+}
+
+void CEffect::buildPrograms(const std::string& fileName) {
+    if (device_ == nullptr) {
+        return;
+    }
+    for (Technique& t : techniques_) {
+        if (t.broken) {
+            continue;
+        }
+        for (std::size_t i = 0; i < t.passes.size(); ++i) {
+            Pass& p = t.passes[i];
+            ShaderProgramDesc desc;
+            desc.vertexSource = p.vertexSource;
+            desc.fragmentSource = p.fragmentSource;
+            desc.debugName = fileName + ":" + t.name + "/" + std::to_string(i);
+            p.program = device_->createShaderProgram(desc);
+            if (!p.program.valid()) {
+                t.broken = true;
+                issues_.push_back(
+                    LoadIssue{fileName, p.line,
+                              "technique '" + t.name +
+                                  "': program failed to build: " + device_->lastError()});
+            }
+        }
+    }
+}
+
+const std::string& CEffect::getTechniqueName(int technique) const {
+    return technique >= 0 && technique < getTechniqueCount()
+               ? techniques_[static_cast<std::size_t>(technique)].name
+               : kEmpty;
+}
+
+int CEffect::getTechniqueByName(const std::string& name) const {
+    for (std::size_t i = 0; i < techniques_.size(); ++i) {
+        if (techniques_[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool CEffect::setTechnique(int technique) {
+    if (technique < 0 || technique >= getTechniqueCount()) {
+        current_ = -1;
+        return false;
+    }
+    current_ = technique;
+    return true;
+}
+
+int CEffect::begin() {
+    begun_ = false;
+    activePass_ = -1;
+    if (current_ < 0 || techniques_[static_cast<std::size_t>(current_)].broken ||
+        device_ == nullptr) {
+        return 0;
+    }
+    begun_ = true;
+    return static_cast<int>(techniques_[static_cast<std::size_t>(current_)].passes.size());
+}
+
+bool CEffect::beginPass(int pass) {
+    if (!begun_) {
+        return false;
+    }
+    const Technique& t = techniques_[static_cast<std::size_t>(current_)];
+    if (pass < 0 || pass >= static_cast<int>(t.passes.size())) {
+        return false;
+    }
+    const Pass& p = t.passes[static_cast<std::size_t>(pass)];
+    activePass_ = pass;
+    device_->useProgram(p.program);
+    for (const auto& state : p.states) {
+        device_->setRenderState(state.first, state.second);
+    }
+    for (int index : p.usedParams) {
+        upload(params_[static_cast<std::size_t>(index)]);
+    }
+    for (Param& param : params_) {
+        param.dirty = false;
+    }
+    return true;
+}
+
+void CEffect::commitChanges() {
+    if (activePass_ < 0) {
+        return;
+    }
+    const Pass& p = techniques_[static_cast<std::size_t>(current_)]
+                        .passes[static_cast<std::size_t>(activePass_)];
+    for (int index : p.usedParams) {
+        if (params_[static_cast<std::size_t>(index)].dirty) {
+            upload(params_[static_cast<std::size_t>(index)]);
+        }
+    }
+    // Whatever this program does not read is uploaded by the next pass begin.
+    for (Param& param : params_) {
+        param.dirty = false;
+    }
+}
+
+void CEffect::endPass() {
+    activePass_ = -1;
+}
+
+void CEffect::end() {
+    activePass_ = -1;
+    begun_ = false;
+}
+
+const std::string& CEffect::getVertexSource(int technique, int pass) const {
+    if (technique < 0 || technique >= getTechniqueCount()) {
+        return kEmpty;
+    }
+    const Technique& t = techniques_[static_cast<std::size_t>(technique)];
+    return pass >= 0 && pass < static_cast<int>(t.passes.size())
+               ? t.passes[static_cast<std::size_t>(pass)].vertexSource
+               : kEmpty;
+}
+
+const std::string& CEffect::getFragmentSource(int technique, int pass) const {
+    if (technique < 0 || technique >= getTechniqueCount()) {
+        return kEmpty;
+    }
+    const Technique& t = techniques_[static_cast<std::size_t>(technique)];
+    return pass >= 0 && pass < static_cast<int>(t.passes.size())
+               ? t.passes[static_cast<std::size_t>(pass)].fragmentSource
+               : kEmpty;
+}
+
+std::vector<std::pair<RenderState, std::uint32_t>> CEffect::getPassStates(int technique,
+                                                                          int pass) const {
+    if (technique < 0 || technique >= getTechniqueCount()) {
+        return {};
+    }
+    const Technique& t = techniques_[static_cast<std::size_t>(technique)];
+    return pass >= 0 && pass < static_cast<int>(t.passes.size())
+               ? t.passes[static_cast<std::size_t>(pass)].states
+               : std::vector<std::pair<RenderState, std::uint32_t>>{};
+}
+
+bool CEffect::passUsesParameter(int technique, int pass, const std::string& name) const {
+    auto it = paramIndex_.find(name);
+    if (it == paramIndex_.end() || technique < 0 || technique >= getTechniqueCount()) {
+        return false;
+    }
+    const Technique& t = techniques_[static_cast<std::size_t>(technique)];
+    if (pass < 0 || pass >= static_cast<int>(t.passes.size())) {
+        return false;
+    }
+    const std::vector<int>& used = t.passes[static_cast<std::size_t>(pass)].usedParams;
+    return std::binary_search(used.begin(), used.end(), it->second);
+}
+
+CEffect::Param* CEffect::findParam(const std::string& name) {
+    auto it = paramIndex_.find(name);
+    return it == paramIndex_.end() ? nullptr : &params_[static_cast<std::size_t>(it->second)];
+}
+
+const CEffect::Param* CEffect::findParam(const std::string& name) const {
+    auto it = paramIndex_.find(name);
+    return it == paramIndex_.end() ? nullptr : &params_[static_cast<std::size_t>(it->second)];
+}
+
+bool CEffect::hasParameter(const std::string& name) const {
+    return findParam(name) != nullptr;
+}
+
+void CEffect::touched(Param& param) {
+    param.dirty = true;
+}
+
+void CEffect::setFloat(const std::string& name, float value) {
+    setFloatArray(name, &value, 1);
+}
+
+void CEffect::setBool(const std::string& name, bool value) {
+    setFloat(name, value ? 1.0f : 0.0f);
+}
+
+void CEffect::setInt(const std::string& name, int value) {
+    setFloat(name, static_cast<float>(value));
+}
+
+void CEffect::setFloatArray(const std::string& name, const float* values, int count) {
+    Param* p = findParam(name);
+    if (p == nullptr || values == nullptr || count <= 0 || isSampler(p->type)) {
+        return;
+    }
+    const TypeInfo& type = typeInfo(p->type);
+    const int n = std::min(count, type.components * p->count);
+    for (int k = 0; k < n; ++k) {
+        const int element = k / type.components;
+        p->values[static_cast<std::size_t>(element * type.slot + k % type.components)] = values[k];
+    }
+    touched(*p);
+}
+
+void CEffect::setMatrix(const std::string& name, const float* matrix16) {
+    setFloatArray(name, matrix16, 16);
+}
+
+void CEffect::setMatrixArray(const std::string& name, const float* matrices16, int count) {
+    setFloatArray(name, matrices16, count * 16);
+}
+
+void CEffect::setTexture(const std::string& name, TextureHandle texture) {
+    Param* p = findParam(name);
+    if (p == nullptr || !isSampler(p->type)) {
+        return;
+    }
+    p->texture = texture;
+    touched(*p);
+}
+
+void CEffect::resetParameter(const std::string& name) {
+    Param* p = findParam(name);
+    if (p == nullptr) {
+        return;
+    }
+    p->values = p->defaults;
+    p->texture = TextureHandle{};
+    touched(*p);
+}
+
+std::vector<float> CEffect::getFloats(const std::string& name) const {
+    const Param* p = findParam(name);
+    return p != nullptr ? p->values : std::vector<float>{};
+}
+
+void CEffect::upload(const Param& p) {
+    const char* name = p.name.c_str();
+    switch (p.type) {
+        case ParamType::Float:
+            device_->setUniformFloats(name, p.values.data(), p.count);
+            break;
+        case ParamType::Vec2:
+        case ParamType::Vec3:
+        case ParamType::Vec4:
+            device_->setUniformVec4s(name, p.values.data(), p.count);
+            break;
+        case ParamType::Mat4:
+            device_->setUniformMatrices(name, p.values.data(), p.count);
+            break;
+        case ParamType::Int:
+        case ParamType::Bool:
+            device_->setUniformInt(name, static_cast<int>(p.values[0]));
+            break;
+        case ParamType::Sampler2D:
+        case ParamType::SamplerCube:
+            device_->setUniformTexture(name, p.unit, p.texture);
+            break;
+    }
+}

@@ -1,0 +1,87 @@
+#include "render/RenderTarget.h"
+
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <vector>
+
+std::string nextScreenshotPath(const std::string& folder) {
+    constexpr int kLastNumber = 9998;
+    char name[32];
+    for (int n = 0; n <= kLastNumber; ++n) {
+        std::snprintf(name, sizeof name, "screen%.3d.bmp", n);
+        const std::string path = folder + name;
+        std::FILE* existing = std::fopen(path.c_str(), "rb");
+        if (existing == nullptr) {
+            return path;
+        }
+        std::fclose(existing);
+    }
+    return folder + name;
+}
+
+bool TRenderTarget::create(IRenderDevice& device, int width, int height, PixelFormat format,
+                           bool depthBuffer, bool shareDepth, const std::string& debugName) {
+    release();
+    device_ = &device;
+    width_ = width;
+    height_ = height;
+    format_ = format;
+    shareDepth_ = shareDepth;
+    RenderTargetDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.format = format;
+    desc.depthBuffer = depthBuffer || shareDepth;
+    desc.debugName = debugName;
+    target_ = device.createRenderTarget(desc);
+    if (!target_.valid()) {
+        return false;
+    }
+    begin();
+    device.clear(kClearTarget | (desc.depthBuffer ? kClearDepth : 0u), 0xFF000000, 1.0f, 0);
+    end();
+    return true;
+}
+
+bool TRenderTarget::begin() {
+    if (device_ == nullptr || !target_.valid()) {
+        return false;
+    }
+    device_->setRenderTarget(target_);
+    return true;
+}
+
+void TRenderTarget::end() {
+    if (device_ != nullptr && target_.valid()) {
+        device_->setRenderTarget(RenderTargetHandle{});
+    }
+}
+
+TextureHandle TRenderTarget::getTexture() const {
+    return device_ != nullptr ? device_->getRenderTargetTexture(target_) : TextureHandle{};
+}
+
+void TRenderTarget::release() {
+    if (device_ != nullptr && target_.valid()) {
+        device_->destroyRenderTarget(target_);
+    }
+    target_ = RenderTargetHandle{};
+}
+
+std::string TRenderTarget::saveScreenshot(const std::string& folder) const {
+    if (device_ == nullptr || !target_.valid()) {
+        return "";
+    }
+    std::vector<std::uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+    if (!device_->readPixels(target_, rgba, width, height) || width <= 0 || height <= 0) {
+        return "";
+    }
+    const std::string path = nextScreenshotPath(folder);
+    if (stbi_write_bmp(path.c_str(), width, height, 4, rgba.data()) == 0) {
+        return "";
+    }
+    return path;
+}

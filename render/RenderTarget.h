@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/IRenderDevice.h"
+
+#include <string>
+
+// A texture the renderer draws into, over one device render target. Its
+// texture holds its rows bottom-up: passes that sample it flip v (the screen
+// quad does).
+//
+// A target that asks to share the main depth buffer gets a depth buffer of
+// its own: the device cannot bind the back buffer's depth to a target, so
+// such a target does not see depth drawn to the back buffer.
+class TRenderTarget {
+public:
+    static constexpr const char* kScreenshotFolder = "./data/screenshoots/";
+
+    TRenderTarget() = default;
+    ~TRenderTarget() { release(); }
+    TRenderTarget(const TRenderTarget&) = delete;
+    TRenderTarget& operator=(const TRenderTarget&) = delete;
+
+    // Creates the target and clears it to opaque black (depth to 1). False
+    // when the device refuses it; the target then stays empty.
+    bool create(IRenderDevice& device, int width, int height, PixelFormat format, bool depthBuffer,
+                bool shareDepth, const std::string& debugName = "");
+    // Draws go to this target until end(); begin and end pair, and no two
+    // targets are begun at once. False when the target was not created.
+    bool begin();
+    // Back to the back buffer.
+    void end();
+    TextureHandle getTexture() const;
+    RenderTargetHandle getHandle() const { return target_; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    bool sharesDepth() const { return shareDepth_; }
+    // Safe to call twice; must run while the device exists.
+    void release();
+
+    // Saves the target as the first free "screen%.3d.bmp" (000 to 9998) in
+    // the folder; when all exist, 9998 is overwritten. The path written, or
+    // an empty text when the target cannot be read or the file not written.
+    std::string saveScreenshot(const std::string& folder = kScreenshotFolder) const;
+
+private:
+    IRenderDevice* device_ = nullptr;
+    RenderTargetHandle target_;
+    int width_ = 0;
+    int height_ = 0;
+    PixelFormat format_ = PixelFormat::RGBA8;
+    bool shareDepth_ = false;
+};
+
+// The name the next screenshot takes in the folder (see saveScreenshot).
+std::string nextScreenshotPath(const std::string& folder);

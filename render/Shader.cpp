@@ -1,0 +1,360 @@
+#include "render/Shader.h"
+
+#include "core/Log.h"
+#include "platform/Effect.h"
+#include "render/IRenderSettingsSink.h"
+#include "render/ShaderParam.h"
+#include "render/XMLShaderParam.h"
+#include "render/XMLTechniques.h"
+
+#include <utility>
+
+namespace {
+
+void note(std::vector<LoadIssue>& issues, const std::string& file, int line,
+          const std::string& text) {
+    issues.push_back(LoadIssue{file, line, text});
+    LOG_WARNING("render", "%s:%d: %s", file.c_str(), line, text.c_str());
+}
+
+}  // namespace
+
+CShader::CShader(std::string name, std::string shaderFolder)
+    : name_(std::move(name)), shaderFolder_(std::move(shaderFolder)) {}
+
+CShader::~CShader() = default;
+
+std::vector<LoadIssue> CShader::getIssues() const {
+    std::vector<LoadIssue> all = effectIssues_;
+    all.insert(all.end(), paramIssues_.begin(), paramIssues_.end());
+    all.insert(all.end(), techniqueIssues_.begin(), techniqueIssues_.end());
+    return all;
+}
+
+bool CShader::adoptEffect(std::unique_ptr<CEffect> effect) {
+    effectIssues_ = effect->getIssues();
+    if (effect->getTechniqueCount() == 0) {
+        const std::string path = shaderFolder_ + name_ + ".fx";
+        note(effectIssues_, path, 0,
+             effect_ != nullptr ? "the effect has no technique; the one loaded before stays"
+                                : "the effect has no technique");
+        return false;
+    }
+    endTechnique();
+    effect_ = std::move(effect);
+    // The new effect holds its file's values, not what was applied before.
+    current_.clear();
+    stamps_.clear();
+    return true;
+}
+
+bool CShader::load(IRenderDevice& device, const std::string& levelFolder) {
+    auto effect = std::make_unique<CEffect>();
+    effect->loadFile(shaderFolder_ + name_ + ".fx", &device);
+    if (!adoptEffect(std::move(effect))) {
+        return false;
+    }
+    bool ok = effectIssues_.empty();
+    ok = loadParams(levelFolder) && ok;
+    ok = loadTechniques() && ok;
+    return ok;
+}
+
+bool CShader::loadFromText(IRenderDevice* device, const std::string& effectText,
+                           const std::string& techniquesXml, const std::string& renderXml) {
+    auto effect = std::make_unique<CEffect>();
+    effect->loadText(effectText, name_ + ".fx", device);
+    if (!adoptEffect(std::move(effect))) {
+        return false;
+    }
+    bool ok = effectIssues_.empty();
+    ok = loadParamsText(renderXml, "render.xml") && ok;
+    ok = loadTechniquesText(techniquesXml, name_ + ".xml") && ok;
+    return ok;
+}
+
+// --- parameters ---
+
+bool CShader::loadParams(const std::string& levelFolder) {
+    XMLShaderParam parser;
+    const std::string path = levelFolder + "render.xml";
+    const bool parsed = parser.parseFile(path);
+    return finishParams(parser, parsed, path);
+}
+
+bool CShader::loadParamsText(const std::string& xml, const std::string& fileName) {
+    XMLShaderParam parser;
+    const bool parsed = parser.parseText(xml, fileName) == 1;
+    return finishParams(parser, parsed, fileName);
+}
+
+bool CShader::finishParams(const XMLShaderParam& parser, bool parsed, const std::string& fileName) {
+    releaseParams();
+    current_.clear();
+    stamps_.clear();
+    paramIssues_ = parser.getIssues();
+    if (!parsed && paramIssues_.empty()) {
+        note(paramIssues_, fileName, 0, parser.getError());
+    }
+    for (const XMLShaderParam::Record& record : parser.getRecords()) {
+        std::unique_ptr<IShaderParam> param = createShaderParam(record.type, record.name);
+        if (param == nullptr) {
+            note(paramIssues_, fileName, record.line,
+                 "<Param> '" + record.name + "': unknown type '" + record.type + "'");
+            continue;
+        }
+        if (record.name.empty()) {
+            note(paramIssues_, fileName, record.line, "<Param> without a name");
+            continue;
+        }
+        if (!param->parseValue(record.value)) {
+            note(paramIssues_, fileName, record.line,
+                 "<Param> '" + record.name + "': value '" + record.value +
+                     "' has too few numbers for a " + record.type + "; the rest are 0");
+        }
+        if (effect_ != nullptr && !effect_->hasParameter(record.name)) {
+            note(paramIssues_, fileName, record.line,
+                 "<Param> '" + record.name + "': the effect has no such parameter");
+        }
+        defaults_[record.name] = std::move(param);
+    }
+    // A missing setting still resets what the previous level left, except
+    // the light's position, which has no sensible default.
+    if (parsed && !parser.hasLight()) {
+        note(paramIssues_, fileName, 0, "no <light> element; the light stays where it was");
+    }
+    if (parsed && !parser.hasZPrepass()) {
+        note(paramIssues_, fileName, 0, "no <zprepass> element; z-prepass is off");
+    }
+    if (parsed && !parser.hasGlow()) {
+        note(paramIssues_, fileName, 0, "no <glow> element; the glow blur is 3.1");
+    }
+    if (sink_ != nullptr) {
+        if (parser.hasLight()) {
+            sink_->setLightPosition(parser.getLightPosition());
+        }
+        sink_->setZPrepass(parser.getZPrepass());
+        sink_->setGlowBlur(parser.getGlowBlur());
+    }
+    return parsed && paramIssues_.empty();
+}
+
+// --- techniques ---
+
+bool CShader::loadTechniques() {
+    XMLTechniques parser;
+    const std::string path = shaderFolder_ + "Params/" + name_ + ".xml";
+    const bool parsed = parser.parseFile(path);
+    return finishTechniques(parser, parsed, path);
+}
+
+bool CShader::loadTechniquesText(const std::string& xml, const std::string& fileName) {
+    XMLTechniques parser;
+    const bool parsed = parser.parseText(xml, fileName) == 1;
+    return finishTechniques(parser, parsed, fileName);
+}
+
+bool CShader::finishTechniques(const XMLTechniques& parser, bool parsed,
+                               const std::string& fileName) {
+    techniqueIssues_ = parser.getIssues();
+    techniqueNames_.clear();
+    if (!parsed) {
+        if (techniqueIssues_.empty()) {
+            note(techniqueIssues_, fileName, 0, parser.getError());
+        }
+        return false;
+    }
+    const auto& records = parser.getRecords();
+    const int count = static_cast<int>(records.size());
+    techniqueNames_.resize(records.size());
+    std::vector<bool> taken(records.size(), false);
+    for (const XMLTechniques::Record& record : records) {
+        if (record.techId < 0 || record.techId >= count) {
+            note(techniqueIssues_, fileName, record.line,
+                 "<Technique> '" + record.name + "': techId " + std::to_string(record.techId) +
+                     " is outside 0.." + std::to_string(count - 1));
+            continue;
+        }
+        const std::size_t id = static_cast<std::size_t>(record.techId);
+        if (taken[id]) {
+            note(techniqueIssues_, fileName, record.line,
+                 "<Technique> '" + record.name + "': techId " + std::to_string(record.techId) +
+                     " was already given to '" + techniqueNames_[id] + "'");
+        }
+        taken[id] = true;
+        techniqueNames_[id] = record.name;
+        if (effect_ != nullptr && effect_->getTechniqueByName(record.name) < 0) {
+            note(techniqueIssues_, fileName, record.line,
+                 "<Technique> '" + record.name + "': the effect has no such technique");
+        }
+    }
+    for (std::size_t id = 0; id < taken.size(); ++id) {
+        if (!taken[id]) {
+            note(techniqueIssues_, fileName, 0, "no <Technique> has techId " + std::to_string(id));
+        }
+    }
+    return techniqueIssues_.empty();
+}
+
+unsigned CShader::getTechniqueIndex(const std::string& name) const {
+    for (std::size_t i = 0; i < techniqueNames_.size(); ++i) {
+        if (techniqueNames_[i] == name) {
+            return static_cast<unsigned>(i);
+        }
+    }
+    return static_cast<unsigned>(techniqueNames_.size());
+}
+
+// --- techniques at draw time ---
+
+void CShader::beginTechnique(unsigned index) {
+    endTechnique();
+    if (effect_ == nullptr || index >= techniqueNames_.size()) {
+        return;
+    }
+    const int technique = effect_->getTechniqueByName(techniqueNames_[index]);
+    if (!effect_->setTechnique(technique)) {
+        return;
+    }
+    if (effect_->begin() > 0 && effect_->beginPass(0)) {
+        begun_ = true;
+    } else {
+        effect_->end();
+    }
+}
+
+void CShader::beginTechniqueWithDefaults(unsigned index) {
+    endTechnique();
+    // Applied before the pass begins, so the pass uploads them.
+    applyDefaults();
+    beginTechnique(index);
+}
+
+void CShader::endTechnique() {
+    if (begun_ && effect_ != nullptr) {
+        effect_->endPass();
+        effect_->end();
+    }
+    begun_ = false;
+}
+
+void CShader::commitChanges() {
+    if (effect_ != nullptr) {
+        effect_->commitChanges();
+    }
+}
+
+// --- setters ---
+
+void CShader::setTexture(TextureHandle texture, const std::string& name) {
+    if (effect_ != nullptr && texture.valid()) {
+        effect_->setTexture(name, texture);
+    }
+}
+
+void CShader::setMatrix(const Matrix& matrix, const std::string& name) {
+    if (effect_ != nullptr) {
+        effect_->setMatrix(name, &matrix[0][0]);
+    }
+}
+
+void CShader::setMatrixArray(const Matrix* matrices, int count, const std::string& name) {
+    if (effect_ != nullptr && matrices != nullptr) {
+        effect_->setMatrixArray(name, &matrices[0][0][0], count);
+    }
+}
+
+void CShader::setFloat(float value, const std::string& name) {
+    if (effect_ != nullptr) {
+        effect_->setFloat(name, value);
+    }
+}
+
+void CShader::setBool(bool value, const std::string& name) {
+    if (effect_ != nullptr) {
+        effect_->setBool(name, value);
+    }
+}
+
+void CShader::setFloat3(const float* values, const std::string& name) {
+    setFloatArray(values, 3, name);
+}
+
+void CShader::setFloatArray(const float* values, int count, const std::string& name) {
+    if (effect_ != nullptr) {
+        effect_->setFloatArray(name, values, count);
+    }
+}
+
+// --- defaults and per-object overrides ---
+
+void CShader::applyDefaults() {
+    for (const auto& [name, param] : defaults_) {
+        if (effect_ != nullptr) {
+            param->apply(*effect_);
+        }
+        std::unique_ptr<IShaderParam>& current = current_[name];
+        if (current == nullptr || !param->equals(*current)) {
+            current = param->clone();
+        }
+    }
+}
+
+void CShader::restoreDefault(const std::string& name) {
+    auto it = defaults_.find(name);
+    if (it != defaults_.end()) {
+        if (effect_ != nullptr) {
+            it->second->apply(*effect_);
+        }
+        current_[name] = it->second->clone();
+    } else {
+        if (effect_ != nullptr) {
+            effect_->resetParameter(name);
+        }
+        current_.erase(name);
+    }
+    stamps_[name] = 0;
+}
+
+void CShader::restoreAllDefaults() {
+    for (auto& [name, stamp] : stamps_) {
+        if (stamp != 0) {
+            restoreDefault(name);
+        }
+    }
+}
+
+void CShader::applyObjectParams(const std::vector<IShaderParam*>& list) {
+    if (list.empty()) {
+        restoreAllDefaults();
+        return;
+    }
+    ++stampCounter_;
+    for (const IShaderParam* param : list) {
+        if (param == nullptr) {
+            continue;
+        }
+        std::unique_ptr<IShaderParam>& current = current_[param->name];
+        if (current == nullptr || !param->equals(*current)) {
+            current = param->clone();
+            if (effect_ != nullptr) {
+                param->apply(*effect_);
+            }
+        }
+        stamps_[param->name] = stampCounter_;
+    }
+    for (auto& [name, stamp] : stamps_) {
+        if (stamp > 0 && stamp < stampCounter_) {
+            restoreDefault(name);
+        }
+    }
+}
+
+void CShader::releaseParams() {
+    defaults_.clear();
+}
+
+const IShaderParam* CShader::getDefault(const std::string& name) const {
+    auto it = defaults_.find(name);
+    return it != defaults_.end() ? it->second.get() : nullptr;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/IRenderDevice.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CXMLParser;
+
+// A texture the device holds, with the size of its first level (the 2D
+// screens lay themselves out by it). Owned by the texture manager; callers
+// keep plain pointers, valid until the texture is released.
+struct TTexture {
+    TextureHandle handle;
+    TextureKind kind = TextureKind::Texture2D;
+    int width = 0;
+    int height = 0;
+    int mipLevels = 0;
+};
+
+// A texture's size as fractions of the screen and in pixels; all zero for
+// no texture.
+struct TTextureSize {
+    float w = 0.0f;
+    float h = 0.0f;
+    int width = 0;
+    int height = 0;
+};
+TTextureSize getTextureSize(const TTexture* texture, int screenWidth, int screenHeight);
+
+// The texture cache: 2D and cube textures by file name, loaded on first
+// request from the texture folder and kept until released. A file that is
+// missing or cannot be read is logged once and cached as null, so later
+// requests return null without touching the disk again. Keys are the names
+// as callers give them (display-class subfolder included, the texture folder
+// never).
+class CTextureManager {
+public:
+    static constexpr const char* kDefaultFolder = "./data/textures/";
+
+    CTextureManager() = default;
+    ~CTextureManager();
+    CTextureManager(const CTextureManager&) = delete;
+    CTextureManager& operator=(const CTextureManager&) = delete;
+
+    // Textures are created on this device; without one every load fails
+    // (and is cached as such). Release everything before the device goes.
+    void setDevice(IRenderDevice* device) { device_ = device; }
+    void setFolder(const std::string& folder) { folder_ = folder; }
+
+    const TTexture* getTexture(const std::string& name);
+    // With releaseWithLevel the name is queued for releaseLevelTextures
+    // first, also when it is loaded or queued already.
+    const TTexture* requestTexture(const std::string& name, bool releaseWithLevel);
+    const TTexture* getCubeTexture(const std::string& name);
+
+    // Preloads what the level folder's "textures.xml" lists, 2D files then
+    // cube files, calling loadStep after each (the loading screen's refresh).
+    // A missing or malformed list preloads nothing.
+    void loadLevelTextures(const std::string& levelPath, const std::function<void()>& loadStep);
+    // Releases the 2D textures queued with the level; cube textures stay.
+    void releaseLevelTextures();
+    // Releases every texture of both kinds, and every record: all pointers
+    // handed out are invalid afterwards. The level queue is kept.
+    void releaseAll();
+
+    // "1920/" for resolution indices above 2, else "1366/".
+    void setResolutionFolder(int resolutionIndex);
+    std::string getResolutionFolder() const { return resolutionFolder_; }
+
+    // How many files were read from disk (failed reads included).
+    int getLoadCount() const { return loadCount_; }
+
+private:
+    using TextureMap = std::map<std::string, std::unique_ptr<TTexture>>;
+    const TTexture* lookUpOrLoad(TextureMap& map, const std::string& name, TextureKind kind);
+    std::unique_ptr<TTexture> load(const std::string& name, TextureKind kind);
+    void destroy(std::unique_ptr<TTexture>& texture, bool keepRecord = false);
+
+    IRenderDevice* device_ = nullptr;
+    std::string folder_ = kDefaultFolder;
+    TextureMap textures_;
+    TextureMap cubeTextures_;
+    std::deque<std::string> levelTextures_;
+    std::vector<std::unique_ptr<TTexture>> retired_;
+    std::string resolutionFolder_ = "1366/";
+    int loadCount_ = 0;
+};

@@ -1,0 +1,12 @@
+#include "render/XMLTechniques.h"
+
+void XMLTechniques::onStartElement(const std::string& name, const XMLAttributes& attributes) {
+    if (name != "Technique") {
+        return;
+    }
+    Record record;
+    record.name = getString(attributes, "name", "");
+    record.techId = getInt(attributes, "techId", 999999);
+    record.line = getCurrentLine();
+    records_.push_back(record);
+}

@@ -1,0 +1,355 @@
+#include "core/Log.h"
+#include "core/XMLWriter.h"
+#include "platform/Effect.h"
+#include "platform/RecordingRenderDevice.h"
+#include "render/EffectCache.h"
+#include "render/IRenderSettingsSink.h"
+#include "render/Shader.h"
+#include "render/ShaderParam.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kEffect = R"(
+param float rim_multiplier = 0.5;
+param float alpha_multiplier = 1.0;
+param float pulse = 0.25;
+param vec4 light_color;
+param vec3 ambient_cube[6];
+common body <<<
+void main() {
+    gl_Position = vec4(rim_multiplier, alpha_multiplier, pulse, 1.0) + light_color +
+                  ambient_cube[0];
+}
+>>>
+technique Uno { pass { vertex <<<
+#include body
+>>> fragment <<<
+out vec4 r; void main() { r = vec4(1.0); }
+>>> } }
+technique Dos { pass { vertex <<<
+#include body
+>>> fragment <<<
+out vec4 r; void main() { r = vec4(1.0); }
+>>> } }
+)";
+
+const char* kTechniques =
+    "<t>\n<Technique name='Dos' techId='1'/>\n<Technique name='Uno' techId='0'/>\n</t>\n";
+
+const char* kRenderXml = R"(<render>
+<Param type="float" name="rim_multiplier" value="0"/>
+<Param type="float" name="alpha_multiplier" value="1"/>
+<light posicion="1 2 3"/>
+<zprepass value="true"/>
+<glow difuminado="2.5"/>
+</render>
+)";
+
+struct RecordingSink : IRenderSettingsSink {
+    void setLightPosition(const Vec3& position) override { light.push_back(position); }
+    void setZPrepass(bool enabled) override { zprepass.push_back(enabled); }
+    void setGlowBlur(float amount) override { glow.push_back(amount); }
+    std::vector<Vec3> light;
+    std::vector<bool> zprepass;
+    std::vector<float> glow;
+};
+
+class ShaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(device_.create(DeviceDesc{}));
+        shader_.setSettingsSink(&sink_);
+        ASSERT_TRUE(shader_.loadFromText(&device_, kEffect, kTechniques, kRenderXml))
+            << (shader_.getIssues().empty() ? "" : shader_.getIssues()[0].text);
+    }
+
+    // Uploads of one uniform recorded since the last clearCalls.
+    std::vector<std::string> uploads(const std::string& uniform) const {
+        std::vector<std::string> found;
+        for (const RecordedDeviceCall& call : device_.calls()) {
+            if (call.name.rfind("setUniform", 0) == 0 && call.args.rfind(uniform + " ", 0) == 0) {
+                found.push_back(call.args.substr(uniform.size() + 1));
+            }
+        }
+        return found;
+    }
+
+    // One item's draw as the passes make it: overrides, commit.
+    void drawItem(const std::vector<IShaderParam*>& params) {
+        shader_.applyObjectParams(params);
+        shader_.commitChanges();
+    }
+
+    CLogCapture log_;
+    CRecordingRenderDevice device_;
+    RecordingSink sink_;
+    CShader shader_{"test"};
+};
+
+TEST_F(ShaderTest, TechniqueIdsPlaceNamesWhateverTheDocumentOrder) {
+    EXPECT_EQ(shader_.getTechniqueNames(), (std::vector<std::string>{"Uno", "Dos"}));
+    EXPECT_EQ(shader_.getTechniqueIndex("Dos"), 1u);
+    EXPECT_EQ(shader_.getTechniqueIndex("Tres"), 2u);
+    device_.clearCalls();
+    shader_.beginTechnique(shader_.getTechniqueIndex("Tres"));
+    EXPECT_FALSE(shader_.isTechniqueBegun());
+    EXPECT_EQ(device_.count("useProgram"), 0);
+}
+
+struct BadList {
+    const char* fault;
+    const char* xml;
+    int line;
+    const char* mentions;
+    std::vector<std::string> names;
+};
+
+TEST(ShaderTechniqueListTest, BadIdsAreReportedAndNeverWrittenOutOfBounds) {
+    const BadList kCases[] = {
+        {"id past the end",
+         "<t>\n<Technique name='Uno' techId='0'/>\n<Technique name='Dos' "
+         "techId='2'/>\n</t>",
+         3,
+         "outside 0..1",
+         {"Uno", ""}},
+        {"negative id", "<t>\n\n<Technique name='Uno' techId='-1'/>\n</t>", 3, "outside", {""}},
+        {"id missing", "<t>\n<Technique name='Uno'/>\n</t>", 2, "999999", {""}},
+        {"id given twice",
+         "<t>\n<Technique name='Uno' techId='0'/>\n<Technique name='Dos' "
+         "techId='0'/>\n</t>",
+         3,
+         "already given to 'Uno'",
+         {"Dos", ""}},
+    };
+    for (const BadList& c : kCases) {
+        SCOPED_TRACE(c.fault);
+        CLogCapture log;
+        CShader shader("test");
+        EXPECT_FALSE(shader.loadTechniquesText(c.xml, "list.xml"));
+        const std::vector<LoadIssue> issues = shader.getIssues();
+        ASSERT_FALSE(issues.empty());
+        EXPECT_EQ(issues[0].file, "list.xml");
+        EXPECT_EQ(issues[0].line, c.line);
+        EXPECT_NE(issues[0].text.find(c.mentions), std::string::npos) << issues[0].text;
+        EXPECT_EQ(shader.getTechniqueNames(), c.names);
+    }
+}
+
+TEST_F(ShaderTest, LaterParamOfTheSameNameWins) {
+    ASSERT_TRUE(shader_.loadParamsText(
+        "<render>\n<Param type='float' name='pulse' value='1'/>\n"
+        "<Param type='float' name='pulse' value='2'/>\n"
+        "<light posicion='0 0 0'/><zprepass value='0'/><glow difuminado='1'/></render>",
+        "render.xml"));
+    shader_.beginTechniqueWithDefaults(0);
+    EXPECT_EQ(shader_.getEffect()->getFloats("pulse"), std::vector<float>{2.0f});
+}
+
+struct BadParam {
+    const char* fault;
+    const char* element;
+    const char* mentions;
+};
+
+TEST_F(ShaderTest, BadParamsAreReportedWithTheirLine) {
+    const BadParam kCases[] = {
+        {"unknown type word", "<Param type='double' name='pulse' value='1'/>", "double"},
+        {"short ambient map", "<Param type='ambient_map' name='ambient_cube' value='255 0 51'/>",
+         "too few numbers"},
+        {"short colour", "<Param type='color' name='light_color' value='255 255'/>",
+         "too few numbers"},
+        {"name the effect lacks", "<Param type='float' name='nada' value='1'/>", "no such"},
+    };
+    for (const BadParam& c : kCases) {
+        SCOPED_TRACE(c.fault);
+        const std::string xml = std::string("<render>\n<light posicion='0 0 0'/>\n") + c.element +
+                                "\n<zprepass value='0'/><glow difuminado='1'/></render>";
+        EXPECT_FALSE(shader_.loadParamsText(xml, "render.xml"));
+        const std::vector<LoadIssue> issues = shader_.getIssues();
+        ASSERT_EQ(issues.size(), 1u);
+        EXPECT_EQ(issues[0].line, 3);
+        EXPECT_NE(issues[0].text.find(c.mentions), std::string::npos) << issues[0].text;
+    }
+}
+
+TEST_F(ShaderTest, ShortAmbientMapKeepsItsNumbersAndZeroesTheRest) {
+    shader_.loadParamsText(
+        "<render><Param type='ambient_map' name='ambient_cube' value='255 0 51'/></render>",
+        "render.xml");
+    shader_.beginTechniqueWithDefaults(0);
+    std::vector<float> expected(24, 0.0f);
+    expected[0] = 1.0f;
+    expected[2] = 0.2f;
+    EXPECT_EQ(shader_.getEffect()->getFloats("ambient_cube"), expected);
+}
+
+TEST_F(ShaderTest, RenderSettingsReachTheSinkAndMissingOnesAreReset) {
+    ASSERT_EQ(sink_.light.size(), 1u);
+    EXPECT_EQ(sink_.light[0], Vec3(1, 2, 3));
+    EXPECT_EQ(sink_.zprepass, std::vector<bool>{true});
+    EXPECT_EQ(sink_.glow, std::vector<float>{2.5f});
+
+    EXPECT_FALSE(shader_.loadParamsText("<render/>", "render.xml"));
+    EXPECT_EQ(shader_.getIssues().size(), 3u);
+    EXPECT_EQ(sink_.light.size(), 1u);  // no default position: left where it was
+    EXPECT_EQ(sink_.zprepass, (std::vector<bool>{true, false}));
+    EXPECT_EQ(sink_.glow, (std::vector<float>{2.5f, 3.1f}));
+}
+
+TEST_F(ShaderTest, DefaultsReachTheProgramWhenATechniqueBeginsWithThem) {
+    device_.clearCalls();
+    shader_.beginTechniqueWithDefaults(shader_.getTechniqueIndex("Dos"));
+    ASSERT_TRUE(shader_.isTechniqueBegun());
+    // render.xml's 0 replaces the effect file's 0.5; pulse keeps the file's value.
+    EXPECT_EQ(uploads("rim_multiplier"), std::vector<std::string>{"0"});
+    EXPECT_EQ(uploads("pulse"), std::vector<std::string>{"0.25"});
+}
+
+TEST_F(ShaderTest, OverrideFallsBackToTheDefaultOnTheNextItemWithoutParams) {
+    shader_.beginTechniqueWithDefaults(0);
+    TShaderParamFLOAT rim("rim_multiplier", 0.8f);
+    device_.clearCalls();
+    drawItem({&rim});
+    drawItem({});
+    EXPECT_EQ(uploads("rim_multiplier"), (std::vector<std::string>{"0.8", "0"}));
+}
+
+TEST_F(ShaderTest, EqualConsecutiveOverridesCallTheEffectOnce) {
+    shader_.beginTechniqueWithDefaults(0);
+    device_.clearCalls();
+    {
+        // The first item's parameter is gone before the second draws.
+        auto first = std::make_unique<TShaderParamFLOAT>("rim_multiplier", 0.8f);
+        drawItem({first.get()});
+    }
+    TShaderParamFLOAT second("rim_multiplier", 0.8f);
+    drawItem({&second});
+    drawItem({&second});
+    EXPECT_EQ(uploads("rim_multiplier"), std::vector<std::string>{"0.8"});
+}
+
+TEST_F(ShaderTest, NameOverriddenEarlierButNotNowReturnsToItsDefault) {
+    shader_.beginTechniqueWithDefaults(0);
+    TShaderParamFLOAT rim("rim_multiplier", 0.8f);
+    TShaderParamFLOAT alpha("alpha_multiplier", 0.3f);
+    device_.clearCalls();
+    drawItem({&rim, &alpha});
+    drawItem({&alpha});
+    EXPECT_EQ(uploads("rim_multiplier"), (std::vector<std::string>{"0.8", "0"}));
+    EXPECT_EQ(uploads("alpha_multiplier"), std::vector<std::string>{"0.3"});
+}
+
+TEST_F(ShaderTest, OverrideWithoutRenderXmlDefaultReturnsToTheEffectsOwnValue) {
+    shader_.beginTechniqueWithDefaults(0);
+    TShaderParamFLOAT pulse("pulse", 4.0f);
+    device_.clearCalls();
+    drawItem({&pulse});
+    drawItem({});
+    EXPECT_EQ(uploads("pulse"), (std::vector<std::string>{"4", "0.25"}));
+}
+
+TEST(ShaderParamTest, EqualsComparesValueAndClass) {
+    TShaderParamFLOAT a("x", 1.0f);
+    TShaderParamFLOAT b("x", 1.0f);
+    TShaderParamFLOAT nan("x", std::nanf(""));
+    TShaderParamVECTOR3 v("x");
+    EXPECT_TRUE(a.equals(b));
+    EXPECT_FALSE(nan.equals(nan));
+    EXPECT_FALSE(a.equals(v));
+    EXPECT_FALSE(v.equals(a));
+}
+
+TEST(ShaderParamTest, WrittenParamsReadBackEqual) {
+    TShaderParamFLOAT f("rim_multiplier", 0.375f);
+    TShaderParamColor c("light_color");
+    c.value = Vec4(1.0f, 51.0f / 255.0f, 0.0f, 128.0f / 255.0f);
+    TShaderParamVECTOR3 v("sun");
+    v.value = Vec3(-1.5f, 2.25f, 1000.0f);
+    TShaderParamAMBIENTMAP a("ambient_cube");
+    for (int i = 0; i < TShaderParamAMBIENTMAP::kCount; ++i) {
+        a.values[i] = static_cast<float>(i * 10) / 255.0f;
+    }
+    const IShaderParam* const kParams[] = {&f, &c, &v, &a};
+    ZormXMLWriter writer;
+    writer.openBlock("render");
+    for (const IShaderParam* p : kParams) {
+        p->writeXml(writer);
+    }
+    writer.closeBlock();
+    CLogCapture log;
+    CShader shader("test");
+    shader.loadParamsText(writer.getText(), "written.xml");
+    for (const IShaderParam* p : kParams) {
+        SCOPED_TRACE(p->typeWord());
+        const IShaderParam* read = shader.getDefault(p->name);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->equals(*p)) << writer.getText();
+    }
+}
+
+// --- the shipped data ---
+
+TEST(ShaderDataTest, ShippedEffectListAndLevelSettingsLoadCleanly) {
+    CRecordingRenderDevice device;
+    ASSERT_TRUE(device.create(DeviceDesc{}));
+    CShader shader("render_cartoon", std::string(DROVANTA_SOURCE_DIR) + "/data/shaders/");
+    RecordingSink sink;
+    shader.setSettingsSink(&sink);
+    CLogCapture log;
+    const bool ok = shader.load(device, std::string(DROVANTA_SOURCE_DIR) + "/data/nivel_0/");
+    for (const LoadIssue& issue : shader.getIssues()) {
+        ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+    }
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(sink.light.size(), 1u);
+    ASSERT_NE(shader.getDefault("rim_multiplier"), nullptr);
+    ASSERT_NE(shader.getDefault("alpha_multiplier"), nullptr);
+
+    // The passes select items by ranges of these ids.
+    const auto id = [&](const char* name) { return shader.getTechniqueIndex(name); };
+    const unsigned count = static_cast<unsigned>(shader.getTechniqueNames().size());
+    for (const char* name :
+         {"RenderObjeto", "RenderPersonaje", "RenderLaser", "RenderEscenario", "RenderTerreno",
+          "RenderEscenarioTransparente", "RenderPersonajeTransparente", "RenderObjetoTransparente",
+          "RenderWater"}) {
+        EXPECT_LT(id(name), count) << name;
+    }
+    EXPECT_LT(std::max(id("RenderObjeto"), id("RenderPersonaje")),
+              std::min(id("RenderLaser"), id("RenderEscenario")));
+    EXPECT_LE(std::max(id("RenderLaser"), id("RenderEscenario")), id("RenderTerreno"));
+    EXPECT_LT(id("RenderTerreno"), id("RenderEscenarioTransparente"));
+    EXPECT_EQ(id("RenderObjetoTransparente"), id("RenderPersonajeTransparente") + 1);
+    EXPECT_GT(id("RenderPersonajeTransparente"), id("RenderEscenarioTransparente"));
+    EXPECT_GT(id("RenderWater"), id("RenderObjetoTransparente"));
+}
+
+TEST(EffectCacheTest, LoadsEachNameOnce) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("shaders/Params"));
+    std::ofstream(dir.file("shaders/fx.fx")) << kEffect;
+    std::ofstream(dir.file("shaders/Params/fx.xml")) << kTechniques;
+    std::ofstream(dir.file("render.xml")) << kRenderXml;
+    CRecordingRenderDevice device;
+    ASSERT_TRUE(device.create(DeviceDesc{}));
+    CEffectCache cache;
+    cache.configure(&device, dir.file("shaders/"), dir.file(""));
+    CShader* first = cache.get("fx");
+    const int programs = device.count("createShaderProgram");
+    EXPECT_EQ(programs, 2);
+    EXPECT_EQ(cache.get("fx"), first);
+    EXPECT_EQ(device.count("createShaderProgram"), programs);
+    EXPECT_EQ(first->getTechniqueIndex("Dos"), 1u);
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "platform/GLRenderDevice.h"
+#include "platform/RecordingRenderDevice.h"
+#include "platform/SDLWindow.h"
+#include "render/Shader.h"
+#include "render/SpriteRenderer.h"
+#include "render/TextureManager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const std::string kData = std::string(DROVANTA_SOURCE_DIR) + "/data/";
+const std::string kDataTextures = kData + "textures/";
+const std::uint8_t kWhite[4] = {255, 255, 255, 255};
+
+class SpriteRendererTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(device_.create(DeviceDesc{}));
+        textures_.setDevice(&device_);
+        textures_.setFolder(kDataTextures);
+        ASSERT_TRUE(effect_.load(device_, kData + "nivel_0/"));
+        ASSERT_TRUE(sprites_.init(device_, &effect_, textures_, 1024, 768));
+        texture_.handle = device_.createTexture(TextureDesc{});
+        texture_.width = 256;
+        texture_.height = 128;
+    }
+    void TearDown() override {
+        sprites_.release();
+        textures_.releaseAll();
+    }
+
+    CRecordingRenderDevice device_;
+    CTextureManager textures_;
+    CShader effect_{"render_cartoon", kData + "shaders/"};
+    CSpriteRenderer sprites_;
+    TTexture texture_;
+};
+
+TEST_F(SpriteRendererTest, SpritesOutsideTheRecordingBracketAreDropped) {
+    sprites_.addPlainSprite(&texture_, 0.1f, 0.1f, false);
+    EXPECT_TRUE(sprites_.getQueue().empty());
+    sprites_.beginRecording();
+    sprites_.addPlainSprite(&texture_, 0.1f, 0.1f, false);
+    sprites_.endRecording();
+    sprites_.addPlainSprite(&texture_, 0.2f, 0.2f, false);
+    EXPECT_EQ(sprites_.getQueue().size(), 1u);
+}
+
+TEST_F(SpriteRendererTest, RecordsAreInClipSpace) {
+    struct Row {
+        const char* fault;
+        float x, y, w, h, alphaTop;
+        bool centred;
+        float clipX, clipY, clipW, clipH, centreX, centreY, storedAlphaTop;
+    };
+    const Row kRows[] = {
+        {"centred sprite not moved by half its size", 0.5f, 0.5f, 0.5f, 0.5f, 0.3f, true, -0.5f,
+         0.5f, 1.0f, -1.0f, 0.0f, 0.0f, 0.3f},
+        {"top-left sprite flipped vertically", 0.0f, 0.0f, 0.25f, 0.5f, 0.0f, false, -1.0f, 1.0f,
+         0.5f, -1.0f, -0.75f, 0.5f, 0.0f},
+        {"alpha top above 1 not clamped", 0.0f, 0.0f, 1.0f, 1.0f, 1.7f, false, -1.0f, 1.0f, 2.0f,
+         -2.0f, 0.0f, 0.0f, 1.0f},
+        {"alpha top below 0 not clamped", 0.0f, 0.0f, 1.0f, 1.0f, -0.2f, false, -1.0f, 1.0f, 2.0f,
+         -2.0f, 0.0f, 0.0f, 0.0f},
+    };
+    const std::uint8_t tint[4] = {255, 0, 51, 102};
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.fault);
+        sprites_.reset();
+        sprites_.beginRecording();
+        sprites_.addSprite(&texture_, nullptr, tint, r.x, r.y, r.w, r.h, 0.25f, r.alphaTop,
+                           r.centred);
+        sprites_.endRecording();
+        ASSERT_EQ(sprites_.getQueue().size(), 1u);
+        const TSpriteRecord& s = sprites_.getQueue()[0];
+        EXPECT_FLOAT_EQ(s.x, r.clipX);
+        EXPECT_FLOAT_EQ(s.y, r.clipY);
+        EXPECT_FLOAT_EQ(s.w, r.clipW);
+        EXPECT_FLOAT_EQ(s.h, r.clipH);
+        EXPECT_FLOAT_EQ(s.height, -r.clipH);
+        EXPECT_FLOAT_EQ(s.centreX, r.centreX);
+        EXPECT_FLOAT_EQ(s.centreY, r.centreY);
+        EXPECT_FLOAT_EQ(s.alphaTop, r.storedAlphaTop);
+        EXPECT_FLOAT_EQ(s.angle, 0.25f);
+        EXPECT_FLOAT_EQ(s.r, 1.0f);
+        EXPECT_FLOAT_EQ(s.b, 0.2f);
+        EXPECT_FLOAT_EQ(s.a, 0.4f);
+    }
+}
+
+TEST_F(SpriteRendererTest, TextureSpritesTakeTheTexturePixelSizeAndTheDefaultMask) {
+    sprites_.beginRecording();
+    sprites_.addTintedSprite(&texture_, kWhite, 0.0f, 0.0f, false);
+    sprites_.endRecording();
+    ASSERT_EQ(sprites_.getQueue().size(), 1u);
+    const TSpriteRecord& s = sprites_.getQueue()[0];
+    EXPECT_FLOAT_EQ(s.width, 2.0f * 0.25f);
+    EXPECT_FLOAT_EQ(s.height, 2.0f * 128.0f / 768.0f);
+    ASSERT_NE(sprites_.getDefaultMask(), nullptr);
+    EXPECT_EQ(s.mask, sprites_.getDefaultMask());
+    EXPECT_FLOAT_EQ(s.alphaTop, 0.0f);
+}
+
+TEST_F(SpriteRendererTest, DrawWaitsForTheEndOfRecordingAndDrawsEachSpriteInOrder) {
+    sprites_.beginRecording();
+    sprites_.addPlainSprite(&texture_, 0.0f, 0.0f, false);
+    sprites_.addPlainSprite(nullptr, 0.0f, 0.0f, false);  // a texture that failed to load
+    TTexture released = texture_;
+    released.handle = TextureHandle{};
+    sprites_.addPlainSprite(&released, 0.0f, 0.0f, false);
+    sprites_.addPlainSprite(&texture_, 0.5f, 0.5f, true);
+    device_.clearCalls();
+    sprites_.draw();
+    EXPECT_EQ(device_.count("draw"), 0);
+    EXPECT_EQ(sprites_.getQueue().size(), 4u);
+
+    sprites_.endRecording();
+    sprites_.draw();
+    EXPECT_EQ(device_.count("draw"), 2);
+    EXPECT_TRUE(effect_.isTechniqueBegun());  // the caller ends it
+    effect_.endTechnique();
+
+    sprites_.reset();
+    device_.clearCalls();
+    sprites_.draw();
+    EXPECT_EQ(device_.count("draw"), 0);
+}
+
+// Drawn for real: a texture shows the right way up, tinted, where it was
+// placed, and blends by its alpha.
+TEST(SpriteRendererGLTest, SpriteShowsUprightTintedAndBlended) {
+    CSDLWindow window;
+    WindowDesc wd;
+    wd.width = 64;
+    wd.height = 32;
+    ASSERT_TRUE(window.open(wd)) << window.lastError();
+    CGLRenderDevice device(window);
+    DeviceDesc dd;
+    dd.width = 64;
+    dd.height = 32;
+    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    CTextureManager textures;
+    textures.setDevice(&device);
+    textures.setFolder(kDataTextures);
+    CShader effect("render_cartoon", kData + "shaders/");
+    ASSERT_TRUE(effect.load(device, kData + "nivel_0/"));
+    CSpriteRenderer sprites;
+    ASSERT_TRUE(sprites.init(device, &effect, textures, 64, 32));
+
+    // Top row white, bottom row half-transparent white.
+    TextureDesc desc;
+    desc.width = 1;
+    desc.height = 2;
+    TTexture texture;
+    texture.handle = device.createTexture(desc);
+    texture.width = 1;
+    texture.height = 2;
+    const std::uint8_t pixels[8] = {255, 255, 255, 255, 255, 255, 255, 128};
+    ASSERT_TRUE(device.uploadTexture(texture.handle, 0, 0, pixels, sizeof pixels));
+    device.setTextureSampling(texture.handle, TextureFilter::Point, TextureAddress::Clamp);
+
+    const std::uint8_t green[4] = {0, 255, 0, 255};
+    sprites.beginRecording();
+    sprites.addSprite(&texture, nullptr, green, 0.5f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f, false);
+    sprites.endRecording();
+    ASSERT_TRUE(device.beginScene());
+    device.clear(kClearTarget | kClearDepth, 0xFF0000FF, 1.0f, 0);
+    sprites.draw();
+    effect.endTechnique();
+    device.endScene();
+
+    std::vector<std::uint8_t> rgba;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(device.readPixels(RenderTargetHandle{}, rgba, w, h));
+    auto at = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * 64 + x) * 4]; };
+    EXPECT_EQ(at(16, 4)[2], 255);  // left half: the clear colour, blue
+    EXPECT_EQ(at(16, 4)[1], 0);
+    EXPECT_EQ(at(48, 4)[1], 255);  // top of the sprite: opaque green
+    EXPECT_EQ(at(48, 4)[2], 0);
+    EXPECT_NEAR(at(48, 28)[1], 128, 2);  // bottom: half green over blue
+    EXPECT_NEAR(at(48, 28)[2], 127, 2);
+
+    sprites.release();
+    textures.releaseAll();
+    effect.releaseParams();
+    device.destroyTexture(texture.handle);
+    device.release();
+}
+
+}  // namespace
