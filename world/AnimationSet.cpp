@@ -1,5 +1,6 @@
 #include "world/AnimationSet.h"
 
+#include "render/Shader.h"
 #include "world/AnimationMixer.h"
 
 #include <cal3d/cal3d.h>
@@ -179,14 +180,21 @@ void CAnimationSet::applyTransition(CalModel* model, const std::string& fromAnim
     }
 }
 
-int CAnimationSet::buildBonePalette(CalModel* model, float* out) const {
+void CAnimationSet::setSkinBonesParam(const TSkinnedMeshData& mesh, CShader& effect,
+                                      CalModel* model) {
+    float palette[kMaxPaletteBones * kFloatsPerBone];
+    int bones = buildBonePalette(mesh, model, palette);
+    effect.setFloatArray(palette, bones * kFloatsPerBone, "bones");
+}
+
+int CAnimationSet::buildBonePalette(const TSkinnedMeshData& mesh, CalModel* model, float* out) {
     CalSkeleton* skeleton = model != nullptr ? model->getSkeleton() : nullptr;
     if (skeleton == nullptr) {
         return 0;
     }
     std::vector<CalBone*>& bones = skeleton->getVectorBone();
     int written = 0;
-    for (int boneId : meshData.bonePalette) {
+    for (int boneId : mesh.bonePalette) {
         if (written == kMaxPaletteBones) {
             break;
         }

@@ -13,6 +13,7 @@
 
 class CalCoreModel;
 class CalModel;
+class CShader;
 
 // What the mesh manager fills when it loads the set's skinned mesh.
 struct TSkinnedMeshData {
@@ -91,10 +92,16 @@ public:
     // Names that are not animations of the set change nothing.
     void applyTransition(CalModel* model, const std::string& fromAnimation,
                          const std::string& toAnimation) const;
-    // Fills 12 floats per palette bone (the bone's 3x3 transform in Cal3D's
-    // element order, then its bone-space translation), at most
-    // kMaxPaletteBones bones; returns the number of bones written.
-    int buildBonePalette(CalModel* model, float* out) const;
+    // Fills 12 floats per bone of the mesh's palette (the bone's 3x3
+    // transform in Cal3D's element order, then its bone-space translation),
+    // at most kMaxPaletteBones bones; returns the number of bones written.
+    static int buildBonePalette(const TSkinnedMeshData& mesh, CalModel* model, float* out);
+    int buildBonePalette(CalModel* model, float* out) const {
+        return buildBonePalette(meshData, model, out);
+    }
+
+    // The model's palette as the effect's float array "bones".
+    static void setSkinBonesParam(const TSkinnedMeshData& mesh, CShader& effect, CalModel* model);
 
     // First id of an animation name, or -1.
     int firstId(const std::string& name) const;
