@@ -7,6 +7,7 @@
 #include "platform/SDLAudioBackend.h"
 #include "platform/SDLInputSource.h"
 #include "platform/SDLWindow.h"
+#include "world/XMLAnimation.h"
 
 #include <cstdio>
 
@@ -93,6 +94,10 @@ bool CApp::startUp() {
     }
     g_device = std::move(device);
     g_game.meshes.setDevice(g_device.get());
+    g_game.skeletalModels.setLoader([](const std::string& name, CAnimationSet& set) {
+        XMLAnimation loader;
+        loader.load(name, set, &g_game.meshes);
+    });
     g_game.textures.setDevice(g_device.get());
     g_game.effects.configure(g_device.get(), "./data/shaders/", g_game.nivel.getPath());
 

@@ -17,6 +17,8 @@ class IEntity {
 public:
     virtual ~IEntity() = default;
 
+    virtual void deactivate() { active = false; }
+
     // Rotation about the vertical axis by the yaw, then the translation to
     // the position.
     void updateWorldMatrix() {

@@ -8,12 +8,16 @@
 #include "platform/ImageLoader.h"
 #include "render/DataProvider.h"
 #include "render/MeshFile.h"
+#include "render/MeshManager.h"
 #include "render/VertexLayouts.h"
 #include "tests/TempDir.h"
+#include "world/AnimationMixer.h"
+#include "world/AnimationSet.h"
 #include "world/CollisionWorld.h"
 #include "world/CoreParticleCache.h"
 #include "world/Efecto.h"
 #include "world/Objeto_colision_LOD.h"
+#include "world/XMLAnimation.h"
 #include "world/XMLEfecto.h"
 #include "world/XMLObjetos_colision_escenario.h"
 
@@ -242,6 +246,45 @@ TEST(DataCheckTest, AnimationFilesNameExistingFilesAndTheirOwnAnimations) {
         }
     }
     EXPECT_GE(checked, 1) << "no animation file found";
+}
+
+// The game's loader builds the test character without a complaint, and its
+// attack, played alone at full weight, carries the character by the root
+// motion the file authors (1.2 forward) while the drawn root stays on it.
+TEST(DataCheckTest, ManiquiLoadsAndItsAttackCarriesTheCharacter) {
+    CMeshManager meshes;
+    CAnimationSet set;
+    XMLAnimation loader;
+    EXPECT_TRUE(loader.load("anim_maniqui.xml", set, &meshes));
+    for (const LoadIssue& issue : loader.loadIssues()) {
+        ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+    }
+    EXPECT_GE(set.meshId, 0);
+    EXPECT_FALSE(set.meshData.bonePalette.empty());
+    TCalModelPtr model = set.createModel();
+    ASSERT_NE(model, nullptr);
+    CAnimationMixer* mixer = CAnimationMixer::of(model.get());
+    ASSERT_NE(mixer, nullptr);
+    set.applyTransition(model.get(), "idle", "walk");
+    ASSERT_TRUE(mixer->executeAction(set.firstId("attack"), 0.0f, 0.0f, 1.0f, true));
+    const float yaw = 1.0f;
+    const glm::vec3 forward(std::sin(yaw), 0.0f, std::cos(yaw));
+    glm::vec3 position(2.0f, 0.0f, -1.0f);
+    const glm::vec3 start = position;
+    const float duration =
+        set.getCoreModel()->getCoreAnimation(set.firstId("attack"))->getDuration();
+    for (float t = 0.0f; t < duration + 0.2f; t += 1.0f / 30.0f) {
+        mixer->setRootOffset(position, yaw);
+        model->update(1.0f / 30.0f);
+        const CalVector& root = model->getSkeleton()->getBone(0)->getTranslationAbsolute();
+        EXPECT_NEAR(root.x, position.x, 1e-3f);
+        EXPECT_NEAR(root.z, position.z, 1e-3f);
+        glm::vec3 motion;
+        mixer->takeRootMotion(motion);
+        position += motion.x * glm::vec3(std::sin(yaw + kHalfPi), 0.0f, std::cos(yaw + kHalfPi)) +
+                    motion.z * forward;
+    }
+    EXPECT_NEAR(glm::length(position - start - 1.2f * forward), 0.0f, 1e-3f);
 }
 
 // The level folders' scene and texture lists name files that exist, and

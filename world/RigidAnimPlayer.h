@@ -1,0 +1,60 @@
+#pragma once
+
+// Plays a keyframed rigid path on an entity (an effect moving along its
+// path): each step samples the pose between two keys and makes it the
+// owner's world matrix and position. A play once ends after the last segment
+// without showing the final key, and leaves the player ready to start again
+// from the first segment.
+
+#include "core/Math.h"
+
+#include <string>
+
+class CRigidAnimCache;
+class IEntity;
+struct TRigidAnimData;
+
+class CRigidAnimPlayer {
+public:
+    enum PlayState { kStopped = 1, kPlayingOnce = 2, kLooping = 3 };
+
+    CRigidAnimPlayer() = default;
+    CRigidAnimPlayer(const TRigidAnimData* data, IEntity* owner) : data_(data), owner_(owner) {}
+
+    void setAnimation(CRigidAnimCache& cache, const std::string& name);
+    void setData(const TRigidAnimData* data) { data_ = data; }
+    void setOwner(IEntity* owner) { owner_ = owner; }
+
+    // Starts from the current key: looping when the loop flag is set.
+    void play(bool deactivateAtEnd);
+    void stop();
+    void update(float dt);
+    // The owner takes the matrix as its world matrix and its translation as
+    // its position.
+    void setTransform(const Matrix& matrix);
+
+    // The pose of the current segment at the current time.
+    Matrix samplePose() const;
+    // False for a record playback cannot walk: fewer than two samples, fewer
+    // keys than samples, or no positive time step.
+    static bool isPlayable(const TRigidAnimData* data);
+
+    int getKey() const { return key_; }
+    float getTime() const { return time_; }
+    int getPlayState() const { return playState_; }
+    const Matrix& getMatrix() const { return matrix_; }
+    bool loop = false;
+
+private:
+    // False when the key wrapped to 0.
+    bool nextKey();
+
+    const TRigidAnimData* data_ = nullptr;
+    IEntity* owner_ = nullptr;
+    int key_ = 0;
+    Matrix matrix_{1.0f};
+    int playState_ = kStopped;
+    float frameDt_ = 0.0f;
+    float time_ = 0.0f;
+    bool deactivateAtEnd_ = false;
+};
