@@ -430,6 +430,23 @@ TEST_F(CollisionWorldTest, RemovingACharacterMakesThePlayerForgetItFirst) {
     world.update();
 }
 
+// A player rebuilding its collision objects may register the new body
+// before the old one leaves: it must still hear of the characters that go.
+TEST_F(CollisionWorldTest, PlayerWithARebuiltBodyIsStillToldToForget) {
+    TestPlayer& player = add<TestPlayer>(0.0f, 0.0f, 0.0f);
+    CObjeto_colision_LOD rebuilt(kTagCharacterBody);
+    rebuilt.makeCapsule(kRadius, kLength);
+    rebuilt.setOwner(&player);
+    world.addCharacter(&rebuilt);
+    world.removeCharacter(&bodyOf(player));
+    TestCharacter& alien = add(5.0f, 0.0f, 0.0f);
+    CObjeto_colision* gone = &bodyOf(alien);
+    player.touchedCharacters.push_back(gone);
+    destroy(alien);
+    EXPECT_TRUE(player.touchedCharacters.empty());
+    world.removeCharacter(&rebuilt);
+}
+
 // A dash hit that makes characters leave the world (and be deleted) in the
 // middle of the push-apart: the step must not touch them afterwards.
 TEST_F(CollisionWorldTest, CharactersRemovedDuringThePushApartAreNotTouchedAgain) {
