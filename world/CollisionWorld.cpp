@@ -278,7 +278,12 @@ void CCollisionWorld::removeCharacter(CObjeto_colision_LOD* body) {
         return;
     }
     voidContactsOf(body);
-    if (player_ != nullptr && characterOf(body) == player_) {
+    // The player may hold a second body for a while (a rebuilt one entered
+    // before the old one left); it is forgotten with its last body only.
+    if (player_ != nullptr && characterOf(body) == player_ &&
+        std::none_of(characters_.begin(), characters_.end(), [this](const CObjeto_colision* other) {
+            return characterOf(other) == player_;
+        })) {
         player_ = nullptr;
     }
     // Out of every scene the body may be in, whatever its owner's flags say

@@ -6,11 +6,12 @@
 #include "core/Parse.h"
 #include "core/XMLParser.h"
 
+#include <cmath>
 #include <string>
 
 namespace collision_data {
 
-// Empty when the attribute holds at least `count` numbers (3 or 4), else the
+// Empty when the attribute holds at least `count` finite numbers (3 or 4), else the
 // problem, naming the element and the attribute; out is set either way
 // (missing numbers read 0).
 inline std::string readNumbers(const XMLAttributes& attributes, const std::string& element,
@@ -23,9 +24,14 @@ inline std::string readNumbers(const XMLAttributes& attributes, const std::strin
     bool complete = false;
     out = count == 4 ? parseVector4(it->second, " ", &complete)
                      : Vec4(parseVector3(it->second, " ", &complete), 0.0f);
+    // "nan", "inf" and numbers beyond a float read as numbers but would give
+    // volumes and character heights that are none.
+    for (int i = 0; complete && i < count; ++i) {
+        complete = std::isfinite(out[i]);
+    }
     if (!complete) {
         return "<" + element + "> '" + key + "': expected " + std::to_string(count) +
-               " numbers, found '" + it->second + "'";
+               " finite numbers, found '" + it->second + "'";
     }
     return "";
 }

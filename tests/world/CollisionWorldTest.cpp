@@ -26,7 +26,7 @@ public:
         : IPersonaje(false, collides, height) {}
     int hit(int damage, const Vec3* source) override {
         hits.push_back(source != nullptr ? *source : Vec3(-999.0f));
-        (void)damage;
+        damages.push_back(damage);
         // A copy: the action may delete this character.
         if (std::function<void()> action = onHit) {
             action();
@@ -34,6 +34,7 @@ public:
         return 0;
     }
     std::vector<Vec3> hits;
+    std::vector<int> damages;
     std::function<void()> onHit;
 };
 
@@ -197,16 +198,19 @@ TEST_F(CollisionWorldTest, PlayerRulesOfThePushApart) {
         int otherState;
         bool playerMoves;
         bool otherHit;
+        // Overlap 0.1: the other takes all of it or half, plus the margin
+        // when it is the first of the pair, less the margin when second.
+        float otherZ;
     } const kRows[] = {
-        {"standing player is pushed", true, 0.0f, false, 0, false, false},
-        {"standing player is pushed (second)", false, 0.0f, false, 0, false, false},
-        {"walking player keeps its half", true, 2.0f, false, 0, true, false},
-        {"walking player keeps its half (second)", false, 2.0f, false, 0, true, false},
-        {"dashing player knocks and holds", true, 2.0f, true, 0, false, true},
-        {"dashing player knocks and holds (second)", false, 2.0f, true, 3, false, true},
-        {"no knock in state 16, both move", true, 2.0f, true, 16, true, false},
-        {"no knock in state 17, both move", false, 2.0f, true, 17, true, false},
-        {"no knock in state 18, even standing", true, 0.0f, true, 18, true, false},
+        {"standing player is pushed", true, 0.0f, false, 0, false, false, 0.999f},
+        {"standing player is pushed (second)", false, 0.0f, false, 0, false, false, 1.001f},
+        {"walking player keeps its half", true, 2.0f, false, 0, true, false, 0.9495f},
+        {"walking player keeps its half (second)", false, 2.0f, false, 0, true, false, 0.9505f},
+        {"dashing player knocks and holds", true, 2.0f, true, 0, false, true, 0.999f},
+        {"dashing player knocks and holds (second)", false, 2.0f, true, 3, false, true, 1.001f},
+        {"no knock in state 16, both move", true, 2.0f, true, 16, true, false, 0.9495f},
+        {"no knock in state 17, both move", false, 2.0f, true, 17, true, false, 0.9505f},
+        {"no knock in state 18, even standing", true, 0.0f, true, 18, true, false, 0.9495f},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
@@ -228,7 +232,9 @@ TEST_F(CollisionWorldTest, PlayerRulesOfThePushApart) {
         ASSERT_EQ(other->hits.size(), row.otherHit ? 1u : 0u);
         if (row.otherHit) {
             EXPECT_EQ(other->hits[0], Vec3(0.0f));  // from where the player stands
+            EXPECT_EQ(other->damages[0], 0) << "a knock, not a wound";
         }
+        EXPECT_NEAR(other->position.z, row.otherZ, 2e-4f);
         // Whoever moves, the pair ends apart but for the margin that the
         // second of a pair keeps.
         EXPECT_GE(other->position.z - player->position.z, 2.0f * kRadius - 1.1e-3f);
@@ -428,6 +434,23 @@ TEST_F(CollisionWorldTest, RemovingACharacterMakesThePlayerForgetItFirst) {
     TestCharacter& other = add(9.0f, 0.0f, 0.0f);
     destroy(other);
     world.update();
+}
+
+// A player rebuilding its collision objects may register the new body
+// before the old one leaves: it must still hear of the characters that go.
+TEST_F(CollisionWorldTest, PlayerWithARebuiltBodyIsStillToldToForget) {
+    TestPlayer& player = add<TestPlayer>(0.0f, 0.0f, 0.0f);
+    CObjeto_colision_LOD rebuilt(kTagCharacterBody);
+    rebuilt.makeCapsule(kRadius, kLength);
+    rebuilt.setOwner(&player);
+    world.addCharacter(&rebuilt);
+    world.removeCharacter(&bodyOf(player));
+    TestCharacter& alien = add(5.0f, 0.0f, 0.0f);
+    CObjeto_colision* gone = &bodyOf(alien);
+    player.touchedCharacters.push_back(gone);
+    destroy(alien);
+    EXPECT_TRUE(player.touchedCharacters.empty());
+    world.removeCharacter(&rebuilt);
 }
 
 // A dash hit that makes characters leave the world (and be deleted) in the

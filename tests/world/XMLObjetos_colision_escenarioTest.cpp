@@ -100,6 +100,10 @@ TEST(XMLObjetos_colision_escenarioTest, BadElementsAreReportedWithTheirLineAndLe
          "<triangulo v1='0 0 0' v2='1 0 0' v3='0 0 1'/></objeto>\n",
          2, "v2", 2, 1, 0},
         {"waypoint without position", "<wpt/>\n<wpt posicion='1 1 1'/>", 1, "posicion", 1, 0, 1},
+        {"waypoint not a number", "<wpt posicion='1 inf 1'/>\n<wpt posicion='1 1 1'/>", 1,
+         "posicion", 1, 0, 1},
+        {"sphere size not a number", "<objeto tipo='esfera' posicion='0 0 0' tamanyo='nan 1 1'/>",
+         1, "tamanyo", 1, 0, 0},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);

@@ -73,6 +73,11 @@ TEST(XMLObjetos_colision_sueloTest, BadRecordsAreReportedWithTheirLine) {
          3, "tamanyo"},
         {"empty position", "<objetos_colision>\n<suelo posicion='' tamanyo='1 2 3'/>\n", 2,
          "posicion"},
+        // Characters standing on such a box would get a height that is no number.
+        {"height not a number", "<objetos_colision>\n<suelo posicion='0 nan 0' tamanyo='1 1 1'/>\n",
+         2, "posicion"},
+        {"size beyond a float",
+         "<objetos_colision>\n<rampa posicion='0 0 0' tamanyo='1 1e40 1'/>\n", 2, "tamanyo"},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
