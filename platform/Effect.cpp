@@ -346,10 +346,14 @@ private:
         if (accept("[")) {
             const Token count = next();
             float value = 0.0f;
+            // Bounded before the cast and the allocation: no uniform array
+            // comes near it, and a typo must not cost gigabytes.
             if (count.kind != Token::Word || !parseNumber(count.text, value) || value < 1.0f ||
+                value > static_cast<float>(kMaxArraySize) ||
                 value != static_cast<float>(static_cast<int>(value))) {
                 issue(count.line, "parameter '" + p.name + "': array size must be a whole number " +
-                                      "above 0, found '" + describe(count) + "'");
+                                      "from 1 to " + std::to_string(kMaxArraySize) + ", found '" +
+                                      describe(count) + "'");
                 recoverStatement();
                 return;
             }
@@ -645,6 +649,7 @@ private:
 
     // Units 0..30 are the device's; one unit per sampler parameter.
     static constexpr int kMaxSamplers = 31;
+    static constexpr int kMaxArraySize = 4096;
 
     CEffect& effect_;
     const std::string& text_;

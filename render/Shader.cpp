@@ -89,6 +89,9 @@ bool CShader::loadParamsText(const std::string& xml, const std::string& fileName
 }
 
 bool CShader::finishParams(const XMLShaderParam& parser, bool parsed, const std::string& fileName) {
+    // An override still held by the effect would outlive the stamps cleared
+    // below: names without a render.xml default would keep it for good.
+    restoreAllDefaults();
     releaseParams();
     current_.clear();
     stamps_.clear();

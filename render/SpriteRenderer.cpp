@@ -113,7 +113,10 @@ void CSpriteRenderer::draw() {
         if (s.texture == nullptr || !s.texture->handle.valid()) {
             continue;
         }
-        const TTexture* mask = s.mask != nullptr ? s.mask : defaultMask_;
+        // A mask that failed to load or was released would leave the last
+        // sprite's mask cutting this one.
+        const bool maskUsable = s.mask != nullptr && s.mask->handle.valid();
+        const TTexture* mask = maskUsable ? s.mask : defaultMask_;
         e.setFloat(s.angle, "angle");
         e.setFloat(s.alphaTop, "alpha_top");
         e.setTexture(s.texture->handle, "SpriteTexture");

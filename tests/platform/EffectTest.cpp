@@ -23,6 +23,8 @@ const BadEffect kBadEffects[] = {
     {"parameter without ';'", "param float a\n\nparam float b;\n", 3, "';'"},
     {"bool array", "\nparam bool flags[4];\n", 2, "arrays"},
     {"array size not a number", "param float w[many];\n", 1, "array size"},
+    {"array size beyond any uniform array", "param mat4 m[2000000000];\n", 1, "array size"},
+    {"array size beyond an int", "param float w[1e30];\n", 1, "array size"},
     {"default longer than the type", "param vec2 p = {1, 2, 3};\n", 1, "3 values"},
     {"parameter declared twice", "param float a;\nparam vec4 a;\n", 2, "twice"},
     {"unknown top-level word", "\n\ntechnik T {}\n", 3, "technik"},

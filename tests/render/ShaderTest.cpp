@@ -257,6 +257,17 @@ TEST_F(ShaderTest, OverrideWithoutRenderXmlDefaultReturnsToTheEffectsOwnValue) {
     EXPECT_EQ(uploads("pulse"), (std::vector<std::string>{"4", "0.25"}));
 }
 
+TEST_F(ShaderTest, OverrideLeftAtALevelLoadDoesNotOutliveIt) {
+    shader_.beginTechniqueWithDefaults(0);
+    TShaderParamFLOAT pulse("pulse", 4.0f);
+    drawItem({&pulse});
+    ASSERT_TRUE(shader_.loadParamsText(kRenderXml, "render.xml"));
+    device_.clearCalls();
+    shader_.beginTechniqueWithDefaults(0);
+    drawItem({});
+    EXPECT_EQ(uploads("pulse"), std::vector<std::string>{"0.25"});
+}
+
 TEST(ShaderParamTest, EqualsComparesValueAndClass) {
     TShaderParamFLOAT a("x", 1.0f);
     TShaderParamFLOAT b("x", 1.0f);

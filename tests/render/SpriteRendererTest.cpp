@@ -129,6 +129,31 @@ TEST_F(SpriteRendererTest, DrawWaitsForTheEndOfRecordingAndDrawsEachSpriteInOrde
     EXPECT_EQ(device_.count("draw"), 0);
 }
 
+TEST_F(SpriteRendererTest, UnusableMaskFallsBackToTheDefaultMask) {
+    TTexture mask = texture_;
+    mask.handle = device_.createTexture(TextureDesc{});
+    TTexture released = mask;
+    released.handle = TextureHandle{};
+    sprites_.beginRecording();
+    sprites_.addTextureSprite(&texture_, nullptr, kWhite, 0.0f, 0.0f, 0.0f, 0.0f, false);
+    sprites_.addTextureSprite(&texture_, &mask, kWhite, 0.0f, 0.0f, 0.0f, 0.0f, false);
+    sprites_.addTextureSprite(&texture_, &released, kWhite, 0.0f, 0.0f, 0.0f, 0.0f, false);
+    sprites_.endRecording();
+    device_.clearCalls();
+    sprites_.draw();
+    effect_.endTechnique();
+    std::vector<std::string> masks;
+    for (const RecordedDeviceCall& call : device_.calls()) {
+        if (call.name == "setUniformTexture" && call.args.rfind("MaskTexture ", 0) == 0) {
+            masks.push_back(call.args);
+        }
+    }
+    // The pass's own upload, then one per sprite.
+    ASSERT_EQ(masks.size(), 4u);
+    EXPECT_NE(masks[2], masks[1]);
+    EXPECT_EQ(masks[3], masks[1]);
+}
+
 // Drawn for real: a texture shows the right way up, tinted, where it was
 // placed, and blends by its alpha.
 TEST(SpriteRendererGLTest, SpriteShowsUprightTintedAndBlended) {
