@@ -35,19 +35,19 @@ ShapeSpec floorMesh() {
 // One shape with one object on it, released in the right order.
 class Body {
 public:
-    Body(const ShapeSpec& spec, const Vec3& position, float margin = 0.0f,
+    Body(const ShapeSpec& shapeDesc, const Vec3& position, float margin = 0.0f,
          const Quat& orientation = Quat(1, 0, 0, 0)) {
         float extraMargin = 0.0f;
-        switch (spec.kind) {
+        switch (shapeDesc.kind) {
             case Kind::Sphere:
-                shape_ = DT_NewSphere(spec.size.x);
+                shape_ = DT_NewSphere(shapeDesc.size.x);
                 break;
             case Kind::Box:
-                shape_ = DT_NewBox(spec.size.x, spec.size.y, spec.size.z);
+                shape_ = DT_NewBox(shapeDesc.size.x, shapeDesc.size.y, shapeDesc.size.z);
                 break;
             case Kind::Capsule:
-                shape_ = DT_NewLineSegment(Vec3(0.0f), Vec3(0, spec.size.y, 0));
-                extraMargin = spec.size.x;
+                shape_ = DT_NewLineSegment(Vec3(0.0f), Vec3(0, shapeDesc.size.y, 0));
+                extraMargin = shapeDesc.size.x;
                 break;
             case Kind::Mesh:
                 shape_ = DT_NewComplexShape(nullptr);

@@ -211,11 +211,11 @@ vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
     float ndl = max(dot(n, l), 0.0) * shadow;
     float band = 0.5 * smoothstep(0.28, 0.32, ndl) + 0.5 * smoothstep(0.62, 0.66, ndl);
     vec3 h = normalize(l + v);
-    float spec = smoothstep(0.48, 0.52, pow(max(dot(n, h), 0.0), specular_power)) * band;
+    float highlight = smoothstep(0.48, 0.52, pow(max(dot(n, h), 0.0), specular_power)) * band;
     float facing = 1.0 - max(dot(n, v), 0.0);
     float rim = smoothstep(1.0 - rim_width, 1.0, facing) * (rim_intensity + rim_multiplier);
     return albedo * (ambientLight(n) + light_color.rgb * band) +
-           specularMask * light_color.rgb * spec + rim_color.rgb * rim;
+           specularMask * light_color.rgb * highlight + rim_color.rgb * rim;
 }
 >>>
 
