@@ -29,7 +29,7 @@ struct GLTexture {
 
 struct GLTarget {
     GLuint fbo = 0;
-    GLuint depth = 0;
+    GLuint depth = 0;  // own depth only; the shared one belongs to the device
     TextureHandle texture;
     RenderTargetDesc desc;
 };
@@ -138,6 +138,10 @@ struct CGLRenderDevice::Impl {
     std::uint32_t states[static_cast<int>(RenderState::Count)] = {};
     Viewport viewport;
     RenderTargetHandle currentTarget;
+    // The depth buffer shared-depth targets draw with; made with the first
+    // such target and kept until release.
+    GLuint sharedDepth = 0;
+    bool sharedSizeWarned = false;
     GLProgram* currentProgram = nullptr;
     int currentIndexBytes = 2;
     GLuint currentIndexBuffer = 0;  // the draw's, restored after buffer edits
@@ -305,6 +309,9 @@ void CGLRenderDevice::release() {
     d.targets.clear();
     d.programs.clear();
     d.currentProgram = nullptr;
+    glDeleteRenderbuffers(1, &d.sharedDepth);
+    d.sharedDepth = 0;
+    d.sharedSizeWarned = false;
     glDeleteVertexArrays(1, &d.vao);
     d.vao = 0;
     SDL_GL_MakeCurrent(d.window.handle(), nullptr);
@@ -580,7 +587,25 @@ RenderTargetHandle CGLRenderDevice::createRenderTarget(const RenderTargetDesc& d
     glGenFramebuffers(1, &rt.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, rt.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour.id, 0);
-    if (desc.depthBuffer) {
+    const bool shareable =
+        desc.sharedDepth && desc.width == d.desc.width && desc.height == d.desc.height;
+    if (desc.sharedDepth && !shareable && !d.sharedSizeWarned) {
+        d.sharedSizeWarned = true;
+        LOG_WARNING("render",
+                    "render target '%s' is %dx%d, not the shared depth's %dx%d: it gets its own "
+                    "depth buffer",
+                    desc.debugName.c_str(), desc.width, desc.height, d.desc.width, d.desc.height);
+    }
+    if (shareable) {
+        if (d.sharedDepth == 0) {
+            glGenRenderbuffers(1, &d.sharedDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, d.sharedDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, d.desc.width,
+                                  d.desc.height);
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  d.sharedDepth);
+    } else if (desc.depthBuffer || desc.sharedDepth) {
         glGenRenderbuffers(1, &rt.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, rt.depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, desc.width, desc.height);

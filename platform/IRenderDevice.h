@@ -160,6 +160,11 @@ struct RenderTargetDesc {
     int height = 256;
     PixelFormat format = PixelFormat::RGBA8;
     bool depthBuffer = true;
+    // Draw with the device's one shared depth buffer (back-buffer size)
+    // instead of an own one, so a target sees the depth an earlier shared
+    // target wrote this frame. Clearing depth in any shared target clears it
+    // for all of them. A target of another size gets its own depth buffer.
+    bool sharedDepth = false;
     std::string debugName;
 };
 

@@ -248,8 +248,9 @@ RenderTargetHandle CRecordingRenderDevice::createRenderTarget(const RenderTarget
     RenderTargetHandle handle = desc.width > 0 && desc.height > 0
                                     ? targets_.add(RenderTargetRecord{desc, textures_.add(colour)})
                                     : RenderTargetHandle{};
-    record("createRenderTarget", format("%s %dx%d %s", desc.debugName.c_str(), desc.width,
-                                        desc.height, handleText(handle).c_str()));
+    record("createRenderTarget",
+           format("%s %dx%d %s%s", desc.debugName.c_str(), desc.width, desc.height,
+                  handleText(handle).c_str(), desc.sharedDepth ? " shared-depth" : ""));
     return handle;
 }
 

@@ -32,14 +32,16 @@ bool TRenderTarget::create(IRenderDevice& device, int width, int height, PixelFo
     desc.width = width;
     desc.height = height;
     desc.format = format;
-    desc.depthBuffer = depthBuffer || shareDepth;
+    desc.depthBuffer = depthBuffer;
+    desc.sharedDepth = shareDepth;
     desc.debugName = debugName;
     target_ = device.createRenderTarget(desc);
     if (!target_.valid()) {
         return false;
     }
     begin();
-    device.clear(kClearTarget | (desc.depthBuffer ? kClearDepth : 0u), 0xFF000000, 1.0f, 0);
+    const bool hasDepth = depthBuffer || shareDepth;
+    device.clear(kClearTarget | (hasDepth ? kClearDepth : 0u), 0xFF000000, 1.0f, 0);
     end();
     return true;
 }

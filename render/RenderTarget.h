@@ -8,9 +8,10 @@
 // texture holds its rows bottom-up: passes that sample it flip v (the screen
 // quad does).
 //
-// A target that asks to share the main depth buffer gets a depth buffer of
-// its own: the device cannot bind the back buffer's depth to a target, so
-// such a target does not see depth drawn to the back buffer.
+// Targets that share depth all draw with the device's one shared depth
+// buffer, so a later one is hidden behind what an earlier one drew. That
+// buffer is not the back buffer's: depth drawn straight to the back buffer
+// is not seen by any target.
 class TRenderTarget {
 public:
     static constexpr const char* kScreenshotFolder = "./data/screenshoots/";

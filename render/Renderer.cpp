@@ -339,8 +339,8 @@ void CRenderer::renderFrame() {
     renderZMap();
     depthMap_.end();
 
-    // The scene target's depth buffer is its own, so it is cleared here;
-    // the sky and the opaque items cover its colour.
+    // The one clear of the shared depth this frame: the accumulation target
+    // draws with the same depth and must keep the opaque scene's.
     sceneTarget_.begin();
     device_->clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
     const std::size_t opaqueEnd = renderOpaque(camera);
@@ -351,7 +351,6 @@ void CRenderer::renderFrame() {
     const TextureHandle glowTexture = glow.apply(sceneTarget_.getTexture());
 
     accumTarget_.begin();
-    device_->clear(kClearDepth, 0xFF000000, 1.0f, 0);
     effect_->beginTechnique(effect_->getTechniqueIndex("AcumTech"));
     effect_->setTexture(sceneTarget_.getTexture(), "RTMainTexture");
     effect_->setTexture(glowTexture, "RT2AddTexture");

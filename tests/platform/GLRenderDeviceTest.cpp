@@ -316,3 +316,92 @@ TEST_F(GLRenderDeviceTest, NewDeviceStartsFromTheSharedRenderStateDefaults) {
         EXPECT_EQ(device_.getRenderState(state), defaultRenderState(state));
     }
 }
+
+// The accumulation pass draws after the opaque scene into another target; it
+// is hidden behind that scene only when both draw with one depth buffer.
+TEST_F(GLRenderDeviceTest, SharedDepthTargetSeesDepthWrittenByAnEarlierSharedTarget) {
+    ShaderProgramDesc sd;
+    sd.vertexSource = kVertexShader;
+    sd.fragmentSource = kFragmentShader;
+    sd.debugName = "depth";
+    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    ASSERT_TRUE(program.valid()) << device_.lastError();
+    // Whole clip square; the matrix scales x and places z.
+    const float quad[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+    const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    VertexBufferHandle vb =
+        device_.createVertexBuffer(VertexBufferDesc{sizeof quad, BufferUsage::Static, quad});
+    IndexBufferHandle ib =
+        device_.createIndexBuffer(IndexBufferDesc{sizeof indices, 2, BufferUsage::Static, indices});
+    VertexLayoutHandle layout = device_.createVertexLayout(
+        VertexLayoutDesc{{{VertexSemantic::Position, VertexType::Float3, 0}}, 12});
+    auto drawQuad = [&](float xScale, float xShift, float z, const float* colour) {
+        const float m[16] = {xScale, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, xShift, 0, z, 1};
+        device_.useProgram(program);
+        device_.setUniformMatrices("transform", m, 1);
+        device_.setUniformVec4s("colour", colour, 1);
+        device_.setVertexBuffer(vb, layout);
+        device_.setIndexBuffer(ib);
+        device_.drawIndexed(PrimitiveType::Triangles, 0, 0, 6);
+    };
+    const float red[4] = {1, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+
+    RenderTargetDesc sceneDesc;
+    sceneDesc.width = 64;
+    sceneDesc.height = 32;
+    sceneDesc.sharedDepth = true;
+    sceneDesc.debugName = "scene";
+    RenderTargetHandle scene = device_.createRenderTarget(sceneDesc);
+    ASSERT_TRUE(scene.valid());
+
+    struct Row {
+        const char* fault;
+        int width;
+        int height;
+        bool sharedDepth;
+        bool hidden;  // the far quad stays out where the near quad is
+    };
+    const Row kRows[] = {
+        {"a shared target draws with a depth of its own", 64, 32, true, true},
+        {"a target with its own depth sees the shared depth", 64, 32, false, false},
+        {"a shared target of another size binds a depth that does not fit", 32, 16, true, false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        RenderTargetDesc laterDesc;
+        laterDesc.width = row.width;
+        laterDesc.height = row.height;
+        laterDesc.sharedDepth = row.sharedDepth;
+        laterDesc.debugName = "later";
+        RenderTargetHandle later = device_.createRenderTarget(laterDesc);
+        ASSERT_TRUE(later.valid());
+        device_.setRenderTarget(later);
+        device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+
+        ASSERT_TRUE(device_.beginScene());
+        device_.setRenderState(RenderState::CullMode, kCullNone);
+        device_.setRenderState(RenderState::ZEnable, 1);
+        device_.setRenderState(RenderState::ZWriteEnable, 1);
+        device_.setRenderState(RenderState::ZFunc, kCmpLessEqual);
+        // The near quad over the left half of the scene.
+        device_.setRenderTarget(scene);
+        device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+        drawQuad(0.5f, -0.5f, 0.2f, red);
+        // The far quad over the whole later target, whose depth is not cleared.
+        device_.setRenderTarget(later);
+        device_.clear(kClearTarget, 0xFF000000, 1.0f, 0);
+        drawQuad(1.0f, 0.0f, 0.6f, green);
+        device_.endScene();
+        device_.setRenderTarget(RenderTargetHandle{});
+
+        std::vector<std::uint8_t> rgba;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(device_.readPixels(later, rgba, w, h));
+        EXPECT_EQ(pixel(rgba, w, w / 4, h / 2)[1], row.hidden ? 0 : 255);
+        EXPECT_EQ(pixel(rgba, w, 3 * w / 4, h / 2)[1], 255);
+        device_.destroyRenderTarget(later);
+    }
+    device_.destroyRenderTarget(scene);
+}

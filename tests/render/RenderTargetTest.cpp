@@ -40,6 +40,8 @@ TEST(RenderTargetTest, BeginBindsTheTargetAndEndTheBackBuffer) {
     ASSERT_TRUE(device.create(DeviceDesc{}));
     TRenderTarget target;
     ASSERT_TRUE(target.create(device, 64, 64, PixelFormat::RGBA8, true, true));
+    EXPECT_NE(device.calls()[1].args.find("shared-depth"), std::string::npos)
+        << "the target asks for a depth of its own, not the shared one";
     const std::size_t before = device.calls().size();
     ASSERT_TRUE(target.begin());
     target.end();

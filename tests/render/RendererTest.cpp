@@ -151,6 +151,15 @@ TEST_F(RendererFixture, EmptyListStillDrawsSkyCompositionGrassFinalAndSprites) {
     EXPECT_TRUE(hasDraw(accumulation, "strip 0 4")) << "no composition quad";
     // The composition does not read "DiffuseTexture"; the grass does.
     EXPECT_GE(countUniform(accumulation, "DiffuseTexture"), 1) << "no grass";
+    // Scene and accumulation share one depth: cleared once, at the scene, so
+    // the accumulation stays hidden behind the opaque scene.
+    const auto& scene = calls[targetName(renderer_.getSceneTarget())];
+    EXPECT_TRUE(std::any_of(scene.begin(), scene.end(), [](const RecordedDeviceCall& c) {
+        return c.name == "clear" && c.args.substr(0, 2) == "3 ";
+    })) << "the shared depth is never cleared";
+    EXPECT_TRUE(std::none_of(accumulation.begin(), accumulation.end(),
+                             [](const RecordedDeviceCall& c) { return c.name == "clear"; }))
+        << "the accumulation wipes the scene's depth";
     // The back buffer gets the final quad and the sprite.
     const auto& back = calls["none"];
     EXPECT_EQ(std::count_if(back.begin(), back.end(),
@@ -159,7 +168,6 @@ TEST_F(RendererFixture, EmptyListStillDrawsSkyCompositionGrassFinalAndSprites) {
                             }),
               2);
     // With no opaque item, no frame-wide parameter is set in the scene pass.
-    const auto& scene = calls[targetName(renderer_.getSceneTarget())];
     EXPECT_EQ(countUniform(scene, "ZMapTexture"), 0);
     EXPECT_EQ(countUniform(scene, "WarpTexture"), 0);
 }
