@@ -1,6 +1,7 @@
 #include "platform/SDLInputSource.h"
 
 #include "core/Log.h"
+#include "platform/SDLPadButtons.h"
 
 #include <SDL.h>
 
@@ -168,28 +169,8 @@ bool CSDLInputSource::getPadState(PadState& out) {
     if (pad_ == nullptr) {
         return false;
     }
-    struct ButtonBit {
-        SDL_GameControllerButton button;
-        std::uint16_t bit;
-    };
-    static const ButtonBit kButtons[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadDpadUp},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDpadDown},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadDpadLeft},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadDpadRight},
-        {SDL_CONTROLLER_BUTTON_START, kPadStart},
-        {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
-        {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadLeftThumb},
-        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadRightThumb},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadLeftShoulder},
-        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRightShoulder},
-        {SDL_CONTROLLER_BUTTON_A, kPadA},
-        {SDL_CONTROLLER_BUTTON_B, kPadB},
-        {SDL_CONTROLLER_BUTTON_X, kPadX},
-        {SDL_CONTROLLER_BUTTON_Y, kPadY},
-    };
     PadState state;
-    for (const ButtonBit& b : kButtons) {
+    for (const SDLPadButtonBit& b : kSDLPadButtons) {
         if (SDL_GameControllerGetButton(pad_, b.button) != 0) {
             state.buttons = static_cast<std::uint16_t>(state.buttons | b.bit);
         }

@@ -1,34 +1,9 @@
 #include "platform/SDLVirtualPad.h"
 
 #include "core/Log.h"
+#include "platform/SDLPadButtons.h"
 
 #include <SDL.h>
-
-namespace {
-
-struct ButtonBit {
-    SDL_GameControllerButton button;
-    std::uint16_t bit;
-};
-
-const ButtonBit kButtons[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadDpadUp},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDpadDown},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadDpadLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadDpadRight},
-    {SDL_CONTROLLER_BUTTON_START, kPadStart},
-    {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
-    {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadLeftThumb},
-    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadRightThumb},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadLeftShoulder},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRightShoulder},
-    {SDL_CONTROLLER_BUTTON_A, kPadA},
-    {SDL_CONTROLLER_BUTTON_B, kPadB},
-    {SDL_CONTROLLER_BUTTON_X, kPadX},
-    {SDL_CONTROLLER_BUTTON_Y, kPadY},
-};
-
-}  // namespace
 
 CSDLVirtualPad::~CSDLVirtualPad() {
     detach();
@@ -75,7 +50,7 @@ void CSDLVirtualPad::setButtons(std::uint16_t buttons) {
     if (joystick_ == nullptr) {
         return;
     }
-    for (const ButtonBit& b : kButtons) {
+    for (const SDLPadButtonBit& b : kSDLPadButtons) {
         SDL_JoystickSetVirtualButton(joystick_, b.button, (buttons & b.bit) != 0 ? 1 : 0);
     }
 }
