@@ -3,6 +3,15 @@
 // exists, every name the code hard-codes is there, the generated files load
 // with the game's own loaders, and the generator is deterministic.
 
+#include "characters/AITypeNames.h"
+#include "characters/XMLBarrilMenu.h"
+#include "characters/XMLBoss.h"
+#include "characters/XMLCombosParser.h"
+#include "characters/XMLCrosshair.h"
+#include "characters/XMLOvnis.h"
+#include "characters/XMLPlayer.h"
+#include "characters/XMLTiposIA.h"
+#include "characters/XMLVacas.h"
 #include "core/XMLParser.h"
 #include "core/standins/EntityStandIns.h"
 #include "platform/ImageLoader.h"
@@ -399,6 +408,158 @@ TEST(DataCheckTest, ParticleFilesLoadAndNameWhatExists) {
             EXPECT_LE(emitter.speedMin, emitter.speedMax);
         }
     }
+}
+
+// ---- The characters' files -------------------------------------------------
+
+// Loads ./data/xml/<file> with the game's loader and fails on every complaint.
+template <typename Loader>
+void expectLoadsClean(Loader& loader) {
+    const std::string path = kData + "xml/" + Loader::kFileName;
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(loader.load(path)) << loader.getError();
+    for (const LoadIssue& issue : loader.getIssues()) {
+        ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+    }
+}
+
+// The animations the test character's file defines: every state and move
+// of the characters plays one of them until the characters have their own.
+std::set<std::string> characterAnimations() {
+    std::set<std::string> names;
+    for (const Element& e : parseData(kData + "xml/anim_maniqui.xml")) {
+        if (e.name == "animacion") {
+            names.insert(e.get("name"));
+        }
+    }
+    return names;
+}
+
+// Each state the machine uses has a name, and a state's animation is one the
+// character has (an empty one changes no animation).
+void expectTableCovers(const TStateTable& table, std::size_t states,
+                       const std::set<std::string>& animations) {
+    EXPECT_EQ(table.names.size(), states);
+    for (std::size_t i = 0; i < table.names.size(); ++i) {
+        SCOPED_TRACE("state " + std::to_string(int(i) - 1));
+        EXPECT_FALSE(table.names[i].empty());
+    }
+    for (const auto& [state, animation] : table.anims) {
+        if (!animation.empty()) {
+            EXPECT_TRUE(animations.count(animation))
+                << "state " << state << " plays a missing animation " << animation;
+        }
+    }
+}
+
+TEST(DataCheckTest, CharacterFilesLoadAndTheirStatesPlayExistingAnimations) {
+    const std::set<std::string> animations = characterAnimations();
+    XMLPlayer player;
+    expectLoadsClean(player);
+    {
+        SCOPED_TRACE("player");
+        expectTableCovers(player.getTuning().states, 27, animations);  // states -1 to 25
+    }
+    XMLBoss boss;
+    expectLoadsClean(boss);
+    {
+        SCOPED_TRACE("boss");
+        expectTableCovers(boss.getTuning().states, 24, animations);  // states -1 to 22
+        // The boss starts its rotate and taunt animations itself; a table
+        // entry would replace them.
+        EXPECT_EQ(boss.getTuning().states.animation(3), "");
+        EXPECT_EQ(boss.getTuning().states.animation(7), "");
+        EXPECT_FALSE(boss.getTuning().explosionEffects.empty());
+        for (const TBossExplosionEffect& e : boss.getTuning().explosionEffects) {
+            EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + e.effect)) << e.effect;
+        }
+    }
+    XMLVacas cows;
+    expectLoadsClean(cows);
+    {
+        SCOPED_TRACE("cows");
+        expectTableCovers(cows.getStates(), 9, animations);  // states -1 to 7
+        EXPECT_LE(cows.getParams().grazeMin, cows.getParams().grazeMax);
+    }
+    XMLOvnis ufos;
+    expectLoadsClean(ufos);
+    {
+        SCOPED_TRACE("saucers");
+        expectTableCovers(ufos.getStates(), 13, animations);  // states -1 to 11
+    }
+    XMLBarrilMenu barrel;
+    expectLoadsClean(barrel);
+    {
+        SCOPED_TRACE("menu barrel");
+        expectTableCovers(barrel.getStates(), 5, animations);  // states -1 to 3
+    }
+    XMLCrosshair crosshair;
+    expectLoadsClean(crosshair);
+    for (const std::string& texture :
+         {crosshair.getTuning().aimingTexture, crosshair.getTuning().hitTexture,
+          crosshair.getTuning().missTexture}) {
+        EXPECT_TRUE(fs::is_regular_file(kData + "textures/" + texture)) << texture;
+    }
+}
+
+// Aliens of each class run states up to 33; the scripted and train aliens
+// have short machines of their own, so each type's table only has to name
+// every entry it has.
+TEST(DataCheckTest, EveryAITypeTheCodeNamesIsDefinedWithItsStates) {
+    const std::set<std::string> animations = characterAnimations();
+    XMLTiposIA types;
+    expectLoadsClean(types);
+    for (const char* name : kAITypesNamedInCode) {
+        EXPECT_NE(types.find(name), nullptr) << "AI type the code asks for is missing: " << name;
+    }
+    for (const auto& [name, type] : types.getTypes()) {
+        SCOPED_TRACE("AI type '" + name + "'");
+        ASSERT_FALSE(type.states.names.empty());
+        expectTableCovers(type.states, type.states.names.size(), animations);
+        for (const TSpecialAttack& attack : type.specialAttacks) {
+            EXPECT_TRUE(animations.count(attack.animation)) << attack.animation;
+            EXPECT_LT(attack.impactMoment, attack.totalDuration);
+        }
+        EXPECT_LT(type.attackImpactMoment, type.attackDuration);
+        EXPECT_GT(type.life, 0.0f);
+    }
+    ASSERT_NE(types.find(""), nullptr) << "no state table for a type the file lacks";
+}
+
+// Every move chains into moves the file defines, plays an animation the
+// character has, and fits its windows inside itself.
+TEST(DataCheckTest, CombosChainIntoDefinedMovesAndPlayExistingAnimations) {
+    const std::set<std::string> animations = characterAnimations();
+    XMLCombosParser combos;
+    expectLoadsClean(combos);
+    XMLPlayer player;
+    player.load(kData + "xml/" + XMLPlayer::kFileName);
+    for (const char* start : {"afuerte1", "adebil1"}) {
+        EXPECT_NE(combos.find(start), nullptr) << "an attack starts with " << start;
+    }
+    for (const auto& [name, move] : combos.getCombos()) {
+        SCOPED_TRACE("move " + name);
+        EXPECT_TRUE(animations.count(name)) << "no animation for the move";
+        EXPECT_GT(move.duration, 0.0f);
+        EXPECT_LE(move.damageStart, move.damageEnd);
+        EXPECT_LE(move.damageEnd, move.duration);
+        if (move.blendOut) {
+            EXPECT_LT(move.blendOutStart, move.duration);
+        }
+        for (const TComboTransition& t : move.transitions) {
+            SCOPED_TRACE("into " + t.nextAnimation);
+            EXPECT_NE(combos.find(t.nextAnimation), nullptr) << "chains into an undefined move";
+            EXPECT_NE(t.button, kComboButtonNone);
+            EXPECT_LE(t.windowIn, t.windowOut);
+            EXPECT_LT(t.switchTime, move.duration) << "the move ends before it chains";
+            EXPECT_LE(t.bulletCost, player.getTuning().maxBullets);
+        }
+    }
+    // The specials fire at fixed times inside their moves.
+    ASSERT_NE(combos.find("area"), nullptr);
+    EXPECT_GT(combos.find("area")->duration, 2.0f);
+    ASSERT_NE(combos.find("fatality"), nullptr);
+    EXPECT_GT(combos.find("fatality")->duration, 2.9f);
 }
 
 // ---- The generated files load --------------------------------------------
