@@ -440,9 +440,12 @@ std::set<std::string> characterAnimations() {
 void expectTableCovers(const TStateTable& table, std::size_t states,
                        const std::set<std::string>& animations) {
     EXPECT_EQ(table.names.size(), states);
+    // Animations are mapped by name: two states of one name share one.
+    std::set<std::string> seen;
     for (std::size_t i = 0; i < table.names.size(); ++i) {
         SCOPED_TRACE("state " + std::to_string(int(i) - 1));
         EXPECT_FALSE(table.names[i].empty());
+        EXPECT_TRUE(seen.insert(table.names[i]).second) << "name used twice: " << table.names[i];
     }
     for (const auto& [state, animation] : table.anims) {
         if (!animation.empty()) {
@@ -459,6 +462,15 @@ TEST(DataCheckTest, CharacterFilesLoadAndTheirStatesPlayExistingAnimations) {
     {
         SCOPED_TRACE("player");
         expectTableCovers(player.getTuning().states, 27, animations);  // states -1 to 25
+        const TPlayerTuning& t = player.getTuning();
+        EXPECT_LE(t.shotIntervalMin, t.shotIntervalMax);
+        EXPECT_LE(t.stampedeFreqMin, t.stampedeFreqMax);
+        EXPECT_LE(t.explosionDelayMin, t.explosionDelayMax);
+        EXPECT_LT(t.rangeNear, t.rangeFar);
+        EXPECT_GE(t.maxBullets, 6) << "the revolver needs six bullets";
+        // The dash window is seen by the aliens only when it stays open
+        // across frames, from 0.5 s to the dash's end less 0.25 s.
+        EXPECT_GT(t.dashTime, 0.75f + 1.0f / 30.0f);
     }
     XMLBoss boss;
     expectLoadsClean(boss);
@@ -469,7 +481,23 @@ TEST(DataCheckTest, CharacterFilesLoadAndTheirStatesPlayExistingAnimations) {
         // entry would replace them.
         EXPECT_EQ(boss.getTuning().states.animation(3), "");
         EXPECT_EQ(boss.getTuning().states.animation(7), "");
-        EXPECT_FALSE(boss.getTuning().explosionEffects.empty());
+        const TBossTuning& t = boss.getTuning();
+        for (float moment : t.missileMoments) {
+            EXPECT_LT(moment, t.missileDuration) << "a missile that never fires";
+        }
+        EXPECT_LT(t.laserShotStart, t.laserShotEnd);
+        EXPECT_LT(t.laserShotEnd, t.laserDuration);
+        EXPECT_LT(t.punchJumpStart, t.punchJumpEnd);
+        EXPECT_LE(t.punchJumpEnd, t.punchJumpDuration);
+        EXPECT_LT(t.jumpBackJumpStart, t.jumpBackJumpEnd);
+        EXPECT_LT(t.fallStart, t.fallEnd);
+        for (int tier = 0; tier < 3; ++tier) {
+            EXPECT_LE(t.attackTimerMin[tier], t.attackTimerMax[tier]) << "tier " << tier + 1;
+        }
+        EXPECT_GT(t.maxLife, 0.0f);
+        EXPECT_FALSE(t.explosionEffects.empty());
+        EXPECT_LE(t.explosionEffects.back().time, t.explosionDuration / 30.0f)
+            << "an explosion after the death has ended";
         for (const TBossExplosionEffect& e : boss.getTuning().explosionEffects) {
             EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + e.effect)) << e.effect;
         }
