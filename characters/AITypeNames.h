@@ -5,7 +5,8 @@
 inline constexpr const char* kAITypeMelee = "melee";          // spawn points
 inline constexpr const char* kAITypeTrainTnt = "alien_tren";  // the train's TNT throwers
 inline constexpr const char* kAITypeCheerleader = "animadora";
-inline constexpr const char* kAITypeJimbo = "jimbo";  // earns bullets on strong hits that do not kill
+inline constexpr const char* kAITypeJimbo =
+    "jimbo";  // earns bullets on strong hits that do not kill
 
 inline constexpr const char* const kAITypesNamedInCode[] = {kAITypeMelee, kAITypeTrainTnt,
                                                             kAITypeCheerleader, kAITypeJimbo};

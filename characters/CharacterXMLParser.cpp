@@ -45,13 +45,13 @@ float CCharacterXMLParser::readFloat(const std::string& element, const XMLAttrib
     // strtof also takes "nan" and "inf", and gives inf for a number beyond a
     // float: none of them is a usable tuning value.
     if (end == text || !std::isfinite(value)) {
-        reportIssue(describe(element, key) + "expected a number, found '" +
-                    it->second + "'; " + std::to_string(fallback) + " used");
+        reportIssue(describe(element, key) + "expected a number, found '" + it->second + "'; " +
+                    std::to_string(fallback) + " used");
         return fallback;
     }
     if (!onlySpaces(end)) {
-        reportIssue(describe(element, key) + "text after the number in '" +
-                    it->second + "' ignored");
+        reportIssue(describe(element, key) + "text after the number in '" + it->second +
+                    "' ignored");
     }
     return value;
 }
@@ -67,18 +67,18 @@ int CCharacterXMLParser::readInt(const std::string& element, const XMLAttributes
     errno = 0;
     const long value = std::strtol(text, &end, 10);
     if (end == text) {
-        reportIssue(describe(element, key) + "expected a whole number, found '" +
-                    it->second + "'; " + std::to_string(fallback) + " used");
+        reportIssue(describe(element, key) + "expected a whole number, found '" + it->second +
+                    "'; " + std::to_string(fallback) + " used");
         return fallback;
     }
     if (errno == ERANGE || value > INT_MAX || value < INT_MIN) {
-        reportIssue(describe(element, key) + "'" + it->second +
-                    "' is out of range; " + std::to_string(fallback) + " used");
+        reportIssue(describe(element, key) + "'" + it->second + "' is out of range; " +
+                    std::to_string(fallback) + " used");
         return fallback;
     }
     if (!onlySpaces(end)) {
-        reportIssue(describe(element, key) + "text after the number in '" +
-                    it->second + "' ignored");
+        reportIssue(describe(element, key) + "text after the number in '" + it->second +
+                    "' ignored");
     }
     return static_cast<int>(value);
 }
@@ -101,8 +101,7 @@ bool CCharacterXMLParser::readBool(const std::string& element, const XMLAttribut
             return false;
         }
     }
-    reportIssue(describe(element, key) + "expected true or false, found '" +
-                it->second + "'");
+    reportIssue(describe(element, key) + "expected true or false, found '" + it->second + "'");
     return fallback;
 }
 

@@ -13,10 +13,14 @@ struct Field {
     bool degrees;
 };
 
-#define BOSS_FIELD(element, attribute, member, fallback) \
-    {element, attribute, [](TBossTuning& t) -> float& { return t.member; }, fallback, false}
-#define BOSS_ANGLE(element, attribute, member, fallback) \
-    {element, attribute, [](TBossTuning& t) -> float& { return t.member; }, fallback, true}
+#define BOSS_FIELD(element, attribute, member, fallback)                                       \
+    {                                                                                          \
+        element, attribute, [](TBossTuning& t) -> float& { return t.member; }, fallback, false \
+    }
+#define BOSS_ANGLE(element, attribute, member, fallback)                                      \
+    {                                                                                         \
+        element, attribute, [](TBossTuning& t) -> float& { return t.member; }, fallback, true \
+    }
 
 const Field kFields[] = {
     BOSS_FIELD("pos_ataques", "x", attackX, 45.0f),

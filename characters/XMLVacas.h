@@ -14,7 +14,7 @@ struct TCowParams {
     float liftSpeed = 0.5f;        // "cow_speed_v"
     float grazeMin = 3.0f;         // "tiempo_pastar" "min", written in frames, kept in seconds
     float grazeMax = 446.0f / 30.0f;
-    float inertia = 0.91f;         // "inercia"
+    float inertia = 0.91f;  // "inercia"
 };
 
 class XMLVacas : public CCharacterXMLParser {

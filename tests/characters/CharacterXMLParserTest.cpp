@@ -1,5 +1,4 @@
 #include "characters/CharacterXMLParser.h"
-
 #include "characters/XMLBarrilMenu.h"
 
 #include <gtest/gtest.h>
@@ -101,15 +100,16 @@ TEST(CharacterXMLParserTest, BadValuesAreReportedWithTheirLine) {
 
 TEST(CharacterXMLParserTest, StateTableNamesEachStateAndMapsItsAnimation) {
     XMLBarrilMenu reader;
-    ASSERT_TRUE(reader.loadText("<barril>\n"
-                                "  <states size='4'>\n"
-                                "    <state ID='-1' name='INIT' anim='idle'/>\n"
-                                "    <state ID='0' name='RESTING' anim='idle'/>\n"
-                                "    <state ID='2' name='SELECTED'/>\n"
-                                "    <state ID='1' name='RESTING' anim='walk'/>\n"
-                                "  </states>\n"
-                                "</barril>",
-                                "barrel.xml"));
+    ASSERT_TRUE(
+        reader.loadText("<barril>\n"
+                        "  <states size='4'>\n"
+                        "    <state ID='-1' name='INIT' anim='idle'/>\n"
+                        "    <state ID='0' name='RESTING' anim='idle'/>\n"
+                        "    <state ID='2' name='SELECTED'/>\n"
+                        "    <state ID='1' name='RESTING' anim='walk'/>\n"
+                        "  </states>\n"
+                        "</barril>",
+                        "barrel.xml"));
     EXPECT_TRUE(reader.getIssues().empty());
     const TStateTable& t = reader.getStates();
     ASSERT_EQ(t.names.size(), 4u);
@@ -127,8 +127,9 @@ TEST(CharacterXMLParserTest, StateTableNamesEachStateAndMapsItsAnimation) {
 
 TEST(CharacterXMLParserTest, NewStatesElementStartsTheTableAfresh) {
     XMLBarrilMenu reader;
-    ASSERT_TRUE(reader.loadText("<b><states size='3'><state ID='0' name='A' anim='a'/></states>"
-                                "<states size='2'><state ID='-1' name='B' anim='b'/></states></b>"));
+    ASSERT_TRUE(
+        reader.loadText("<b><states size='3'><state ID='0' name='A' anim='a'/></states>"
+                        "<states size='2'><state ID='-1' name='B' anim='b'/></states></b>"));
     EXPECT_TRUE(reader.getIssues().empty());
     ASSERT_EQ(reader.getStates().names.size(), 2u);
     EXPECT_EQ(reader.getStates().names[1], "");

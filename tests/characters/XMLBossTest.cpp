@@ -59,13 +59,14 @@ TEST(XMLBossTest, ElementsWithoutAttributesGiveTheDefaults) {
 // the order the file gives them.
 TEST(XMLBossTest, DeathExplosionsAreSortedByTime) {
     XMLBoss boss;
-    ASSERT_TRUE(boss.loadText("<boss><e>"
-                              "<eff_explosion source='a' frame='40'/>"
-                              "<eff_explosion source='b' frame='10'/>"
-                              "<eff_explosion source='c' frame='25'/>"
-                              "<eff_explosion source='d' frame='10'/>"
-                              "<eff_explosion source='e'/>"
-                              "</e></boss>"));
+    ASSERT_TRUE(
+        boss.loadText("<boss><e>"
+                      "<eff_explosion source='a' frame='40'/>"
+                      "<eff_explosion source='b' frame='10'/>"
+                      "<eff_explosion source='c' frame='25'/>"
+                      "<eff_explosion source='d' frame='10'/>"
+                      "<eff_explosion source='e'/>"
+                      "</e></boss>"));
     const auto& effects = boss.getTuning().explosionEffects;
     ASSERT_EQ(effects.size(), 5u);
     const char* order[] = {"e", "b", "d", "c", "a"};
@@ -85,8 +86,8 @@ TEST(XMLBossTest, BadValuesAreReportedWithTheirLineAndKeepTheDefault) {
         const char* mentions;
     } const kCases[] = {
         {"yaw is a word", "<boss>\n<centro_escenario yaw='north'/></boss>", 2, "yaw"},
-        {"explosion frame is not a number", "<boss>\n\n<eff_explosion source='x' frame='inf'/></boss>",
-         3, "frame"},
+        {"explosion frame is not a number",
+         "<boss>\n\n<eff_explosion source='x' frame='inf'/></boss>", 3, "frame"},
         {"life is empty", "<boss>\n<vida max_value=''/></boss>", 2, "max_value"},
         {"state beyond the table", "<boss><states size='2'/>\n<state ID='1' name='X'/></boss>", 2,
          "'ID' 1"},

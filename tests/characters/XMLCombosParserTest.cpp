@@ -52,8 +52,9 @@ TEST(XMLCombosParserTest, MovesAreReadInSecondsWithTheirTransitionsInOrder) {
 
 TEST(XMLCombosParserTest, MissingAttributesTakeTheirDefaults) {
     XMLCombosParser combos;
-    ASSERT_TRUE(combos.loadText("<c><combo name='m' blendoutInicio='9'/><damage/>"
-                                "<transition/></c>"));
+    ASSERT_TRUE(
+        combos.loadText("<c><combo name='m' blendoutInicio='9'/><damage/>"
+                        "<transition/></c>"));
     const TComboRecord* m = combos.find("m");
     ASSERT_NE(m, nullptr);
     EXPECT_FLOAT_EQ(m->duration, -1.0f / 30.0f) << "a move without a duration ends at once";
@@ -72,8 +73,8 @@ TEST(XMLCombosParserTest, ButtonTokensMatchWholeAndCaseSensitive) {
         const char* token;
         int button;
     } const kCases[] = {
-        {"IZQUIERDA", 0}, {"DERECHA", 1}, {"ARRIBA", 2},     {"ABAJO", 3},
-        {"FUERTE", 6},    {"DEBIL", 7},   {"REVOLVER", 8},   {"BLOQUEAR", 9},
+        {"IZQUIERDA", 0}, {"DERECHA", 1}, {"ARRIBA", 2},       {"ABAJO", 3},
+        {"FUERTE", 6},    {"DEBIL", 7},   {"REVOLVER", 8},     {"BLOQUEAR", 9},
         {"debil", 18},    {"DEBIL ", 18}, {"FUERTEDEBIL", 18}, {"", 18},
     };
     for (const Case& c : kCases) {
@@ -86,11 +87,12 @@ TEST(XMLCombosParserTest, ButtonTokensMatchWholeAndCaseSensitive) {
 // its transitions and gains the new ones.
 TEST(XMLCombosParserTest, RepeatedMoveRestartsDamageAndKeepsTransitions) {
     XMLCombosParser combos;
-    combos.loadText("<c><combo name='m' duracion='10'>"
-                    "<damage damageAmount='5'/><bloqueoPies comienzaBloqueado='1' finBloqueo1='4'/>"
-                    "<transition buttonID='DEBIL' nextAnimation='a'/></combo>"
-                    "<combo name='m' duracion='20'><transition buttonID='FUERTE' nextAnimation='b'/>"
-                    "</combo></c>");
+    combos.loadText(
+        "<c><combo name='m' duracion='10'>"
+        "<damage damageAmount='5'/><bloqueoPies comienzaBloqueado='1' finBloqueo1='4'/>"
+        "<transition buttonID='DEBIL' nextAnimation='a'/></combo>"
+        "<combo name='m' duracion='20'><transition buttonID='FUERTE' nextAnimation='b'/>"
+        "</combo></c>");
     const TComboRecord* m = combos.find("m");
     ASSERT_NE(m, nullptr);
     EXPECT_FLOAT_EQ(m->duration, 20.0f / 30.0f);
@@ -124,8 +126,7 @@ TEST(XMLCombosParserTest, FaultsAreReportedWithTheirLine) {
         {"duration is a word", "<c>\n<combo name='m' duracion='long'/></c>", 2, "duracion"},
         {"blendout is a word", "<c>\n<combo name='m' blendout='si'/></c>", 2, "blendout"},
         {"negative bullet cost",
-         "<c><combo name='m'/>\n<transition buttonID='DEBIL' numBalas='-6'/></c>", 2,
-         "numBalas"},
+         "<c><combo name='m'/>\n<transition buttonID='DEBIL' numBalas='-6'/></c>", 2, "numBalas"},
         {"move defined twice", "<c><combo name='m'/>\n<combo name='m'/></c>", 2, "again"},
     };
     for (const Case& c : kCases) {

@@ -8,10 +8,11 @@ namespace {
 
 TEST(XMLCrosshairTest, ElementsAreReadWhereverTheyStand) {
     XMLCrosshair crosshair;
-    ASSERT_TRUE(crosshair.loadText("<c><a><b><distancia_a_camara value='4'/></b></a>"
-                                   "<multiplicadores X='0.5'/>"
-                                   "<apuntando value='aim.dds'/><acierto value='hit.dds'/>"
-                                   "<fallo value='miss.dds'/></c>"));
+    ASSERT_TRUE(
+        crosshair.loadText("<c><a><b><distancia_a_camara value='4'/></b></a>"
+                           "<multiplicadores X='0.5'/>"
+                           "<apuntando value='aim.dds'/><acierto value='hit.dds'/>"
+                           "<fallo value='miss.dds'/></c>"));
     const TCrosshairTuning& t = crosshair.getTuning();
     EXPECT_FLOAT_EQ(t.distanceToCamera, 4.0f);
     EXPECT_FLOAT_EQ(t.spreadX, 0.5f);

@@ -37,9 +37,10 @@ TEST(XMLOvnisTest, EachElementSetsItsValue) {
 
 TEST(XMLOvnisTest, BadValueIsReportedWithItsLine) {
     XMLOvnis ufos;
-    EXPECT_TRUE(ufos.loadText("<o>\n<ufo_speed value='1.5'/>\n<ufo_speed_v value='up'/>\n"
-                              "<states size='2'><state ID='0' name='FLY' anim='idle'/></states></o>",
-                              "parametrosOvni.xml"));
+    EXPECT_TRUE(
+        ufos.loadText("<o>\n<ufo_speed value='1.5'/>\n<ufo_speed_v value='up'/>\n"
+                      "<states size='2'><state ID='0' name='FLY' anim='idle'/></states></o>",
+                      "parametrosOvni.xml"));
     ASSERT_EQ(ufos.getIssues().size(), 1u);
     EXPECT_EQ(ufos.getIssues()[0].line, 3);
     EXPECT_NE(ufos.getIssues()[0].text.find("ufo_speed_v"), std::string::npos);

@@ -88,10 +88,11 @@ TEST(XMLTiposIATest, LookupOfAMissingTypeCreatesNothing) {
 // attacks, but keeps the state table it had.
 TEST(XMLTiposIATest, RepeatedTypeResetsValuesAndKeepsItsStates) {
     XMLTiposIA types;
-    ASSERT_TRUE(types.loadText("<t><tipoIA name='a'/><enemy_vida value='80'/>"
-                               "<ataque_especial danyo='3'/>"
-                               "<states size='2'/><state ID='0' name='IDLE' anim='idle'/>"
-                               "<tipoIA name='a'/><speed value='3'/></t>"));
+    ASSERT_TRUE(
+        types.loadText("<t><tipoIA name='a'/><enemy_vida value='80'/>"
+                       "<ataque_especial danyo='3'/>"
+                       "<states size='2'/><state ID='0' name='IDLE' anim='idle'/>"
+                       "<tipoIA name='a'/><speed value='3'/></t>"));
     const TAITypeParams* a = types.find("a");
     ASSERT_NE(a, nullptr);
     EXPECT_FLOAT_EQ(a->life, 25.0f);
@@ -137,8 +138,7 @@ TEST(XMLTiposIATest, BadValuesAreReportedWithTheirLineAndTheRestLoads) {
         {"spread is not a number", "<t><tipoIA name='x'/>\n<alcance_arma delta='nan'/></t>", 2,
          "delta"},
         {"special damage is a word",
-         "<t><tipoIA name='x'/>\n\n<ataque_especial danyo='much' animacion='a'/></t>", 3,
-         "danyo"},
+         "<t><tipoIA name='x'/>\n\n<ataque_especial danyo='much' animacion='a'/></t>", 3, "danyo"},
         {"state beyond the table", "<t><tipoIA name='x'/><states size='1'/>\n<state ID='0'/></t>",
          2, "'ID' 0"},
     };

@@ -8,14 +8,15 @@ namespace {
 
 TEST(XMLVacasTest, ValuesAndGrazingTimesInSeconds) {
     XMLVacas cows;
-    ASSERT_TRUE(cows.loadText("<vacas>\n"
-                              "  <epsilon_cow_wpt value='1.5'/>\n"
-                              "  <cow_step value='60'/>\n"
-                              "  <cow_speed_v value='0.7'/>\n"
-                              "  <tiempo_pastar min='60' max='120'/>\n"
-                              "  <states size='2'><state ID='0' name='STANDING' anim='idle'/></states>\n"
-                              "</vacas>",
-                              "parametrosVaca.xml"));
+    ASSERT_TRUE(
+        cows.loadText("<vacas>\n"
+                      "  <epsilon_cow_wpt value='1.5'/>\n"
+                      "  <cow_step value='60'/>\n"
+                      "  <cow_speed_v value='0.7'/>\n"
+                      "  <tiempo_pastar min='60' max='120'/>\n"
+                      "  <states size='2'><state ID='0' name='STANDING' anim='idle'/></states>\n"
+                      "</vacas>",
+                      "parametrosVaca.xml"));
     EXPECT_TRUE(cows.getIssues().empty());
     const TCowParams& p = cows.getParams();
     EXPECT_FLOAT_EQ(p.waypointEpsilon, 1.5f);
