@@ -4,6 +4,7 @@
 #include "render/RenderProxy.h"
 #include "render/Renderer.h"
 #include "render/ScreenQuad.h"
+#include "render/ShaderParam.h"
 #include "tests/TempDir.h"
 #include "tests/render/GLFixture.h"
 #include "tests/render/RenderFixtures.h"
@@ -297,6 +298,67 @@ TEST_F(RendererGpuTest, MaterialsApplyTheirMapsAndMissingMapsAreNeutral) {
         it.diffuse2 = row.diffuse2;
         it.mask = row.mask;
         EXPECT_NEAR(shade(it), base * row.expected, base * row.tolerance);
+    }
+}
+
+// The cartoon shading of a prop: its specular map lights the highlight,
+// its normal map bends the light, and "rim_multiplier" (the highlight an
+// entity switches on) brightens the silhouette seen at a grazing angle.
+TEST_F(RendererGpuTest, PropShadingFollowsItsMapsAndRimMultiplier) {
+    CARTOON_VERTEX_CH1 square[4];
+    flatSquare(square, 4.0f);
+    for (CARTOON_VERTEX_CH1& v : square) {
+        v.set[0] = 1.0f;  // tangent along +X, right-handed
+        v.set[3] = 1.0f;
+    }
+    auto mesh = makeQuad(gl_.device(), square);
+    const TTexture* dark = plainTexture(60, 60, 60);
+    const TTexture* shiny = plainTexture(255, 255, 255);
+    const TTexture* sideways = plainTexture(255, 128, 128);  // the normal along the tangent
+    TShaderParamFLOAT rim("rim_multiplier", 1.0f);
+    TestOwner owner(Vec3(0.0f), 6.0f);
+
+    struct Row {
+        const char* fault;
+        Vec3 eye;
+        const TTexture* specular;
+        const TTexture* normal;
+        bool highlighted;
+        int change;  // the least rise of the green level; 0: any change of 20
+    };
+    const Vec3 above(0.0f, 8.0f, 0.01f);
+    const Vec3 grazing(0.0f, 0.6f, -9.0f);
+    const Row kRows[] = {
+        {"specular map gives no highlight", above, shiny, nullptr, false, 25},
+        // Turned to face the eye sideways, the surface shades differently
+        // in every term (ambient side, lambert band, rim).
+        {"normal map does not bend the light", above, nullptr, sideways, false, 0},
+        {"rim_multiplier does not brighten the rim", grazing, nullptr, nullptr, true, 40},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        camera_.lookAt(row.eye, Vec3(0.0f));
+        auto shade = [&](const TTexture* specular, const TTexture* normal, bool highlighted) {
+            TRenderItem it = item(kMaterialObjeto, owner, *mesh, dark);
+            it.specular = specular;
+            it.normal = normal;
+            if (highlighted) {
+                it.params = {&rim};
+            }
+            TRenderProxy proxy;
+            proxy.setItems({it});
+            proxy.registerItems(renderer_);
+            frame();
+            proxy.unregister(renderer_);
+            return centre().g;
+        };
+        const int plain = shade(nullptr, nullptr, false);
+        const int changed = shade(row.specular, row.normal, row.highlighted);
+        if (row.change > 0) {
+            EXPECT_GE(changed, plain + row.change) << "plain " << plain;
+        } else {
+            EXPECT_GE(std::abs(changed - plain), 20) << "plain " << plain;
+        }
     }
 }
 
