@@ -38,15 +38,15 @@ public:
     virtual void render(CShader& effect) = 0;
 };
 
-// A particle with a life of its own (a model thrown by an emitter); owned by
-// the renderer. Once update returns false, or the particles are cleared, the
-// renderer calls releaseModel and then deletes it.
+// A particle with a life of its own (a mesh thrown by an emitter); owned by
+// the renderer, deleted once update returns false.
 class IParticleEntity {
 public:
     virtual ~IParticleEntity() = default;
     virtual bool update(float dt) = 0;
-    // Takes the model out of the frame (its render items leave the renderer)
-    // and frees it; the particle is deleted right after.
+    // Called right before the renderer deletes the particle (its life is
+    // over or the particles are cleared): takes its model out of the frame,
+    // so none of its render items outlives it, and frees it.
     virtual void releaseModel() {}
 };
 
