@@ -558,7 +558,7 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
             const TextureSlot& slot = kTextureSlots[s];
             const TTexture* texture = item.*slot.member;
             if (slot.usedBy(kind) && (!heldValid[s] || held[s] != texture)) {
-                effect_->setTexture(texture != nullptr        ? texture->handle
+                effect_->setTexture(texture != nullptr      ? texture->handle
                                     : slot.whiteWhenMissing ? white_
                                                             : black_,
                                     slot.name);

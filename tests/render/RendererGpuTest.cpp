@@ -34,9 +34,9 @@ struct Rgb {
         std::abs(got.b - want.b) <= tolerance) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b
-                                         << "), want (" << want.r << ", " << want.g << ", "
-                                         << want.b << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r << ", "
+           << want.g << ", " << want.b << ")";
 }
 
 // A quad drawn from both sides (whatever the cull mode), as one sub-mesh.
@@ -273,8 +273,8 @@ TEST_F(RendererGpuTest, MaterialsApplyTheirMapsAndMissingMapsAreNeutral) {
         float tolerance;
     };
     const Row kRows[] = {
-        {"scenery without lightmap or dirt is dark", kMaterialEscenario, nullptr, nullptr,
-         nullptr, nullptr, 1.0f, 0.1f},
+        {"scenery without lightmap or dirt is dark", kMaterialEscenario, nullptr, nullptr, nullptr,
+         nullptr, 1.0f, 0.1f},
         {"scenery lightmap ignored", kMaterialEscenario, half, nullptr, nullptr, nullptr, 0.5f,
          0.1f},
         {"scenery dirt ignored", kMaterialEscenario, nullptr, half, nullptr, nullptr, 0.5f, 0.1f},

@@ -352,7 +352,8 @@ TEST_F(RendererFixture, NoPassSamplesTheTargetItDrawsInto) {
     };
     TestOwner owner;
     TRenderProxy proxy;
-    proxy.setItems({item(kMaterialObjeto, &owner, 0), item(kMaterialObjetoTransparente, &owner, 1)});
+    proxy.setItems(
+        {item(kMaterialObjeto, &owner, 0), item(kMaterialObjetoTransparente, &owner, 1)});
     proxy.registerItems(renderer_);
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
@@ -361,7 +362,7 @@ TEST_F(RendererFixture, NoPassSamplesTheTargetItDrawsInto) {
         renderer_.postEffects.scratch.enabled = row.scratch;
         device_.clearCalls();
         renderer_.renderFrame();
-        std::string ownTexture;  // the texture of the target drawn into
+        std::string ownTexture;                    // the texture of the target drawn into
         std::map<std::string, std::string> bound;  // sampler -> texture
         int draws = 0;
         for (const RecordedDeviceCall& call : device_.calls()) {
