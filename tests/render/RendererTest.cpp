@@ -338,6 +338,50 @@ TEST_F(RendererFixture, PerObjectParametersFallBackToTheDefaults) {
     EXPECT_EQ(countUniform(scene2, "rim_multiplier"), 3);
 }
 
+// Every kind whose technique multiplies by a lightmap gets its own one bound
+// before it draws, water included.
+TEST_F(RendererFixture, LightmappedKindsBindTheirLightmap) {
+    struct Row {
+        int kind;
+        bool opaque;
+    };
+    const Row kRows[] = {
+        {kMaterialEscenario, true},
+        {kMaterialTerreno, true},
+        {kMaterialEscenarioTransparente, false},
+        {kMaterialWater, false},
+    };
+    const std::string bound = "LightmapTexture";
+    TestOwner owner;
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(techniqueOfMaterial(row.kind));
+        // A new one each time: the effect still holds the last row's.
+        TTexture lightmap;
+        lightmap.handle = device_.createTexture(TextureDesc{});
+        const std::string handle = "#" + std::to_string(lightmap.handle.index) + "." +
+                                   std::to_string(lightmap.handle.generation);
+        TRenderItem it = item(row.kind, &owner, 0);
+        it.lightmap = &lightmap;
+        TRenderProxy proxy;
+        proxy.setItems({it});
+        proxy.registerItems(renderer_);
+        device_.clearCalls();
+        renderer_.renderFrame();
+        proxy.unregister(renderer_);
+        const auto calls = callsByTarget()[targetName(
+            row.opaque ? renderer_.getSceneTarget() : renderer_.getAccumulationTarget())];
+        std::string last;  // the lightmap bound when the item draws
+        for (const RecordedDeviceCall& call : calls) {
+            if (call.name == "setUniformTexture" && call.args.rfind(bound + " ", 0) == 0) {
+                last = call.args.substr(call.args.rfind(' ') + 1);
+            } else if (call.name == "drawIndexed") {
+                break;
+            }
+        }
+        EXPECT_EQ(last, handle);
+    }
+}
+
 // No draw may sample the target it draws into (the result is undefined on
 // every device): checked over whole frames with the post effects on.
 TEST_F(RendererFixture, NoPassSamplesTheTargetItDrawsInto) {
