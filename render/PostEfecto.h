@@ -66,6 +66,8 @@ public:
     // i = 1..7 (offsets +-(2i - 0.5) texels), normalised to sum 1.
     void setDeviation(float sigma);
     void release() override;
+    // Where apply leaves its result (the second half's target).
+    const TRenderTarget& getOutputTarget() const { return second_; }
     float getDeviation() const { return deviation_; }
     const float* getWeights() const { return weights_; }
     const float* getHorizontalOffsets() const { return horizontal_; }
@@ -95,6 +97,8 @@ public:
     void setBlur(float amount);
     void release() override;
     float getBlur() const { return blur_; }
+    // Where apply leaves its result, at a quarter of the screen size.
+    const TRenderTarget& getOutputTarget() const { return blurEffect_.getOutputTarget(); }
 
 protected:
     const char* techniqueName() const override { return "Glow"; }

@@ -8,6 +8,9 @@ std::uint32_t TRenderProxy::registerItems(CRenderer& renderer) {
 }
 
 void TRenderProxy::unregister(CRenderer& renderer) {
+    if (renderId == 0) {
+        return;
+    }
     renderer.removeRenderItems(renderId, itemCount);
     renderId = 0;
 }

@@ -18,8 +18,8 @@ struct TRenderProxy {
 
     // ("register" is a keyword.) Returns the new id, also for no items.
     std::uint32_t registerItems(CRenderer& renderer);
-    // The id is 0 afterwards, which is also the first id ever handed out:
-    // callers unregister only registered proxies.
+    // The id is 0 afterwards ("not registered"); unregistering then again
+    // does nothing, so it never takes another entity's items.
     void unregister(CRenderer& renderer);
     void refresh(CRenderer& renderer);
     // The renderer's copies, which the caller may change in place.

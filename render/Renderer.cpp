@@ -60,11 +60,15 @@ void setBones(CShader& effect, const TRenderItem& item) {
     }
 }
 
-// The texture slots of the material passes and the kinds that use each.
+// The texture slots of the material passes, the kinds that use each, and
+// what an item without that texture shows: white where the texture
+// multiplies (no lightmap, no dirt), black where it adds or selects (no
+// specular, a flat normal, the first terrain layer only).
 struct TextureSlot {
     const TTexture* TRenderItem::*member;
     const char* name;
     bool (*usedBy)(int kind);
+    bool whiteWhenMissing;
 };
 
 bool allKinds(int) {
@@ -82,17 +86,28 @@ bool terrainKinds(int kind) {
 }
 
 const TextureSlot kTextureSlots[] = {
-    {&TRenderItem::diffuse, "DiffuseTexture", allKinds},
-    {&TRenderItem::specular, "SpecularTexture", allKinds},
-    {&TRenderItem::normal, "NormalTexture", allKinds},
-    {&TRenderItem::lightmap, "LightmapTexture", lightmapKinds},
-    {&TRenderItem::dirt, "SuciedadTexture", dirtKinds},
-    {&TRenderItem::diffuse2, "DiffuseTexture2", terrainKinds},
-    {&TRenderItem::specular2, "SpecularTexture2", terrainKinds},
-    {&TRenderItem::normal2, "NormalTexture2", terrainKinds},
-    {&TRenderItem::mask, "MaskTexture", terrainKinds},
+    {&TRenderItem::diffuse, "DiffuseTexture", allKinds, true},
+    {&TRenderItem::specular, "SpecularTexture", allKinds, false},
+    {&TRenderItem::normal, "NormalTexture", allKinds, false},
+    {&TRenderItem::lightmap, "LightmapTexture", lightmapKinds, true},
+    {&TRenderItem::dirt, "SuciedadTexture", dirtKinds, true},
+    {&TRenderItem::diffuse2, "DiffuseTexture2", terrainKinds, true},
+    {&TRenderItem::specular2, "SpecularTexture2", terrainKinds, false},
+    {&TRenderItem::normal2, "NormalTexture2", terrainKinds, false},
+    {&TRenderItem::mask, "MaskTexture", terrainKinds, false},
 };
 constexpr std::size_t kSlotCount = sizeof kTextureSlots / sizeof kTextureSlots[0];
+
+// One texel of the colour (0xAARRGGBB).
+TextureHandle createPlainTexture(IRenderDevice& device, std::uint32_t argb, const char* name) {
+    TextureDesc desc;
+    desc.debugName = name;
+    const TextureHandle texture = device.createTexture(desc);
+    const std::uint8_t rgba[4] = {std::uint8_t(argb >> 16), std::uint8_t(argb >> 8),
+                                  std::uint8_t(argb), std::uint8_t(argb >> 24)};
+    device.uploadTexture(texture, 0, 0, rgba, sizeof rgba);
+    return texture;
+}
 
 }  // namespace
 
@@ -134,6 +149,8 @@ bool CRenderer::init(IRenderDevice& device, CTextureManager& textures, CShader* 
          ok;
     ok = sprites.init(device, effect, textures, width, height) && ok;
     ok = sky_.build(device) && ok;
+    white_ = createPlainTexture(device, 0xFFFFFFFFu, "white");
+    black_ = createPlainTexture(device, 0xFF000000u, "black");
     // Baked here, so turning the debug view on costs no frame a hitch; a
     // font that fails only leaves the debug lines out.
     debugFont_ = std::make_unique<CDebugFont>();
@@ -153,6 +170,11 @@ void CRenderer::release() {
     sprites.release();
     sky_.release();
     quad_.release();
+    if (device_ != nullptr) {
+        device_->destroyTexture(white_);
+        device_->destroyTexture(black_);
+    }
+    white_ = black_ = TextureHandle{};
     sceneTarget_.release();
     depthMap_.release();
     accumTarget_.release();
@@ -238,13 +260,14 @@ void CRenderer::updateParticleSystems(float dt, float entityStep) {
                                      seconds);
     }
     // A dead entity takes the last one's place, which is updated in the same
-    // sweep.
+    // sweep. Its model goes first, so no render item outlives it.
     std::size_t alive = particleEntities_.size();
     std::size_t i = 0;
     while (i < alive) {
         if (particleEntities_[i]->update(entityStep)) {
             ++i;
         } else {
+            particleEntities_[i]->releaseModel();
             --alive;
             particleEntities_[i] = std::move(particleEntities_[alive]);
         }
@@ -255,6 +278,9 @@ void CRenderer::updateParticleSystems(float dt, float entityStep) {
 void CRenderer::clearParticleSystems() {
     for (IParticlePool* pool : particlePools_) {
         pool->reset();
+    }
+    for (std::unique_ptr<IParticleEntity>& entity : particleEntities_) {
+        entity->releaseModel();
     }
     particleEntities_.clear();
 }
@@ -272,6 +298,7 @@ void CRenderer::renderParticles() {
 // ---- the item list ----
 
 std::uint32_t CRenderer::addRenderItems(TRenderProxy& proxy) {
+    // 0 names no registration.
     const std::uint32_t id = nextRenderId_++;
     for (TRenderItem& item : proxy.items) {
         item.renderId = id;
@@ -450,18 +477,23 @@ void CRenderer::renderZRange(std::size_t first, std::size_t last, const TLight& 
 }
 
 std::size_t CRenderer::renderOpaque(const ICamera& camera) {
+    // The sky, the grass, the particles and the film read these too, and the
+    // depth pass left the light's matrix in "view_proj": they are set every
+    // frame, opaque items or not.
+    setFrameShaderParams(camera);
+    effect_->setTexture(handleOf(warp_), "WarpTexture");
+    effect_->setTexture(handleOf(shadowFade_), "ShadowFadeTexture");
+    effect_->setTexture(depthMap_.getTexture(), "ZMapTexture");
+    if (sources_.light != nullptr) {
+        effect_->setMatrix(sources_.light->getViewProjection(), "light_view_proj");
+    }
+    // The previous frame's scenery may have left depth writes off.
+    device_->setRenderState(RenderState::ZWriteEnable, 1);
     const std::size_t end = upperBound("RenderTerreno");
     if (end == 0) {
         return end;
     }
     effect_->beginTechnique(items_.front().techniqueIndex);
-    effect_->setTexture(handleOf(warp_), "WarpTexture");
-    effect_->setTexture(handleOf(shadowFade_), "ShadowFadeTexture");
-    setFrameShaderParams(camera);
-    effect_->setTexture(depthMap_.getTexture(), "ZMapTexture");
-    if (sources_.light != nullptr) {
-        effect_->setMatrix(sources_.light->getViewProjection(), "light_view_proj");
-    }
     drawRange(0, end, camera, false);
     return end;
 }
@@ -498,7 +530,6 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
     bool heldValid[kSlotCount] = {};
     unsigned technique = items_[first].techniqueIndex;
     const IRenderOwner* owner = nullptr;
-    bool hadParams = false;
     bool shadow = false;
     IVertexBuffer* buffer = nullptr;
     std::uint32_t format = 0;
@@ -527,7 +558,10 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
             const TextureSlot& slot = kTextureSlots[s];
             const TTexture* texture = item.*slot.member;
             if (slot.usedBy(kind) && (!heldValid[s] || held[s] != texture)) {
-                effect_->setTexture(handleOf(texture), slot.name);
+                effect_->setTexture(texture != nullptr      ? texture->handle
+                                    : slot.whiteWhenMissing ? white_
+                                                            : black_,
+                                    slot.name);
                 held[s] = texture;
                 heldValid[s] = true;
                 commit = true;
@@ -540,9 +574,9 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
             owner = item.owner;
             commit = true;
         }
-        if (!item.params.empty() || hadParams) {
-            effect_->applyObjectParams(item.params);
-            hadParams = !item.params.empty();
+        // Every item, so one without overrides sees the defaults again even
+        // when the overrides came from another pass or the last frame.
+        if (effect_->applyObjectParams(item.params)) {
             commit = true;
         }
         if (isSkinned(kind)) {
@@ -608,15 +642,18 @@ void CRenderer::renderFinalScratch(TextureHandle texture) {
     if (!device_->beginScene()) {
         return;
     }
-    accumTarget_.begin();
+    // The texture shown may be the accumulation target's own, so the final
+    // image is composed into the scene target, free once the accumulation
+    // has read it; no pass samples the target it draws into.
+    sceneTarget_.begin();
     effect_->beginTechnique(finalTechnique);
     effect_->setTexture(texture, "RTMainTexture");
     uploadTint();
     effect_->commitChanges();
     drawScreenQuad();
     sprites.draw();
-    accumTarget_.end();
-    const TextureHandle film = postEffects.applyScratch(accumTarget_.getTexture());
+    sceneTarget_.end();
+    const TextureHandle film = postEffects.applyScratch(sceneTarget_.getTexture());
     effect_->endTechnique();
     device_->endScene();
     if (!device_->beginScene()) {

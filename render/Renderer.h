@@ -44,6 +44,10 @@ class IParticleEntity {
 public:
     virtual ~IParticleEntity() = default;
     virtual bool update(float dt) = 0;
+    // Called right before the renderer deletes the particle (its life is
+    // over or the particles are cleared): takes its model out of the frame,
+    // so none of its render items outlives it, and frees it.
+    virtual void releaseModel() {}
 };
 
 // The game's renderer: the render items of every registered entity, the
@@ -93,7 +97,8 @@ public:
     // The loading screen's frame: the queued sprites alone.
     void renderSpritesOnly();
     void renderFinal(TextureHandle texture);
-    // The final image with the sprites goes through the scratched film.
+    // The final image with the sprites goes through the scratched film; it
+    // is composed in the scene target, which must not be the texture's.
     void renderFinalScratch(TextureHandle texture);
     // The debug text's lines, over the frame.
     void renderDebug(const CDebugText& text);
@@ -117,7 +122,8 @@ public:
     void showDebugViewMode();
 
     // --- the item list ---
-    // Copies the proxy's items under a fresh id (ids only grow, from 0).
+    // Copies the proxy's items under a fresh id (ids only grow, from 1; 0
+    // means "not registered").
     std::uint32_t addRenderItems(TRenderProxy& proxy);
     // Erases at most count items carrying exactly the id.
     void removeRenderItems(std::uint32_t id, std::uint32_t count);
@@ -170,12 +176,15 @@ private:
     const TTexture* warp_ = nullptr;
     const TTexture* shadowFade_ = nullptr;
     int debugViewMode_ = 0;
-    std::uint32_t nextRenderId_ = 0;
+    std::uint32_t nextRenderId_ = 1;
     bool zPrepass_ = true;
     TRenderTarget sceneTarget_;
     TRenderTarget accumTarget_;
     CShader* effect_ = nullptr;
     IRenderDevice* device_ = nullptr;
+    // Stand in for an item's missing textures.
+    TextureHandle white_;
+    TextureHandle black_;
     CTextureManager* textures_ = nullptr;
     FrameSources sources_;
     CScreenQuad quad_;

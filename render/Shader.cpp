@@ -319,19 +319,22 @@ void CShader::restoreDefault(const std::string& name) {
     stamps_[name] = 0;
 }
 
-void CShader::restoreAllDefaults() {
+bool CShader::restoreAllDefaults() {
+    bool restored = false;
     for (auto& [name, stamp] : stamps_) {
         if (stamp != 0) {
             restoreDefault(name);
+            restored = true;
         }
     }
+    return restored;
 }
 
-void CShader::applyObjectParams(const std::vector<IShaderParam*>& list) {
+bool CShader::applyObjectParams(const std::vector<IShaderParam*>& list) {
     if (list.empty()) {
-        restoreAllDefaults();
-        return;
+        return restoreAllDefaults();
     }
+    bool called = false;
     ++stampCounter_;
     for (const IShaderParam* param : list) {
         if (param == nullptr) {
@@ -343,14 +346,17 @@ void CShader::applyObjectParams(const std::vector<IShaderParam*>& list) {
             if (effect_ != nullptr) {
                 param->apply(*effect_);
             }
+            called = true;
         }
         stamps_[param->name] = stampCounter_;
     }
     for (auto& [name, stamp] : stamps_) {
         if (stamp > 0 && stamp < stampCounter_) {
             restoreDefault(name);
+            called = true;
         }
     }
+    return called;
 }
 
 void CShader::releaseParams() {

@@ -78,11 +78,13 @@ public:
     // Back to the render.xml default, or to the effect file's own value when
     // render.xml has none for the name.
     void restoreDefault(const std::string& name);
-    void restoreAllDefaults();
+    // True when some name was overridden and went back to its default.
+    bool restoreAllDefaults();
     // An item's overrides: the effect is called only for values that differ
     // from what it holds; names overridden by an earlier item and not by
     // this one return to their defaults. An empty list restores everything.
-    void applyObjectParams(const std::vector<IShaderParam*>& list);
+    // True when the effect was called (the caller commits then).
+    bool applyObjectParams(const std::vector<IShaderParam*>& list);
     void releaseParams();
 
     // The render.xml default of a name; null when there is none.

@@ -50,6 +50,7 @@ param float glow_gain = 2.5;
 param float grass_sway = 0.08;
 param float water_speed = 0.03;
 param float water_alpha = 0.65;
+param float water_ripple = 0.06;
 
 // --- frame composition ---
 param sampler2D RTMainTexture;
@@ -459,7 +460,8 @@ void main() {
     }
 }
 
-// Water: the diffuse scrolls two ways over time; the lightmap darkens it.
+// Water: the diffuse scrolls two ways over time, rippled by the warp
+// texture's offsets (0.5 is none); the lightmap darkens it.
 technique RenderWater {
     pass p0 {
         ZEnable = true;
@@ -477,8 +479,9 @@ void main() { staticVertex(inSet1); }
 #include lighting
 void main() {
     vec2 flow = vec2(current_time * water_speed, current_time * water_speed * 0.7);
-    vec3 a = texture(DiffuseTexture, vUV0 + flow).rgb;
-    vec3 b = texture(DiffuseTexture, vUV0 * 1.3 - flow).rgb;
+    vec2 ripple = (texture(WarpTexture, vUV0 * 0.5 + flow * 0.5).rg - 0.5) * water_ripple;
+    vec3 a = texture(DiffuseTexture, vUV0 + flow + ripple).rgb;
+    vec3 b = texture(DiffuseTexture, vUV0 * 1.3 - flow - ripple).rgb;
     vec3 lightmap = texture(LightmapTexture, vUV0).rgb;
     vec3 lit = cartoon(0.5 * (a + b) * lightmap, vec3(1.0), 1.0);
     result = vec4(lit, water_alpha * alpha_multiplier);

@@ -1,3 +1,4 @@
+#include "core/Log.h"
 #include "render/GrassManager.h"
 #include "render/MeshManager.h"
 #include "render/PostEfectoChain.h"
@@ -162,6 +163,13 @@ TEST_F(PostEfectoTest, GrassGroupsSwitchOnceAndRangesSkipGaps) {
         EXPECT_EQ(ids, step.active);
     }
     EXPECT_EQ(grass.getActive()[1].mesh, meshes.getMesh("grass3.mesh"));
+    {
+        // A script naming a group the scene file lacks is told so.
+        CLogCapture log;
+        grass.enableGroup(42);
+        EXPECT_TRUE(log.contains("42", LogLevel::Warning));
+        EXPECT_EQ(grass.getActive().size(), 2u);
+    }
 
     grass.disableAll();
     device_.clearCalls();

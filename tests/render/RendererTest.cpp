@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
 #include <set>
 
 namespace {
@@ -167,7 +170,8 @@ TEST_F(RendererFixture, EmptyListStillDrawsSkyCompositionGrassFinalAndSprites) {
                                 return c.name == "draw" && c.args == "strip 0 4";
                             }),
               2);
-    // With no opaque item, no frame-wide parameter is set in the scene pass.
+    // With no opaque item no material pass begins: the shadow textures reach
+    // no program in the scene pass.
     EXPECT_EQ(countUniform(scene, "ZMapTexture"), 0);
     EXPECT_EQ(countUniform(scene, "WarpTexture"), 0);
 }
@@ -197,6 +201,239 @@ TEST_F(RendererFixture, TransparentItemsAreDrawnFarToNear) {
     renderer_.renderFrame();
     EXPECT_EQ(drawnSubMeshes(callsByTarget()[targetName(renderer_.getAccumulationTarget())]),
               (std::vector<int>{2, 1}));
+}
+
+// Within the transparent pass techniques keep their order and each one's
+// items go from far to near, whatever order they were registered in.
+TEST_F(RendererFixture, TransparentPassDrawsEachTechniqueFarToNear) {
+    struct Row {
+        int kind;
+        float z;  // distance from the camera at z = -6
+        int subMesh;
+    };
+    const Row kRows[] = {
+        {kMaterialWater, 1.0f, 0},
+        {kMaterialObjetoTransparente, 8.0f, 1},
+        {kMaterialEscenarioTransparente, 0.0f, 2},
+        {kMaterialWater, 9.0f, 3},
+        {kMaterialObjetoTransparente, -3.0f, 4},
+        {kMaterialEscenarioTransparente, 6.0f, 5},
+    };
+    std::vector<std::unique_ptr<TestOwner>> owners;
+    std::vector<TRenderItem> items;
+    for (const Row& row : kRows) {
+        owners.push_back(std::make_unique<TestOwner>(Vec3(0.0f, 1.0f, row.z)));
+        items.push_back(item(row.kind, owners.back().get(), row.subMesh));
+    }
+    TRenderProxy proxy;
+    proxy.setItems(items);
+    proxy.registerItems(renderer_);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "first frame" : "second frame, list already sorted");
+        device_.clearCalls();
+        renderer_.renderFrame();
+        EXPECT_EQ(drawnSubMeshes(callsByTarget()[targetName(renderer_.getAccumulationTarget())]),
+                  (std::vector<int>{5, 2, 1, 4, 3, 0}));
+    }
+}
+
+// The sky, grass, particles and the film read the frame-wide values too: a
+// frame without opaque items must still set them, or the grass draws with
+// the light's matrix left by the depth pass and the film's time stands.
+TEST_F(RendererFixture, FrameWideValuesAreSetWithoutOpaqueItems) {
+    struct Row {
+        const char* fault;
+        int kind;  // 0: no item
+    };
+    const Row kRows[] = {
+        {"empty list kept an old view and time", 0},
+        {"a shadow caster left the light's view", kMaterialObjetoTransparente},
+    };
+    CEffect& effect = *effect_.getEffect();
+    float time = 1.0f;
+    CRenderer::FrameSources sources;
+    sources.camera = &camera_;
+    sources.light = &light_;
+    sources.gameTime = [&time] { return time; };
+    renderer_.setFrameSources(sources);
+    const Matrix& viewProj = camera_.getViewProjection();
+    const std::vector<float> expectedView(&viewProj[0][0], &viewProj[0][0] + 16);
+    TestOwner owner;
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        TRenderProxy proxy;
+        if (row.kind != 0) {
+            proxy.setItems({item(row.kind, &owner, 0)});
+        }
+        proxy.registerItems(renderer_);
+        const float zeros[16] = {};
+        effect.setMatrix("view_proj", zeros);
+        time += 2.5f;
+        renderer_.renderFrame();
+        EXPECT_EQ(effect.getFloats("view_proj"), expectedView);
+        ASSERT_FALSE(effect.getFloats("current_time").empty());
+        EXPECT_FLOAT_EQ(effect.getFloats("current_time")[0], time);
+        proxy.unregister(renderer_);
+    }
+}
+
+// The value of a float parameter the device held at each drawn sub-mesh of
+// the calls (the last upload before the draw); NaN when none came before.
+std::vector<float> floatAtDraws(const std::vector<RecordedDeviceCall>& calls,
+                                const std::string& name) {
+    std::vector<float> out;
+    float value = std::numeric_limits<float>::quiet_NaN();
+    for (const RecordedDeviceCall& call : calls) {
+        if (call.name == "setUniformFloats" && call.args.rfind(name + " ", 0) == 0) {
+            value = std::stof(call.args.substr(name.size() + 1));
+        } else if (call.name == "drawIndexed") {
+            out.push_back(value);
+        }
+    }
+    return out;
+}
+
+// An item without overrides sees the render.xml defaults again, also when
+// the override came from the last item of another pass or of the last
+// frame; equal values are not uploaded twice.
+TEST_F(RendererFixture, PerObjectParametersFallBackToTheDefaults) {
+    TShaderParamFLOAT rim("rim_multiplier", 0.7f);
+    TestOwner owner;
+    // Scenery (kind 4) is drawn before transparent scenery (kind 6) and
+    // neither enters the depth map, so no pass between them re-applies the
+    // defaults.
+    // The plain item sorts first (its diffuse lies lower in memory).
+    TRenderItem plain = item(kMaterialEscenario, &owner, 0, &diffuseA_);
+    TRenderItem bright = item(kMaterialEscenario, &owner, 1, &diffuseB_);
+    bright.params = {&rim};
+    TRenderItem glass = item(kMaterialEscenarioTransparente, &owner, 2);
+    glass.params = {&rim};
+    TRenderProxy proxy;
+    proxy.setItems({bright, glass, plain});
+    proxy.registerItems(renderer_);
+
+    renderer_.renderFrame();  // leaves the glass's override in the effect
+    device_.clearCalls();
+    renderer_.renderFrame();
+    auto calls = callsByTarget();
+    const auto& scene = calls[targetName(renderer_.getSceneTarget())];
+    ASSERT_EQ(drawnSubMeshes(scene), (std::vector<int>{0, 1}));
+    EXPECT_EQ(floatAtDraws(scene, "rim_multiplier"), (std::vector<float>{0.0f, 0.7f}))
+        << "the first item of the frame kept the last frame's override";
+    EXPECT_EQ(floatAtDraws(calls[targetName(renderer_.getAccumulationTarget())], "rim_multiplier"),
+              std::vector<float>{0.7f});
+
+    // A second item without overrides right after the first changes
+    // nothing and uploads nothing.
+    proxy.unregister(renderer_);
+    TRenderItem plain2 = item(kMaterialEscenario, &owner, 3, &diffuseA_);
+    proxy.setItems({bright, plain, plain2});
+    proxy.registerItems(renderer_);
+    renderer_.renderFrame();
+    device_.clearCalls();
+    renderer_.renderFrame();
+    const auto scene2 = callsByTarget()[targetName(renderer_.getSceneTarget())];
+    EXPECT_EQ(floatAtDraws(scene2, "rim_multiplier"), (std::vector<float>{0.0f, 0.0f, 0.7f}));
+    // The technique's first upload, the return to the default, the override.
+    EXPECT_EQ(countUniform(scene2, "rim_multiplier"), 3);
+}
+
+// Every kind whose technique multiplies by a lightmap gets its own one bound
+// before it draws, water included.
+TEST_F(RendererFixture, LightmappedKindsBindTheirLightmap) {
+    struct Row {
+        int kind;
+        bool opaque;
+    };
+    const Row kRows[] = {
+        {kMaterialEscenario, true},
+        {kMaterialTerreno, true},
+        {kMaterialEscenarioTransparente, false},
+        {kMaterialWater, false},
+    };
+    const std::string bound = "LightmapTexture";
+    TestOwner owner;
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(techniqueOfMaterial(row.kind));
+        // A new one each time: the effect still holds the last row's.
+        TTexture lightmap;
+        lightmap.handle = device_.createTexture(TextureDesc{});
+        const std::string handle = "#" + std::to_string(lightmap.handle.index) + "." +
+                                   std::to_string(lightmap.handle.generation);
+        TRenderItem it = item(row.kind, &owner, 0);
+        it.lightmap = &lightmap;
+        TRenderProxy proxy;
+        proxy.setItems({it});
+        proxy.registerItems(renderer_);
+        device_.clearCalls();
+        renderer_.renderFrame();
+        proxy.unregister(renderer_);
+        const auto calls = callsByTarget()[targetName(
+            row.opaque ? renderer_.getSceneTarget() : renderer_.getAccumulationTarget())];
+        std::string last;  // the lightmap bound when the item draws
+        for (const RecordedDeviceCall& call : calls) {
+            if (call.name == "setUniformTexture" && call.args.rfind(bound + " ", 0) == 0) {
+                last = call.args.substr(call.args.rfind(' ') + 1);
+            } else if (call.name == "drawIndexed") {
+                break;
+            }
+        }
+        EXPECT_EQ(last, handle);
+    }
+}
+
+// No draw may sample the target it draws into (the result is undefined on
+// every device): checked over whole frames with the post effects on.
+TEST_F(RendererFixture, NoPassSamplesTheTargetItDrawsInto) {
+    struct Row {
+        const char* fault;
+        bool blur, godRays, scratch;
+    };
+    const Row kRows[] = {
+        {"plain frame", false, false, false},
+        {"scratched film read the accumulation it was composed into", false, false, true},
+        {"blur, god rays and film", true, true, true},
+    };
+    TestOwner owner;
+    TRenderProxy proxy;
+    proxy.setItems(
+        {item(kMaterialObjeto, &owner, 0), item(kMaterialObjetoTransparente, &owner, 1)});
+    proxy.registerItems(renderer_);
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        renderer_.postEffects.blur.enabled = row.blur;
+        renderer_.postEffects.godRays.enabled = row.godRays;
+        renderer_.postEffects.scratch.enabled = row.scratch;
+        device_.clearCalls();
+        renderer_.renderFrame();
+        std::string ownTexture;                    // the texture of the target drawn into
+        std::map<std::string, std::string> bound;  // sampler -> texture
+        int draws = 0;
+        for (const RecordedDeviceCall& call : device_.calls()) {
+            if (call.name == "setRenderTarget") {
+                RenderTargetHandle target;
+                std::sscanf(call.args.c_str(), "#%u.%u", &target.index, &target.generation);
+                const TextureHandle texture = device_.getRenderTargetTexture(target);
+                ownTexture = texture.valid() ? "#" + std::to_string(texture.index) + "." +
+                                                   std::to_string(texture.generation)
+                                             : "";
+            } else if (call.name == "useProgram") {
+                bound.clear();  // a pass begins by binding all it reads
+            } else if (call.name == "setUniformTexture") {
+                char sampler[64] = {};
+                char texture[32] = {};
+                int unit = 0;
+                std::sscanf(call.args.c_str(), "%63s %d %31s", sampler, &unit, texture);
+                bound[sampler] = texture;
+            } else if (call.name.rfind("draw", 0) == 0 && !ownTexture.empty()) {
+                ++draws;
+                for (const auto& [sampler, texture] : bound) {
+                    EXPECT_NE(texture, ownTexture) << sampler << " at draw " << draws;
+                }
+            }
+        }
+        EXPECT_GT(draws, 5);
+    }
 }
 
 // A second item that shares textures and owner adds a draw and no uploads;
@@ -314,18 +551,19 @@ TEST_F(RendererFixture, ProxiesRegisterUnderFreshIdsAndLeaveOnUnregister) {
     a.setItems({item(kMaterialObjeto, &owner, 0), item(kMaterialObjeto, &owner, 1)});
     b.setItems({item(kMaterialPersonaje, &owner, 2)});
 
-    EXPECT_EQ(empty.registerItems(renderer_), 0u) << "an empty proxy still takes an id";
-    EXPECT_EQ(a.registerItems(renderer_), 1u);
-    EXPECT_EQ(b.registerItems(renderer_), 2u);
+    // 0 names no registration, so the first id is 1.
+    EXPECT_EQ(empty.registerItems(renderer_), 1u) << "an empty proxy still takes an id";
+    EXPECT_EQ(a.registerItems(renderer_), 2u);
+    EXPECT_EQ(b.registerItems(renderer_), 3u);
     EXPECT_EQ(renderer_.getItemList().size(), 3u);
     for (const TRenderItem& it : a.items) {
-        EXPECT_EQ(it.renderId, 1u);
+        EXPECT_EQ(it.renderId, 2u);
     }
 
     a.unregister(renderer_);
     EXPECT_EQ(a.renderId, 0u);
     ASSERT_EQ(renderer_.getItemList().size(), 1u);
-    EXPECT_EQ(renderer_.getItemList()[0].renderId, 2u);
+    EXPECT_EQ(renderer_.getItemList()[0].renderId, 3u);
 
     // Removing an id that has no items removes nothing.
     renderer_.removeRenderItems(77, 5);
@@ -333,8 +571,40 @@ TEST_F(RendererFixture, ProxiesRegisterUnderFreshIdsAndLeaveOnUnregister) {
 
     // Two registrations without unregistering leave two copies.
     b.registerItems(renderer_);
-    EXPECT_EQ(b.renderId, 3u);
+    EXPECT_EQ(b.renderId, 4u);
     EXPECT_EQ(renderer_.getItemList().size(), 2u);
+}
+
+// A proxy that was never registered, or was unregistered already, holds id
+// 0; unregistering it must leave every other entity's items in place.
+TEST_F(RendererFixture, StrayUnregisterRemovesNobodysItems) {
+    TestOwner owner;
+    TRenderProxy first;
+    first.setItems({item(kMaterialObjeto, &owner, 0), item(kMaterialObjeto, &owner, 1)});
+    first.registerItems(renderer_);
+    struct Row {
+        const char* fault;
+        bool registerFirst;
+    };
+    const Row kRows[] = {
+        {"never registered proxy removed the first registration", false},
+        {"second unregister removed the first registration", true},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        TRenderProxy stray;
+        stray.setItems({item(kMaterialObjeto, &owner, 2), item(kMaterialObjeto, &owner, 3)});
+        if (row.registerFirst) {
+            stray.registerItems(renderer_);
+            stray.unregister(renderer_);
+        }
+        stray.unregister(renderer_);
+        EXPECT_EQ(stray.renderId, 0u);
+        std::vector<TRenderItem*> kept;
+        first.getItems(renderer_, kept);
+        EXPECT_EQ(kept.size(), 2u);
+        EXPECT_EQ(renderer_.getItemList().size(), 2u);
+    }
 }
 
 TEST_F(RendererFixture, AddedShaderParamReachesTheCopiesAfterRefresh) {
@@ -390,6 +660,43 @@ TEST_F(RendererFixture, DyingParticleEntitiesAreRemovedInOneSweep) {
     renderer_.updateParticleSystems(0.1f, 0.1f);
     renderer_.updateParticleSystems(0.1f, 0.1f);
     EXPECT_EQ(renderer_.particleEntityCount(), 0u);
+}
+
+// A model particle's model leaves the frame before the particle goes, both
+// when its life ends and when the particles are cleared.
+class ModelParticle : public IParticleEntity {
+public:
+    ModelParticle(int frames, std::vector<std::string>& log) : frames_(frames), log_(log) {}
+    ~ModelParticle() override { log_.push_back("deleted"); }
+    bool update(float) override { return --frames_ > 0; }
+    void releaseModel() override { log_.push_back("model released"); }
+
+private:
+    int frames_;
+    std::vector<std::string>& log_;
+};
+
+TEST_F(RendererFixture, DyingModelParticleReleasesItsModelBeforeItIsDeleted) {
+    struct Row {
+        const char* fault;
+        bool clear;
+    };
+    const Row kRows[] = {
+        {"life ended without releasing the model", false},
+        {"clear dropped the model unreleased", true},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        std::vector<std::string> log;
+        renderer_.addParticleEntity(std::make_unique<ModelParticle>(row.clear ? 5 : 1, log));
+        if (row.clear) {
+            renderer_.clearParticleSystems();
+        } else {
+            renderer_.updateParticleSystems(0.1f, 0.1f);
+        }
+        EXPECT_EQ(renderer_.particleEntityCount(), 0u);
+        EXPECT_EQ(log, (std::vector<std::string>{"model released", "deleted"}));
+    }
 }
 
 class FixedPool : public IParticlePool {

@@ -1,0 +1,530 @@
+#include "render/GrassManager.h"
+#include "render/MeshManager.h"
+#include "render/PostEfecto.h"
+#include "render/RenderProxy.h"
+#include "render/Renderer.h"
+#include "render/ScreenQuad.h"
+#include "render/ShaderParam.h"
+#include "tests/TempDir.h"
+#include "tests/render/GLFixture.h"
+#include "tests/render/RenderFixtures.h"
+#include "tools/meshio/MeshWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+// What the frame really shows, read back from the OpenGL device: the sky,
+// shadows, the glow, the blur and the grass through the game's own effect.
+
+namespace {
+
+using renderfixtures::HeadlessGL;
+using renderfixtures::kData;
+using renderfixtures::TestOwner;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+::testing::AssertionResult near(const Rgb& got, const Rgb& want, int tolerance) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r << ", "
+           << want.g << ", " << want.b << ")";
+}
+
+// A quad drawn from both sides (whatever the cull mode), as one sub-mesh.
+template <class Vertex>
+std::unique_ptr<TVertexBuffer<Vertex>> makeQuad(IRenderDevice& device, const Vertex (&corners)[4]) {
+    auto mesh = std::make_unique<TVertexBuffer<Vertex>>();
+    Vertex* v = mesh->create(4, true);
+    for (int i = 0; i < 4; ++i) {
+        v[i] = corners[i];
+    }
+    mesh->upload(device);
+    const std::uint16_t kIndices[12] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    auto indices = std::make_unique<TIndexBuffer>(12);
+    for (int i = 0; i < 12; ++i) {
+        indices->cpuIndices()[i] = kIndices[i];
+    }
+    indices->create(device);
+    mesh->attachIndexBuffer(std::move(indices));
+    mesh->setRanges({TSubmeshRange{0, 4}});
+    return mesh;
+}
+
+// A horizontal square of half-size h at local height 0, facing up.
+template <class Vertex>
+void flatSquare(Vertex (&corners)[4], float h) {
+    const float xz[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = Vertex{};
+        corners[i].x = xz[i][0];
+        corners[i].z = xz[i][1];
+        corners[i].ny = 1.0f;
+    }
+}
+
+class RendererGpuTest : public testing::Test {
+protected:
+    static constexpr int kWidth = 128;
+    static constexpr int kHeight = 96;
+
+    void SetUp() override {
+        ASSERT_TRUE(gl_.open(kWidth, kHeight));
+        IRenderDevice& device = gl_.device();
+        textures_.setDevice(&device);
+        textures_.setFolder(kData + "textures/");
+        ASSERT_TRUE(effect_.load(device, kData + "nivel_0/"));
+        // The game's near plane, which a unit sky cube lies inside of.
+        camera_.setProjection(kPi / 4.0f, float(kWidth) / float(kHeight), 1.75f, 150.0f);
+        camera_.lookAt(Vec3(0.0f, 6.0f, -9.0f), Vec3(0.0f));
+        sources_.camera = &camera_;
+        sources_.light = &light_;
+        renderer_.setFrameSources(sources_);
+        renderer_.setLevelFolder(kData + "nivel_0/");
+        ASSERT_TRUE(renderer_.init(device, textures_, &effect_));
+    }
+    void TearDown() override {
+        for (TRenderProxy* proxy : registered_) {
+            proxy->unregister(renderer_);
+        }
+        renderer_.release();
+        textures_.releaseAll();
+    }
+
+    // One frame as the main loop draws it, read back from the back buffer.
+    void frame() {
+        light_.update(0.0f, camera_, 1.0f, nullptr);
+        gl_.device().clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+        renderer_.renderFrame();
+        int w = 0, h = 0;
+        pixels_ = gl_.read(RenderTargetHandle{}, w, h);
+        ASSERT_EQ(w, kWidth);
+        ASSERT_EQ(h, kHeight);
+    }
+    // From the top-left corner.
+    Rgb at(int x, int y) const {
+        const std::size_t i = (std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4;
+        return Rgb{pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+    Rgb centre() const { return at(kWidth / 2, kHeight / 2); }
+
+    const TTexture* plainTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        auto texture = std::make_unique<TTexture>();
+        texture->handle = gl_.makeTexture(1, 1, {r, g, b, 255});
+        texture->width = texture->height = 1;
+        ownTextures_.push_back(std::move(texture));
+        return ownTextures_.back().get();
+    }
+
+    TRenderItem item(int kind, const IRenderOwner& owner, IVertexBuffer& mesh,
+                     const TTexture* diffuse) {
+        TRenderItem it;
+        it.materialKind = kind;
+        it.techniqueIndex = effect_.getTechniqueIndex(techniqueOfMaterial(kind));
+        it.owner = &owner;
+        it.vertexBuffer = &mesh;
+        it.vertexFormat = mesh.getFVF();
+        it.diffuse = diffuse;
+        return it;
+    }
+    void show(TRenderProxy& proxy) {
+        proxy.registerItems(renderer_);
+        registered_.push_back(&proxy);
+    }
+
+    HeadlessGL gl_;
+    CTextureManager textures_;
+    CShader effect_{"render_cartoon", kData + "shaders/"};
+    CCamera camera_;
+    TLight light_;
+    CRenderer::FrameSources sources_;
+    CRenderer renderer_;
+    std::vector<std::uint8_t> pixels_;
+    std::vector<std::unique_ptr<TTexture>> ownTextures_;
+    std::vector<TRenderProxy*> registered_;
+};
+
+// Each view direction shows its own face of the sky cube, times the tint,
+// with a near plane beyond the cube's corners.
+TEST_F(RendererGpuTest, SkyShowsTheFaceOfEachDirectionTimesTheTint) {
+    constexpr int kFace = 4;
+    const Rgb kFaces[6] = {{200, 0, 0},   {0, 200, 200}, {0, 200, 0},
+                           {200, 0, 200}, {0, 0, 200},   {200, 200, 0}};
+    TextureDesc desc;
+    desc.kind = TextureKind::Cube;
+    desc.width = desc.height = kFace;
+    TTexture cube;
+    cube.kind = TextureKind::Cube;
+    cube.handle = gl_.device().createTexture(desc);
+    for (int face = 0; face < 6; ++face) {
+        std::vector<std::uint8_t> texels;
+        for (int i = 0; i < kFace * kFace; ++i) {
+            texels.insert(texels.end(), {std::uint8_t(kFaces[face].r), std::uint8_t(kFaces[face].g),
+                                         std::uint8_t(kFaces[face].b), 255});
+        }
+        ASSERT_TRUE(gl_.device().uploadTexture(cube.handle, face, 0, texels.data(), texels.size()));
+    }
+    renderer_.getSkyBox().setTexture(&cube);
+    renderer_.setTint(255, 128, 64);
+
+    struct Row {
+        const char* direction;
+        Vec3 forward;
+        Vec3 up;
+        int face;  // +X, -X, +Y, -Y, +Z, -Z
+    };
+    const Row kRows[] = {
+        {"+X", {1, 0, 0}, {0, 1, 0}, 0}, {"-X", {-1, 0, 0}, {0, 1, 0}, 1},
+        {"+Y", {0, 1, 0}, {0, 0, 1}, 2}, {"-Y", {0, -1, 0}, {0, 0, 1}, 3},
+        {"+Z", {0, 0, 1}, {0, 1, 0}, 4}, {"-Z", {0, 0, -1}, {0, 1, 0}, 5},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.direction);
+        const Vec3 eye(3.0f, 2.0f, -4.0f);
+        camera_.setUp(row.up);
+        camera_.lookAt(eye, eye + row.forward);
+        frame();
+        const Rgb& c = kFaces[row.face];
+        const Rgb want{c.r, c.g * 128 / 255, c.b * 64 / 255};
+        EXPECT_TRUE(near(centre(), want, 4));
+        // The whole view is sky: a corner too.
+        EXPECT_TRUE(near(at(2, 2), want, 4)) << "corner";
+    }
+    renderer_.getSkyBox().setTexture(nullptr);
+    gl_.device().destroyTexture(cube.handle);
+}
+
+// The light looks straight down: a square floating above the terrain casts
+// its shadow on the ground below it, which the camera sees unoccluded.
+TEST_F(RendererGpuTest, ObjectShadowDarkensTheTerrainBelowIt) {
+    CARTOON_VERTEX_CH123 ground[4];
+    flatSquare(ground, 20.0f);
+    CARTOON_VERTEX_CH1 board[4];
+    flatSquare(board, 1.5f);
+    auto groundMesh = makeQuad(gl_.device(), ground);
+    auto boardMesh = makeQuad(gl_.device(), board);
+    const TTexture* grey = plainTexture(100, 100, 100);
+    TestOwner groundOwner(Vec3(0.0f), 30.0f);
+    TestOwner boardOwner(Vec3(0.0f, 2.5f, 0.0f), 2.2f);
+    TRenderProxy terrain;
+    terrain.setItems({item(kMaterialTerreno, groundOwner, *groundMesh, grey)});
+    show(terrain);
+
+    frame();
+    const Rgb lit = centre();
+    const Rgb litNear = at(kWidth / 2, kHeight - 4);
+    TRenderProxy caster;
+    caster.setItems({item(kMaterialObjeto, boardOwner, *boardMesh, grey)});
+    show(caster);
+    frame();
+    const Rgb shadowed = centre();
+    EXPECT_GT(lit.r, 40) << "the terrain is not drawn";
+    EXPECT_LT(shadowed.r, lit.r * 8 / 10) << "no shadow: " << shadowed.r << " vs " << lit.r;
+    // Away from the square the ground stays as it was.
+    EXPECT_TRUE(near(at(kWidth / 2, kHeight - 4), litNear, 2));
+}
+
+// A flat square seen from above with one grey diffuse, shaded by each
+// material kind and its maps, against the plain object. An item without a
+// lightmap, dirt or second layer must look like one whose maps are neutral,
+// not black (an unset texture reads black) nor like the previous item's.
+TEST_F(RendererGpuTest, MaterialsApplyTheirMapsAndMissingMapsAreNeutral) {
+    CARTOON_VERTEX_CH1 square[4];
+    flatSquare(square, 4.0f);
+    CARTOON_VERTEX_CH123 terrainSquare[4];
+    flatSquare(terrainSquare, 4.0f);
+    auto mesh = makeQuad(gl_.device(), square);
+    auto terrainMesh = makeQuad(gl_.device(), terrainSquare);
+    const TTexture* grey = plainTexture(100, 100, 100);
+    const TTexture* half = plainTexture(128, 128, 128);
+    const TTexture* white = plainTexture(255, 255, 255);
+    TestOwner owner(Vec3(0.0f), 6.0f);
+    camera_.setUp(Vec3(0.0f, 0.0f, 1.0f));
+    camera_.lookAt(Vec3(0.0f, 8.0f, 0.0f), Vec3(0.0f));
+
+    auto shade = [&](TRenderItem it) {
+        TRenderProxy proxy;
+        proxy.setItems({it});
+        proxy.registerItems(renderer_);
+        frame();
+        proxy.unregister(renderer_);
+        return centre().g;
+    };
+    const int base = shade(item(kMaterialObjeto, owner, *mesh, grey));
+    ASSERT_GT(base, 60);
+    ASSERT_LT(base, 230) << "saturated: no room to compare";
+
+    struct Row {
+        const char* fault;
+        int kind;
+        const TTexture* lightmap;
+        const TTexture* dirt;
+        const TTexture* diffuse2;
+        const TTexture* mask;
+        float expected;  // times the plain object's level
+        float tolerance;
+    };
+    const Row kRows[] = {
+        {"scenery without lightmap or dirt is dark", kMaterialEscenario, nullptr, nullptr, nullptr,
+         nullptr, 1.0f, 0.1f},
+        {"scenery lightmap ignored", kMaterialEscenario, half, nullptr, nullptr, nullptr, 0.5f,
+         0.1f},
+        {"scenery dirt ignored", kMaterialEscenario, nullptr, half, nullptr, nullptr, 0.5f, 0.1f},
+        {"terrain without second layer, mask or lightmap is dark", kMaterialTerreno, nullptr,
+         nullptr, nullptr, nullptr, 1.0f, 0.1f},
+        {"terrain mask does not select the second layer", kMaterialTerreno, nullptr, nullptr, half,
+         white, 128.0f / 100.0f, 0.12f},
+        {"terrain lightmap ignored", kMaterialTerreno, half, nullptr, nullptr, nullptr, 0.5f, 0.1f},
+        // Water blends at its own alpha over the black sky, with a highlight.
+        {"water without lightmap is black", kMaterialWater, nullptr, nullptr, nullptr, nullptr,
+         1.0f, 0.5f},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        IVertexBuffer& geometry = row.kind == kMaterialTerreno
+                                      ? static_cast<IVertexBuffer&>(*terrainMesh)
+                                      : static_cast<IVertexBuffer&>(*mesh);
+        TRenderItem it = item(row.kind, owner, geometry, grey);
+        it.lightmap = row.lightmap;
+        it.dirt = row.dirt;
+        it.diffuse2 = row.diffuse2;
+        it.mask = row.mask;
+        EXPECT_NEAR(shade(it), base * row.expected, base * row.tolerance);
+    }
+}
+
+// The cartoon shading of a prop: its specular map lights the highlight,
+// its normal map bends the light, and "rim_multiplier" (the highlight an
+// entity switches on) brightens the silhouette seen at a grazing angle.
+TEST_F(RendererGpuTest, PropShadingFollowsItsMapsAndRimMultiplier) {
+    CARTOON_VERTEX_CH1 square[4];
+    flatSquare(square, 4.0f);
+    for (CARTOON_VERTEX_CH1& v : square) {
+        v.set[0] = 1.0f;  // tangent along +X, right-handed
+        v.set[3] = 1.0f;
+    }
+    auto mesh = makeQuad(gl_.device(), square);
+    const TTexture* dark = plainTexture(60, 60, 60);
+    const TTexture* shiny = plainTexture(255, 255, 255);
+    const TTexture* sideways = plainTexture(255, 128, 128);  // the normal along the tangent
+    TShaderParamFLOAT rim("rim_multiplier", 1.0f);
+    TestOwner owner(Vec3(0.0f), 6.0f);
+
+    struct Row {
+        const char* fault;
+        Vec3 eye;
+        const TTexture* specular;
+        const TTexture* normal;
+        bool highlighted;
+        int change;  // the least rise of the green level; 0: any change of 20
+    };
+    const Vec3 above(0.0f, 8.0f, 0.01f);
+    const Vec3 grazing(0.0f, 0.6f, -9.0f);
+    const Row kRows[] = {
+        {"specular map gives no highlight", above, shiny, nullptr, false, 25},
+        // Turned to face the eye sideways, the surface shades differently
+        // in every term (ambient side, lambert band, rim).
+        {"normal map does not bend the light", above, nullptr, sideways, false, 0},
+        {"rim_multiplier does not brighten the rim", grazing, nullptr, nullptr, true, 40},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        camera_.lookAt(row.eye, Vec3(0.0f));
+        auto shade = [&](const TTexture* specular, const TTexture* normal, bool highlighted) {
+            TRenderItem it = item(kMaterialObjeto, owner, *mesh, dark);
+            it.specular = specular;
+            it.normal = normal;
+            if (highlighted) {
+                it.params = {&rim};
+            }
+            TRenderProxy proxy;
+            proxy.setItems({it});
+            proxy.registerItems(renderer_);
+            frame();
+            proxy.unregister(renderer_);
+            return centre().g;
+        };
+        const int plain = shade(nullptr, nullptr, false);
+        const int changed = shade(row.specular, row.normal, row.highlighted);
+        if (row.change > 0) {
+            EXPECT_GE(changed, plain + row.change) << "plain " << plain;
+        } else {
+            EXPECT_GE(std::abs(changed - plain), 20) << "plain " << plain;
+        }
+    }
+}
+
+TEST_F(RendererGpuTest, GrassShowsOnlyWhileItsGroupIsEnabled) {
+    TempDir dir;
+    std::vector<GRASS_VERTEX> blades(4);
+    const float corners[4][2] = {{-1.5f, 0.0f}, {1.5f, 0.0f}, {1.5f, 3.0f}, {-1.5f, 3.0f}};
+    for (int i = 0; i < 4; ++i) {
+        blades[i].x = corners[i][0];
+        blades[i].y = corners[i][1];
+        blades[i].nz = -1.0f;
+        blades[i].u = corners[i][0] > 0.0f ? 1.0f : 0.0f;
+        blades[i].v = corners[i][1] > 0.0f ? 0.0f : 1.0f;
+        blades[i].set[0] = corners[i][0];  // the root below the corner
+    }
+    ASSERT_TRUE(writeMeshFile(dir.file("blades.mesh"),
+                              makeMeshData(blades, {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})));
+    CMeshManager meshes(&gl_.device());
+    meshes.setFolder(dir.file(""));
+    CGrassManager grass;
+    TGrassPatchData patch;
+    patch.idGrupo = 4;
+    patch.mesh = "blades.mesh";
+    patch.textura = "tile_fake_lm.tga";  // white
+    grass.build({patch}, "", effect_, textures_, meshes);
+    sources_.grass = &grass;
+    renderer_.setFrameSources(sources_);
+    camera_.lookAt(Vec3(0.0f, 1.5f, -6.0f), Vec3(0.0f, 1.5f, 0.0f));
+
+    struct Row {
+        const char* fault;
+        bool enabled;
+    };
+    const Row kRows[] = {
+        {"enabled grass not drawn", true},
+        {"disabled grass still drawn", false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        if (row.enabled) {
+            grass.enableGroup(4);
+        } else {
+            grass.disableGroup(4);
+        }
+        frame();
+        // No sky texture: black behind the grass.
+        if (row.enabled) {
+            EXPECT_GT(centre().g, 120);
+        } else {
+            EXPECT_LT(centre().g, 20);
+        }
+    }
+    sources_.grass = nullptr;
+    renderer_.setFrameSources(sources_);
+}
+
+// The glow keeps what is brighter than its threshold, at a quarter of the
+// screen size in each direction.
+TEST_F(RendererGpuTest, GlowIsAQuarterSizeAndKeepsOnlyBrightParts) {
+    struct Row {
+        const char* fault;
+        std::uint8_t level;
+        bool glows;
+    };
+    const Row kRows[] = {
+        {"bright scene gave no glow", 255, true},
+        {"dim scene glowed", 120, false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        std::vector<std::uint8_t> texels;
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            texels.insert(texels.end(), {row.level, row.level, row.level, 255});
+        }
+        const TextureHandle scene = gl_.makeTexture(kWidth, kHeight, texels);
+        ASSERT_TRUE(gl_.device().beginScene());
+        const TextureHandle out = renderer_.glow.apply(scene);
+        effect_.endTechnique();
+        gl_.device().endScene();
+        TextureDesc desc;
+        ASSERT_TRUE(gl_.device().getTextureDesc(out, desc));
+        EXPECT_EQ(desc.width, kWidth / 4);
+        EXPECT_EQ(desc.height, kHeight / 4);
+        int w = 0, h = 0;
+        const std::vector<std::uint8_t> glow =
+            gl_.read(renderer_.glow.getOutputTarget().getHandle(), w, h);
+        ASSERT_EQ(w, kWidth / 4);
+        ASSERT_EQ(h, kHeight / 4);
+        const int middle = glow[(std::size_t(h / 2) * w + std::size_t(w / 2)) * 4];
+        if (row.glows) {
+            EXPECT_GT(middle, 60);
+        } else {
+            EXPECT_LE(middle, 1);
+        }
+        gl_.device().destroyTexture(scene);
+    }
+}
+
+// One white texel blurred: the light it carries stays (the weights sum to
+// one and every tap pair straddles two texels evenly) and spreads the same
+// way left and right, up and down.
+TEST(GaussianBlurGpuTest, OneWhiteTexelKeepsItsEnergyAndSpreadsSymmetrically) {
+    constexpr int kSize = 33;
+    HeadlessGL gl;
+    ASSERT_TRUE(gl.open(64, 64));
+    CTextureManager textures;
+    textures.setDevice(&gl.device());
+    CShader effect{"render_cartoon", kData + "shaders/"};
+    ASSERT_TRUE(effect.load(gl.device(), kData + "nivel_0/"));
+    CScreenQuad quad;
+    ASSERT_TRUE(quad.init(gl.device()));
+    std::vector<std::uint8_t> texels(kSize * kSize * 4, 0);
+    for (int i = 0; i < kSize * kSize; ++i) {
+        texels[std::size_t(i) * 4 + 3] = 255;
+    }
+    const std::size_t middle = (std::size_t(kSize / 2) * kSize + kSize / 2) * 4;
+    texels[middle] = texels[middle + 1] = texels[middle + 2] = 255;
+    const TextureHandle input = gl.makeTexture(kSize, kSize, texels);
+
+    struct Row {
+        float sigma;
+        // Every texel is rounded to a byte, so the sum is checked only where
+        // the light stays on few texels; the wide glow blur spreads it below
+        // one step per texel.
+        bool checkEnergy;
+    };
+    const Row kRows[] = {{1.0f, true}, {3.1f, false}};
+    for (const Row& row : kRows) {
+        const float sigma = row.sigma;
+        SCOPED_TRACE(sigma);
+        TGBlur blur;
+        blur.create(TPostEfectoContext{&gl.device(), &effect, &quad, &textures}, kSize, kSize);
+        blur.setDeviation(sigma);
+        ASSERT_TRUE(gl.device().beginScene());
+        blur.apply(input);
+        effect.endTechnique();
+        gl.device().endScene();
+        int w = 0, h = 0;
+        const std::vector<std::uint8_t> out = gl.read(blur.getOutputTarget().getHandle(), w, h);
+        ASSERT_EQ(w, kSize);
+        ASSERT_EQ(h, kSize);
+        auto red = [&](int x, int y) { return int(out[(std::size_t(y) * kSize + x) * 4]); };
+        int sum = 0;
+        int asymmetric = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                sum += red(x, y);
+                // Across the passes the rounding order differs: one more.
+                if (std::abs(red(x, y) - red(kSize - 1 - x, y)) > 1 ||
+                    std::abs(red(x, y) - red(x, kSize - 1 - y)) > 1 ||
+                    std::abs(red(x, y) - red(y, x)) > 2) {
+                    ++asymmetric;
+                }
+            }
+        }
+        if (row.checkEnergy) {
+            EXPECT_NEAR(sum, 255, 8);
+        }
+        EXPECT_EQ(asymmetric, 0);
+        EXPECT_LT(red(kSize / 2, kSize / 2), 200) << "not spread";
+        EXPECT_GT(red(kSize / 2 + 2, kSize / 2), 0) << "not spread";
+        blur.release();
+    }
+    gl.device().destroyTexture(input);
+    quad.release();
+    textures.releaseAll();
+}
+
+}  // namespace
