@@ -1,4 +1,5 @@
 #include "core/Log.h"
+#include "platform/Image.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/TextureManager.h"
 #include "render/XMLMaterials.h"
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -168,6 +171,111 @@ TEST(TextureSizeTest, SizeIsAFractionOfTheScreen) {
     EXPECT_FLOAT_EQ(size.h, 128.0f / 768.0f);
     EXPECT_EQ(size.width, 256);
     EXPECT_EQ(getTextureSize(nullptr, 1024, 768).width, 0);
+}
+
+// A DDS of one DXT1 level whose blocks are all one colour (RGB565).
+std::string solidDxt1(int width, int height, std::uint16_t colour) {
+    std::uint32_t header[31] = {124, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000,
+                                static_cast<std::uint32_t>(height),
+                                static_cast<std::uint32_t>(width)};
+    const int blocks = ((width + 3) / 4) * ((height + 3) / 4);
+    header[4] = static_cast<std::uint32_t>(blocks * 8);
+    header[18] = 32;
+    header[19] = 0x4;         // FourCC
+    header[20] = 0x31545844;  // "DXT1"
+    header[26] = 0x1000;
+    std::string file = "DDS ";
+    file.append(reinterpret_cast<const char*>(header), sizeof header);
+    for (int b = 0; b < blocks; ++b) {
+        const char block[8] = {static_cast<char>(colour & 0xFF),
+                               static_cast<char>(colour >> 8),
+                               static_cast<char>(colour & 0xFF),
+                               static_cast<char>(colour >> 8),
+                               0,
+                               0,
+                               0,
+                               0};
+        file.append(block, sizeof block);
+    }
+    return file;
+}
+
+TEST_F(TextureManagerTest, SidesRoundUpToPowersOfTwoAndSizesAreTheStretchedOnes) {
+    writeTga("odd.tga", 3, 5);
+    writeTga("wide.tga", 300, 1);
+    dir_.write("odd_dxt1.dds", solidDxt1(12, 6, 0xF800));
+    dir_.write("even_dxt1.dds", solidDxt1(8, 4, 0xF800));
+    struct Row {
+        const char* fault;
+        const char* file;
+        int width, height, mipLevels;
+        PixelFormat format;
+    };
+    const Row kRows[] = {
+        {"odd sides are kept", "odd.tga", 4, 8, 4, PixelFormat::RGBA8},
+        {"a long side is cut instead of rounded up", "wide.tga", 512, 1, 10, PixelFormat::RGBA8},
+        {"a compressed file is not stretched", "odd_dxt1.dds", 16, 8, 5, PixelFormat::RGBA8},
+        {"a power-of-two file is stretched or decoded", "even_dxt1.dds", 8, 4, 1,
+         PixelFormat::DXT1},
+        {"a power-of-two file changes size", "a.tga", 4, 2, 3, PixelFormat::RGBA8},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        const TTexture* texture = textures_.getTexture(row.file);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->width, row.width);
+        EXPECT_EQ(texture->height, row.height);
+        EXPECT_EQ(texture->mipLevels, row.mipLevels);
+        TextureDesc desc;
+        ASSERT_TRUE(device_.getTextureDesc(texture->handle, desc));
+        EXPECT_EQ(desc.width, row.width);
+        EXPECT_EQ(desc.height, row.height);
+        EXPECT_EQ(desc.format, row.format);
+        // Sprites and layouts see the stretched size.
+        EXPECT_EQ(getTextureSize(texture, 1024, 768).width, row.width);
+    }
+}
+
+TEST(TextureStretchTest, StretchedPixelsKeepTheImage) {
+    // 3x1: red, green, blue, stretched to 4x1; the ends keep their colours
+    // and the inner pixels blend their neighbours.
+    ImageData image;
+    image.width = 3;
+    image.height = 1;
+    image.mipCount = 1;
+    image.faceCount = 1;
+    ImageLevel level;
+    level.width = 3;
+    level.height = 1;
+    level.bytes = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+    image.levels.push_back(level);
+    std::string why;
+    ASSERT_TRUE(stretchToPowerOfTwo(image, why)) << why;
+    ASSERT_EQ(image.width, 4);
+    ASSERT_EQ(image.levels.size(), 1u);
+    const std::vector<std::uint8_t>& px = image.levels[0].bytes;
+    ASSERT_EQ(px.size(), 16u);
+    EXPECT_EQ(std::vector<std::uint8_t>(px.begin(), px.begin() + 4),
+              (std::vector<std::uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(std::vector<std::uint8_t>(px.begin() + 12, px.end()),
+              (std::vector<std::uint8_t>{0, 0, 255, 255}));
+    // Pixel 1 samples source x 0.625: 3/8 red, 5/8 green.
+    EXPECT_EQ(px[4], 96);
+    EXPECT_EQ(px[5], 159);
+
+    // A compressed level that is too short is refused, not read past.
+    ImageData broken;
+    broken.format = ImageFormat::DXT1;
+    broken.width = 6;
+    broken.height = 4;
+    broken.mipCount = 1;
+    broken.faceCount = 1;
+    ImageLevel shortLevel;
+    shortLevel.width = 6;
+    shortLevel.height = 4;
+    shortLevel.bytes.assign(8, 0);  // two blocks are needed
+    broken.levels.push_back(shortLevel);
+    EXPECT_FALSE(stretchToPowerOfTwo(broken, why));
 }
 
 }  // namespace
