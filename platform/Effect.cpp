@@ -680,6 +680,7 @@ void CEffect::release() {
     current_ = -1;
     begun_ = false;
     activePass_ = -1;
+    saved_.clear();
 }
 
 bool CEffect::loadText(const std::string& text, const std::string& fileName,
@@ -761,13 +762,23 @@ bool CEffect::setTechnique(int technique) {
 }
 
 int CEffect::begin() {
-    begun_ = false;
-    activePass_ = -1;
+    // A begin without an end first gives back what the last one saved.
+    end();
     if (current_ < 0 || techniques_[static_cast<std::size_t>(current_)].broken ||
         device_ == nullptr) {
         return 0;
     }
     begun_ = true;
+    for (const Pass& pass : techniques_[static_cast<std::size_t>(current_)].passes) {
+        for (const auto& state : pass.states) {
+            const bool seen = std::any_of(saved_.begin(), saved_.end(), [&](const auto& kept) {
+                return kept.first == state.first;
+            });
+            if (!seen) {
+                saved_.emplace_back(state.first, device_->getRenderState(state.first));
+            }
+        }
+    }
     return static_cast<int>(techniques_[static_cast<std::size_t>(current_)].passes.size());
 }
 
@@ -816,6 +827,14 @@ void CEffect::endPass() {
 }
 
 void CEffect::end() {
+    if (begun_ && device_ != nullptr) {
+        for (const auto& [state, value] : saved_) {
+            if (device_->getRenderState(state) != value) {
+                device_->setRenderState(state, value);
+            }
+        }
+    }
+    saved_.clear();
     activePass_ = -1;
     begun_ = false;
 }

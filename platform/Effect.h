@@ -43,7 +43,10 @@
 // technique. Beginning a pass uses its program, applies its states and
 // uploads every parameter the program reads; a value set while a pass is
 // active reaches the program at commitChanges. Unknown parameter names are
-// ignored. Ending a pass or the effect restores nothing.
+// ignored. begin() notes the device's value of every render state the
+// technique's passes set, and end() puts back those that differ (a state the
+// passes do not name keeps whatever the caller set). A begin without an end
+// ends the previous technique first.
 class CEffect {
 public:
     CEffect() = default;
@@ -150,4 +153,5 @@ private:
     int current_ = -1;
     bool begun_ = false;
     int activePass_ = -1;
+    std::vector<std::pair<RenderState, std::uint32_t>> saved_;  // from begin() to end()
 };

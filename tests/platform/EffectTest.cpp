@@ -163,6 +163,45 @@ TEST_F(EffectRuntimeTest, PassBeginUsesItsProgramAndAppliesItsStatesInOrder) {
     EXPECT_EQ(device_.count("useProgram"), 1);
 }
 
+TEST_F(EffectRuntimeTest, EndPutsBackTheStatesThePassesChanged) {
+    struct Row {
+        const char* fault;
+        bool endFirst;  // false: the next technique begins without an end
+    };
+    const Row kRows[] = {
+        {"end leaves the pass's states behind", true},
+        {"a begin without an end loses the states saved before", false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        device_.setRenderState(RenderState::CullMode, kCullClockwise);
+        device_.setRenderState(RenderState::AlphaBlendEnable, 0);
+        device_.setRenderState(RenderState::ZFunc, kCmpLessEqual);
+        beginTechnique("Blended");
+        EXPECT_EQ(device_.getRenderState(RenderState::CullMode), kCullNone);
+        EXPECT_EQ(device_.getRenderState(RenderState::AlphaBlendEnable), 1u);
+        // The caller's own change of a state the pass does not set stays.
+        device_.setRenderState(RenderState::ZFunc, kCmpAlways);
+        if (row.endFirst) {
+            effect_.endPass();
+            effect_.end();
+        } else {
+            beginTechnique("Blended");
+            effect_.endPass();
+            effect_.end();
+        }
+        EXPECT_EQ(device_.getRenderState(RenderState::CullMode), kCullClockwise);
+        EXPECT_EQ(device_.getRenderState(RenderState::AlphaBlendEnable), 0u);
+        EXPECT_EQ(device_.getRenderState(RenderState::SrcBlend),
+                  defaultRenderState(RenderState::SrcBlend));
+        EXPECT_EQ(device_.getRenderState(RenderState::ZFunc), kCmpAlways);
+        // Ending twice changes nothing more.
+        device_.clearCalls();
+        effect_.end();
+        EXPECT_EQ(device_.count("setRenderState"), 0);
+    }
+}
+
 TEST_F(EffectRuntimeTest, ValueSetBeforeBeginIsUploadedAtPassBegin) {
     effect_.setFloat("gain", 5.0f);
     EXPECT_EQ(device_.calls().size(), 0u);
