@@ -69,6 +69,10 @@ const StbFile kStbFiles[] = {
          return stbi_write_png(p.c_str(), 3, 2, 3, pixelsWith(3).data(), 3 * 3) != 0;
      }},
     {"image.tga", 4, [](const std::string& p) { return writeTga(p, 0); }},
+    {"rgb.tga", 3,
+     [](const std::string& p) {
+         return stbi_write_tga(p.c_str(), 3, 2, 3, pixelsWith(3).data()) != 0;
+     }},
     {"rle.tga", 4, [](const std::string& p) { return writeTga(p, 1); }},
     {"top_first.tga", 4,
      [](const std::string& p) {
