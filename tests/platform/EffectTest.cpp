@@ -464,6 +464,48 @@ TEST(EffectTest, ShippedEffectParsesAndHasWhatTheGameUses) {
 }
 
 // The one test that builds every program on the real device.
+// A GLSL mistake on the real compiler reaches stderr with the effect file's
+// name and the line of the mistake in that file, not in the generated GLSL.
+TEST(EffectTest, GlslCompileErrorGoesToStderrWithTheEffectFileLine) {
+    CSDLWindow window;
+    WindowDesc wd;
+    wd.width = 16;
+    wd.height = 16;
+    ASSERT_TRUE(window.open(wd)) << window.lastError();
+    CGLRenderDevice device(window);
+    DeviceDesc dd;
+    dd.width = 16;
+    dd.height = 16;
+    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    const char* text = R"(param float gain = 1.0;
+technique Broken {
+    pass p0 {
+        ZEnable = false;
+        vertex <<<
+layout(location = 0) in vec3 inPosition;
+void main() { gl_Position = vec4(inPosition, gain); }
+        >>>
+        fragment <<<
+out vec4 result;
+void main() { result = vec4(no_such_name); }
+        >>>
+    }
+}
+)";
+    testing::internal::CaptureStderr();
+    CEffect effect;
+    EXPECT_FALSE(effect.loadText(text, "broken.fx", &device));
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(effect.getIssues().empty());
+    EXPECT_NE(err.find("broken.fx:"), std::string::npos) << err;
+    EXPECT_NE(err.find("no_such_name"), std::string::npos) << err;
+    // The undeclared name sits on line 11 of the effect file.
+    EXPECT_NE(err.find("0:11("), std::string::npos) << err;
+    EXPECT_EQ(effect.getIssues()[0].file, "broken.fx");
+    effect.release();
+    device.release();
+}
+
 TEST(EffectTest, ShippedEffectBuildsOnTheGLDevice) {
     CSDLWindow window;
     WindowDesc wd;
