@@ -371,6 +371,10 @@ private:
             p.isArray = true;
         }
         p.defaults.assign(static_cast<std::size_t>(type->slot * p.count), 0.0f);
+        if (isSampler(p.type) && accept("{") && !parseSamplerStates(p)) {
+            recoverStatement();
+            return;
+        }
         if (accept("=")) {
             std::vector<float> numbers;
             if (!parseValue(numbers)) {
@@ -409,6 +413,47 @@ private:
         p.values = p.defaults;
         effect_.paramIndex_[p.name] = static_cast<int>(effect_.params_.size());
         effect_.params_.push_back(std::move(p));
+    }
+
+    // "{" (("Filter" = Point|Linear | "Address" = Wrap|Clamp|Mirror) ";")* "}",
+    // the opening brace already read.
+    bool parseSamplerStates(Param& p) {
+        while (!accept("}")) {
+            const Token state = next();
+            if (state.kind != Token::Word) {
+                issue(state.line, "parameter '" + p.name + "': expected a sampler state, found '" +
+                                      describe(state) + "'");
+                return false;
+            }
+            if (!expect("=", "after a sampler state")) {
+                return false;
+            }
+            const Token value = next();
+            bool known = false;
+            if (state.text == "Filter") {
+                known = value.text == "Point" || value.text == "Linear";
+                p.filter = value.text == "Point" ? TextureFilter::Point : TextureFilter::Linear;
+            } else if (state.text == "Address") {
+                known = value.text == "Wrap" || value.text == "Clamp" || value.text == "Mirror";
+                p.address = value.text == "Clamp"    ? TextureAddress::Clamp
+                            : value.text == "Mirror" ? TextureAddress::Mirror
+                                                     : TextureAddress::Wrap;
+            } else {
+                issue(state.line,
+                      "parameter '" + p.name + "': unknown sampler state '" + state.text + "'");
+                return false;
+            }
+            if (!known) {
+                issue(value.line, "parameter '" + p.name + "': " + state.text + " cannot be '" +
+                                      describe(value) + "'");
+                return false;
+            }
+            p.samplerStates = true;
+            if (!expect(";", "after a sampler state")) {
+                return false;
+            }
+        }
+        return true;
     }
 
     bool parseValue(std::vector<float>& numbers) {
@@ -979,6 +1024,9 @@ void CEffect::upload(const Param& p) {
             break;
         case ParamType::Sampler2D:
         case ParamType::SamplerCube:
+            if (p.samplerStates) {
+                device_->setTextureSampling(p.texture, p.filter, p.address);
+            }
             device_->setUniformTexture(name, p.unit, p.texture);
             break;
     }

@@ -18,7 +18,9 @@
 //
 //   file      := item*
 //   item      := param | common | technique
-//   param     := "param" TYPE NAME ["[" COUNT "]"] ["=" value] ";"
+//   param     := "param" TYPE NAME ["[" COUNT "]"] [sampling] ["=" value] ";"
+//   sampling  := "{" (("Filter" "=" ("Point" | "Linear") |
+//                      "Address" "=" ("Wrap" | "Clamp" | "Mirror")) ";")* "}"
 //   value     := NUMBER | "true" | "false" | "{" NUMBER ("," NUMBER)* "}"
 //   common    := "common" NAME BLOCK
 //   technique := "technique" NAME "{" pass+ "}"
@@ -28,7 +30,9 @@
 //   BLOCK     := "<<<" GLSL text ">>>"
 //
 // TYPE is float, vec2, vec3, vec4, mat4, int, bool, sampler2D or samplerCube;
-// int, bool and samplers take no COUNT. Every stage gets "#version 330 core"
+// int, bool and samplers take no COUNT; only samplers take a sampling
+// block, and a texture bound to such a sampler is sampled as it says
+// (samplers without one leave the texture's own sampling). Every stage gets "#version 330 core"
 // and a uniform for each parameter put in front of it; vec2 and vec3
 // parameters reach GLSL as vec4 (read .xy or .xyz), since the device uploads
 // vectors four floats at a time. A line "#include NAME" in a block is
@@ -119,6 +123,10 @@ private:
         std::vector<float> defaults;  // the same layout
         TextureHandle texture;
         int unit = -1;  // samplers: the texture unit, fixed per effect
+        // Samplers that declare states sample every texture bound to them so.
+        bool samplerStates = false;
+        TextureFilter filter = TextureFilter::Linear;
+        TextureAddress address = TextureAddress::Wrap;
         bool dirty = false;
         int line = 0;
     };

@@ -27,6 +27,10 @@ const BadEffect kBadEffects[] = {
     {"array size beyond an int", "param float w[1e30];\n", 1, "array size"},
     {"default longer than the type", "param vec2 p = {1, 2, 3};\n", 1, "3 values"},
     {"parameter declared twice", "param float a;\nparam vec4 a;\n", 2, "twice"},
+    {"unknown sampler state", "param sampler2D s {\n Blur = Point; };\n", 2, "Blur"},
+    {"unknown filter", "param sampler2D s { Filter = Cubic; };\n", 1, "Cubic"},
+    {"sampler state without ';'", "param sampler2D s {\n Address = Clamp\n};\n", 3, "';'"},
+    {"sampling of a float", "param float f { Filter = Point; };\n", 1, "';'"},
     {"unknown top-level word", "\n\ntechnik T {}\n", 3, "technik"},
     {"unknown render state value",
      "technique T {\n pass {\n  ZFunc = Sometimes;\n  vertex <<<\n>>>\n  fragment <<<\n>>>\n "
@@ -200,6 +204,68 @@ TEST_F(EffectRuntimeTest, EndPutsBackTheStatesThePassesChanged) {
         effect_.end();
         EXPECT_EQ(device_.count("setRenderState"), 0);
     }
+}
+
+TEST(EffectTest, SamplerStatesSampleTheBoundTextureSo) {
+    const char* text = R"(param sampler2D Sharp { Filter = Point; Address = Clamp; };
+param sampler2D Mirrored { Address = Mirror; };
+param sampler2D Plain;
+technique T {
+    pass {
+        vertex <<<
+void main() { gl_Position = vec4(0.0); }
+        >>>
+        fragment <<<
+out vec4 result;
+void main() {
+    result = texture(Sharp, vec2(0.0)) + texture(Mirrored, vec2(0.0)) + texture(Plain, vec2(0.0));
+}
+        >>>
+    }
+}
+)";
+    CRecordingRenderDevice device;
+    ASSERT_TRUE(device.create(DeviceDesc{}));
+    CEffect effect;
+    ASSERT_TRUE(effect.loadText(text, "sampling.fx", &device));
+    const TextureHandle sharp = device.createTexture(TextureDesc{});
+    const TextureHandle mirrored = device.createTexture(TextureDesc{});
+    const TextureHandle plain = device.createTexture(TextureDesc{});
+    effect.setTexture("Sharp", sharp);
+    effect.setTexture("Mirrored", mirrored);
+    effect.setTexture("Plain", plain);
+    device.clearCalls();
+    ASSERT_TRUE(effect.setTechnique(0));
+    ASSERT_EQ(effect.begin(), 1);
+    ASSERT_TRUE(effect.beginPass(0));
+    std::vector<std::string> sampling;
+    std::vector<std::string> bound;
+    for (const RecordedDeviceCall& call : device.calls()) {
+        if (call.name == "setTextureSampling") {
+            sampling.push_back(call.args);
+        } else if (call.name == "setUniformTexture") {
+            bound.push_back(call.args);
+        }
+    }
+    const auto text3 = [](TextureHandle t, TextureFilter f, TextureAddress a) {
+        return "#" + std::to_string(t.index) + "." + std::to_string(t.generation) + " " +
+               std::to_string(static_cast<int>(f)) + " " + std::to_string(static_cast<int>(a));
+    };
+    // The unstated filter is linear, the unstated address wraps; a sampler
+    // without states leaves its texture alone.
+    EXPECT_EQ(sampling, (std::vector<std::string>{
+                            text3(sharp, TextureFilter::Point, TextureAddress::Clamp),
+                            text3(mirrored, TextureFilter::Linear, TextureAddress::Mirror)}));
+    EXPECT_EQ(bound.size(), 3u);
+    // Sampling comes before the bind it applies to.
+    ASSERT_FALSE(device.calls().empty());
+    std::size_t firstSampling = device.calls().size();
+    std::size_t firstBind = device.calls().size();
+    for (std::size_t i = device.calls().size(); i-- > 0;) {
+        firstSampling = device.calls()[i].name == "setTextureSampling" ? i : firstSampling;
+        firstBind = device.calls()[i].name == "setUniformTexture" ? i : firstBind;
+    }
+    EXPECT_LT(firstSampling, firstBind);
 }
 
 TEST_F(EffectRuntimeTest, ValueSetBeforeBeginIsUploadedAtPassBegin) {
