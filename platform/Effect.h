@@ -39,7 +39,10 @@
 // replaced by the common block NAME; line numbers in GLSL compile errors are
 // those of the effect file. STATE is a RenderState name (CullMode,
 // ZEnable, ZWriteEnable, ZFunc, AlphaBlendEnable, SrcBlend, DestBlend,
-// BlendOp, ColorWriteEnable, ScissorTestEnable, Lighting); values are numbers
+// BlendOp, ColorWriteEnable, ScissorTestEnable, Lighting) or one of the
+// alpha test's AlphaTestEnable, AlphaRef (0..255) and AlphaFunc, which the
+// core profile lacks: the fragment stage discards what fails the test, so it
+// must write its colour to one `out vec4`; values are numbers
 // or names (None, CW, CCW, true, false, Less, LessEqual, Always, Zero, One,
 // SrcAlpha, InvSrcAlpha, Add, ...). "//" and "/* */" comment outside blocks.
 //
@@ -137,6 +140,11 @@ private:
         std::vector<int> usedParams;  // indices into params_
         ShaderProgramHandle program;
         int line = 0;
+        // The alpha test is compiled into the fragment stage: a fragment
+        // whose 8-bit alpha fails `alpha alphaFunc alphaRef` is discarded.
+        bool alphaTest = false;
+        std::uint32_t alphaRef = 0;
+        std::uint32_t alphaFunc = kCmpAlways;
     };
     struct Technique {
         std::string name;

@@ -31,6 +31,14 @@ const BadEffect kBadEffects[] = {
     {"unknown filter", "param sampler2D s { Filter = Cubic; };\n", 1, "Cubic"},
     {"sampler state without ';'", "param sampler2D s {\n Address = Clamp\n};\n", 3, "';'"},
     {"sampling of a float", "param float f { Filter = Point; };\n", 1, "';'"},
+    {"alpha reference beyond a byte",
+     "technique T {\n pass {\n  AlphaRef = 300;\n  vertex <<<\n>>>\n  fragment <<<\n>>>\n "
+     "}\n}\n",
+     3, "300"},
+    {"alpha test without a colour to test",
+     "technique T {\n pass {\n  AlphaTestEnable = true;\n  vertex <<<\n>>>\n  fragment "
+     "<<<\nvoid main() {}\n>>>\n }\n}\n",
+     2, "out vec4"},
     {"unknown top-level word", "\n\ntechnik T {}\n", 3, "technik"},
     {"unknown render state value",
      "technique T {\n pass {\n  ZFunc = Sometimes;\n  vertex <<<\n>>>\n  fragment <<<\n>>>\n "
@@ -568,6 +576,94 @@ void main() { result = vec4(no_such_name); }
     // The undeclared name sits on line 11 of the effect file.
     EXPECT_NE(err.find("0:11("), std::string::npos) << err;
     EXPECT_EQ(effect.getIssues()[0].file, "broken.fx");
+    effect.release();
+    device.release();
+}
+
+// The core profile has no alpha test: the effect compiles it into the
+// fragment stage. Drawn for real, the 8-bit alpha decides.
+TEST(EffectTest, AlphaTestDiscardsWhatFailsTheReference) {
+    CSDLWindow window;
+    WindowDesc wd;
+    wd.width = 16;
+    wd.height = 16;
+    ASSERT_TRUE(window.open(wd)) << window.lastError();
+    CGLRenderDevice device(window);
+    DeviceDesc dd;
+    dd.width = 16;
+    dd.height = 16;
+    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    const char* text = R"(param float alpha;
+common fullscreen <<<
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.5, 1.0);
+}
+>>>
+technique Greater {
+    pass {
+        ZEnable = false;
+        CullMode = None;
+        AlphaTestEnable = true;
+        AlphaRef = 128;
+        AlphaFunc = Greater;
+        vertex <<<
+#include fullscreen
+        >>>
+        fragment <<<
+out vec4 colour;
+void main() { colour = vec4(1.0, 0.0, 0.0, alpha); }
+        >>>
+    }
+}
+technique Off {
+    pass {
+        ZEnable = false;
+        CullMode = None;
+        AlphaRef = 128;
+        AlphaFunc = Greater;
+        vertex <<<
+#include fullscreen
+        >>>
+        fragment <<<
+out vec4 colour;
+void main() { colour = vec4(1.0, 0.0, 0.0, alpha); }
+        >>>
+    }
+}
+)";
+    CEffect effect;
+    ASSERT_TRUE(effect.loadText(text, "alpha.fx", &device));
+    struct Row {
+        const char* fault;
+        const char* technique;
+        float alpha;
+        bool drawn;
+    };
+    const Row kRows[] = {
+        {"an alpha above the reference is discarded", "Greater", 129.0f / 255.0f, true},
+        {"an alpha equal to the reference passes a strict test", "Greater", 128.0f / 255.0f, false},
+        {"a low alpha is drawn", "Greater", 0.1f, false},
+        {"a pass without the test discards", "Off", 0.1f, true},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        ASSERT_TRUE(device.beginScene());
+        device.clear(kClearTarget, 0xFF0000FF, 1.0f, 0);
+        effect.setFloat("alpha", row.alpha);
+        ASSERT_TRUE(effect.setTechnique(effect.getTechniqueByName(row.technique)));
+        ASSERT_EQ(effect.begin(), 1);
+        ASSERT_TRUE(effect.beginPass(0));
+        device.draw(PrimitiveType::Triangles, 0, 3);
+        effect.endPass();
+        effect.end();
+        device.endScene();
+        std::vector<std::uint8_t> rgba;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(device.readPixels(RenderTargetHandle{}, rgba, w, h));
+        EXPECT_EQ(rgba[(8 * 16 + 8) * 4], row.drawn ? 255 : 0);
+    }
     effect.release();
     device.release();
 }
