@@ -1,6 +1,12 @@
 #include "core/Log.h"
+#include "platform/DDSReader.h"
+#include "platform/GLRenderDevice.h"
 #include "platform/Image.h"
+#include "platform/ImageLoader.h"
 #include "platform/RecordingRenderDevice.h"
+#include "platform/SDLWindow.h"
+#include "render/Shader.h"
+#include "render/SpriteRenderer.h"
 #include "render/TextureManager.h"
 #include "render/XMLMaterials.h"
 #include "tests/TempDir.h"
@@ -276,6 +282,116 @@ TEST(TextureStretchTest, StretchedPixelsKeepTheImage) {
     shortLevel.bytes.assign(8, 0);  // two blocks are needed
     broken.levels.push_back(shortLevel);
     EXPECT_FALSE(stretchToPowerOfTwo(broken, why));
+}
+
+// A DDS header for a 2D texture of one level; `format` fills the pixel
+// format's flags, FourCC, bit count and masks (8 fields from offset 72).
+std::string ddsHeader(int width, int height, const std::uint32_t format[8]) {
+    std::uint32_t header[31] = {124, 0x1 | 0x2 | 0x4 | 0x1000, static_cast<std::uint32_t>(height),
+                                static_cast<std::uint32_t>(width)};
+    header[18] = 32;
+    for (int i = 0; i < 7; ++i) {
+        header[19 + i] = format[i + 1];
+    }
+    header[26] = 0x1000;
+    std::string file = "DDS ";
+    file.append(reinterpret_cast<const char*>(header), sizeof header);
+    return file;
+}
+
+// Drawn for real: a DXT1 file (uploaded compressed, decoded by the GPU) and a
+// 32-bit ARGB file show exactly the pixels our own decoder reads from them,
+// the right way up.
+TEST(TextureManagerGLTest, DdsFilesShowTheirDecodedPixels) {
+    constexpr int kWidth = 8;
+    constexpr int kHeight = 4;
+    CSDLWindow window;
+    WindowDesc wd;
+    wd.width = kWidth;
+    wd.height = kHeight;
+    ASSERT_TRUE(window.open(wd)) << window.lastError();
+    CGLRenderDevice device(window);
+    DeviceDesc dd;
+    dd.width = kWidth;
+    dd.height = kHeight;
+    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    const std::string data = std::string(DROVANTA_SOURCE_DIR) + "/data/";
+    CShader effect("render_cartoon", data + "shaders/");
+    ASSERT_TRUE(effect.load(device, data + "nivel_0/"));
+    TempDir dir;
+    CTextureManager textures;
+    textures.setDevice(&device);
+    textures.setFolder(dir.file(""));
+    CSpriteRenderer sprites;
+    ASSERT_TRUE(sprites.init(device, &effect, textures, kWidth, kHeight));
+
+    // Two DXT1 blocks: red to blue in four-colour mode, each row of texels
+    // running through the four palette entries in another order; then green
+    // to white in three-colour mode with its fourth entry transparent.
+    const std::uint32_t dxt1[8] = {0, 0x4, 0x31545844, 0, 0, 0, 0, 0};
+    std::string dxt = ddsHeader(kWidth, kHeight, dxt1);
+    const std::uint8_t blocks[16] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x4E, 0x1B, 0xB1,
+                                     0xE0, 0x07, 0xFF, 0xFF, 0xE4, 0x4E, 0x1B, 0xB1};
+    dxt.append(reinterpret_cast<const char*>(blocks), sizeof blocks);
+    dir.write("block.dds", dxt);
+    // 8 x 4 ARGB, every pixel its own colour, all opaque.
+    const std::uint32_t argb[8] = {0, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    std::string plain = ddsHeader(kWidth, kHeight, argb);
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        const std::uint8_t bgra[4] = {static_cast<std::uint8_t>(i * 8),
+                                      static_cast<std::uint8_t>(255 - i * 8),
+                                      static_cast<std::uint8_t>(i * 5 + 3), 255};
+        plain.append(reinterpret_cast<const char*>(bgra), 4);
+    }
+    dir.write("argb.dds", plain);
+
+    for (const char* name : {"block.dds", "argb.dds"}) {
+        SCOPED_TRACE(name);
+        ImageData image;
+        std::string error;
+        ASSERT_TRUE(loadImageFile(dir.file(name), image, error)) << error;
+        std::vector<std::uint8_t> expected = image.levels[0].bytes;
+        if (isBlockCompressed(image.format)) {
+            ASSERT_TRUE(decodeDXTToRGBA(image.format, kWidth, kHeight, image.levels[0].bytes.data(),
+                                        image.levels[0].bytes.size(), expected));
+        }
+        const TTexture* texture = textures.getTexture(name);
+        ASSERT_NE(texture, nullptr);
+        device.setTextureSampling(texture->handle, TextureFilter::Point, TextureAddress::Clamp);
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        sprites.beginRecording();
+        sprites.addSprite(texture, nullptr, white, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, false);
+        sprites.endRecording();
+        ASSERT_TRUE(device.beginScene());
+        device.clear(kClearTarget, 0xFF000000, 1.0f, 0);
+        sprites.draw();
+        effect.endTechnique();
+        device.endScene();
+        sprites.reset();
+        std::vector<std::uint8_t> shown;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(device.readPixels(RenderTargetHandle{}, shown, w, h));
+        ASSERT_EQ(shown.size(), expected.size());
+        const int tolerance = isBlockCompressed(image.format) ? 1 : 0;
+        int transparent = 0;
+        for (std::size_t i = 0; i < shown.size(); i += 4) {
+            SCOPED_TRACE(i / 4);
+            // Transparent texels leave the black clear colour.
+            const bool clear = expected[i + 3] == 0;
+            transparent += clear ? 1 : 0;
+            for (std::size_t c = 0; c < 3; ++c) {
+                // Decoders may round the interpolated palette entries either
+                // way; uncompressed pixels are exact.
+                EXPECT_NEAR(shown[i + c], clear ? 0 : expected[i + c], tolerance);
+            }
+        }
+        EXPECT_EQ(transparent, std::string(name) == "block.dds" ? 4 : 0);
+    }
+    sprites.release();
+    textures.releaseAll();
+    effect.releaseParams();
+    device.release();
 }
 
 }  // namespace
