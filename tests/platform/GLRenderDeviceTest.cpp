@@ -499,3 +499,72 @@ TEST_F(GLRenderDeviceTest, BackBufferSharesItsDepthWithSharedTargets) {
     device_.destroyVertexLayout(layout);
     device_.destroyShaderProgram(program);
 }
+
+// Cull modes name the winding as it looks on screen, as the game's data
+// means them, into the back buffer and into a render target alike.
+TEST_F(GLRenderDeviceTest, CullModesCullTheWindingSeenOnScreen) {
+    ShaderProgramDesc sd;
+    sd.vertexSource = kVertexShader;
+    sd.fragmentSource = kFragmentShader;
+    sd.debugName = "cull";
+    const ShaderProgramHandle program = device_.createShaderProgram(sd);
+    ASSERT_TRUE(program.valid()) << device_.lastError();
+    // Bottom left, top, bottom right: clockwise on screen; then the reverse.
+    const float clockwise[] = {-1, -1, 0, 0, 1, 0, 1, -1, 0};
+    const float counter[] = {-1, -1, 0, 1, -1, 0, 0, 1, 0};
+    const VertexBufferHandle cw = device_.createVertexBuffer(
+        VertexBufferDesc{sizeof clockwise, BufferUsage::Static, clockwise});
+    const VertexBufferHandle ccw =
+        device_.createVertexBuffer(VertexBufferDesc{sizeof counter, BufferUsage::Static, counter});
+    const VertexLayoutHandle layout = device_.createVertexLayout(
+        VertexLayoutDesc{{{VertexSemantic::Position, VertexType::Float3, 0}}, 12});
+    RenderTargetDesc td;
+    td.width = 64;
+    td.height = 32;
+    td.depthBuffer = false;
+    const RenderTargetHandle target = device_.createRenderTarget(td);
+    ASSERT_TRUE(target.valid());
+    struct Row {
+        const char* fault;
+        bool clockwiseTriangle;
+        std::uint32_t cull;
+        bool drawn;
+    };
+    const Row kRows[] = {
+        {"clockwise culling keeps clockwise triangles", true, kCullClockwise, false},
+        {"clockwise culling drops counterclockwise triangles", false, kCullClockwise, true},
+        {"counterclockwise culling keeps counterclockwise triangles", false, kCullCounterClockwise,
+         false},
+        {"counterclockwise culling drops clockwise triangles", true, kCullCounterClockwise, true},
+        {"no culling drops a triangle", true, kCullNone, true},
+    };
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float white[4] = {1, 1, 1, 1};
+    for (const Row& row : kRows) {
+        for (const RenderTargetHandle into : {RenderTargetHandle{}, target}) {
+            SCOPED_TRACE(std::string(row.fault) + (into.valid() ? " (target)" : " (back buffer)"));
+            ASSERT_TRUE(device_.beginScene());
+            device_.setRenderTarget(into);
+            device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+            device_.setRenderState(RenderState::ZEnable, 0);
+            device_.setRenderState(RenderState::CullMode, row.cull);
+            device_.useProgram(program);
+            device_.setUniformMatrices("transform", identity, 1);
+            device_.setUniformVec4s("colour", white, 1);
+            device_.setVertexBuffer(row.clockwiseTriangle ? cw : ccw, layout);
+            device_.draw(PrimitiveType::Triangles, 0, 3);
+            device_.endScene();
+            std::vector<std::uint8_t> rgba;
+            int w = 0;
+            int h = 0;
+            ASSERT_TRUE(device_.readPixels(into, rgba, w, h));
+            EXPECT_EQ(pixel(rgba, w, 32, 16)[0], row.drawn ? 255 : 0);
+        }
+    }
+    device_.setRenderTarget(RenderTargetHandle{});
+    device_.destroyRenderTarget(target);
+    device_.destroyVertexBuffer(cw);
+    device_.destroyVertexBuffer(ccw);
+    device_.destroyVertexLayout(layout);
+    device_.destroyShaderProgram(program);
+}
