@@ -7,6 +7,7 @@
 #include "platform/SDLAudioBackend.h"
 #include "platform/SDLInputSource.h"
 #include "platform/SDLWindow.h"
+#include "render/Renderer.h"
 #include "world/XMLAnimation.h"
 
 #include <cstdio>
@@ -35,6 +36,31 @@ bool createGameDevice(IRenderDevice& device, CConfig& config) {
             break;
         }
         config.setMaxAntialias(level);
+    }
+    return true;
+}
+
+bool startRenderer(CRenderer& renderer, IRenderDevice& device, CTextureManager& textures,
+                   CShader* effect) {
+    renderer.init(device, textures, effect);
+    if (effect == nullptr) {
+        return true;
+    }
+    struct Needed {
+        const char* name;
+        const TRenderTarget* target;
+    };
+    const Needed needed[] = {
+        {"scene", &renderer.getSceneTarget()},
+        {"accumulation", &renderer.getAccumulationTarget()},
+        {"depth map", &renderer.getDepthMapTarget()},
+    };
+    for (const Needed& n : needed) {
+        if (!n.target->getHandle().valid()) {
+            std::fprintf(stderr, "drovanta: cannot create the %s render target (%dx%d)\n", n.name,
+                         n.target->getWidth(), n.target->getHeight());
+            return false;
+        }
     }
     return true;
 }
@@ -101,7 +127,10 @@ bool CApp::startUp() {
     g_game.textures.setDevice(g_device.get());
     g_game.effects.configure(g_device.get(), "./data/shaders/", g_game.nivel.getPath());
 
-    g_renderer.init(*g_device, g_game.textures, g_game.effects.get("render_cartoon"));
+    if (!startRenderer(g_renderer, *g_device, g_game.textures,
+                       g_game.effects.get("render_cartoon"))) {
+        return false;
+    }
     g_debugText.init();
     g_game.logic.init("logica.xml");
     g_audioBackend = std::make_unique<CSDLAudioBackend>();

@@ -7,7 +7,10 @@
 #include <vector>
 
 class CConfig;
+class CRenderer;
 class CSDLInputSource;
+class CShader;
+class CTextureManager;
 class IRenderDevice;
 
 // Creates the device from the configuration. After a first failure the
@@ -16,6 +19,13 @@ class IRenderDevice;
 // are set and the multisample levels are probed into the configuration.
 // False when both attempts fail.
 bool createGameDevice(IRenderDevice& device, CConfig& config);
+
+// Starts the renderer on the device. False, with the target named on
+// stderr, when a render target of the frame cannot be created: the game
+// cannot draw a frame without them, so start-up stops. A missing effect is
+// only logged (the game runs and draws nothing, as with any failed load).
+bool startRenderer(CRenderer& renderer, IRenderDevice& device, CTextureManager& textures,
+                   CShader* effect);
 
 // One frame's render: clear, the loading state's sprites or the renderer's
 // frame (plus the debug render behind its switch), beforePresent while the

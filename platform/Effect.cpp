@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <unordered_set>
 
@@ -371,6 +372,10 @@ private:
             p.isArray = true;
         }
         p.defaults.assign(static_cast<std::size_t>(type->slot * p.count), 0.0f);
+        if (isSampler(p.type) && accept("{") && !parseSamplerStates(p)) {
+            recoverStatement();
+            return;
+        }
         if (accept("=")) {
             std::vector<float> numbers;
             if (!parseValue(numbers)) {
@@ -409,6 +414,47 @@ private:
         p.values = p.defaults;
         effect_.paramIndex_[p.name] = static_cast<int>(effect_.params_.size());
         effect_.params_.push_back(std::move(p));
+    }
+
+    // "{" (("Filter" = Point|Linear | "Address" = Wrap|Clamp|Mirror) ";")* "}",
+    // the opening brace already read.
+    bool parseSamplerStates(Param& p) {
+        while (!accept("}")) {
+            const Token state = next();
+            if (state.kind != Token::Word) {
+                issue(state.line, "parameter '" + p.name + "': expected a sampler state, found '" +
+                                      describe(state) + "'");
+                return false;
+            }
+            if (!expect("=", "after a sampler state")) {
+                return false;
+            }
+            const Token value = next();
+            bool known = false;
+            if (state.text == "Filter") {
+                known = value.text == "Point" || value.text == "Linear";
+                p.filter = value.text == "Point" ? TextureFilter::Point : TextureFilter::Linear;
+            } else if (state.text == "Address") {
+                known = value.text == "Wrap" || value.text == "Clamp" || value.text == "Mirror";
+                p.address = value.text == "Clamp"    ? TextureAddress::Clamp
+                            : value.text == "Mirror" ? TextureAddress::Mirror
+                                                     : TextureAddress::Wrap;
+            } else {
+                issue(state.line,
+                      "parameter '" + p.name + "': unknown sampler state '" + state.text + "'");
+                return false;
+            }
+            if (!known) {
+                issue(value.line, "parameter '" + p.name + "': " + state.text + " cannot be '" +
+                                      describe(value) + "'");
+                return false;
+            }
+            p.samplerStates = true;
+            if (!expect(";", "after a sampler state")) {
+                return false;
+            }
+        }
+        return true;
     }
 
     bool parseValue(std::vector<float>& numbers) {
@@ -520,6 +566,9 @@ private:
                 stages_.push_back(PendingStage{technique, passIndex, vertex, next()});
             } else if (t.kind == Token::Word && stateByName(t.text) != nullptr) {
                 parseState(*stateByName(t.text), t, pass);
+            } else if (t.kind == Token::Word && (t.text == "AlphaTestEnable" ||
+                                                 t.text == "AlphaRef" || t.text == "AlphaFunc")) {
+                parseAlphaTest(t, pass);
             } else {
                 issue(t.line, "expected a render state or a stage in the pass, found '" +
                                   describe(t) + "'");
@@ -532,6 +581,77 @@ private:
             tech.broken = true;
         }
         tech.passes.push_back(std::move(pass));
+    }
+
+    void parseAlphaTest(const Token& name, Pass& pass) {
+        if (!expect("=", "after the render state")) {
+            recoverStatement();
+            return;
+        }
+        const Token value = next();
+        float number = 0.0f;
+        const bool isNumber = value.kind == Token::Word && parseNumber(value.text, number);
+        bool found = false;
+        if (name.text == "AlphaTestEnable") {
+            for (const NamedValue& v : kBoolValues) {
+                if (value.text == v.name) {
+                    pass.alphaTest = v.value != 0;
+                    found = true;
+                }
+            }
+            if (!found && isNumber && (number == 0.0f || number == 1.0f)) {
+                pass.alphaTest = number != 0.0f;
+                found = true;
+            }
+        } else if (name.text == "AlphaRef") {
+            found = isNumber && number >= 0.0f && number <= 255.0f &&
+                    number == static_cast<float>(static_cast<int>(number));
+            pass.alphaRef = found ? static_cast<std::uint32_t>(number) : 0;
+        } else {
+            for (const NamedValue& v : kCompareValues) {
+                if (value.text == v.name) {
+                    pass.alphaFunc = v.value;
+                    found = true;
+                }
+            }
+        }
+        if (!found) {
+            issue(value.line, name.text + ": unknown value '" + describe(value) + "'");
+            recoverStatement();
+            return;
+        }
+        if (!expect(";", "after the render state")) {
+            recoverStatement();
+        }
+    }
+
+    // The fragment stage's own main renamed, and a main that runs it and
+    // then applies the pass's alpha test to the colour it wrote. False when
+    // the stage has no `out vec4` to test.
+    static bool addAlphaTest(const Pass& pass, const std::string& body, std::string& before,
+                             std::string& after) {
+        static const std::regex kOutput(
+            R"(\bout\s+(?:(?:highp|mediump|lowp)\s+)?vec4\s+([A-Za-z_][A-Za-z0-9_]*)\s*;)");
+        std::smatch match;
+        if (!std::regex_search(body, match, kOutput)) {
+            return false;
+        }
+        static const char* kCompare[] = {"false", "<", "==", "<=", ">", "!=", ">=", "true"};
+        const std::uint32_t func = pass.alphaFunc >= kCmpNever && pass.alphaFunc <= kCmpAlways
+                                       ? pass.alphaFunc
+                                       : kCmpAlways;
+        const std::string compare = kCompare[func - kCmpNever];
+        std::string test;
+        if (compare == "false" || compare == "true") {
+            test = compare;
+        } else {
+            test = "floor(" + match[1].str() + ".a * 255.0 + 0.5) " + compare + " " +
+                   std::to_string(pass.alphaRef) + ".0";
+        }
+        before = "#define main effect_pass_main\n";
+        after = "#undef main\nvoid main() {\n    effect_pass_main();\n    if (!(" + test +
+                ")) {\n        discard;\n    }\n}\n";
+        return true;
     }
 
     void parseState(const StateInfo& info, const Token& name, Pass& pass) {
@@ -618,8 +738,14 @@ private:
             Pass& pass = effect_.techniques_[static_cast<std::size_t>(stage.technique)]
                              .passes[static_cast<std::size_t>(stage.pass)];
             noteUsedParams(body, pass);
-            std::string source =
-                prelude + "#line " + std::to_string(stage.block.textLine) + "\n" + body;
+            std::string before;
+            std::string after;
+            if (!stage.vertex && pass.alphaTest && !addAlphaTest(pass, body, before, after)) {
+                issue(pass.line, "the alpha test needs the fragment stage to write one 'out vec4'");
+                effect_.techniques_[static_cast<std::size_t>(stage.technique)].broken = true;
+            }
+            std::string source = prelude + before + "#line " +
+                                 std::to_string(stage.block.textLine) + "\n" + body + after;
             (stage.vertex ? pass.vertexSource : pass.fragmentSource) = std::move(source);
         }
     }
@@ -680,6 +806,7 @@ void CEffect::release() {
     current_ = -1;
     begun_ = false;
     activePass_ = -1;
+    saved_.clear();
 }
 
 bool CEffect::loadText(const std::string& text, const std::string& fileName,
@@ -761,13 +888,23 @@ bool CEffect::setTechnique(int technique) {
 }
 
 int CEffect::begin() {
-    begun_ = false;
-    activePass_ = -1;
+    // A begin without an end first gives back what the last one saved.
+    end();
     if (current_ < 0 || techniques_[static_cast<std::size_t>(current_)].broken ||
         device_ == nullptr) {
         return 0;
     }
     begun_ = true;
+    for (const Pass& pass : techniques_[static_cast<std::size_t>(current_)].passes) {
+        for (const auto& state : pass.states) {
+            const bool seen = std::any_of(saved_.begin(), saved_.end(), [&](const auto& kept) {
+                return kept.first == state.first;
+            });
+            if (!seen) {
+                saved_.emplace_back(state.first, device_->getRenderState(state.first));
+            }
+        }
+    }
     return static_cast<int>(techniques_[static_cast<std::size_t>(current_)].passes.size());
 }
 
@@ -816,6 +953,14 @@ void CEffect::endPass() {
 }
 
 void CEffect::end() {
+    if (begun_ && device_ != nullptr) {
+        for (const auto& [state, value] : saved_) {
+            if (device_->getRenderState(state) != value) {
+                device_->setRenderState(state, value);
+            }
+        }
+    }
+    saved_.clear();
     activePass_ = -1;
     begun_ = false;
 }
@@ -960,6 +1105,9 @@ void CEffect::upload(const Param& p) {
             break;
         case ParamType::Sampler2D:
         case ParamType::SamplerCube:
+            if (p.samplerStates) {
+                device_->setTextureSampling(p.texture, p.filter, p.address);
+            }
             device_->setUniformTexture(name, p.unit, p.texture);
             break;
     }

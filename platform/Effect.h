@@ -18,7 +18,9 @@
 //
 //   file      := item*
 //   item      := param | common | technique
-//   param     := "param" TYPE NAME ["[" COUNT "]"] ["=" value] ";"
+//   param     := "param" TYPE NAME ["[" COUNT "]"] [sampling] ["=" value] ";"
+//   sampling  := "{" (("Filter" "=" ("Point" | "Linear") |
+//                      "Address" "=" ("Wrap" | "Clamp" | "Mirror")) ";")* "}"
 //   value     := NUMBER | "true" | "false" | "{" NUMBER ("," NUMBER)* "}"
 //   common    := "common" NAME BLOCK
 //   technique := "technique" NAME "{" pass+ "}"
@@ -28,14 +30,19 @@
 //   BLOCK     := "<<<" GLSL text ">>>"
 //
 // TYPE is float, vec2, vec3, vec4, mat4, int, bool, sampler2D or samplerCube;
-// int, bool and samplers take no COUNT. Every stage gets "#version 330 core"
+// int, bool and samplers take no COUNT; only samplers take a sampling
+// block, and a texture bound to such a sampler is sampled as it says
+// (samplers without one leave the texture's own sampling). Every stage gets "#version 330 core"
 // and a uniform for each parameter put in front of it; vec2 and vec3
 // parameters reach GLSL as vec4 (read .xy or .xyz), since the device uploads
 // vectors four floats at a time. A line "#include NAME" in a block is
 // replaced by the common block NAME; line numbers in GLSL compile errors are
 // those of the effect file. STATE is a RenderState name (CullMode,
 // ZEnable, ZWriteEnable, ZFunc, AlphaBlendEnable, SrcBlend, DestBlend,
-// BlendOp, ColorWriteEnable, ScissorTestEnable, Lighting); values are numbers
+// BlendOp, ColorWriteEnable, ScissorTestEnable, Lighting) or one of the
+// alpha test's AlphaTestEnable, AlphaRef (0..255) and AlphaFunc, which the
+// core profile lacks: the fragment stage discards what fails the test, so it
+// must write its colour to one `out vec4`; values are numbers
 // or names (None, CW, CCW, true, false, Less, LessEqual, Always, Zero, One,
 // SrcAlpha, InvSrcAlpha, Add, ...). "//" and "/* */" comment outside blocks.
 //
@@ -43,7 +50,10 @@
 // technique. Beginning a pass uses its program, applies its states and
 // uploads every parameter the program reads; a value set while a pass is
 // active reaches the program at commitChanges. Unknown parameter names are
-// ignored. Ending a pass or the effect restores nothing.
+// ignored. begin() notes the device's value of every render state the
+// technique's passes set, and end() puts back those that differ (a state the
+// passes do not name keeps whatever the caller set). A begin without an end
+// ends the previous technique first.
 class CEffect {
 public:
     CEffect() = default;
@@ -116,6 +126,10 @@ private:
         std::vector<float> defaults;  // the same layout
         TextureHandle texture;
         int unit = -1;  // samplers: the texture unit, fixed per effect
+        // Samplers that declare states sample every texture bound to them so.
+        bool samplerStates = false;
+        TextureFilter filter = TextureFilter::Linear;
+        TextureAddress address = TextureAddress::Wrap;
         bool dirty = false;
         int line = 0;
     };
@@ -126,6 +140,11 @@ private:
         std::vector<int> usedParams;  // indices into params_
         ShaderProgramHandle program;
         int line = 0;
+        // The alpha test is compiled into the fragment stage: a fragment
+        // whose 8-bit alpha fails `alpha alphaFunc alphaRef` is discarded.
+        bool alphaTest = false;
+        std::uint32_t alphaRef = 0;
+        std::uint32_t alphaFunc = kCmpAlways;
     };
     struct Technique {
         std::string name;
@@ -150,4 +169,5 @@ private:
     int current_ = -1;
     bool begun_ = false;
     int activePass_ = -1;
+    std::vector<std::pair<RenderState, std::uint32_t>> saved_;  // from begin() to end()
 };

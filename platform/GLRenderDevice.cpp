@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -138,8 +139,12 @@ struct CGLRenderDevice::Impl {
     std::uint32_t states[static_cast<int>(RenderState::Count)] = {};
     Viewport viewport;
     RenderTargetHandle currentTarget;
-    // The depth buffer shared-depth targets draw with; made with the first
-    // such target and kept until release.
+    // The back buffer is an off-screen framebuffer that present() copies to
+    // the window, so its depth can be the one shared-depth targets draw with:
+    // a scene drawn into a target and later passes into the back buffer test
+    // against the same depth, as they would with one device depth buffer.
+    GLuint backFbo = 0;
+    GLuint backColour = 0;
     GLuint sharedDepth = 0;
     bool sharedSizeWarned = false;
     GLProgram* currentProgram = nullptr;
@@ -164,6 +169,38 @@ struct CGLRenderDevice::Impl {
                      .first;
         }
         return it->second;
+    }
+
+    // The framebuffer draws go to now: a target's or the back buffer's.
+    GLuint currentFbo() const {
+        const GLTarget* t = targets.get(currentTarget);
+        return t != nullptr ? t->fbo : backFbo;
+    }
+
+    // Made at the back buffer's size with the device, or on first use when
+    // the back buffer has no depth of its own.
+    GLuint ensureSharedDepth() {
+        if (sharedDepth == 0) {
+            glGenRenderbuffers(1, &sharedDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, sharedDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, desc.width, desc.height);
+        }
+        return sharedDepth;
+    }
+
+    bool createBackBuffer() {
+        glGenRenderbuffers(1, &backColour);
+        glBindRenderbuffer(GL_RENDERBUFFER, backColour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, desc.width, desc.height);
+        glGenFramebuffers(1, &backFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, backFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  backColour);
+        if (desc.depthBuffer) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      ensureSharedDepth());
+        }
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
     int targetHeight() const {
@@ -279,6 +316,12 @@ bool CGLRenderDevice::create(const DeviceDesc& desc) {
         d.states[i] = defaultRenderState(state);
         d.applyState(state, d.states[i]);
     }
+    if (!d.createBackBuffer()) {
+        d.lastError = "cannot create the " + std::to_string(d.desc.width) + "x" +
+                      std::to_string(d.desc.height) + " back buffer";
+        release();
+        return false;
+    }
     d.currentTarget = RenderTargetHandle{};
     d.viewport = Viewport{0, 0, d.desc.width, d.desc.height, 0.0f, 1.0f};
     d.applyViewport();
@@ -309,7 +352,12 @@ void CGLRenderDevice::release() {
     d.targets.clear();
     d.programs.clear();
     d.currentProgram = nullptr;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &d.backFbo);
+    glDeleteRenderbuffers(1, &d.backColour);
     glDeleteRenderbuffers(1, &d.sharedDepth);
+    d.backFbo = 0;
+    d.backColour = 0;
     d.sharedDepth = 0;
     d.sharedSizeWarned = false;
     glDeleteVertexArrays(1, &d.vao);
@@ -381,9 +429,33 @@ bool CGLRenderDevice::beginScene() {
 void CGLRenderDevice::endScene() {}
 
 void CGLRenderDevice::present() {
-    if (isCreated()) {
-        SDL_GL_SwapWindow(impl_->window.handle());
+    if (!isCreated()) {
+        return;
     }
+    Impl& d = *impl_;
+    // The window may have been resized: the back buffer keeps its size and
+    // is scaled to whatever the window shows.
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(d.window.handle(), &w, &h);
+    if (w <= 0 || h <= 0) {
+        w = d.desc.width;
+        h = d.desc.height;
+    }
+    const bool sameSize = w == d.desc.width && h == d.desc.height;
+    // A blit is cut by the scissor test and the colour mask.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, d.desc.width, d.desc.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(d.window.handle());
+    glBindFramebuffer(GL_FRAMEBUFFER, d.currentFbo());
+    d.applyState(RenderState::ColorWriteEnable,
+                 d.states[static_cast<int>(RenderState::ColorWriteEnable)]);
+    d.applyState(RenderState::ScissorTestEnable,
+                 d.states[static_cast<int>(RenderState::ScissorTestEnable)]);
 }
 
 void CGLRenderDevice::setRenderState(RenderState state, std::uint32_t value) {
@@ -597,14 +669,8 @@ RenderTargetHandle CGLRenderDevice::createRenderTarget(const RenderTargetDesc& d
                     desc.debugName.c_str(), desc.width, desc.height, d.desc.width, d.desc.height);
     }
     if (shareable) {
-        if (d.sharedDepth == 0) {
-            glGenRenderbuffers(1, &d.sharedDepth);
-            glBindRenderbuffer(GL_RENDERBUFFER, d.sharedDepth);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, d.desc.width,
-                                  d.desc.height);
-        }
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  d.sharedDepth);
+                                  d.ensureSharedDepth());
     } else if (desc.depthBuffer || desc.sharedDepth) {
         glGenRenderbuffers(1, &rt.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, rt.depth);
@@ -614,8 +680,7 @@ RenderTargetHandle CGLRenderDevice::createRenderTarget(const RenderTargetDesc& d
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     // Back to whatever was bound.
-    const GLTarget* current = d.targets.get(d.currentTarget);
-    glBindFramebuffer(GL_FRAMEBUFFER, current != nullptr ? current->fbo : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.currentFbo());
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         LOG_ERROR("render", "render target '%s' is incomplete (0x%x)", desc.debugName.c_str(),
                   status);
@@ -658,7 +723,7 @@ void CGLRenderDevice::setRenderTarget(RenderTargetHandle target) {
     Impl& d = *impl_;
     const GLTarget* rt = d.targets.get(target);
     d.currentTarget = rt != nullptr ? target : RenderTargetHandle{};
-    glBindFramebuffer(GL_FRAMEBUFFER, rt != nullptr ? rt->fbo : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.currentFbo());
     d.viewport = rt != nullptr ? Viewport{0, 0, rt->desc.width, rt->desc.height, 0.0f, 1.0f}
                                : Viewport{0, 0, d.desc.width, d.desc.height, 0.0f, 1.0f};
     d.applyViewport();
@@ -849,13 +914,9 @@ bool CGLRenderDevice::readPixels(RenderTargetHandle target, std::vector<std::uin
     height = rt != nullptr ? rt->desc.height : d.desc.height;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, rt != nullptr ? rt->fbo : 0);
-    if (rt == nullptr) {
-        glReadBuffer(GL_BACK);
-    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, rt != nullptr ? rt->fbo : d.backFbo);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    const GLTarget* current = d.targets.get(d.currentTarget);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, current != nullptr ? current->fbo : 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.currentFbo());
     rgba.resize(bottomUp.size());
     for (int y = 0; y < height; ++y) {
         std::memcpy(&rgba[static_cast<std::size_t>(y) * row],

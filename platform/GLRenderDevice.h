@@ -8,6 +8,10 @@ class CSDLWindow;
 
 // The device over an OpenGL 3.3 core context on the game window. Clip depth
 // runs 0..1 when the driver has clip control (every Mesa here does).
+// The back buffer is an off-screen framebuffer of the created size whose
+// depth is the one shared-depth targets draw with; present() copies it to
+// the window (scaled when the window's size differs) and keeps its contents,
+// so it can still be read back after the present.
 // Render target textures hold their rows bottom-up, as GL renders them:
 // a pass that samples one with the game's top-down texture coordinates must
 // flip v. Textures uploaded from files keep the game's orientation.

@@ -160,10 +160,10 @@ struct RenderTargetDesc {
     int height = 256;
     PixelFormat format = PixelFormat::RGBA8;
     bool depthBuffer = true;
-    // Draw with the device's one shared depth buffer (back-buffer size)
-    // instead of an own one, so a target sees the depth an earlier shared
-    // target wrote this frame. Clearing depth in any shared target clears it
-    // for all of them. A target of another size gets its own depth buffer.
+    // Draw with the back buffer's depth instead of an own one, so a target
+    // sees the depth the back buffer or an earlier shared target wrote this
+    // frame. Clearing depth in any of them clears it for all. A target of
+    // another size than the back buffer gets its own depth buffer.
     bool sharedDepth = false;
     std::string debugName;
 };

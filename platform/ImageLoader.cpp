@@ -50,6 +50,16 @@ bool loadWithStb(const std::uint8_t* data, std::size_t size, ImageData& out, std
               std::to_string(kMaxImageDimension) + " limit";
         return false;
     }
+    // No format packs more than a few thousand pixels into one byte of file
+    // (deflated 1-bit PNG rows come closest), so a short file claiming a
+    // huge image is broken: refused before stb allocates and decodes it.
+    constexpr std::uint64_t kMaxPixelsPerByte = 16384;
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) >
+        static_cast<std::uint64_t>(size) * kMaxPixelsPerByte) {
+        why = "size " + std::to_string(width) + "x" + std::to_string(height) +
+              " is more than a file of " + std::to_string(size) + " bytes can hold";
+        return false;
+    }
     // Rows come out top-down as long as nobody turns on stb's global
     // vertical flip; the game never does.
     stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);

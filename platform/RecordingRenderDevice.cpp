@@ -245,7 +245,9 @@ RenderTargetHandle CRecordingRenderDevice::createRenderTarget(const RenderTarget
     colour.width = desc.width;
     colour.height = desc.height;
     colour.debugName = desc.debugName;
-    RenderTargetHandle handle = desc.width > 0 && desc.height > 0
+    const bool refused = (!failTarget_.empty() && desc.debugName == failTarget_) ||
+                         desc.width <= 0 || desc.height <= 0;
+    RenderTargetHandle handle = !refused
                                     ? targets_.add(RenderTargetRecord{desc, textures_.add(colour)})
                                     : RenderTargetHandle{};
     record("createRenderTarget",

@@ -21,6 +21,8 @@ public:
     // --- scripting the device's answers ---
     // The next `count` create calls fail.
     void failNextCreates(int count) { failCreates_ = count; }
+    // Render targets whose debug name is this one are refused.
+    void failRenderTarget(const std::string& debugName) { failTarget_ = debugName; }
     // Antialiasing levels up to this one pass checkMultisample.
     void setMaxMultisampleLevel(int level) { maxMultisampleLevel_ = level; }
     void setBeginSceneResult(bool ok) { beginSceneResult_ = ok; }
@@ -110,6 +112,7 @@ private:
     bool created_ = false;
     bool inScene_ = false;
     int failCreates_ = 0;
+    std::string failTarget_;
     int maxMultisampleLevel_ = 4;
     bool beginSceneResult_ = true;
     std::uint32_t renderStates_[static_cast<int>(RenderState::Count)] = {};

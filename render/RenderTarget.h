@@ -9,9 +9,9 @@
 // quad does).
 //
 // Targets that share depth all draw with the device's one shared depth
-// buffer, so a later one is hidden behind what an earlier one drew. That
-// buffer is not the back buffer's: depth drawn straight to the back buffer
-// is not seen by any target.
+// buffer, the back buffer's own, so a later one is hidden behind what an
+// earlier one (or the back buffer) drew, and clearing the back buffer's
+// depth clears theirs.
 class TRenderTarget {
 public:
     static constexpr const char* kScreenshotFolder = "./data/screenshoots/";

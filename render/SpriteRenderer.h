@@ -26,8 +26,8 @@ struct TSpriteRecord {
     float height = 0.0f;
     float centreX = 0.0f;
     float centreY = 0.0f;
-    float angle = 0.0f;
-    float alphaTop = 0.0f;  // 0..1
+    float angle = 0.0f;     // radians about the centre; positive turns counterclockwise on screen
+    float alphaTop = 0.0f;  // 0..1: texels whose mask value lies below it are hidden
     float r = 1.0f;
     float g = 1.0f;
     float b = 1.0f;

@@ -1,9 +1,12 @@
 #include "render/TextureManager.h"
 
 #include "core/Log.h"
+#include "platform/DDSReader.h"
 #include "platform/ImageLoader.h"
 #include "render/XMLMaterials.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -51,6 +54,55 @@ ImageLevel halveLevel(const ImageLevel& src) {
     return dst;
 }
 
+int roundUpToPowerOfTwo(int size) {
+    int p = 1;
+    while (p < size) {
+        p *= 2;
+    }
+    return p;
+}
+
+// One level of 4-byte pixels resampled to another size, bilinear between
+// pixel centres with edges clamped.
+ImageLevel resampleLevel(const ImageLevel& src, int width, int height) {
+    ImageLevel dst;
+    dst.width = width;
+    dst.height = height;
+    dst.bytes.resize(static_cast<std::size_t>(width) * height * 4);
+    auto source = [&](int at, int srcSize, int dstSize, int& i0, int& i1, float& t) {
+        const float f = (static_cast<float>(at) + 0.5f) * static_cast<float>(srcSize) /
+                            static_cast<float>(dstSize) -
+                        0.5f;
+        const float clamped = std::clamp(f, 0.0f, static_cast<float>(srcSize - 1));
+        i0 = static_cast<int>(std::floor(clamped));
+        i1 = std::min(i0 + 1, srcSize - 1);
+        t = clamped - static_cast<float>(i0);
+    };
+    for (int y = 0; y < height; ++y) {
+        int y0 = 0;
+        int y1 = 0;
+        float ty = 0.0f;
+        source(y, src.height, height, y0, y1, ty);
+        for (int x = 0; x < width; ++x) {
+            int x0 = 0;
+            int x1 = 0;
+            float tx = 0.0f;
+            source(x, src.width, width, x0, x1, tx);
+            for (int c = 0; c < 4; ++c) {
+                auto at = [&](int px, int py) {
+                    return static_cast<float>(
+                        src.bytes[(static_cast<std::size_t>(py) * src.width + px) * 4 + c]);
+                };
+                const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
+                const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
+                dst.bytes[(static_cast<std::size_t>(y) * width + x) * 4 + c] =
+                    static_cast<std::uint8_t>(std::lround(top + (bottom - top) * ty));
+            }
+        }
+    }
+    return dst;
+}
+
 // Files that come with one level (TGA, PNG) get the rest of the chain here,
 // so they are sampled like the DDS files that carry their own.
 void completeMipChain(ImageData& image) {
@@ -66,6 +118,31 @@ void completeMipChain(ImageData& image) {
 }
 
 }  // namespace
+
+bool stretchToPowerOfTwo(ImageData& image, std::string& why) {
+    const int width = roundUpToPowerOfTwo(image.width);
+    const int height = roundUpToPowerOfTwo(image.height);
+    if (image.kind != ImageKind::Texture2D || (width == image.width && height == image.height)) {
+        return true;
+    }
+    ImageLevel first = std::move(image.levels.front());
+    if (isBlockCompressed(image.format)) {
+        std::vector<std::uint8_t> rgba;
+        if (!decodeDXTToRGBA(image.format, first.width, first.height, first.bytes.data(),
+                             first.bytes.size(), rgba)) {
+            why = "cannot decode its first level to stretch it";
+            return false;
+        }
+        first.bytes = std::move(rgba);
+        image.format = ImageFormat::RGBA8;
+    }
+    image.levels.clear();
+    image.levels.push_back(resampleLevel(first, width, height));
+    image.width = width;
+    image.height = height;
+    image.mipCount = 1;
+    return true;
+}
 
 TTextureSize getTextureSize(const TTexture* texture, int screenWidth, int screenHeight) {
     TTextureSize size;
@@ -127,6 +204,11 @@ std::unique_ptr<TTexture> CTextureManager::load(const std::string& name, Texture
         LOG_WARNING("render", "texture '%s': expected a %s texture, the file holds a %s one",
                     path.c_str(), kind == TextureKind::Cube ? "cube" : "2D",
                     isCube ? "cube" : "2D");
+        return nullptr;
+    }
+    std::string why;
+    if (!stretchToPowerOfTwo(image, why)) {
+        LOG_WARNING("render", "texture '%s': %s", path.c_str(), why.c_str());
         return nullptr;
     }
     completeMipChain(image);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CXMLParser;
+struct ImageData;
 
 // A texture the device holds, with the size of its first level (the 2D
 // screens lay themselves out by it). Owned by the texture manager; callers
@@ -32,12 +33,21 @@ struct TTextureSize {
 };
 TTextureSize getTextureSize(const TTexture* texture, int screenWidth, int screenHeight);
 
+// Textures are stretched to the next power of two on each side, the way the
+// game's textures were always loaded, so every size read from a texture
+// (sprite sizes, layouts) is the stretched level-0 size. A stretched 2D image
+// keeps only its first level (decoded to RGBA8 when it was compressed),
+// resampled bilinearly; the caller builds a new chain. Cube faces are left as
+// they are. False, with the reason, when a compressed level cannot be decoded.
+bool stretchToPowerOfTwo(ImageData& image, std::string& why);
+
 // The texture cache: 2D and cube textures by file name, loaded on first
 // request from the texture folder and kept until released. A file that is
 // missing or cannot be read is logged once and cached as null, so later
 // requests return null without touching the disk again. Keys are the names
 // as callers give them (display-class subfolder included, the texture folder
-// never).
+// never). A 2D texture whose sides are not powers of two is stretched to the
+// next ones, and its width and height are the stretched level-0 size.
 class CTextureManager {
 public:
     static constexpr const char* kDefaultFolder = "./data/textures/";

@@ -2,6 +2,9 @@
 #include "core/Config.h"
 #include "core/Game.h"
 #include "platform/RecordingRenderDevice.h"
+#include "render/Renderer.h"
+#include "render/Shader.h"
+#include "render/TextureManager.h"
 #include "tests/TempDir.h"
 #include "tests/core/RecordingGameSystems.h"
 
@@ -93,5 +96,41 @@ TEST(AppTest, FrameRenderDrawsWhatTheStateShows) {
         EXPECT_EQ(systems.calls, row.systemCalls);
         EXPECT_EQ(device.callNames(), (std::vector<std::string>{"clear", "present"}));
         EXPECT_EQ(device.calls()[0].args, "3 ff000000 1 0");
+    }
+}
+
+TEST(AppTest, RenderTargetFailureStopsStartUpNamingTheTarget) {
+    const std::string data = std::string(DROVANTA_SOURCE_DIR) + "/data/";
+    struct Row {
+        const char* fault;
+        const char* refused;  // the device's name of the target it refuses
+        bool starts;
+        const char* message;
+    };
+    const Row kRows[] = {
+        {"a renderer with all its targets is refused", "", true, ""},
+        {"a missing scene target goes unnoticed", "scene", false, "scene render target (1024x768)"},
+        {"a missing accumulation target goes unnoticed", "accumulation", false,
+         "accumulation render target"},
+        {"a missing depth map goes unnoticed", "depth map", false, "depth map render target"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        CRecordingRenderDevice device;
+        ASSERT_TRUE(device.create(DeviceDesc{}));
+        device.failRenderTarget(row.refused);
+        CTextureManager textures;
+        textures.setDevice(&device);
+        textures.setFolder(data + "textures/");
+        CShader effect("render_cartoon", data + "shaders/");
+        ASSERT_TRUE(effect.load(device, data + "nivel_0/"));
+        CRenderer renderer;
+        testing::internal::CaptureStderr();
+        const bool started = startRenderer(renderer, device, textures, &effect);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(started, row.starts);
+        EXPECT_NE(err.find(row.message), std::string::npos) << err;
+        renderer.release();
+        textures.releaseAll();
     }
 }

@@ -103,6 +103,41 @@ TEST_F(LoadingScreenTest, DrawsOnlyWhenAFrameChanges) {
     EXPECT_EQ(screen_.getAnimation(1).current, 0);
 }
 
+// Textures that fail to load are cached as null: sizes read as 0 x 0, the
+// frame is still cleared and presented, and the sprites draw nothing.
+TEST(LoadingScreenMissingTextures, FrameIsClearedAndPresentedWithNothingOnIt) {
+    CRecordingRenderDevice device;
+    ASSERT_TRUE(device.create(DeviceDesc{}));
+    CTextureManager textures;
+    textures.setDevice(&device);
+    textures.setFolder(std::string(DROVANTA_SOURCE_DIR) + "/no_such_folder/");
+    CSpriteRenderer sprites;
+    sprites.init(device, nullptr, textures, 1024, 768);
+    CLoadingScreen screen;
+    double now = 5.0;
+    screen.setClock([&] { return now; });
+    std::vector<TSpriteRecord> queued;
+    CLoadingScreen::Services services;
+    services.textures = &textures;
+    services.sprites = &sprites;
+    services.device = &device;
+    services.renderSpritesOnly = [&] { queued = sprites.getQueue(); };
+    screen.load(services);
+    device.clearCalls();
+    screen.refresh();
+    EXPECT_EQ(screen.getDrawCount(), 1);
+    EXPECT_EQ(device.callNames(), (std::vector<std::string>{"clear", "present"}));
+    ASSERT_EQ(queued.size(), 5u);
+    // The caption's place comes from its size: 0 x 0, the top-left corner.
+    EXPECT_FLOAT_EQ(queued[4].x, -1.0f);
+    EXPECT_FLOAT_EQ(queued[4].y, 1.0f);
+    for (const TSpriteRecord& s : queued) {
+        EXPECT_EQ(s.texture, nullptr);
+        EXPECT_FLOAT_EQ(s.w, 0.0f);
+    }
+    sprites.release();
+}
+
 TEST(LoadingScreenUnloaded, RefreshBeforeLoadDoesNothing) {
     CLoadingScreen screen;
     screen.refresh();

@@ -3,7 +3,7 @@
 # pixels loosely: the loading screen shows its caption and figure on black,
 # and the menu frame shows the sky at its top.
 file(REMOVE ${LOAD_SHOT} ${MENU_SHOT})
-execute_process(COMMAND ${DRIVER} --frames 2 --load-shot ${LOAD_SHOT} --shot 2:${MENU_SHOT} --state
+execute_process(COMMAND ${DRIVER} --frames 2 --shot-loading ${LOAD_SHOT} --shot 2:${MENU_SHOT} --state
                 RESULT_VARIABLE result OUTPUT_VARIABLE output)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "driver failed (${result}):\n${output}")

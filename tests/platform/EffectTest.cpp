@@ -27,6 +27,18 @@ const BadEffect kBadEffects[] = {
     {"array size beyond an int", "param float w[1e30];\n", 1, "array size"},
     {"default longer than the type", "param vec2 p = {1, 2, 3};\n", 1, "3 values"},
     {"parameter declared twice", "param float a;\nparam vec4 a;\n", 2, "twice"},
+    {"unknown sampler state", "param sampler2D s {\n Blur = Point; };\n", 2, "Blur"},
+    {"unknown filter", "param sampler2D s { Filter = Cubic; };\n", 1, "Cubic"},
+    {"sampler state without ';'", "param sampler2D s {\n Address = Clamp\n};\n", 3, "';'"},
+    {"sampling of a float", "param float f { Filter = Point; };\n", 1, "';'"},
+    {"alpha reference beyond a byte",
+     "technique T {\n pass {\n  AlphaRef = 300;\n  vertex <<<\n>>>\n  fragment <<<\n>>>\n "
+     "}\n}\n",
+     3, "300"},
+    {"alpha test without a colour to test",
+     "technique T {\n pass {\n  AlphaTestEnable = true;\n  vertex <<<\n>>>\n  fragment "
+     "<<<\nvoid main() {}\n>>>\n }\n}\n",
+     2, "out vec4"},
     {"unknown top-level word", "\n\ntechnik T {}\n", 3, "technik"},
     {"unknown render state value",
      "technique T {\n pass {\n  ZFunc = Sometimes;\n  vertex <<<\n>>>\n  fragment <<<\n>>>\n "
@@ -161,6 +173,107 @@ TEST_F(EffectRuntimeTest, PassBeginUsesItsProgramAndAppliesItsStatesInOrder) {
     ASSERT_FALSE(device_.calls().empty());
     EXPECT_EQ(device_.calls()[0].name, "useProgram");
     EXPECT_EQ(device_.count("useProgram"), 1);
+}
+
+TEST_F(EffectRuntimeTest, EndPutsBackTheStatesThePassesChanged) {
+    struct Row {
+        const char* fault;
+        bool endFirst;  // false: the next technique begins without an end
+    };
+    const Row kRows[] = {
+        {"end leaves the pass's states behind", true},
+        {"a begin without an end loses the states saved before", false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        device_.setRenderState(RenderState::CullMode, kCullClockwise);
+        device_.setRenderState(RenderState::AlphaBlendEnable, 0);
+        device_.setRenderState(RenderState::ZFunc, kCmpLessEqual);
+        beginTechnique("Blended");
+        EXPECT_EQ(device_.getRenderState(RenderState::CullMode), kCullNone);
+        EXPECT_EQ(device_.getRenderState(RenderState::AlphaBlendEnable), 1u);
+        // The caller's own change of a state the pass does not set stays.
+        device_.setRenderState(RenderState::ZFunc, kCmpAlways);
+        if (row.endFirst) {
+            effect_.endPass();
+            effect_.end();
+        } else {
+            beginTechnique("Blended");
+            effect_.endPass();
+            effect_.end();
+        }
+        EXPECT_EQ(device_.getRenderState(RenderState::CullMode), kCullClockwise);
+        EXPECT_EQ(device_.getRenderState(RenderState::AlphaBlendEnable), 0u);
+        EXPECT_EQ(device_.getRenderState(RenderState::SrcBlend),
+                  defaultRenderState(RenderState::SrcBlend));
+        EXPECT_EQ(device_.getRenderState(RenderState::ZFunc), kCmpAlways);
+        // Ending twice changes nothing more.
+        device_.clearCalls();
+        effect_.end();
+        EXPECT_EQ(device_.count("setRenderState"), 0);
+    }
+}
+
+TEST(EffectTest, SamplerStatesSampleTheBoundTextureSo) {
+    const char* text = R"(param sampler2D Sharp { Filter = Point; Address = Clamp; };
+param sampler2D Mirrored { Address = Mirror; };
+param sampler2D Plain;
+technique T {
+    pass {
+        vertex <<<
+void main() { gl_Position = vec4(0.0); }
+        >>>
+        fragment <<<
+out vec4 result;
+void main() {
+    result = texture(Sharp, vec2(0.0)) + texture(Mirrored, vec2(0.0)) + texture(Plain, vec2(0.0));
+}
+        >>>
+    }
+}
+)";
+    CRecordingRenderDevice device;
+    ASSERT_TRUE(device.create(DeviceDesc{}));
+    CEffect effect;
+    ASSERT_TRUE(effect.loadText(text, "sampling.fx", &device));
+    const TextureHandle sharp = device.createTexture(TextureDesc{});
+    const TextureHandle mirrored = device.createTexture(TextureDesc{});
+    const TextureHandle plain = device.createTexture(TextureDesc{});
+    effect.setTexture("Sharp", sharp);
+    effect.setTexture("Mirrored", mirrored);
+    effect.setTexture("Plain", plain);
+    device.clearCalls();
+    ASSERT_TRUE(effect.setTechnique(0));
+    ASSERT_EQ(effect.begin(), 1);
+    ASSERT_TRUE(effect.beginPass(0));
+    std::vector<std::string> sampling;
+    std::vector<std::string> bound;
+    for (const RecordedDeviceCall& call : device.calls()) {
+        if (call.name == "setTextureSampling") {
+            sampling.push_back(call.args);
+        } else if (call.name == "setUniformTexture") {
+            bound.push_back(call.args);
+        }
+    }
+    const auto text3 = [](TextureHandle t, TextureFilter f, TextureAddress a) {
+        return "#" + std::to_string(t.index) + "." + std::to_string(t.generation) + " " +
+               std::to_string(static_cast<int>(f)) + " " + std::to_string(static_cast<int>(a));
+    };
+    // The unstated filter is linear, the unstated address wraps; a sampler
+    // without states leaves its texture alone.
+    EXPECT_EQ(sampling, (std::vector<std::string>{
+                            text3(sharp, TextureFilter::Point, TextureAddress::Clamp),
+                            text3(mirrored, TextureFilter::Linear, TextureAddress::Mirror)}));
+    EXPECT_EQ(bound.size(), 3u);
+    // Sampling comes before the bind it applies to.
+    ASSERT_FALSE(device.calls().empty());
+    std::size_t firstSampling = device.calls().size();
+    std::size_t firstBind = device.calls().size();
+    for (std::size_t i = device.calls().size(); i-- > 0;) {
+        firstSampling = device.calls()[i].name == "setTextureSampling" ? i : firstSampling;
+        firstBind = device.calls()[i].name == "setUniformTexture" ? i : firstBind;
+    }
+    EXPECT_LT(firstSampling, firstBind);
 }
 
 TEST_F(EffectRuntimeTest, ValueSetBeforeBeginIsUploadedAtPassBegin) {
@@ -425,6 +538,136 @@ TEST(EffectTest, ShippedEffectParsesAndHasWhatTheGameUses) {
 }
 
 // The one test that builds every program on the real device.
+// A GLSL mistake on the real compiler reaches stderr with the effect file's
+// name and the line of the mistake in that file, not in the generated GLSL.
+TEST(EffectTest, GlslCompileErrorGoesToStderrWithTheEffectFileLine) {
+    CSDLWindow window;
+    WindowDesc wd;
+    wd.width = 16;
+    wd.height = 16;
+    ASSERT_TRUE(window.open(wd)) << window.lastError();
+    CGLRenderDevice device(window);
+    DeviceDesc dd;
+    dd.width = 16;
+    dd.height = 16;
+    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    const char* text = R"(param float gain = 1.0;
+technique Broken {
+    pass p0 {
+        ZEnable = false;
+        vertex <<<
+layout(location = 0) in vec3 inPosition;
+void main() { gl_Position = vec4(inPosition, gain); }
+        >>>
+        fragment <<<
+out vec4 result;
+void main() { result = vec4(no_such_name); }
+        >>>
+    }
+}
+)";
+    testing::internal::CaptureStderr();
+    CEffect effect;
+    EXPECT_FALSE(effect.loadText(text, "broken.fx", &device));
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(effect.getIssues().empty());
+    EXPECT_NE(err.find("broken.fx:"), std::string::npos) << err;
+    EXPECT_NE(err.find("no_such_name"), std::string::npos) << err;
+    // The undeclared name sits on line 11 of the effect file.
+    EXPECT_NE(err.find("0:11("), std::string::npos) << err;
+    EXPECT_EQ(effect.getIssues()[0].file, "broken.fx");
+    effect.release();
+    device.release();
+}
+
+// The core profile has no alpha test: the effect compiles it into the
+// fragment stage. Drawn for real, the 8-bit alpha decides.
+TEST(EffectTest, AlphaTestDiscardsWhatFailsTheReference) {
+    CSDLWindow window;
+    WindowDesc wd;
+    wd.width = 16;
+    wd.height = 16;
+    ASSERT_TRUE(window.open(wd)) << window.lastError();
+    CGLRenderDevice device(window);
+    DeviceDesc dd;
+    dd.width = 16;
+    dd.height = 16;
+    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    const char* text = R"(param float alpha;
+common fullscreen <<<
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.5, 1.0);
+}
+>>>
+technique Greater {
+    pass {
+        ZEnable = false;
+        CullMode = None;
+        AlphaTestEnable = true;
+        AlphaRef = 128;
+        AlphaFunc = Greater;
+        vertex <<<
+#include fullscreen
+        >>>
+        fragment <<<
+out vec4 colour;
+void main() { colour = vec4(1.0, 0.0, 0.0, alpha); }
+        >>>
+    }
+}
+technique Off {
+    pass {
+        ZEnable = false;
+        CullMode = None;
+        AlphaRef = 128;
+        AlphaFunc = Greater;
+        vertex <<<
+#include fullscreen
+        >>>
+        fragment <<<
+out vec4 colour;
+void main() { colour = vec4(1.0, 0.0, 0.0, alpha); }
+        >>>
+    }
+}
+)";
+    CEffect effect;
+    ASSERT_TRUE(effect.loadText(text, "alpha.fx", &device));
+    struct Row {
+        const char* fault;
+        const char* technique;
+        float alpha;
+        bool drawn;
+    };
+    const Row kRows[] = {
+        {"an alpha above the reference is discarded", "Greater", 129.0f / 255.0f, true},
+        {"an alpha equal to the reference passes a strict test", "Greater", 128.0f / 255.0f, false},
+        {"a low alpha is drawn", "Greater", 0.1f, false},
+        {"a pass without the test discards", "Off", 0.1f, true},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        ASSERT_TRUE(device.beginScene());
+        device.clear(kClearTarget, 0xFF0000FF, 1.0f, 0);
+        effect.setFloat("alpha", row.alpha);
+        ASSERT_TRUE(effect.setTechnique(effect.getTechniqueByName(row.technique)));
+        ASSERT_EQ(effect.begin(), 1);
+        ASSERT_TRUE(effect.beginPass(0));
+        device.draw(PrimitiveType::Triangles, 0, 3);
+        effect.endPass();
+        effect.end();
+        device.endScene();
+        std::vector<std::uint8_t> rgba;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(device.readPixels(RenderTargetHandle{}, rgba, w, h));
+        EXPECT_EQ(rgba[(8 * 16 + 8) * 4], row.drawn ? 255 : 0);
+    }
+    effect.release();
+    device.release();
+}
+
 TEST(EffectTest, ShippedEffectBuildsOnTheGLDevice) {
     CSDLWindow window;
     WindowDesc wd;

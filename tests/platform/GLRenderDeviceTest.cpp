@@ -405,3 +405,166 @@ TEST_F(GLRenderDeviceTest, SharedDepthTargetSeesDepthWrittenByAnEarlierSharedTar
     }
     device_.destroyRenderTarget(scene);
 }
+
+// The back buffer draws with the depth shared targets use: a pass into the
+// back buffer is hidden behind the scene drawn into a target, and the other
+// way round. What present() shows stays readable after it.
+TEST_F(GLRenderDeviceTest, BackBufferSharesItsDepthWithSharedTargets) {
+    ShaderProgramDesc sd;
+    sd.vertexSource = kVertexShader;
+    sd.fragmentSource = kFragmentShader;
+    sd.debugName = "back buffer depth";
+    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    ASSERT_TRUE(program.valid()) << device_.lastError();
+    const float quad[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+    const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    VertexBufferHandle vb =
+        device_.createVertexBuffer(VertexBufferDesc{sizeof quad, BufferUsage::Static, quad});
+    IndexBufferHandle ib =
+        device_.createIndexBuffer(IndexBufferDesc{sizeof indices, 2, BufferUsage::Static, indices});
+    VertexLayoutHandle layout = device_.createVertexLayout(
+        VertexLayoutDesc{{{VertexSemantic::Position, VertexType::Float3, 0}}, 12});
+    auto drawQuad = [&](float xScale, float xShift, float z, const float* colour) {
+        const float m[16] = {xScale, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, xShift, 0, z, 1};
+        device_.useProgram(program);
+        device_.setUniformMatrices("transform", m, 1);
+        device_.setUniformVec4s("colour", colour, 1);
+        device_.setVertexBuffer(vb, layout);
+        device_.setIndexBuffer(ib);
+        device_.drawIndexed(PrimitiveType::Triangles, 0, 0, 6);
+    };
+    const float red[4] = {1, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+    RenderTargetDesc sceneDesc;
+    sceneDesc.width = 64;
+    sceneDesc.height = 32;
+    sceneDesc.sharedDepth = true;
+    sceneDesc.debugName = "scene";
+    const RenderTargetHandle scene = device_.createRenderTarget(sceneDesc);
+    ASSERT_TRUE(scene.valid());
+    const RenderTargetHandle backBuffer{};
+
+    struct Row {
+        const char* fault;
+        RenderTargetHandle nearIn;  // the near quad over the left half
+        RenderTargetHandle farIn;   // then the far quad over everything
+    };
+    const Row kRows[] = {
+        {"the back buffer ignores the depth a shared target drew", scene, backBuffer},
+        {"a shared target ignores the depth the back buffer drew", backBuffer, scene},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        ASSERT_TRUE(device_.beginScene());
+        device_.setRenderState(RenderState::CullMode, kCullNone);
+        device_.setRenderState(RenderState::ZEnable, 1);
+        device_.setRenderState(RenderState::ZWriteEnable, 1);
+        device_.setRenderState(RenderState::ZFunc, kCmpLessEqual);
+        device_.setRenderTarget(row.farIn);
+        device_.clear(kClearTarget, 0xFF000000, 1.0f, 0);
+        // The one depth clear of the frame, as the game's frame does it.
+        device_.setRenderTarget(row.nearIn);
+        device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+        drawQuad(0.5f, -0.5f, 0.2f, red);
+        device_.setRenderTarget(row.farIn);
+        drawQuad(1.0f, 0.0f, 0.6f, green);
+        device_.endScene();
+        device_.setRenderTarget(backBuffer);
+
+        std::vector<std::uint8_t> rgba;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(device_.readPixels(row.farIn, rgba, w, h));
+        EXPECT_EQ(pixel(rgba, w, w / 4, h / 2)[1], 0) << "far quad drawn over the near one";
+        EXPECT_EQ(pixel(rgba, w, 3 * w / 4, h / 2)[1], 255);
+    }
+
+    // The last row left the far quad in the target; show it in the back
+    // buffer and present: the frame stays readable afterwards.
+    device_.setRenderState(RenderState::ZEnable, 0);
+    device_.setRenderState(RenderState::ScissorTestEnable, 1);
+    device_.setScissorRect(0, 0, 1, 1);
+    device_.setRenderTarget(backBuffer);
+    device_.clear(kClearTarget, 0xFF0000FF, 1.0f, 0);
+    device_.present();
+    std::vector<std::uint8_t> rgba;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(device_.readPixels(backBuffer, rgba, w, h));
+    EXPECT_EQ(pixel(rgba, w, 40, 20)[2], 255) << "present lost the back buffer";
+    EXPECT_EQ(device_.getRenderState(RenderState::ScissorTestEnable), 1u);
+    device_.destroyRenderTarget(scene);
+    device_.destroyVertexBuffer(vb);
+    device_.destroyIndexBuffer(ib);
+    device_.destroyVertexLayout(layout);
+    device_.destroyShaderProgram(program);
+}
+
+// Cull modes name the winding as it looks on screen, as the game's data
+// means them, into the back buffer and into a render target alike.
+TEST_F(GLRenderDeviceTest, CullModesCullTheWindingSeenOnScreen) {
+    ShaderProgramDesc sd;
+    sd.vertexSource = kVertexShader;
+    sd.fragmentSource = kFragmentShader;
+    sd.debugName = "cull";
+    const ShaderProgramHandle program = device_.createShaderProgram(sd);
+    ASSERT_TRUE(program.valid()) << device_.lastError();
+    // Bottom left, top, bottom right: clockwise on screen; then the reverse.
+    const float clockwise[] = {-1, -1, 0, 0, 1, 0, 1, -1, 0};
+    const float counter[] = {-1, -1, 0, 1, -1, 0, 0, 1, 0};
+    const VertexBufferHandle cw = device_.createVertexBuffer(
+        VertexBufferDesc{sizeof clockwise, BufferUsage::Static, clockwise});
+    const VertexBufferHandle ccw =
+        device_.createVertexBuffer(VertexBufferDesc{sizeof counter, BufferUsage::Static, counter});
+    const VertexLayoutHandle layout = device_.createVertexLayout(
+        VertexLayoutDesc{{{VertexSemantic::Position, VertexType::Float3, 0}}, 12});
+    RenderTargetDesc td;
+    td.width = 64;
+    td.height = 32;
+    td.depthBuffer = false;
+    const RenderTargetHandle target = device_.createRenderTarget(td);
+    ASSERT_TRUE(target.valid());
+    struct Row {
+        const char* fault;
+        bool clockwiseTriangle;
+        std::uint32_t cull;
+        bool drawn;
+    };
+    const Row kRows[] = {
+        {"clockwise culling keeps clockwise triangles", true, kCullClockwise, false},
+        {"clockwise culling drops counterclockwise triangles", false, kCullClockwise, true},
+        {"counterclockwise culling keeps counterclockwise triangles", false, kCullCounterClockwise,
+         false},
+        {"counterclockwise culling drops clockwise triangles", true, kCullCounterClockwise, true},
+        {"no culling drops a triangle", true, kCullNone, true},
+    };
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float white[4] = {1, 1, 1, 1};
+    for (const Row& row : kRows) {
+        for (const RenderTargetHandle into : {RenderTargetHandle{}, target}) {
+            SCOPED_TRACE(std::string(row.fault) + (into.valid() ? " (target)" : " (back buffer)"));
+            ASSERT_TRUE(device_.beginScene());
+            device_.setRenderTarget(into);
+            device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+            device_.setRenderState(RenderState::ZEnable, 0);
+            device_.setRenderState(RenderState::CullMode, row.cull);
+            device_.useProgram(program);
+            device_.setUniformMatrices("transform", identity, 1);
+            device_.setUniformVec4s("colour", white, 1);
+            device_.setVertexBuffer(row.clockwiseTriangle ? cw : ccw, layout);
+            device_.draw(PrimitiveType::Triangles, 0, 3);
+            device_.endScene();
+            std::vector<std::uint8_t> rgba;
+            int w = 0;
+            int h = 0;
+            ASSERT_TRUE(device_.readPixels(into, rgba, w, h));
+            EXPECT_EQ(pixel(rgba, w, 32, 16)[0], row.drawn ? 255 : 0);
+        }
+    }
+    device_.setRenderTarget(RenderTargetHandle{});
+    device_.destroyRenderTarget(target);
+    device_.destroyVertexBuffer(cw);
+    device_.destroyVertexBuffer(ccw);
+    device_.destroyVertexLayout(layout);
+    device_.destroyShaderProgram(program);
+}

@@ -69,6 +69,10 @@ const StbFile kStbFiles[] = {
          return stbi_write_png(p.c_str(), 3, 2, 3, pixelsWith(3).data(), 3 * 3) != 0;
      }},
     {"image.tga", 4, [](const std::string& p) { return writeTga(p, 0); }},
+    {"rgb.tga", 3,
+     [](const std::string& p) {
+         return stbi_write_tga(p.c_str(), 3, 2, 3, pixelsWith(3).data()) != 0;
+     }},
     {"rle.tga", 4, [](const std::string& p) { return writeTga(p, 1); }},
     {"top_first.tga", 4,
      [](const std::string& p) {
@@ -174,6 +178,18 @@ const BadImage kBadImages[] = {
     {"png wider than the limit", "wide.png", [] { return pngOf(16385, 1); },
      "exceeds the 16384 limit"},
     {"png under a dds name", "fake.dds", [] { return pngOf(2, 2); }, "bad magic"},
+    // 20 bytes of run-length TGA claiming 8192 x 8192 pixels: decoding it
+    // would cost 256 MB and seconds for nothing.
+    {"tiny file claiming a huge image", "huge.tga",
+     [] {
+         std::string file(18, '\0');
+         file[2] = 10;
+         file[13] = 0x20;  // width 8192
+         file[15] = 0x20;  // height 8192
+         file[16] = 24;
+         return file + std::string("\xff\x01", 2);
+     },
+     "more than a file of 20 bytes can hold"},
     {"dds cut short", "short.dds", [] { return smallDds().substr(0, 140); }, "truncated data"},
 };
 

@@ -141,6 +141,7 @@ TEST(ShaderTechniqueListTest, BadIdsAreReportedAndNeverWrittenOutOfBounds) {
         EXPECT_EQ(issues[0].line, c.line);
         EXPECT_NE(issues[0].text.find(c.mentions), std::string::npos) << issues[0].text;
         EXPECT_EQ(shader.getTechniqueNames(), c.names);
+        EXPECT_TRUE(log.contains(c.mentions, LogLevel::Warning)) << "no log line";
     }
 }
 
@@ -173,7 +174,9 @@ TEST_F(ShaderTest, BadParamsAreReportedWithTheirLine) {
         SCOPED_TRACE(c.fault);
         const std::string xml = std::string("<render>\n<light posicion='0 0 0'/>\n") + c.element +
                                 "\n<zprepass value='0'/><glow difuminado='1'/></render>";
+        CLogCapture log;
         EXPECT_FALSE(shader_.loadParamsText(xml, "render.xml"));
+        EXPECT_TRUE(log.contains(c.mentions, LogLevel::Warning)) << "no log line";
         const std::vector<LoadIssue> issues = shader_.getIssues();
         ASSERT_EQ(issues.size(), 1u);
         EXPECT_EQ(issues[0].line, 3);

@@ -216,4 +216,115 @@ TEST(SpriteRendererGLTest, SpriteShowsUprightTintedAndBlended) {
     device.release();
 }
 
+// Drawn for real on a 64 x 32 screen, compared pixel by pixel: where a
+// sprite lands, how it turns and what its mask hides.
+TEST(SpriteRendererGLTest, PlacementRotationAndMaskThresholdArePixelExact) {
+    CSDLWindow window;
+    WindowDesc wd;
+    wd.width = 64;
+    wd.height = 32;
+    ASSERT_TRUE(window.open(wd)) << window.lastError();
+    CGLRenderDevice device(window);
+    DeviceDesc dd;
+    dd.width = 64;
+    dd.height = 32;
+    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    CTextureManager textures;
+    textures.setDevice(&device);
+    textures.setFolder(kDataTextures);
+    CShader effect("render_cartoon", kData + "shaders/");
+    ASSERT_TRUE(effect.load(device, kData + "nivel_0/"));
+    CSpriteRenderer sprites;
+    ASSERT_TRUE(sprites.init(device, &effect, textures, 64, 32));
+
+    auto makeTexture = [&](int w, int h, const std::vector<std::uint8_t>& rgba) {
+        TextureDesc desc;
+        desc.width = w;
+        desc.height = h;
+        TTexture t;
+        t.handle = device.createTexture(desc);
+        t.width = w;
+        t.height = h;
+        EXPECT_TRUE(device.uploadTexture(t.handle, 0, 0, rgba.data(), rgba.size()));
+        device.setTextureSampling(t.handle, TextureFilter::Point, TextureAddress::Clamp);
+        return t;
+    };
+    const TTexture white = makeTexture(1, 1, {255, 255, 255, 255});
+    // Left texel red, right texel green.
+    const TTexture redGreen = makeTexture(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+    // Mask values 0, 0, 255, 255 from left to right.
+    const TTexture mask =
+        makeTexture(4, 1, {0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255});
+
+    enum Colour { kClear, kWhite, kRed, kGreen };
+    struct Row {
+        const char* fault;
+        const TTexture* texture;
+        const TTexture* mask;
+        float x, y, w, h, angle, alphaTop;
+        Colour (*expected)(int x, int y);
+    };
+    const Row kRows[] = {
+        {"a centred half-size sprite misses the middle pixels by a pixel", &white, nullptr, 0.5f,
+         0.5f, 0.5f, 0.5f, 0.0f, 0.0f,
+         [](int x, int y) { return x >= 16 && x < 48 && y >= 8 && y < 24 ? kWhite : kClear; }},
+        // 16 x 4 pixels, turned a quarter counterclockwise on screen: 4 x 16
+        // pixels, its right half (green) on top. Forgetting the aspect
+        // gives another size, turning the other way puts red on top.
+        {"a turned sprite loses the aspect or turns clockwise", &redGreen, nullptr, 0.5f, 0.5f,
+         0.25f, 0.125f, 1.5707964f, 0.0f,
+         [](int x, int y) {
+             if (x < 30 || x >= 34 || y < 8 || y >= 24) {
+                 return kClear;
+             }
+             return y < 16 ? kGreen : kRed;
+         }},
+        {"texels whose mask lies below the threshold still show", &white, &mask, 0.5f, 0.5f, 1.0f,
+         1.0f, 0.0f, 0.5f, [](int x, int) { return x >= 32 ? kWhite : kClear; }},
+    };
+    const std::uint8_t tint[4] = {255, 255, 255, 255};
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        sprites.beginRecording();
+        sprites.addSprite(row.texture, row.mask, tint, row.x, row.y, row.w, row.h, row.angle,
+                          row.alphaTop, true);
+        sprites.endRecording();
+        ASSERT_TRUE(device.beginScene());
+        device.clear(kClearTarget | kClearDepth, 0xFF0000FF, 1.0f, 0);
+        sprites.draw();
+        effect.endTechnique();
+        device.endScene();
+        sprites.reset();
+
+        std::vector<std::uint8_t> rgba;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(device.readPixels(RenderTargetHandle{}, rgba, w, h));
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                static const std::uint8_t kColours[4][3] = {
+                    {0, 0, 255}, {255, 255, 255}, {255, 0, 0}, {0, 255, 0}};
+                const std::uint8_t* want = kColours[row.expected(x, y)];
+                const std::uint8_t* got = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+                if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
+                    if (wrong++ < 4) {
+                        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(got[0])
+                                      << " " << int(got[1]) << " " << int(got[2]);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    sprites.release();
+    textures.releaseAll();
+    effect.releaseParams();
+    for (const TTexture* t : {&white, &redGreen, &mask}) {
+        device.destroyTexture(t->handle);
+    }
+    device.release();
+}
+
 }  // namespace

@@ -1,5 +1,12 @@
 #include "core/Log.h"
+#include "platform/DDSReader.h"
+#include "platform/GLRenderDevice.h"
+#include "platform/Image.h"
+#include "platform/ImageLoader.h"
 #include "platform/RecordingRenderDevice.h"
+#include "platform/SDLWindow.h"
+#include "render/Shader.h"
+#include "render/SpriteRenderer.h"
 #include "render/TextureManager.h"
 #include "render/XMLMaterials.h"
 #include "tests/TempDir.h"
@@ -7,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -168,6 +177,221 @@ TEST(TextureSizeTest, SizeIsAFractionOfTheScreen) {
     EXPECT_FLOAT_EQ(size.h, 128.0f / 768.0f);
     EXPECT_EQ(size.width, 256);
     EXPECT_EQ(getTextureSize(nullptr, 1024, 768).width, 0);
+}
+
+// A DDS of one DXT1 level whose blocks are all one colour (RGB565).
+std::string solidDxt1(int width, int height, std::uint16_t colour) {
+    std::uint32_t header[31] = {124, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000,
+                                static_cast<std::uint32_t>(height),
+                                static_cast<std::uint32_t>(width)};
+    const int blocks = ((width + 3) / 4) * ((height + 3) / 4);
+    header[4] = static_cast<std::uint32_t>(blocks * 8);
+    header[18] = 32;
+    header[19] = 0x4;         // FourCC
+    header[20] = 0x31545844;  // "DXT1"
+    header[26] = 0x1000;
+    std::string file = "DDS ";
+    file.append(reinterpret_cast<const char*>(header), sizeof header);
+    for (int b = 0; b < blocks; ++b) {
+        const char block[8] = {static_cast<char>(colour & 0xFF),
+                               static_cast<char>(colour >> 8),
+                               static_cast<char>(colour & 0xFF),
+                               static_cast<char>(colour >> 8),
+                               0,
+                               0,
+                               0,
+                               0};
+        file.append(block, sizeof block);
+    }
+    return file;
+}
+
+TEST_F(TextureManagerTest, SidesRoundUpToPowersOfTwoAndSizesAreTheStretchedOnes) {
+    writeTga("odd.tga", 3, 5);
+    writeTga("wide.tga", 300, 1);
+    dir_.write("odd_dxt1.dds", solidDxt1(12, 6, 0xF800));
+    dir_.write("even_dxt1.dds", solidDxt1(8, 4, 0xF800));
+    struct Row {
+        const char* fault;
+        const char* file;
+        int width, height, mipLevels;
+        PixelFormat format;
+    };
+    const Row kRows[] = {
+        {"odd sides are kept", "odd.tga", 4, 8, 4, PixelFormat::RGBA8},
+        {"a long side is cut instead of rounded up", "wide.tga", 512, 1, 10, PixelFormat::RGBA8},
+        {"a compressed file is not stretched", "odd_dxt1.dds", 16, 8, 5, PixelFormat::RGBA8},
+        {"a power-of-two file is stretched or decoded", "even_dxt1.dds", 8, 4, 1,
+         PixelFormat::DXT1},
+        {"a power-of-two file changes size", "a.tga", 4, 2, 3, PixelFormat::RGBA8},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        const TTexture* texture = textures_.getTexture(row.file);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->width, row.width);
+        EXPECT_EQ(texture->height, row.height);
+        EXPECT_EQ(texture->mipLevels, row.mipLevels);
+        TextureDesc desc;
+        ASSERT_TRUE(device_.getTextureDesc(texture->handle, desc));
+        EXPECT_EQ(desc.width, row.width);
+        EXPECT_EQ(desc.height, row.height);
+        EXPECT_EQ(desc.format, row.format);
+        // Sprites and layouts see the stretched size.
+        EXPECT_EQ(getTextureSize(texture, 1024, 768).width, row.width);
+    }
+}
+
+TEST(TextureStretchTest, StretchedPixelsKeepTheImage) {
+    // 3x1: red, green, blue, stretched to 4x1; the ends keep their colours
+    // and the inner pixels blend their neighbours.
+    ImageData image;
+    image.width = 3;
+    image.height = 1;
+    image.mipCount = 1;
+    image.faceCount = 1;
+    ImageLevel level;
+    level.width = 3;
+    level.height = 1;
+    level.bytes = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+    image.levels.push_back(level);
+    std::string why;
+    ASSERT_TRUE(stretchToPowerOfTwo(image, why)) << why;
+    ASSERT_EQ(image.width, 4);
+    ASSERT_EQ(image.levels.size(), 1u);
+    const std::vector<std::uint8_t>& px = image.levels[0].bytes;
+    ASSERT_EQ(px.size(), 16u);
+    EXPECT_EQ(std::vector<std::uint8_t>(px.begin(), px.begin() + 4),
+              (std::vector<std::uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(std::vector<std::uint8_t>(px.begin() + 12, px.end()),
+              (std::vector<std::uint8_t>{0, 0, 255, 255}));
+    // Pixel 1 samples source x 0.625: 3/8 red, 5/8 green.
+    EXPECT_EQ(px[4], 96);
+    EXPECT_EQ(px[5], 159);
+
+    // A compressed level that is too short is refused, not read past.
+    ImageData broken;
+    broken.format = ImageFormat::DXT1;
+    broken.width = 6;
+    broken.height = 4;
+    broken.mipCount = 1;
+    broken.faceCount = 1;
+    ImageLevel shortLevel;
+    shortLevel.width = 6;
+    shortLevel.height = 4;
+    shortLevel.bytes.assign(8, 0);  // two blocks are needed
+    broken.levels.push_back(shortLevel);
+    EXPECT_FALSE(stretchToPowerOfTwo(broken, why));
+}
+
+// A DDS header for a 2D texture of one level; `format` fills the pixel
+// format's flags, FourCC, bit count and masks (8 fields from offset 72).
+std::string ddsHeader(int width, int height, const std::uint32_t format[8]) {
+    std::uint32_t header[31] = {124, 0x1 | 0x2 | 0x4 | 0x1000, static_cast<std::uint32_t>(height),
+                                static_cast<std::uint32_t>(width)};
+    header[18] = 32;
+    for (int i = 0; i < 7; ++i) {
+        header[19 + i] = format[i + 1];
+    }
+    header[26] = 0x1000;
+    std::string file = "DDS ";
+    file.append(reinterpret_cast<const char*>(header), sizeof header);
+    return file;
+}
+
+// Drawn for real: a DXT1 file (uploaded compressed, decoded by the GPU) and a
+// 32-bit ARGB file show exactly the pixels our own decoder reads from them,
+// the right way up.
+TEST(TextureManagerGLTest, DdsFilesShowTheirDecodedPixels) {
+    constexpr int kWidth = 8;
+    constexpr int kHeight = 4;
+    CSDLWindow window;
+    WindowDesc wd;
+    wd.width = kWidth;
+    wd.height = kHeight;
+    ASSERT_TRUE(window.open(wd)) << window.lastError();
+    CGLRenderDevice device(window);
+    DeviceDesc dd;
+    dd.width = kWidth;
+    dd.height = kHeight;
+    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    const std::string data = std::string(DROVANTA_SOURCE_DIR) + "/data/";
+    CShader effect("render_cartoon", data + "shaders/");
+    ASSERT_TRUE(effect.load(device, data + "nivel_0/"));
+    TempDir dir;
+    CTextureManager textures;
+    textures.setDevice(&device);
+    textures.setFolder(dir.file(""));
+    CSpriteRenderer sprites;
+    ASSERT_TRUE(sprites.init(device, &effect, textures, kWidth, kHeight));
+
+    // Two DXT1 blocks: red to blue in four-colour mode, each row of texels
+    // running through the four palette entries in another order; then green
+    // to white in three-colour mode with its fourth entry transparent.
+    const std::uint32_t dxt1[8] = {0, 0x4, 0x31545844, 0, 0, 0, 0, 0};
+    std::string dxt = ddsHeader(kWidth, kHeight, dxt1);
+    const std::uint8_t blocks[16] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x4E, 0x1B, 0xB1,
+                                     0xE0, 0x07, 0xFF, 0xFF, 0xE4, 0x4E, 0x1B, 0xB1};
+    dxt.append(reinterpret_cast<const char*>(blocks), sizeof blocks);
+    dir.write("block.dds", dxt);
+    // 8 x 4 ARGB, every pixel its own colour, all opaque.
+    const std::uint32_t argb[8] = {0, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    std::string plain = ddsHeader(kWidth, kHeight, argb);
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        const std::uint8_t bgra[4] = {static_cast<std::uint8_t>(i * 8),
+                                      static_cast<std::uint8_t>(255 - i * 8),
+                                      static_cast<std::uint8_t>(i * 5 + 3), 255};
+        plain.append(reinterpret_cast<const char*>(bgra), 4);
+    }
+    dir.write("argb.dds", plain);
+
+    for (const char* name : {"block.dds", "argb.dds"}) {
+        SCOPED_TRACE(name);
+        ImageData image;
+        std::string error;
+        ASSERT_TRUE(loadImageFile(dir.file(name), image, error)) << error;
+        std::vector<std::uint8_t> expected = image.levels[0].bytes;
+        if (isBlockCompressed(image.format)) {
+            ASSERT_TRUE(decodeDXTToRGBA(image.format, kWidth, kHeight, image.levels[0].bytes.data(),
+                                        image.levels[0].bytes.size(), expected));
+        }
+        const TTexture* texture = textures.getTexture(name);
+        ASSERT_NE(texture, nullptr);
+        device.setTextureSampling(texture->handle, TextureFilter::Point, TextureAddress::Clamp);
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        sprites.beginRecording();
+        sprites.addSprite(texture, nullptr, white, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, false);
+        sprites.endRecording();
+        ASSERT_TRUE(device.beginScene());
+        device.clear(kClearTarget, 0xFF000000, 1.0f, 0);
+        sprites.draw();
+        effect.endTechnique();
+        device.endScene();
+        sprites.reset();
+        std::vector<std::uint8_t> shown;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(device.readPixels(RenderTargetHandle{}, shown, w, h));
+        ASSERT_EQ(shown.size(), expected.size());
+        const int tolerance = isBlockCompressed(image.format) ? 1 : 0;
+        int transparent = 0;
+        for (std::size_t i = 0; i < shown.size(); i += 4) {
+            SCOPED_TRACE(i / 4);
+            // Transparent texels leave the black clear colour.
+            const bool clear = expected[i + 3] == 0;
+            transparent += clear ? 1 : 0;
+            for (std::size_t c = 0; c < 3; ++c) {
+                // Decoders may round the interpolated palette entries either
+                // way; uncompressed pixels are exact.
+                EXPECT_NEAR(shown[i + c], clear ? 0 : expected[i + c], tolerance);
+            }
+        }
+        EXPECT_EQ(transparent, std::string(name) == "block.dds" ? 4 : 0);
+    }
+    sprites.release();
+    textures.releaseAll();
+    effect.releaseParams();
+    device.release();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // drovanta_driver --frames N [--step SECONDS] [--press FRAME:ACTION]...
-//                 [--shot FRAME:FILE.png]... [--load-shot FILE.png] [--state]
+//                 [--shot FRAME:FILE.png]... [--shot-loading FILE.png] [--state]
 //                 [--actions]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
@@ -8,10 +8,10 @@
 // the input poll at the end of frame F, so the update of frame F+1 sees it newly pressed; it is
 // released for the poll of frame F+1. Actions without a key are pressed on a virtual pad that is
 // plugged in for the run. A shot at frame F saves that frame as the player would see it;
-// --load-shot saves the last loading-screen frame drawn during the load. With --state, "frame N
-// state S" is printed after each frame; with --actions, "frame N pressed A B ..." lists the actions
-// the frame's input poll found newly pressed. Exits 0 when the run completes (or the game quits by
-// itself), non-zero on any failure.
+// --shot-loading saves the loading screen as last presented during the load. With --state,
+// "frame N state S" is printed after each frame; with --actions, "frame N pressed A B ..." lists
+// the actions the frame's input poll found newly pressed. Exits 0 when the run completes (or the
+// game quits by itself), non-zero on any failure.
 
 #include "core/App.h"
 #include "core/Globals.h"
@@ -32,7 +32,7 @@ struct Options {
     float step = 1.0f / 60.0f;
     std::multimap<int, int> presses;  // frame -> action
     std::multimap<int, std::string> shots;
-    std::string loadShot;
+    std::string loadingShot;
     bool printState = false;
     bool printActions = false;
 };
@@ -40,7 +40,7 @@ struct Options {
 int usage(const char* problem) {
     std::fprintf(stderr,
                  "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
-                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--load-shot FILE.png] "
+                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
                  "[--state] [--actions]\n",
                  problem);
     return 2;
@@ -76,14 +76,7 @@ bool pressable(int action) {
            action == kStickXAction || action == kStickYAction;
 }
 
-bool writeShot(CApp& app, const std::string& file) {
-    std::vector<std::uint8_t> rgba;
-    int w = 0;
-    int h = 0;
-    if (!app.readBackBuffer(rgba, w, h)) {
-        std::fprintf(stderr, "drovanta_driver: cannot read the frame for %s\n", file.c_str());
-        return false;
-    }
+bool writeImage(const std::string& file, const std::vector<std::uint8_t>& rgba, int w, int h) {
     // BMP (uncompressed, so scripts can read its pixels) when the name asks.
     const bool bmp = file.size() > 4 && file.compare(file.size() - 4, 4, ".bmp") == 0;
     const int written = bmp ? stbi_write_bmp(file.c_str(), w, h, 4, rgba.data())
@@ -93,6 +86,17 @@ bool writeShot(CApp& app, const std::string& file) {
         return false;
     }
     return true;
+}
+
+bool writeShot(CApp& app, const std::string& file) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0;
+    int h = 0;
+    if (!app.readBackBuffer(rgba, w, h)) {
+        std::fprintf(stderr, "drovanta_driver: cannot read the frame for %s\n", file.c_str());
+        return false;
+    }
+    return writeImage(file, rgba, w, h);
 }
 
 }  // namespace
@@ -134,8 +138,8 @@ int main(int argc, char** argv) {
                 return usage("--shot needs FRAME:FILE.png");
             }
             options.shots.emplace(frame, file);
-        } else if (arg == "--load-shot" && hasValue) {
-            options.loadShot = argv[++i];
+        } else if (arg == "--shot-loading" && hasValue) {
+            options.loadingShot = argv[++i];
         } else {
             return usage(("unknown or incomplete argument " + arg).c_str());
         }
@@ -157,9 +161,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
-    bool loadShotTaken = false;
-    if (!options.loadShot.empty()) {
-        g_loadingScreen.setBeforePresent([&] { loadShotTaken = writeShot(app, options.loadShot); });
+    // Each loading-screen frame is read just before its present; the file
+    // gets the last one once the run ends.
+    std::vector<std::uint8_t> loadingPixels;
+    int loadingWidth = 0;
+    int loadingHeight = 0;
+    if (!options.loadingShot.empty()) {
+        g_loadingScreen.setBeforePresent([&] {
+            std::vector<std::uint8_t> rgba;
+            int w = 0;
+            int h = 0;
+            if (app.readBackBuffer(rgba, w, h)) {
+                loadingPixels.swap(rgba);
+                loadingWidth = w;
+                loadingHeight = h;
+            }
+        });
     }
     for (int frame = 1; frame <= options.frames && ok; ++frame) {
         for (auto [it, end] = options.presses.equal_range(frame - 1); it != end; ++it) {
@@ -214,10 +231,14 @@ int main(int argc, char** argv) {
         }
     }
     g_loadingScreen.setBeforePresent({});
-    if (!options.loadShot.empty() && !loadShotTaken) {
-        std::fprintf(stderr, "drovanta_driver: no loading screen was drawn for %s\n",
-                     options.loadShot.c_str());
-        ok = false;
+    if (!options.loadingShot.empty()) {
+        if (loadingPixels.empty()) {
+            std::fprintf(stderr, "drovanta_driver: no loading screen was drawn for %s\n",
+                         options.loadingShot.c_str());
+            ok = false;
+        } else {
+            ok = writeImage(options.loadingShot, loadingPixels, loadingWidth, loadingHeight) && ok;
+        }
     }
     pad.detach();  // while SDL still runs
     app.shutDown();
