@@ -103,6 +103,7 @@ bool CApp::startUp() {
 
     g_renderer.init(*g_device, g_game.textures, g_game.effects.get("render_cartoon"));
     g_debugText.init();
+    g_game.logic.setWorld(&g_game.logicWorld);
     g_game.logic.init("logica.xml");
     g_audioBackend = std::make_unique<CSDLAudioBackend>();
     g_game.audio.load(*g_audioBackend);
@@ -151,6 +152,7 @@ void CApp::shutDown() {
     g_input.setSource(nullptr);
     g_game.audio.shutdown();
     g_audioBackend.reset();
+    g_game.logic.shutdown();
     g_renderer.release();
     g_game.effects.clear();
     g_game.textures.releaseAll();
