@@ -252,6 +252,10 @@ void CLogic::pushFunction(const ScriptFunctionDesc& desc) {
 }
 
 bool CLogic::init(const std::string& logicFile) {
+    if (callDepth_ > 0) {
+        LOG_ERROR(kChannel, "script host: init from inside a script call refused");
+        return false;
+    }
     if (luaState_ != nullptr) {
         lua_close(luaState_);
         luaState_ = nullptr;
@@ -277,6 +281,10 @@ bool CLogic::init(const std::string& logicFile) {
 }
 
 void CLogic::shutdown() {
+    if (callDepth_ > 0) {
+        LOG_ERROR(kChannel, "script host: shutdown from inside a script call refused");
+        return;
+    }
     freeTriggers();
     timedQueue_.clear();
     groupQueue_.clear();
@@ -313,6 +321,7 @@ bool CLogic::loadLogicFile(const std::string& file, std::vector<LoadIssue>* issu
     for (const std::string& script : reader.scriptFiles) {
         runScript(script);
     }
+    cutsceneFile_ = reader.cutsceneFile;
     return parsed;
 }
 
@@ -325,7 +334,10 @@ bool CLogic::runChunk(int loadStatus, const std::string& name) {
         lua_settop(L, top);
         return false;
     }
-    if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+    ++callDepth_;
+    const int status = lua_pcall(L, 0, 0, 0);
+    --callDepth_;
+    if (status != LUA_OK) {
         LOG_ERROR(kChannel, "script %s: %s", name.c_str(), errorMessage(L, top).c_str());
         lua_settop(L, top);
         return false;
@@ -376,6 +388,12 @@ bool CLogic::callGlobal(const std::string& name, bool required) {
         return true;
     }
     const int top = lua_gettop(L);
+    // Leaves with the depth restored whichever way the call ends.
+    struct Depth {
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+        int& depth;
+    } depth(callDepth_);
     try {
         luabind::call_function<void>(L, name.c_str());
     } catch (const luabind::error&) {

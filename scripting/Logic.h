@@ -66,9 +66,14 @@ public:
     // game's functions, runs the scripts of dataFolder/xml/<file> and
     // empties the queues. False when the state could not be made or the
     // logic file did not parse (the scripts read before the problem ran).
+    // Refused (false) while a script is running: its state would go.
     bool init(const std::string& logicFile);
-    // Frees the boxes and closes the state; safe to call twice.
+    // Frees the boxes and closes the state; safe to call twice. Refused
+    // while a script is running.
     void shutdown();
+    // The cutscene file the logic file named ("" for none), for the
+    // cutscene player.
+    const std::string& getCutsceneFile() const { return cutsceneFile_; }
 
     // Adds (or replaces) a game function; takes effect in the open state at
     // once and in every state init opens afterwards.
@@ -147,6 +152,10 @@ private:
     lua_State* luaState_ = nullptr;
     ILogicWorld* world_ = nullptr;
     std::string dataFolder_ = "./data/";
+    std::string cutsceneFile_;
+    // Script chunks and calls in progress (they nest through the game's
+    // functions).
+    int callDepth_ = 0;
     // Every game function, in registration order; the Lua closures point
     // at these entries, so the list only grows or replaces in place.
     std::vector<std::unique_ptr<ScriptFunctionDesc>> functions_;

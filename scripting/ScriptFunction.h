@@ -11,8 +11,9 @@ class CLogic;
 // Number: a Lua number or numeric string, finite, narrowed to float.
 // Integer: the same, truncated toward zero, within int's range.
 // String: a string, or a number as its text. Boolean: Lua truth (only nil
-// and false are false; 0 is true). Point and Quaternion: a string of three
-// or four numbers separated by blanks or commas ("1 2 3", "1, 2, 3").
+// and false are false; 0 is true). Point and Quaternion: a string of at
+// least three (four) numbers separated by blanks or commas ("1 2 3",
+// "1, 2, 3"); numbers after those are ignored (a yaw after a position).
 enum class ScriptArgKind { Number, Integer, String, Boolean, Point, Quaternion };
 
 // One converted argument; only the field of its kind is meaningful.

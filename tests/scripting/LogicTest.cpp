@@ -208,6 +208,8 @@ const ErrorCase kErrorCases[] = {
     {"error inside a nested call by name", "function g() deep() end\n"
                                            "function f() ejecutar_funcion('g') anotar('on') end\n",
      "f", true, "script g: bad.lua:1: attempt to call global 'deep'"},
+    {"endless recursion through the game", "function f() ejecutar_funcion('f') end\n", "f", true,
+     "stack overflow"},
     {"game function that throws", "function f() lanzar() anotar('on') end\n", "f", true,
      "script function lanzar: the game refused"},
 };
@@ -249,6 +251,22 @@ TEST(LogicTest, CallingAnUndefinedNameByCallFunctionIsHarmless) {
     EXPECT_TRUE(f.logic.callFunction("notAFunction"));
     EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0);
     EXPECT_FALSE(f.logic.isFunctionDefined("notAFunction"));
+}
+
+TEST(LogicTest, TheStateCannotBeClosedFromInsideAScript) {
+    LogicFixture f;
+    static CLogic* s_logic = nullptr;
+    s_logic = &f.logic;
+    f.logic.registerFunction({"reiniciar", 0, 0, {}, false, [](CLogic&, const ScriptArgs&) {
+                                  EXPECT_FALSE(s_logic->init("logica.xml"));
+                                  s_logic->shutdown();
+                              }});
+    CLogCapture log;
+    f.run("function f() reiniciar() anotar('still here') end\nf()\n");
+    EXPECT_TRUE(f.logic.callFunction("f"));
+    EXPECT_EQ(scriptJournal(), (std::vector<std::string>{"still here", "still here"}));
+    EXPECT_TRUE(log.contains("init from inside a script call refused", LogLevel::Error));
+    EXPECT_TRUE(log.contains("shutdown from inside a script call refused", LogLevel::Error));
 }
 
 TEST(LogicTest, BinaryChunksAreRefused) {
