@@ -1,7 +1,7 @@
 #include "scripting/Logic.h"
 
 #include "core/Log.h"
-#include "scripting/XML_LUA_functions.h"
+#include "core/XMLParser.h"
 #include "tests/TempDir.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 
@@ -372,22 +372,6 @@ TEST_F(LogicFileTest, BadLogicFileIsReportedWithFileAndLine) {
         EXPECT_TRUE(log.contains("logica.xml:" + std::to_string(c.line), LogLevel::Warning) ||
                     log.contains("line " + std::to_string(c.line), LogLevel::Error));
     }
-}
-
-TEST(XML_LUA_functionsTest, LastCutsceneWinsAndTheRootResets) {
-    XML_LUA_functions reader;
-    ASSERT_TRUE(reader.parseText("<logica>\n"
-                                 "<funcion file='old.lua'/>\n"
-                                 "<funciones_lua>\n"
-                                 "<cutscene file='uno.xml'/>\n"
-                                 "<funcion file='x.lua'/><funcion file='y.lua'/>\n"
-                                 "<cutscene file='dos.xml'/>\n"
-                                 "<geometry file='g.xml'/>\n"
-                                 "</funciones_lua></logica>",
-                                 "logica.xml"));
-    EXPECT_EQ(reader.scriptFiles, (std::vector<std::string>{"x.lua", "y.lua"}));
-    EXPECT_EQ(reader.cutsceneFile, "dos.xml");
-    EXPECT_EQ(reader.geometryFile, "g.xml");
 }
 
 }  // namespace
