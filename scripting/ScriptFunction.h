@@ -55,5 +55,5 @@ void registerQueueFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerTriggerFunctions(std::vector<ScriptFunctionDesc>& out);
 
 // "x y z" or "x, y, z" into numbers: every token between blanks, tabs and
-// commas must be a whole finite number. False (out unspecified) otherwise.
+// commas must be a whole finite number. False otherwise, with out left partly filled.
 bool readNumberList(const std::string& text, std::vector<float>& out);
