@@ -132,6 +132,7 @@ bool CApp::startUp() {
         return false;
     }
     g_debugText.init();
+    g_game.logic.setWorld(&g_game.logicWorld);
     g_game.logic.init("logica.xml");
     g_audioBackend = std::make_unique<CSDLAudioBackend>();
     g_game.audio.load(*g_audioBackend);
@@ -180,6 +181,7 @@ void CApp::shutDown() {
     g_input.setSource(nullptr);
     g_game.audio.shutdown();
     g_audioBackend.reset();
+    g_game.logic.shutdown();
     g_renderer.release();
     g_game.effects.clear();
     g_game.textures.releaseAll();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Config.h"
+#include "core/GameLogicWorld.h"
 #include "core/Nivel.h"
 #include "core/XMLAudio.h"
 #include "core/standins/RendererStandIns.h"
@@ -14,6 +15,7 @@
 #include "render/RigidAnimCache.h"
 #include "render/SkeletalModelCache.h"
 #include "render/TextureManager.h"
+#include "scripting/Logic.h"
 #include "world/CollisionWorld.h"
 
 class CDebugText;
@@ -49,8 +51,11 @@ public:
     CSkeletalModelCache skeletalModels;
     CRigidAnimCache rigidAnims;
     CEffectCache effects;
-    standin::CLogic logic;
+    // The script host's boxes live in the collision world, so the host is
+    // built after it and destroyed before it.
     CCollisionWorld collisionWorld;
+    CGameLogicWorld logicWorld;
+    CLogic logic;
     standin::CInventario inventario;
     standin::CCutscenePlayer cutscenes;
     XMLAudio audio;

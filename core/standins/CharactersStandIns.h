@@ -25,16 +25,39 @@ public:
     void deactivate() { active = false; }
     void updateWorld() {}
 
+    // Revolver aiming (player states 7 to 16) holds the script queues.
+    bool isInRevolverMode() const { return state >= 7 && state <= 16; }
+    void saveCheckpoint(int number) {
+        checkpoint = number;
+        checkpointBullets = bullets;
+    }
+    void restoreCheckpointBullets() { bullets = checkpointBullets; }
+    void resetAttackSlots() {}
+
     Vec3 position = Vec3(0.0f);
     float yaw = 0.0f;
     bool active = false;
     bool controlLock1 = false;
     bool controlLock2 = false;
+    int state = -1;
+    int life = 100;
+    int bullets = 0;
+    int checkpoint = 0;
+    int checkpointBullets = 0;
 };
 
+// No alien groups exist yet: every group call is refused and the after-all
+// calls run at once.
 class CEnemyManager {
 public:
     void update(float) {}
+    int groupCount() const { return 0; }
+    bool isGroupOver(int) const { return true; }
+    bool noAliensAlive() const { return true; }
+    void purgeProjectiles() {}
+    void purgeTnts() {}
+    void resetBarrelSlots() {}
+    void resetTntSlots() {}
 };
 
 class CActorManager {

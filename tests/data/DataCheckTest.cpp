@@ -12,6 +12,7 @@
 #include "characters/XMLPlayer.h"
 #include "characters/XMLTiposIA.h"
 #include "characters/XMLVacas.h"
+#include "core/Log.h"
 #include "core/XMLParser.h"
 #include "core/standins/EntityStandIns.h"
 #include "platform/ImageLoader.h"
@@ -19,7 +20,11 @@
 #include "render/MeshFile.h"
 #include "render/MeshManager.h"
 #include "render/VertexLayouts.h"
+#include "scripting/Logic.h"
+#include "scripting/XML_LUA_functions.h"
+#include "scripting/XML_logic_geometry.h"
 #include "tests/TempDir.h"
+#include "tests/scripting/RecordingLogicWorld.h"
 #include "world/AnimationMixer.h"
 #include "world/AnimationSet.h"
 #include "world/CollisionWorld.h"
@@ -42,7 +47,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -371,6 +378,123 @@ TEST(DataCheckTest, LevelFilesNameExistingFiles) {
                 mesh(name.find('.') == std::string::npos ? name + ".mesh" : name, e.line);
                 texture(e.get("textura"), e.line);
             }
+        }
+    }
+}
+
+// ---- Level scripts ---------------------------------------------------------
+
+// The script functions game code calls by name.
+const char* const kScriptFunctionsTheGameCalls[] = {
+    "TAREAS_INICIO_JUEGO",     // new game, reload of level 0
+    "camara_del_inicio_1",     // main menu
+    "cutscenePostPlazaSalida", // end of the player's abduction
+    "tutorial_boss",           // the boss fight begins
+    "aliens_recta_final",      // the train
+    "TAREAS_EXPLOSION_TREN",   // the train
+    "brothers_shoot",          // the train
+};
+
+// The game's host with every script of logica.xml run; nothing may be
+// logged at warning level or above while the scripts load.
+struct LoadedScripts {
+    LoadedScripts() {
+        logic.setWorld(&world);
+        CLogCapture log;
+        EXPECT_TRUE(logic.init("logica.xml"));
+        for (const LogRecord& r : log.records()) {
+            EXPECT_LT(r.level, LogLevel::Warning) << r.text;
+        }
+        XML_LUA_functions reader;
+        EXPECT_TRUE(reader.parseFile(kData + "xml/logica.xml")) << reader.getError();
+        for (const std::string& file : reader.scriptFiles) {
+            text += TempDir::read(kData + "lua/" + file) + "\n";
+        }
+    }
+    CRecordingLogicWorld world;
+    CLogic logic;
+    std::string text;  // every script, one after the other
+};
+
+TEST(DataCheckTest, LogicXmlNamesScriptsThatExistAndCompile) {
+    XML_LUA_functions reader;
+    ASSERT_TRUE(reader.parseFile(kData + "xml/logica.xml")) << reader.getError();
+    EXPECT_TRUE(reader.getIssues().empty());
+    ASSERT_FALSE(reader.scriptFiles.empty());
+    for (const std::string& file : reader.scriptFiles) {
+        EXPECT_TRUE(fs::is_regular_file(kData + "lua/" + file)) << "missing ./data/lua/" << file;
+    }
+    if (!reader.cutsceneFile.empty()) {
+        EXPECT_TRUE(fs::is_regular_file(kData + "xml/" + reader.cutsceneFile));
+    }
+    LoadedScripts scripts;
+    for (const char* name : kScriptFunctionsTheGameCalls) {
+        EXPECT_TRUE(scripts.logic.isFunctionDefined(name)) << name;
+    }
+}
+
+// Every event a trigger box can fire and every restore a recorded checkpoint
+// can reach is defined; every name the scripts queue or call is a function.
+TEST(DataCheckTest, ScriptsDefineEveryFunctionTriggersCheckpointsAndQueuesReach) {
+    LoadedScripts scripts;
+    for (const auto& level : fs::directory_iterator(kData)) {
+        const std::string folder = level.path().filename().string();
+        if (!level.is_directory() || folder.rfind("nivel_", 0) != 0 ||
+            !fs::exists(level.path() / "triggers.xml")) {
+            continue;
+        }
+        const int number = std::atoi(folder.c_str() + 6);
+        XML_logic_geometry reader;
+        const std::string path = (level.path() / "triggers.xml").string();
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(reader.parseFile(path)) << reader.getError();
+        for (const LoadIssue& issue : reader.getIssues()) {
+            ADD_FAILURE() << "line " << issue.line << ": " << issue.text;
+        }
+        std::set<int> ids;
+        for (const LogicBoxDesc& box : reader.boxes) {
+            EXPECT_TRUE(ids.insert(box.id).second) << "two boxes with ID " << box.id;
+            const std::pair<bool, const char*> events[] = {
+                {box.onFirstEnter, "onFirstEnterVol"}, {box.onEnter, "onEnterVol"},
+                {box.onStay, "onStayVol"}, {box.onExit, "onExitVol"}};
+            for (const auto& [on, prefix] : events) {
+                const std::string name =
+                    prefix + std::to_string(number) + "_" + std::to_string(box.id);
+                EXPECT_TRUE(!on || scripts.logic.isFunctionDefined(name)) << name;
+            }
+        }
+        if (number == 0) {
+            // A reload of level 0 spends box 1.
+            EXPECT_TRUE(ids.count(1));
+        }
+    }
+
+    const std::regex checkpoint(R"(nuevoCheckpoint\s*\(\s*(-?\d+)\s*\))");
+    for (std::sregex_iterator it(scripts.text.begin(), scripts.text.end(), checkpoint), end;
+         it != end; ++it) {
+        const int n = std::stoi((*it)[1]);
+        EXPECT_TRUE(n < 0 || scripts.logic.isFunctionDefined("restoreCheckpoint" + std::to_string(n)))
+            << "restoreCheckpoint" << n;
+    }
+    const std::regex queued(
+        R"((?:encolarFuncion|encolarFuncionGrupo|encolarFuncionTrasTodos|ejecutar_funcion)\s*\([^"']*["']([A-Za-z_0-9]+)["'])");
+    for (std::sregex_iterator it(scripts.text.begin(), scripts.text.end(), queued), end; it != end;
+         ++it) {
+        EXPECT_TRUE(scripts.logic.isFunctionDefined((*it)[1])) << "queued: " << (*it)[1];
+    }
+    // Every call names a game function or a script function.
+    const std::set<std::string> keywords = {"function", "if", "and", "or", "not", "return",
+                                            "while", "until", "elseif", "in"};
+    const std::regex call(R"(([A-Za-z_][A-Za-z_0-9]*)\s*\()");
+    std::string code;
+    std::istringstream lines(scripts.text);
+    for (std::string line; std::getline(lines, line);) {
+        code += line.substr(0, line.find("--")) + "\n";
+    }
+    for (std::sregex_iterator it(code.begin(), code.end(), call), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        if (!keywords.count(name)) {
+            EXPECT_TRUE(scripts.logic.isFunctionDefined(name)) << "called: " << name;
         }
     }
 }

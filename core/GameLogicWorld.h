@@ -1,0 +1,31 @@
+#pragma once
+
+#include "scripting/ILogicWorld.h"
+
+#include <string>
+
+// The script host's view of the running game: forwards to the global
+// objects. It keeps the checkpoint song, a copy of the current song taken
+// when a checkpoint is recorded.
+class CGameLogicWorld : public ILogicWorld {
+public:
+    CCollisionWorld* collisionWorld() override;
+    int levelNumber() override;
+    bool isPausedOrTutorial() override;
+    bool isPlayerInRevolverMode() override;
+    void savePlayerCheckpoint(int checkpoint) override;
+    void restorePlayerForCheckpoint() override;
+    int alienGroupCount() override;
+    bool isAlienGroupOver(int group) override;
+    bool noAliensAlive() override;
+    void purgeForCheckpoint() override;
+    void saveCheckpointSong() override;
+    void restoreCheckpointSong() override;
+    void showCheckpointSign() override;
+    void addDebugLine(const std::string& text, std::uint32_t colour) override;
+    void drawWireBox(const Vec3& centre, const Vec3& size, const Quat& rotation,
+                     std::uint32_t colour) override;
+
+private:
+    std::string checkpointSong_;
+};

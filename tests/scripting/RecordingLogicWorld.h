@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/standins/EntityStandIns.h"
+#include "scripting/ILogicWorld.h"
+#include "scripting/Logic.h"
+#include "world/CollisionWorld.h"
+#include "world/Objeto_colision_LOD.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Records what the script host asks of the game as text ("player.save 2");
+// queries answer from fields a test sets. Debug lines are counted apart so
+// they do not crowd the call list.
+class CRecordingLogicWorld : public ILogicWorld {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::string> debugLines;
+    CCollisionWorld* collision = nullptr;
+    int level = 0;
+    bool paused = false;
+    bool revolver = false;
+    // One entry per alien group: true when the group is over.
+    std::vector<bool> groupsOver;
+    bool aliensAlive = false;
+
+    CCollisionWorld* collisionWorld() override { return collision; }
+    int levelNumber() override { return level; }
+    bool isPausedOrTutorial() override { return paused; }
+    bool isPlayerInRevolverMode() override { return revolver; }
+    void savePlayerCheckpoint(int checkpoint) override {
+        calls.push_back("player.save " + std::to_string(checkpoint));
+    }
+    void restorePlayerForCheckpoint() override { calls.push_back("player.restore"); }
+    int alienGroupCount() override { return static_cast<int>(groupsOver.size()); }
+    bool isAlienGroupOver(int group) override {
+        return groupsOver.at(static_cast<size_t>(group));
+    }
+    bool noAliensAlive() override { return !aliensAlive; }
+    void purgeForCheckpoint() override { calls.push_back("purge"); }
+    void saveCheckpointSong() override { calls.push_back("song.save"); }
+    void restoreCheckpointSong() override { calls.push_back("song.restore"); }
+    void showCheckpointSign() override { calls.push_back("hud.checkpoint"); }
+    void addDebugLine(const std::string& text, std::uint32_t) override {
+        debugLines.push_back(text);
+    }
+    void drawWireBox(const Vec3& centre, const Vec3&, const Quat&, std::uint32_t colour) override {
+        char text[96];
+        std::snprintf(text, sizeof text, "box %g %g %g %08X", centre.x, centre.y, centre.z,
+                      colour);
+        calls.push_back(text);
+    }
+};
+
+// What the scripts of a test did, in order: each test script reports
+// through the registered function "anotar" (one string).
+std::vector<std::string>& scriptJournal();
+
+// A host with the recording world and "anotar" registered, its state opened
+// over an empty logic file. The collision world is built before the host and
+// outlives it, as in the game.
+struct LogicFixture {
+    LogicFixture();
+    ~LogicFixture();
+    // Runs the text as a script file and fails the test when it does not run.
+    void run(const std::string& script);
+
+    CCollisionWorld collision;
+    CRecordingLogicWorld world;
+    CLogic logic;
+};
+
+// A player standing in the collision world whose body the test moves.
+struct PlayerBody {
+    explicit PlayerBody(CCollisionWorld& world);
+    ~PlayerBody();
+    void moveTo(float x, float y, float z);
+
+    CCollisionWorld& world;
+    TEntityPlayer player;
+    std::unique_ptr<CObjeto_colision_LOD> body;
+};
