@@ -6,9 +6,11 @@
 #include "core/XMLParser.h"
 #include "core/standins/EntityStandIns.h"
 #include "platform/ImageLoader.h"
+#include "platform/RecordingRenderDevice.h"
 #include "render/DataProvider.h"
 #include "render/MeshFile.h"
 #include "render/MeshManager.h"
+#include "render/TextureManager.h"
 #include "render/VertexLayouts.h"
 #include "tests/TempDir.h"
 #include "world/AnimationMixer.h"
@@ -17,6 +19,7 @@
 #include "world/CoreParticleCache.h"
 #include "world/Efecto.h"
 #include "world/Objeto_colision_LOD.h"
+#include "world/CartelManager.h"
 #include "world/XMLAnimation.h"
 #include "world/XMLEfecto.h"
 #include "world/XMLObjetos_colision_escenario.h"
@@ -33,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -135,6 +139,8 @@ std::vector<Required> requiredFiles() {
         {"scene material default lightmap", "textures/tile_fake_lm.tga"},
         {"sprite default mask", "textures/tile_fake_mask.tga"},
         {"sign default mask", "textures/hobbelin_mask.dds"},
+        {"sign definitions", "xml/carteles.xml"},
+        {"blocking tutorial screen", "textures/carteles/tutos/tut_revolver.dds"},
         {"scratched film noise", "textures/sc_noise.dds"},
         {"renderer warp", "textures/warp_d.tga"},
         {"renderer shadow fade", "textures/fade_shadow.dds"},
@@ -399,6 +405,84 @@ TEST(DataCheckTest, ParticleFilesLoadAndNameWhatExists) {
             EXPECT_LE(emitter.speedMin, emitter.speedMax);
         }
     }
+}
+
+// ---- Signs -------------------------------------------------------------------
+
+// Sign names in the source: the literal first argument of a show or hide
+// call, and of the script functions that show signs in the Lua scripts.
+std::set<std::string> signNamesUsed(std::vector<std::string>& where) {
+    std::set<std::string> names = {
+        // Shown by subsystems still to come (characters, front end).
+        "fundido_negro", "quitar_tinte", "pause", "quitar_pause", "game_over", "boss", "you_win",
+    };
+    const std::regex inCode(
+        R"re((showCartelIn\w+|hideCartel|showSignHoldOut)\(\s*"([^"]+)")re");
+    const std::regex inScripts(
+        R"re((ponerCartel_t|ponerCartel|quitarCartel|activar_tutorial_xmishuevos|activar_tutorial)\s*\(\s*["']([^"']+)["'])re");
+    const std::string root = std::string(DROVANTA_SOURCE_DIR) + "/";
+    auto scan = [&](const std::string& dir, const std::string& extension, const std::regex& re) {
+        for (const std::string& path : filesUnder(root + dir, extension)) {
+            std::ifstream in(path);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
+                names.insert((*it)[2]);
+                where.push_back(path + ": " + (*it)[2].str());
+            }
+        }
+    };
+    for (const char* dir : {"core", "world", "characters", "scripting", "frontend"}) {
+        scan(dir, ".cpp", inCode);
+    }
+    scan("data/lua", ".lua", inScripts);
+    return names;
+}
+
+// Every sign the code or the scripts show by name is defined, carteles.xml
+// loads without a complaint, and every image and mask it names loads.
+TEST(DataCheckTest, EverySignShownByNameIsDefinedAndItsPicturesExist) {
+    CRecordingRenderDevice device;
+    ASSERT_TRUE(device.create(DeviceDesc{}));
+    CTextureManager textures;
+    textures.setDevice(&device);
+    textures.setFolder(kData + "textures/");
+    CCartelManager manager;
+    CCartelManager::Services services;
+    services.textures = &textures;
+    services.folder = kData + "xml/";
+    manager.setServices(services);
+    EXPECT_TRUE(manager.load());
+    for (const LoadIssue& issue : manager.getIssues()) {
+        ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+    }
+    std::vector<std::string> where;
+    const std::set<std::string> used = signNamesUsed(where);
+    EXPECT_GE(where.size(), 1u) << "the scan found no show call in the code";
+    for (const std::string& name : used) {
+        EXPECT_NE(manager.findTemplate(name), nullptr) << "sign not in carteles.xml: " << name;
+    }
+    XMLCarteles loader;
+    ASSERT_TRUE(loader.parseFile(kData + "xml/carteles.xml"));
+    for (const TCartelDef& def : loader.getCarteles()) {
+        SCOPED_TRACE(def.name);
+        const TCartel* cartel = manager.findTemplate(def.name);
+        ASSERT_NE(cartel, nullptr);
+        ASSERT_EQ(cartel->images.size(), def.images.size());
+        for (std::size_t i = 0; i < def.images.size(); ++i) {
+            EXPECT_NE(cartel->images[i].texture, nullptr) << def.images[i].texture;
+            EXPECT_NE(cartel->images[i].mask, nullptr) << def.images[i].mask;
+            // On screen, whole.
+            const TCartelImagen& image = cartel->images[i];
+            const float left = image.centred ? image.x - image.width / 2 : image.x;
+            const float top = image.centred ? image.y - image.height / 2 : image.y;
+            EXPECT_GE(left, 0.0f);
+            EXPECT_GE(top, 0.0f);
+            EXPECT_LE(left + image.width, 1.0f);
+            EXPECT_LE(top + image.height, 1.0f);
+        }
+    }
+    textures.releaseAll();
 }
 
 // ---- The generated files load --------------------------------------------
