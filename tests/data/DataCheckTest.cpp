@@ -3,6 +3,7 @@
 // exists, every name the code hard-codes is there, the generated files load
 // with the game's own loaders, and the generator is deterministic.
 
+#include "core/Parse.h"
 #include "core/XMLParser.h"
 #include "core/standins/EntityStandIns.h"
 #include "platform/ImageLoader.h"
@@ -21,8 +22,10 @@
 #include "world/Objeto_colision_LOD.h"
 #include "world/CartelManager.h"
 #include "world/XMLAnimation.h"
+#include "world/XMLAnimationRigid.h"
 #include "world/XMLEfecto.h"
 #include "world/XMLObjetos_colision_escenario.h"
+#include "world/XMLScene.h"
 
 #include <cal3d/cal3d.h>
 #include <cal3d/coretrack.h>
@@ -687,6 +690,132 @@ TEST(DataCheckTest, TerrainMatchesTheLevelPlan) {
         downward += n.y <= 0.0f;
     }
     EXPECT_EQ(downward, 0) << "terrain triangles facing down";
+}
+
+// ---- Level 0's scene ---------------------------------------------------------
+
+// Every level's scene file loads with the game's loader without a complaint,
+// and everything it names is there: meshes (with a bounding sphere and the
+// sub-meshes its materials cover), the textures of each material's kind,
+// effect files, rigid paths with keys, grass meshes, the sky.
+TEST(DataCheckTest, SceneFilesLoadAndNameWhatExists) {
+    std::set<std::string> spheres;
+    for (const Element& e : parseData(kData + "xml/bounding_spheres.xml")) {
+        if (e.name == "bs") {
+            spheres.insert(e.get("mesh"));
+        }
+    }
+    auto texture = [](const std::string& name) {
+        EXPECT_FALSE(name.empty()) << "a texture the material needs is not named";
+        if (!name.empty()) {
+            EXPECT_TRUE(fs::is_regular_file(kData + "textures/" + name)) << "texture " << name;
+        }
+    };
+    auto rigidPath = [](const std::string& name) {
+        XMLAnimationRigid loader;
+        EXPECT_TRUE(loader.parseFile(kData + "skeletors/" + name)) << "rigid path " << name;
+        EXPECT_TRUE(loader.getIssues().empty()) << name;
+        EXPECT_GE(loader.getData().keys.size(), 2u) << name;
+    };
+    int levels = 0;
+    for (const auto& level : fs::directory_iterator(kData)) {
+        const std::string folder = level.path().string() + "/";
+        if (level.path().filename().string().rfind("nivel_", 0) != 0 ||
+            !fs::exists(folder + "scene.xml")) {
+            continue;
+        }
+        ++levels;
+        SCOPED_TRACE(folder + "scene.xml");
+        XMLScene scene;
+        EXPECT_TRUE(scene.load(folder + "scene.xml"));
+        for (const LoadIssue& issue : scene.getIssues()) {
+            ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+        }
+        const TSceneDescription& d = scene.getDescription();
+        for (const std::string& mesh : d.meshFiles) {
+            EXPECT_TRUE(fs::is_regular_file(kData + "meshes/" + mesh)) << mesh;
+        }
+        for (const auto& [name, object] : d.objects) {
+            SCOPED_TRACE("line " + std::to_string(object.line) + ": " + name);
+            LoadedMesh mesh;
+            std::string error;
+            ASSERT_TRUE(loadMesh(kData + "meshes/" + object.meshFile, mesh, error))
+                << object.meshFile << ": " << error;
+            EXPECT_TRUE(spheres.count(object.meshFile)) << "no bounding sphere";
+            EXPECT_FALSE(object.materials.empty());
+            for (const TSceneMaterialData& m : object.materials) {
+                EXPECT_GE(m.id, 1);
+                EXPECT_LE(m.id, int(mesh.contents.ranges.size())) << "no such sub-mesh";
+                texture(m.diffuse);
+                texture(m.normal);
+                texture(m.specular);
+                if (m.kind != "objeto") {
+                    texture(m.lightmap);
+                }
+                if (m.kind == "terreno") {
+                    texture(m.diffuse2);
+                    texture(m.normal2);
+                    texture(m.specular2);
+                    texture(m.mask);
+                } else if (m.kind != "objeto") {
+                    texture(m.suciedad);
+                }
+            }
+            if (object.animated) {
+                rigidPath(object.animationSource);
+            }
+        }
+        for (const TSceneEffectData& effect : d.effects) {
+            SCOPED_TRACE(effect.name);
+            EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + effect.ficheroEfecto))
+                << effect.ficheroEfecto;
+            if (effect.animated) {
+                rigidPath(effect.animationSource);
+            }
+        }
+        for (const TGrassPatchData& patch : d.grassPatches) {
+            const std::string mesh = scene.getMeshFolder() + patch.mesh;
+            EXPECT_TRUE(fs::is_regular_file(kData + "meshes/" + mesh)) << "grass " << mesh;
+            texture(patch.textura);
+        }
+        texture(scene.getSkyTexture());
+    }
+    EXPECT_GE(levels, 1);
+}
+
+// Level 0's pieces stand on the ground: each placed object's origin lies on
+// the terrain (within the terrain grid's reach on the ramp).
+TEST(DataCheckTest, LevelZeroObjectsStandOnTheTerrain) {
+    XMLScene scene;
+    ASSERT_TRUE(scene.load(kData + "nivel_0/scene.xml"));
+    LoadedMesh terrain;
+    std::string error;
+    ASSERT_TRUE(loadMesh(kData + "meshes/nivel_0/terreno.mesh", terrain, error)) << error;
+    int placed = 0;
+    for (const auto& [name, object] : scene.getDescription().objects) {
+        const std::vector<float> m = parseFloats(object.transform);
+        ASSERT_GE(m.size(), 16u) << name;
+        const float x = m[12] / m[15], y = m[13] / m[15], z = m[14] / m[15];
+        if (x == 0.0f && y == 0.0f && z == 0.0f) {
+            continue;  // built in place (terrain, plaza, railway)
+        }
+        ++placed;
+        // Height of the triangle under (x, z).
+        float ground = -1e9f;
+        const auto& idx = terrain.contents.indices;
+        for (size_t t = 0; t + 2 < idx.size() && ground < -1e8f; t += 3) {
+            const glm::vec3 a = terrain.positions[idx[t]], b = terrain.positions[idx[t + 1]],
+                            c = terrain.positions[idx[t + 2]];
+            const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+            const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+            const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+            if (u >= -1e-4f && v >= -1e-4f && u + v <= 1.0f + 1e-4f) {
+                ground = u * a.y + v * b.y + (1.0f - u - v) * c.y;
+            }
+        }
+        EXPECT_NEAR(y, ground, 0.05f) << name << " at (" << x << ", " << z << ")";
+    }
+    EXPECT_GE(placed, 50);
 }
 
 // ---- Level 0's collision --------------------------------------------------
