@@ -126,7 +126,11 @@ const TCartel* CCartelManager::findTemplate(const std::string& name) const {
 TCartel* CCartelManager::pushCopy(const std::string& name, float fadeIn) {
     auto it = templates_.find(name);
     if (it == templates_.end()) {
-        LOG_WARNING("world", "sign '%s' is not defined in %s: not shown", name.c_str(), kFile);
+        // Once per name: a script may ask for it every frame.
+        if (warnedNames_.insert(name).second) {
+            LOG_WARNING("world", "sign '%s' is not defined in %s: not shown", name.c_str(),
+                        kFile);
+        }
         return nullptr;
     }
     shown_.push_back(it->second);

@@ -15,6 +15,7 @@
 #include "world/XMLCarteles.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -83,8 +84,8 @@ public:
     bool reload();
 
     // A copy of the template goes onto the shown list (a second show of a
-    // shown name adds a second copy). An unknown name is logged and does
-    // nothing. Times in seconds.
+    // shown name adds a second copy). An unknown name does nothing and is
+    // logged the first time. Times in seconds.
     void showCartelInStayOut(const std::string& name, float fadeIn, float stay, float tintTime);
     void showCartelInHoldOut(const std::string& name, float fadeIn, float tintTime);
     void showCartelInStay(const std::string& name, float fadeIn, float stay);
@@ -118,4 +119,5 @@ private:
     std::unordered_map<std::string, TCartel> templates_;
     std::vector<TCartel> shown_;
     std::vector<LoadIssue> issues_;
+    std::set<std::string> warnedNames_;
 };

@@ -208,6 +208,7 @@ TEST_F(CartelManagerTest, UnknownNameIsLoggedAndChangesNothing) {
     manager_.showCartelInHold("no_existe", 0.1f);
     manager_.showCartelInStayOut("no_existe", 0.1f, 1.0f, 1.0f);
     EXPECT_TRUE(log.contains("no_existe", LogLevel::Warning));
+    EXPECT_EQ(log.count(LogLevel::Warning), 1) << "a script asking every frame floods the log";
     EXPECT_TRUE(manager_.getShown().empty());
     manager_.hideCartel("no_existe");
     manager_.hideCartel("aviso");  // defined but not shown
