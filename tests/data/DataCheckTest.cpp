@@ -765,8 +765,13 @@ TEST(DataCheckTest, SceneFilesLoadAndNameWhatExists) {
                 rigidPath(object.animationSource);
             }
         }
+        // A tag repeated keeps the first effect, and the scripts' rigid
+        // animation calls reach a tag only when no object has that name.
+        std::set<std::string> tags;
         for (const TSceneEffectData& effect : d.effects) {
             SCOPED_TRACE(effect.name);
+            EXPECT_TRUE(tags.insert(effect.name).second) << "tag used twice";
+            EXPECT_EQ(d.objects.count(effect.name), 0u) << "an object hides the tag";
             EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + effect.ficheroEfecto))
                 << effect.ficheroEfecto;
             if (effect.animated) {
