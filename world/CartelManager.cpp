@@ -106,8 +106,8 @@ bool CCartelManager::loadText(const std::string& text, const std::string& name) 
 bool CCartelManager::build(XMLCarteles& loader, bool parsed) {
     issues_ = loader.getIssues();
     for (const TCartelDef& def : loader.getCarteles()) {
-        templates_[def.name] = buildCartel(def, services_.textures, services_.screenWidth,
-                                           services_.screenHeight);
+        templates_[def.name] =
+            buildCartel(def, services_.textures, services_.screenWidth, services_.screenHeight);
     }
     return parsed && issues_.empty();
 }
@@ -128,8 +128,7 @@ TCartel* CCartelManager::pushCopy(const std::string& name, float fadeIn) {
     if (it == templates_.end()) {
         // Once per name: a script may ask for it every frame.
         if (warnedNames_.insert(name).second) {
-            LOG_WARNING("world", "sign '%s' is not defined in %s: not shown", name.c_str(),
-                        kFile);
+            LOG_WARNING("world", "sign '%s' is not defined in %s: not shown", name.c_str(), kFile);
         }
         return nullptr;
     }

@@ -27,8 +27,8 @@ struct TImagenDef {
     std::string mask;
     float x = 0.0f;
     float y = 0.0f;
-    char letterX = ' ';  // ' ', 'L', 'R' or 'C'; any other keeps x
-    char letterY = ' ';  // ' ', 'U', 'D' or 'C'; any other keeps y
+    char letterX = ' ';    // ' ', 'L', 'R' or 'C'; any other keeps x
+    char letterY = ' ';    // ' ', 'U', 'D' or 'C'; any other keeps y
     float offsetX = 0.0f;  // fractions of the image's natural size
     float offsetY = 0.0f;
     float rotation = 0.0f;  // radians, as written

@@ -117,9 +117,8 @@ bool XMLScene::readBool(const std::string& element, const XMLAttributes& attribu
                         const std::string& key, bool defaultValue) {
     auto it = attributes.find(key);
     if (it != attributes.end()) {
-        static const char* const kWords[] = {"1",  "yes",   "YES",   "Yes",   "true", "TRUE",
-                                             "True", "0",   "no",    "NO",    "No",   "false",
-                                             "FALSE", "False"};
+        static const char* const kWords[] = {"1", "yes", "YES", "Yes", "true",  "TRUE",  "True",
+                                             "0", "no",  "NO",  "No",  "false", "FALSE", "False"};
         bool known = false;
         for (const char* w : kWords) {
             known = known || it->second == w;
@@ -226,8 +225,7 @@ void XMLScene::readMaterial(const XMLAttributes& attributes) {
         m.diffuse = getString(attributes, "diffuse", "");
         m.normal = getString(attributes, "normal", kFakeNormal);
         m.specular = getString(attributes, "specular", kFakeSpecular);
-    } else if (m.kind == "escenario" || m.kind == "escenario_transparente" ||
-               m.kind == "water") {
+    } else if (m.kind == "escenario" || m.kind == "escenario_transparente" || m.kind == "water") {
         m.diffuse = getString(attributes, "diffuse", "");
         m.normal = getString(attributes, "normal", kFakeNormal);
         m.specular = getString(attributes, "specular", kFakeSpecular);
@@ -246,9 +244,9 @@ void XMLScene::readMaterial(const XMLAttributes& attributes) {
     m.id = getInt(attributes, "id", -1);
     if (m.id < 1) {
         auto it = attributes.find("id");
-        reportIssue("<mat> of '" + object->name + "' 'id': expected a sub-mesh number from 1, " +
-                    (it == attributes.end() ? std::string("found none")
-                                            : "found '" + it->second + "'"));
+        reportIssue(
+            "<mat> of '" + object->name + "' 'id': expected a sub-mesh number from 1, " +
+            (it == attributes.end() ? std::string("found none") : "found '" + it->second + "'"));
     }
     object->materials.push_back(m);
 }

@@ -16,11 +16,11 @@
 #include "tests/TempDir.h"
 #include "world/AnimationMixer.h"
 #include "world/AnimationSet.h"
+#include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
 #include "world/CoreParticleCache.h"
 #include "world/Efecto.h"
 #include "world/Objeto_colision_LOD.h"
-#include "world/CartelManager.h"
 #include "world/XMLAnimation.h"
 #include "world/XMLAnimationRigid.h"
 #include "world/XMLEfecto.h"
@@ -419,8 +419,7 @@ std::set<std::string> signNamesUsed(std::vector<std::string>& where) {
         // Shown by subsystems still to come (characters, front end).
         "fundido_negro", "quitar_tinte", "pause", "quitar_pause", "game_over", "boss", "you_win",
     };
-    const std::regex inCode(
-        R"re((showCartelIn\w+|hideCartel|showSignHoldOut)\(\s*"([^"]+)")re");
+    const std::regex inCode(R"re((showCartelIn\w+|hideCartel|showSignHoldOut)\(\s*"([^"]+)")re");
     const std::regex inScripts(
         R"re((ponerCartel_t|ponerCartel|quitarCartel|activar_tutorial_xmishuevos|activar_tutorial)\s*\(\s*["']([^"']+)["'])re");
     const std::string root = std::string(DROVANTA_SOURCE_DIR) + "/";

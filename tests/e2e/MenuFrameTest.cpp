@@ -30,8 +30,9 @@ TEST(MenuFrameTest, ShowsTheSkyAndTheLitCharacter) {
     // The end of the load fades the picture in from black ("quitar_tinte",
     // 0.15 s): frame 2 is 1/60 s into it, frame 15 well past it.
     const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR + " && " +
-                                DROVANTA_BINARY_DIR + "/drovanta_driver --frames 15 --shot 2:" +
-                                early + " --shot 15:" + shot + " > /dev/null 2>&1";
+                                DROVANTA_BINARY_DIR +
+                                "/drovanta_driver --frames 15 --shot 2:" + early +
+                                " --shot 15:" + shot + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ImageData image;
     std::string error;

@@ -1,9 +1,8 @@
-#include "world/CartelManager.h"
-
 #include "core/Log.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/SpriteRenderer.h"
 #include "render/TextureManager.h"
+#include "world/CartelManager.h"
 
 #include <gtest/gtest.h>
 
@@ -270,10 +269,10 @@ TEST_F(CartelManagerTest, ReloadDropsShownSignsAndLaterDefinitionsWin) {
     manager_.showCartelInHold("aviso", 1.0f);
     EXPECT_TRUE(manager_.getShown().empty());
 
-    EXPECT_TRUE(manager_.loadText(
-        "<c><cartel name='a'><tinte color='1 2 3'/></cartel>"
-        "<cartel name='a'><tinte color='4 5 6'/></cartel></c>",
-        "x.xml"));
+    EXPECT_TRUE(
+        manager_.loadText("<c><cartel name='a'><tinte color='1 2 3'/></cartel>"
+                          "<cartel name='a'><tinte color='4 5 6'/></cartel></c>",
+                          "x.xml"));
     ASSERT_NE(manager_.findTemplate("a"), nullptr);
     EXPECT_EQ(manager_.findTemplate("a")->tint[0], 4);
 }

@@ -1,6 +1,5 @@
-#include "world/XMLCarteles.h"
-
 #include "core/Log.h"
+#include "world/XMLCarteles.h"
 
 #include <gtest/gtest.h>
 

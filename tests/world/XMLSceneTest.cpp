@@ -1,6 +1,5 @@
-#include "world/XMLScene.h"
-
 #include "core/Log.h"
+#include "world/XMLScene.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +15,29 @@ std::string obj(const std::string& name, const std::string& tipo, const std::str
 }
 
 TEST(XMLSceneTest, GoodFileFillsEveryRecord) {
-    const std::string xml = "<escena>\n"
-                            "<mesh name='antes'/>\n"
-                            "<path value='nivel_0/'/>\n"
-                            "<mesh name='terreno'/>\n" +
-                            obj("b_plaza", "escenario", "visible='false'") +
-                            "<mat id='1' diffuse='plaza.dds'/>"
-                            "<mat id='2' diffuse='roca.dds' lightmap='lm.dds'/></obj>\n" +
-                            obj("a_suelo", "terreno") +
-                            "<mat id='1' diffuse1='hierba.dds' diffuse2='tierra.dds' "
-                            "mask='m.dds' diffuse='ignored.dds'/></obj>\n" +
-                            obj("caballito", "objeto") +
-                            "<mat id='1' diffuse='c.dds'/><animacion source='giro' RW='false'/>"
-                            "</obj>\n"
-                            "<efecto name='humo' fichero_efecto='efecto_humo.xml' transform='1 0 0 "
-                            "0 0 1 0 0 0 0 1 0 5 6 7 1 99' activo='true'>\n"
-                            "<animacion source='ruta'/></efecto>\n"
-                            "<efecto name='quieto' fichero_efecto='e.xml' transform='" +
-                            kIdentity +
-                            "'></efecto>\n"
-                            "<tren value='true'/><sky texture='sky/cielo.dds'/>\n"
-                            "<hierbajos idGrupo='3' mesh='hierba_01.mesh' textura='h.dds'/>\n"
-                            "</escena>";
+    const std::string xml =
+        "<escena>\n"
+        "<mesh name='antes'/>\n"
+        "<path value='nivel_0/'/>\n"
+        "<mesh name='terreno'/>\n" +
+        obj("b_plaza", "escenario", "visible='false'") +
+        "<mat id='1' diffuse='plaza.dds'/>"
+        "<mat id='2' diffuse='roca.dds' lightmap='lm.dds'/></obj>\n" +
+        obj("a_suelo", "terreno") +
+        "<mat id='1' diffuse1='hierba.dds' diffuse2='tierra.dds' "
+        "mask='m.dds' diffuse='ignored.dds'/></obj>\n" +
+        obj("caballito", "objeto") +
+        "<mat id='1' diffuse='c.dds'/><animacion source='giro' RW='false'/>"
+        "</obj>\n"
+        "<efecto name='humo' fichero_efecto='efecto_humo.xml' transform='1 0 0 "
+        "0 0 1 0 0 0 0 1 0 5 6 7 1 99' activo='true'>\n"
+        "<animacion source='ruta'/></efecto>\n"
+        "<efecto name='quieto' fichero_efecto='e.xml' transform='" +
+        kIdentity +
+        "'></efecto>\n"
+        "<tren value='true'/><sky texture='sky/cielo.dds'/>\n"
+        "<hierbajos idGrupo='3' mesh='hierba_01.mesh' textura='h.dds'/>\n"
+        "</escena>";
     XMLScene loader;
     ASSERT_TRUE(loader.loadText(xml, "scene.xml"));
     const TSceneDescription& d = loader.getDescription();
@@ -129,9 +129,9 @@ TEST(XMLSceneTest, AnimationWithoutAttributesLoopsAndPlays) {
 TEST(XMLSceneTest, EffectWithoutEndTagIsLost) {
     XMLScene loader;
     CLogCapture log;
-    EXPECT_FALSE(loader.loadText(std::string("<e><efecto name='x' fichero_efecto='f' transform='") +
-                                     kIdentity + "'>",
-                                 "cut.xml"));
+    EXPECT_FALSE(loader.loadText(
+        std::string("<e><efecto name='x' fichero_efecto='f' transform='") + kIdentity + "'>",
+        "cut.xml"));
     EXPECT_TRUE(loader.getDescription().effects.empty());
 }
 
@@ -164,8 +164,9 @@ const BadScene kBadScenes[] = {
      "<e>\n<obj name='a' mesh='a' tipo='objeto' transform='1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1'>\n"
      "<mat diffuse='x'/></obj></e>",
      3, "id"},
-    {"material id 0", "<e><obj name='a' mesh='a' tipo='objeto' "
-                      "transform='1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1'>\n\n<mat id='0'/></obj></e>",
+    {"material id 0",
+     "<e><obj name='a' mesh='a' tipo='objeto' "
+     "transform='1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1'>\n\n<mat id='0'/></obj></e>",
      3, "id"},
     {"material before any object", "<e>\n<mat id='1' diffuse='x'/></e>", 2, "<mat>"},
     {"animation before any object", "<e>\n\n\n<animacion source='s'/></e>", 4, "<animacion>"},

@@ -82,7 +82,8 @@ void generateSigns(COutput& out, const CFont& font) {
     // The images' default mask, under the signs' folder prefix: shows all.
     out.write("textures/carteles/hobbelin_mask.dds",
               encodeDds(CImage(64, 64, Color(1.0f)), DdsFormat::kBgra));
-    save(out, "carteles/boss.dds", banner(font, "GIANT ROBOT", rgb(200, 40, 30), rgb(255, 220, 60)));
+    save(out, "carteles/boss.dds",
+         banner(font, "GIANT ROBOT", rgb(200, 40, 30), rgb(255, 220, 60)));
     save(out, "carteles/you_win.dds", banner(font, "YOU WIN!", rgb(40, 150, 60), Color(1.0f)));
 
     struct Tutorial {
