@@ -64,6 +64,18 @@ void CGameSystems::loadBoundingSpheres() {
     g_game.boundingSpheres.load();
 }
 void CGameSystems::loadEntityManager() {
+    CCartelManager::Services signs;
+    signs.textures = &g_game.textures;
+    signs.sprites = &g_renderer.sprites;
+    signs.setTint = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        g_renderer.setTint(r, g, b);
+    };
+    signs.resetTint = [] { g_renderer.resetTint(); };
+    if (g_device != nullptr) {
+        signs.screenWidth = g_device->backBufferWidth();
+        signs.screenHeight = g_device->backBufferHeight();
+    }
+    g_entityManager.carteles.setServices(signs);
     g_entityManager.load();
 }
 void CGameSystems::loadPlayer(const std::string& file) {
@@ -208,6 +220,8 @@ void CGameSystems::updateCutscenes(float dt) {
 }
 void CGameSystems::updateEntityManager(float dt) {
     g_entityManager.update(dt);
+    // Signs and fades keep the player's pace when the world slows down.
+    g_entityManager.carteles.update(g_timeScaler.getPlayerStep());
 }
 void CGameSystems::setHudVisible(bool visible) {
     g_entityManager.hud.setVisible(visible);

@@ -6,21 +6,21 @@
 // name these types.
 
 #include "core/standins/FrontendStandIns.h"
+#include "world/CartelManager.h"
 
 #include <string>
 
 namespace standin {
 
-class CCartelManager {
-public:
-    void showCartelInHoldOut(const std::string&, float, float) {}
-    void update(float) {}
-};
-
 class CEntityManager {
 public:
-    void load() {}
-    void reloadLevel() { hud.init(); }
+    // The signs are real; their services are set before load.
+    void load() { carteles.load(); }
+    void reloadLevel() {
+        carteles.reload();
+        hud.init();
+    }
+    // The signs run on the player's step, apart (CGameSystems).
     void update(float) {}
 
     CCartelManager carteles;

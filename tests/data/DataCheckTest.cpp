@@ -13,12 +13,15 @@
 #include "characters/XMLTiposIA.h"
 #include "characters/XMLVacas.h"
 #include "core/Log.h"
+#include "core/Parse.h"
 #include "core/XMLParser.h"
 #include "core/standins/EntityStandIns.h"
 #include "platform/ImageLoader.h"
+#include "platform/RecordingRenderDevice.h"
 #include "render/DataProvider.h"
 #include "render/MeshFile.h"
 #include "render/MeshManager.h"
+#include "render/TextureManager.h"
 #include "render/VertexLayouts.h"
 #include "scripting/Logic.h"
 #include "scripting/XML_LUA_functions.h"
@@ -27,13 +30,16 @@
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "world/AnimationMixer.h"
 #include "world/AnimationSet.h"
+#include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
 #include "world/CoreParticleCache.h"
 #include "world/Efecto.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/XMLAnimation.h"
+#include "world/XMLAnimationRigid.h"
 #include "world/XMLEfecto.h"
 #include "world/XMLObjetos_colision_escenario.h"
+#include "world/XMLScene.h"
 
 #include <cal3d/cal3d.h>
 #include <cal3d/coretrack.h>
@@ -151,6 +157,8 @@ std::vector<Required> requiredFiles() {
         {"scene material default lightmap", "textures/tile_fake_lm.tga"},
         {"sprite default mask", "textures/tile_fake_mask.tga"},
         {"sign default mask", "textures/hobbelin_mask.dds"},
+        {"sign definitions", "xml/carteles.xml"},
+        {"blocking tutorial screen", "textures/carteles/tutos/tut_revolver.dds"},
         {"scratched film noise", "textures/sc_noise.dds"},
         {"renderer warp", "textures/warp_d.tga"},
         {"renderer shadow fade", "textures/fade_shadow.dds"},
@@ -714,6 +722,83 @@ TEST(DataCheckTest, CombosChainIntoDefinedMovesAndPlayExistingAnimations) {
     EXPECT_GT(combos.find("fatality")->duration, 2.9f);
 }
 
+// ---- Signs -------------------------------------------------------------------
+
+// Sign names in the source: the literal first argument of a show or hide
+// call, and of the script functions that show signs in the Lua scripts.
+std::set<std::string> signNamesUsed(std::vector<std::string>& where) {
+    std::set<std::string> names = {
+        // Shown by subsystems still to come (characters, front end).
+        "fundido_negro", "quitar_tinte", "pause", "quitar_pause", "game_over", "boss", "you_win",
+    };
+    const std::regex inCode(R"re((showCartelIn\w+|hideCartel|showSignHoldOut)\(\s*"([^"]+)")re");
+    const std::regex inScripts(
+        R"re((ponerCartel_t|ponerCartel|quitarCartel|activar_tutorial_xmishuevos|activar_tutorial)\s*\(\s*["']([^"']+)["'])re");
+    const std::string root = std::string(DROVANTA_SOURCE_DIR) + "/";
+    auto scan = [&](const std::string& dir, const std::string& extension, const std::regex& re) {
+        for (const std::string& path : filesUnder(root + dir, extension)) {
+            std::ifstream in(path);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
+                names.insert((*it)[2]);
+                where.push_back(path + ": " + (*it)[2].str());
+            }
+        }
+    };
+    for (const char* dir : {"core", "world", "characters", "scripting", "frontend"}) {
+        scan(dir, ".cpp", inCode);
+    }
+    scan("data/lua", ".lua", inScripts);
+    return names;
+}
+
+// Every sign the code or the scripts show by name is defined, carteles.xml
+// loads without a complaint, and every image and mask it names loads.
+TEST(DataCheckTest, EverySignShownByNameIsDefinedAndItsPicturesExist) {
+    CRecordingRenderDevice device;
+    ASSERT_TRUE(device.create(DeviceDesc{}));
+    CTextureManager textures;
+    textures.setDevice(&device);
+    textures.setFolder(kData + "textures/");
+    CCartelManager manager;
+    CCartelManager::Services services;
+    services.textures = &textures;
+    services.folder = kData + "xml/";
+    manager.setServices(services);
+    EXPECT_TRUE(manager.load());
+    for (const LoadIssue& issue : manager.getIssues()) {
+        ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+    }
+    std::vector<std::string> where;
+    const std::set<std::string> used = signNamesUsed(where);
+    EXPECT_GE(where.size(), 1u) << "the scan found no show call in the code";
+    for (const std::string& name : used) {
+        EXPECT_NE(manager.findTemplate(name), nullptr) << "sign not in carteles.xml: " << name;
+    }
+    XMLCarteles loader;
+    ASSERT_TRUE(loader.parseFile(kData + "xml/carteles.xml"));
+    for (const TCartelDef& def : loader.getCarteles()) {
+        SCOPED_TRACE(def.name);
+        const TCartel* cartel = manager.findTemplate(def.name);
+        ASSERT_NE(cartel, nullptr);
+        ASSERT_EQ(cartel->images.size(), def.images.size());
+        for (std::size_t i = 0; i < def.images.size(); ++i) {
+            EXPECT_NE(cartel->images[i].texture, nullptr) << def.images[i].texture;
+            EXPECT_NE(cartel->images[i].mask, nullptr) << def.images[i].mask;
+            // On screen, whole.
+            const TCartelImagen& image = cartel->images[i];
+            const float left = image.centred ? image.x - image.width / 2 : image.x;
+            const float top = image.centred ? image.y - image.height / 2 : image.y;
+            EXPECT_GE(left, 0.0f);
+            EXPECT_GE(top, 0.0f);
+            EXPECT_LE(left + image.width, 1.0f);
+            EXPECT_LE(top + image.height, 1.0f);
+        }
+    }
+    textures.releaseAll();
+}
+
 // ---- The generated files load --------------------------------------------
 
 TEST(DataCheckTest, EveryTextureLoads) {
@@ -916,6 +1001,137 @@ TEST(DataCheckTest, TerrainMatchesTheLevelPlan) {
         downward += n.y <= 0.0f;
     }
     EXPECT_EQ(downward, 0) << "terrain triangles facing down";
+}
+
+// ---- Level 0's scene ---------------------------------------------------------
+
+// Every level's scene file loads with the game's loader without a complaint,
+// and everything it names is there: meshes (with a bounding sphere and the
+// sub-meshes its materials cover), the textures of each material's kind,
+// effect files, rigid paths with keys, grass meshes, the sky.
+TEST(DataCheckTest, SceneFilesLoadAndNameWhatExists) {
+    std::set<std::string> spheres;
+    for (const Element& e : parseData(kData + "xml/bounding_spheres.xml")) {
+        if (e.name == "bs") {
+            spheres.insert(e.get("mesh"));
+        }
+    }
+    auto texture = [](const std::string& name) {
+        EXPECT_FALSE(name.empty()) << "a texture the material needs is not named";
+        if (!name.empty()) {
+            EXPECT_TRUE(fs::is_regular_file(kData + "textures/" + name)) << "texture " << name;
+        }
+    };
+    auto rigidPath = [](const std::string& name) {
+        XMLAnimationRigid loader;
+        EXPECT_TRUE(loader.parseFile(kData + "skeletors/" + name)) << "rigid path " << name;
+        EXPECT_TRUE(loader.getIssues().empty()) << name;
+        EXPECT_GE(loader.getData().keys.size(), 2u) << name;
+    };
+    int levels = 0;
+    for (const auto& level : fs::directory_iterator(kData)) {
+        const std::string folder = level.path().string() + "/";
+        if (level.path().filename().string().rfind("nivel_", 0) != 0 ||
+            !fs::exists(folder + "scene.xml")) {
+            continue;
+        }
+        ++levels;
+        SCOPED_TRACE(folder + "scene.xml");
+        XMLScene scene;
+        EXPECT_TRUE(scene.load(folder + "scene.xml"));
+        for (const LoadIssue& issue : scene.getIssues()) {
+            ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+        }
+        const TSceneDescription& d = scene.getDescription();
+        for (const std::string& mesh : d.meshFiles) {
+            EXPECT_TRUE(fs::is_regular_file(kData + "meshes/" + mesh)) << mesh;
+        }
+        for (const auto& [name, object] : d.objects) {
+            SCOPED_TRACE("line " + std::to_string(object.line) + ": " + name);
+            LoadedMesh mesh;
+            std::string error;
+            ASSERT_TRUE(loadMesh(kData + "meshes/" + object.meshFile, mesh, error))
+                << object.meshFile << ": " << error;
+            EXPECT_TRUE(spheres.count(object.meshFile)) << "no bounding sphere";
+            EXPECT_FALSE(object.materials.empty());
+            for (const TSceneMaterialData& m : object.materials) {
+                EXPECT_GE(m.id, 1);
+                EXPECT_LE(m.id, int(mesh.contents.ranges.size())) << "no such sub-mesh";
+                texture(m.diffuse);
+                texture(m.normal);
+                texture(m.specular);
+                if (m.kind != "objeto") {
+                    texture(m.lightmap);
+                }
+                if (m.kind == "terreno") {
+                    texture(m.diffuse2);
+                    texture(m.normal2);
+                    texture(m.specular2);
+                    texture(m.mask);
+                } else if (m.kind != "objeto") {
+                    texture(m.suciedad);
+                }
+            }
+            if (object.animated) {
+                rigidPath(object.animationSource);
+            }
+        }
+        // A tag repeated keeps the first effect, and the scripts' rigid
+        // animation calls reach a tag only when no object has that name.
+        std::set<std::string> tags;
+        for (const TSceneEffectData& effect : d.effects) {
+            SCOPED_TRACE(effect.name);
+            EXPECT_TRUE(tags.insert(effect.name).second) << "tag used twice";
+            EXPECT_EQ(d.objects.count(effect.name), 0u) << "an object hides the tag";
+            EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + effect.ficheroEfecto))
+                << effect.ficheroEfecto;
+            if (effect.animated) {
+                rigidPath(effect.animationSource);
+            }
+        }
+        for (const TGrassPatchData& patch : d.grassPatches) {
+            const std::string mesh = scene.getMeshFolder() + patch.mesh;
+            EXPECT_TRUE(fs::is_regular_file(kData + "meshes/" + mesh)) << "grass " << mesh;
+            texture(patch.textura);
+        }
+        texture(scene.getSkyTexture());
+    }
+    EXPECT_GE(levels, 1);
+}
+
+// Level 0's pieces stand on the ground: each placed object's origin lies on
+// the terrain (within the terrain grid's reach on the ramp).
+TEST(DataCheckTest, LevelZeroObjectsStandOnTheTerrain) {
+    XMLScene scene;
+    ASSERT_TRUE(scene.load(kData + "nivel_0/scene.xml"));
+    LoadedMesh terrain;
+    std::string error;
+    ASSERT_TRUE(loadMesh(kData + "meshes/nivel_0/terreno.mesh", terrain, error)) << error;
+    int placed = 0;
+    for (const auto& [name, object] : scene.getDescription().objects) {
+        const std::vector<float> m = parseFloats(object.transform);
+        ASSERT_GE(m.size(), 16u) << name;
+        const float x = m[12] / m[15], y = m[13] / m[15], z = m[14] / m[15];
+        if (x == 0.0f && y == 0.0f && z == 0.0f) {
+            continue;  // built in place (terrain, plaza, railway)
+        }
+        ++placed;
+        // Height of the triangle under (x, z).
+        float ground = -1e9f;
+        const auto& idx = terrain.contents.indices;
+        for (size_t t = 0; t + 2 < idx.size() && ground < -1e8f; t += 3) {
+            const glm::vec3 a = terrain.positions[idx[t]], b = terrain.positions[idx[t + 1]],
+                            c = terrain.positions[idx[t + 2]];
+            const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+            const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+            const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+            if (u >= -1e-4f && v >= -1e-4f && u + v <= 1.0f + 1e-4f) {
+                ground = u * a.y + v * b.y + (1.0f - u - v) * c.y;
+            }
+        }
+        EXPECT_NEAR(y, ground, 0.05f) << name << " at (" << x << ", " << z << ")";
+    }
+    EXPECT_GE(placed, 50);
 }
 
 // ---- Level 0's collision --------------------------------------------------

@@ -26,9 +26,13 @@ Rgb pixel(const ImageData& image, int x, int y) {
 TEST(MenuFrameTest, ShowsTheSkyAndTheLitCharacter) {
     TempDir dir;
     const std::string shot = dir.file("menu.png");
-    const std::string command =
-        std::string("cd ") + DROVANTA_SOURCE_DIR + " && " + DROVANTA_BINARY_DIR +
-        "/drovanta_driver --frames 3 --shot 3:" + shot + " > /dev/null 2>&1";
+    const std::string early = dir.file("early.png");
+    // The end of the load fades the picture in from black ("quitar_tinte",
+    // 0.15 s): frame 2 is 1/60 s into it, frame 15 well past it.
+    const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR + " && " +
+                                DROVANTA_BINARY_DIR +
+                                "/drovanta_driver --frames 15 --shot 2:" + early +
+                                " --shot 15:" + shot + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ImageData image;
     std::string error;
@@ -62,6 +66,17 @@ TEST(MenuFrameTest, ShowsTheSkyAndTheLitCharacter) {
     }
     EXPECT_GT(coloured, 200) << "no character in the middle";
     EXPECT_GT(brightness / (3 * count), 40) << "the middle is dark";
+
+    ImageData fading;
+    ASSERT_TRUE(loadImageFile(early, fading, error)) << error;
+    long earlyBrightness = 0;
+    for (int y = 150; y < 450; ++y) {
+        for (int x = 400; x < 624; ++x) {
+            const Rgb c = pixel(fading, x, y);
+            earlyBrightness += c.r + c.g + c.b;
+        }
+    }
+    EXPECT_LT(earlyBrightness * 3, brightness) << "the menu does not fade in from black";
 }
 
 }  // namespace

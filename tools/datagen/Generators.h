@@ -21,6 +21,7 @@ struct MeshSummary {
 };
 
 void generateTextures(COutput& out, const CFont& font);
+void generateSigns(COutput& out, const CFont& font);
 // The test character's skin, also used to colour its previews.
 CImage characterSkinImage();
 void generateSounds(COutput& out);
