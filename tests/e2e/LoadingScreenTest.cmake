@@ -1,14 +1,14 @@
-# Runs the driver through the load and one menu frame, saving the last
+# Runs the driver through the load and the menu's fade in from black, saving the last
 # loading-screen frame and the menu frame as BMP files, then checks their
 # pixels loosely: the loading screen shows its caption and figure on black,
 # and the menu frame shows the sky at its top.
 file(REMOVE ${LOAD_SHOT} ${MENU_SHOT})
-execute_process(COMMAND ${DRIVER} --frames 2 --shot-loading ${LOAD_SHOT} --shot 2:${MENU_SHOT} --state
+execute_process(COMMAND ${DRIVER} --frames 15 --shot-loading ${LOAD_SHOT} --shot 15:${MENU_SHOT} --state
                 RESULT_VARIABLE result OUTPUT_VARIABLE output)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "driver failed (${result}):\n${output}")
 endif()
-if(NOT output MATCHES "frame 2 state 1")
+if(NOT output MATCHES "frame 15 state 1")
     message(FATAL_ERROR "unexpected states:\n${output}")
 endif()
 
