@@ -15,6 +15,7 @@
 #include "render/SkeletalModelCache.h"
 #include "render/TextureManager.h"
 #include "world/CollisionWorld.h"
+#include "world/Inventario.h"
 
 class CDebugText;
 class CInput;
@@ -51,7 +52,7 @@ public:
     CEffectCache effects;
     standin::CLogic logic;
     CCollisionWorld collisionWorld;
-    standin::CInventario inventario;
+    CInventario inventario;
     standin::CCutscenePlayer cutscenes;
     XMLAudio audio;
     CBoundingSphereTable boundingSpheres;

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "platform/IRenderDevice.h"
 #include "render/CameraHost.h"
+#include "world/WorldServices.h"
 
 namespace {
 
@@ -58,12 +59,28 @@ void CGameSystems::resetSprites() {
     g_renderer.sprites.reset();
 }
 void CGameSystems::loadCatalogue() {
+    // Entities reach these from their first initialisation on.
+    TWorldServices& services = worldServices();
+    services.renderer = &g_renderer;
+    services.trackers = &g_entityManager.trackers;
+    services.catalogue = &g_game.inventario;
+    services.boundingSpheres = &g_game.boundingSpheres;
+    services.skeletalModels = &g_game.skeletalModels;
+    services.rigidAnims = &g_game.rigidAnims;
+    services.renderSources.effect = g_renderer.getEffect();
+    services.renderSources.textures = &g_game.textures;
+    services.renderSources.meshes = &g_game.meshes;
     g_game.inventario.load();
 }
 void CGameSystems::loadBoundingSpheres() {
     g_game.boundingSpheres.load();
 }
 void CGameSystems::loadEntityManager() {
+    g_entityManager.setTimeScaler(&g_timeScaler);
+    g_entityManager.addForgetHook([](IEntity* entity) {
+        g_cameraManager.forgetEntity(entity);
+        g_game.collisionWorld.forgetEntity(entity);
+    });
     g_entityManager.load();
 }
 void CGameSystems::loadPlayer(const std::string& file) {
@@ -116,7 +133,7 @@ void CGameSystems::resetRenderer() {
     g_renderer.reset();
 }
 void CGameSystems::reloadEntityManagers() {
-    g_entityManager.reloadLevel();
+    g_entityManager.reloadLevel([] { g_loadingScreen.refresh(); });
 }
 void CGameSystems::reloadPlayerModel() {
     g_player.reloadModel();

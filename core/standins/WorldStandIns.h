@@ -11,22 +11,6 @@
 
 namespace standin {
 
-class CCartelManager {
-public:
-    void showCartelInHoldOut(const std::string&, float, float) {}
-    void update(float) {}
-};
-
-class CEntityManager {
-public:
-    void load() {}
-    void reloadLevel() { hud.init(); }
-    void update(float) {}
-
-    CCartelManager carteles;
-    CGuiHud hud;
-};
-
 class CScene {
 public:
     void removeTemporaryCollision() {}
@@ -34,11 +18,6 @@ public:
     // adds the level's scenery collisions to the game's collision world.
     void load(const std::string& levelPath, const std::string& file);
     void update(float) {}
-};
-
-class CInventario {
-public:
-    void load() {}
 };
 
 }  // namespace standin
