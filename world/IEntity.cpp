@@ -15,8 +15,11 @@ void IEntity::setPositionDirectionScale(const Vec3& newPosition, const Vec3& dir
     position = newPosition;
     float pitch = 0.0f;
     yawPitchFromDirection(vec3Normalize(direction), yaw, pitch);
+    // A positive rotation about X turns +Z downwards; the pitch is positive
+    // for a rising direction, so the tilt takes its opposite to point the
+    // model's +Z along the direction.
     world = matrixMultiply(
-        matrixMultiply(matrixMultiply(matrixScaling(scale, scale, scale), matrixRotationX(pitch)),
+        matrixMultiply(matrixMultiply(matrixScaling(scale, scale, scale), matrixRotationX(-pitch)),
                        matrixRotationY(yaw)),
         matrixTranslation(position));
 }

@@ -36,7 +36,8 @@ public:
     // after changing the position or the yaw.
     void updateWorldMatrix();
     // The direction (normalised here) gives the yaw and a pitch; the world
-    // matrix tilts by the pitch before turning by the yaw.
+    // matrix tilts the model's +Z up or down by the pitch, then turns it by
+    // the yaw, so +Z ends up along the direction.
     void setPositionAndDirection(const Vec3& newPosition, const Vec3& direction);
     void setPositionDirectionScale(const Vec3& newPosition, const Vec3& direction, float scale);
 
