@@ -78,6 +78,8 @@ inline void addDefault(CAnimationSet& set, const std::string& destiny, const cha
     record.name = animation;
     record.weight = weight;
     record.weightTarget = weight;
+    // Actions hold their last pose, so their whole root travel is taken.
+    record.autoLock = true;
     std::unique_ptr<IOperacionAnim> op = TTransitionEntry::makeOperation(element);
     op->configure(record, set.animIds);
     TTransitionEntry& entry = set.transitions[set.firstId(destiny)];

@@ -10,7 +10,7 @@
 
 namespace {
 
-using entityfixtures::WorldFixture;
+class EntityInWorldTest : public entityfixtures::WorldFixture {};
 
 void expectNear(const Vec3& a, const Vec3& b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
@@ -91,7 +91,7 @@ TEST(EntityTest, MovesAlongTheHeadingAndRebuildTheMatrix) {
     expectNear(transformCoord(Vec3(0.0f), e.world), Vec3(1, 2, 3), "setPosition");
 }
 
-TEST_F(WorldFixture, ActivationPutsTheItemsInTheRenderListsOnce) {
+TEST_F(EntityInWorldTest, ActivationPutsTheItemsInTheRenderListsOnce) {
     TEntity e;
     e.initFromCatalogue("caja", "");
     ASSERT_EQ(e.renderProxy.items.size(), 2u);
@@ -119,7 +119,7 @@ TEST_F(WorldFixture, ActivationPutsTheItemsInTheRenderListsOnce) {
     }
 }
 
-TEST_F(WorldFixture, CatalogueInitialisationTakesTheMeshNameAndEachSubmaterialsTextures) {
+TEST_F(EntityInWorldTest, CatalogueInitialisationTakesTheMeshNameAndEachSubmaterialsTextures) {
     TEntity e;
     e.initFromCatalogue("caja", "otro_grupo");
     EXPECT_EQ(e.name, "prop.mesh") << "the mesh name, not the catalogue name";
@@ -137,7 +137,7 @@ TEST_F(WorldFixture, CatalogueInitialisationTakesTheMeshNameAndEachSubmaterialsT
     EXPECT_EQ(trackers_.find(first[0]), nullptr);
 }
 
-TEST_F(WorldFixture, DestroyingAnActiveEntityTakesItsItemsAndTrackersAway) {
+TEST_F(EntityInWorldTest, DestroyingAnActiveEntityTakesItsItemsAndTrackersAway) {
     {
         TEntity e;
         e.initFromCatalogue("caja", "");
@@ -148,7 +148,7 @@ TEST_F(WorldFixture, DestroyingAnActiveEntityTakesItsItemsAndTrackersAway) {
     EXPECT_EQ(trackers_.runningCount(), 0u);
 }
 
-TEST_F(WorldFixture, HighlightAddsRimAndAlphaAndOffClearsEveryParameter) {
+TEST_F(EntityInWorldTest, HighlightAddsRimAndAlphaAndOffClearsEveryParameter) {
     TestObject o;
     o.initFromCatalogue("caja", "");
     o.setHighlight(true);
@@ -193,7 +193,7 @@ TEST(EntityTest, HighlightPulsesBetweenItsBounds) {
     }
 }
 
-TEST_F(WorldFixture, OnlyAnActiveObjectWithAHitVolumeIsHittable) {
+TEST_F(EntityInWorldTest, OnlyAnActiveObjectWithAHitVolumeIsHittable) {
     TestObject o;
     EXPECT_FALSE(o.isHittable());
     o.hitObject = std::make_unique<CObjeto_colision_LOD>(3u);
