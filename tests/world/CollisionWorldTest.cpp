@@ -522,3 +522,30 @@ TEST_F(CollisionWorldTest, BodiesWithoutACharacterOwnerAreRefused) {
 }
 
 }  // namespace
+
+// The entity manager tells the world about an entity it is deleting: the
+// bodies it owns leave every scene, and a deleted player is never told to
+// forget anything again.
+TEST_F(CollisionWorldTest, ForgottenEntitiesLeaveTheWorldAndAreNeverCalledAgain) {
+    TestPlayer& player = add<TestPlayer>(0.0f, 0.0f, 0.0f);
+    TestCharacter& alien = add(0.5f, 0.0f, 0.0f);
+    TestCharacter& other = add(5.0f, 0.0f, 0.0f);
+    CObjeto_colision_LOD* alienBody = &bodyOf(alien);
+
+    world.forgetEntity(&alien);
+    const auto& left = world.getCharacters();
+    EXPECT_EQ(std::count(left.begin(), left.end(), alienBody), 0);
+    EXPECT_EQ(player.forgotten, (std::vector<CObjeto_colision*>{alienBody}));
+    world.update();
+    for (const auto& contact : world.getContacts()) {
+        EXPECT_NE(contact->first, alienBody);
+        EXPECT_NE(contact->second, alienBody);
+    }
+    std::vector<CObjeto_colision*> near = world.queryCharactersInSphere(0.5f, 1.0f, 0.0f, 0.2f);
+    EXPECT_EQ(std::count(near.begin(), near.end(), alienBody), 0);
+
+    world.forgetEntity(&player);
+    player.onForget = [](CObjeto_colision*) { ADD_FAILURE() << "a forgotten player was called"; };
+    destroy(other);
+    world.forgetEntity(nullptr);
+}
