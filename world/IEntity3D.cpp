@@ -87,9 +87,9 @@ void IEntity3D::buildRenderItems(const TEntidadData& record) {
     name = record.mesh;
     const TRenderItemSources& sources = worldServices().renderSources;
     std::vector<TRenderItem> items;
-    IVertexBuffer* buffer =
-        sources.meshes != nullptr && !record.mesh.empty() ? sources.meshes->getMesh(record.mesh)
-                                                          : nullptr;
+    IVertexBuffer* buffer = sources.meshes != nullptr && !record.mesh.empty()
+                                ? sources.meshes->getMesh(record.mesh)
+                                : nullptr;
     for (int range = 0; buffer != nullptr && range < buffer->rangeCount(); ++range) {
         const TTexturaData* textures = pickRandomTextureSet(record, range);
         TRenderItem item;

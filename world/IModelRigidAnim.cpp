@@ -34,8 +34,8 @@ void IModelRigidAnim::initFromCatalogue(const std::string& catalogueName,
     setAnimation(record->animacion);
     if (rigidAnim_ != nullptr && !rigidAnim_->keys.empty()) {
         const TRigidKey& k = rigidAnim_->keys.front();
-        baseMatrix = matrixFromRotationTranslation(Quat(k.qw, k.qx, k.qy, k.qz),
-                                                   Vec3(k.x, k.y, k.z));
+        baseMatrix =
+            matrixFromRotationTranslation(Quat(k.qw, k.qx, k.qy, k.qz), Vec3(k.x, k.y, k.z));
     }
 }
 

@@ -107,7 +107,8 @@ void XMLInventario::onStartElement(const std::string& name, const XMLAttributes&
     } else if (name == "tracker" || name == "tracker_arma") {
         tracker_.anclaje = getString(a, "anclaje", "");
     } else if (name == "entidad_tracker") {
-        tracker_.refs.push_back({getString(a, "entidad_name", ""), getString(a, "entidad_grupo", "")});
+        tracker_.refs.push_back(
+            {getString(a, "entidad_name", ""), getString(a, "entidad_grupo", "")});
     }
 }
 

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-
 // One texture set: the nine names in the renderer's order. The catalogue
 // fills diffuse, normal, specular, lightmap and dirt only.
 using TTexturaData = TTextureSet;

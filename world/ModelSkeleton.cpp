@@ -6,8 +6,7 @@ TModelSkeleton::~TModelSkeleton() {
     deactivate();
 }
 
-void TModelSkeleton::initFromCatalogue(const std::string& catalogueName,
-                                       const std::string& group) {
+void TModelSkeleton::initFromCatalogue(const std::string& catalogueName, const std::string& group) {
     const TEntidadData* record = lookUp(catalogueName, group);
     if (record != nullptr) {
         loadModel(record->animacion);

@@ -15,7 +15,9 @@ class CObjeto_colision;
 class IPersonaje : public IModelSkeleton {
 public:
     IPersonaje(bool isPlayerFlag, bool collidesWithSceneryFlag, float height)
-        : isPlayer(isPlayerFlag), collidesWithScenery(collidesWithSceneryFlag), groundHeight(height) {}
+        : isPlayer(isPlayerFlag),
+          collidesWithScenery(collidesWithSceneryFlag),
+          groundHeight(height) {}
     ~IPersonaje() override { IPersonaje::deactivate(); }
 
     void update(float) override {}

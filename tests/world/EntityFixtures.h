@@ -119,9 +119,8 @@ protected:
         skeletalModels_.setLoader(
             [this](const std::string&, CAnimationSet& set) { ids_ = buildFixtureSet(set); });
         ASSERT_TRUE(spheres_.loadText(R"(<r><bs mesh="prop.mesh" radius="2.5"/></r>)"));
-        ASSERT_TRUE(catalogue_.loadText(kCatalogue)) << (catalogue_.getIssues().empty()
-                                                             ? std::string()
-                                                             : catalogue_.getIssues()[0].text);
+        ASSERT_TRUE(catalogue_.loadText(kCatalogue))
+            << (catalogue_.getIssues().empty() ? std::string() : catalogue_.getIssues()[0].text);
         TWorldServices services;
         services.renderer = &renderer_;
         services.trackers = &trackers_;

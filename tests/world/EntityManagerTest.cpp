@@ -80,8 +80,7 @@ TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
     int refreshes = 0;
     manager.reloadLevel([&] { ++refreshes; });
     EXPECT_EQ(calls, (std::vector<std::string>{"carteles.reload", "indicadores.clear",
-                                               "barriles.clear", "explosiones.clear",
-                                               "hud.init"}));
+                                               "barriles.clear", "explosiones.clear", "hud.init"}));
     EXPECT_EQ(refreshes, 6);
 }
 
@@ -105,11 +104,17 @@ TEST_F(EntityManagerTest, RemovalDuringTheUpdateWaitsForTheFixedPoint) {
         int removed;
         std::vector<std::string> expected;
     } const rows[] = {
-        {"an entity removing itself was deleted under its own update", 1, 1,
+        {"an entity removing itself was deleted under its own update",
+         1,
+         1,
          {"update 0", "update 1", "update 2", "hook 1", "delete 1"}},
-        {"a later entity removed was still updated", 0, 2,
+        {"a later entity removed was still updated",
+         0,
+         2,
          {"update 0", "update 1", "hook 2", "delete 2"}},
-        {"an earlier entity removed was deleted mid-loop", 2, 0,
+        {"an earlier entity removed was deleted mid-loop",
+         2,
+         0,
          {"update 0", "update 1", "update 2", "hook 0", "delete 0"}},
     };
     for (const Row& r : rows) {
@@ -213,8 +218,8 @@ TEST_F(EntityManagerTest, RemovalsThatADeletionRequestsAreCarriedOutToo) {
     manager.remove(owner);
     manager.update(0.0f);
     EXPECT_EQ(manager.entityCount(), 0u);
-    EXPECT_EQ(journal, (std::vector<std::string>{"update carried", "delete owner",
-                                                 "delete carried"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"update carried", "delete owner", "delete carried"}));
 }
 
 TEST_F(EntityManagerTest, RemoveAllDeletesEveryEntityWithItsHooks) {

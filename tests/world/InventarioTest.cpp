@@ -12,8 +12,8 @@
 namespace {
 
 std::string record(const char* name, const char* tipo, const char* textura = "") {
-    return std::string("<entidad name='") + name + "' grupo='g' tipo='" + tipo + "' mesh='m.mesh'>" +
-           textura + "</entidad>\n";
+    return std::string("<entidad name='") + name + "' grupo='g' tipo='" + tipo +
+           "' mesh='m.mesh'>" + textura + "</entidad>\n";
 }
 
 const char* const kPlain = "<textura><difusa value='d.dds'/></textura>";

@@ -2,9 +2,8 @@
 #include "world/AnimationMixer.h"
 #include "world/ModelSkeleton.h"
 
-#include <gtest/gtest.h>
-
 #include <cal3d/cal3d.h>
+#include <gtest/gtest.h>
 
 namespace {
 
