@@ -1,9 +1,16 @@
 #include "core/TimeScaler.h"
+#include "core/standins/EntityStandIns.h"
+#include "render/CameraHost.h"
+#include "render/CameraManager.h"
+#include "render/Light.h"
+#include "world/CollisionWorld.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
+#include "world/Objeto_colision_LOD.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -232,6 +239,70 @@ TEST_F(EntityManagerTest, RemoveAllDeletesEveryEntityWithItsHooks) {
     EXPECT_EQ(hooks, 2);
     EXPECT_EQ(manager.entityCount(), 0u);
     EXPECT_EQ(manager.resolve(a), nullptr);
+}
+
+// A camera host that notes every entity the camera asks about.
+class AskedHost : public ICameraHost {
+public:
+    bool isGamePaused() const override { return false; }
+    Vec3 getEntityPosition(const IEntity* entity) const override {
+        asked.push_back(entity);
+        return Vec3(0.0f);
+    }
+    Vec3 getBonePosition(const IEntity* entity, const std::string&,
+                         const Vec3& fallback) const override {
+        asked.push_back(entity);
+        return fallback;
+    }
+    Vec3 getPlayerPosition() const override { return Vec3(0.0f); }
+    float getPlayerYaw() const override { return 0.0f; }
+    bool isPlayerAimingRevolver() const override { return false; }
+    void parkPlayerCameraMode(int) override {}
+    void setPlayerCameraMode(int) override {}
+    Vec3 getBossPosition() const override { return Vec3(0.0f); }
+    float getBossYaw() const override { return 0.0f; }
+    void showGodRays(float, const Vec3&) override {}
+    mutable std::vector<const IEntity*> asked;
+};
+
+class Walker : public IPersonaje {
+public:
+    Walker() : IPersonaje(false, true, 0.0f) {}
+};
+
+// The hooks the game installs: once the entity is deleted, the camera no
+// longer follows it and the collision world no longer holds its body.
+TEST_F(EntityManagerTest, DeletedEntityIsForgottenByTheCameraAndTheCollisionWorld) {
+    AskedHost host;
+    TLight light;
+    CCameraManager cameras;
+    cameras.init(&host, nullptr, &light);
+    CCollisionWorld world;
+    manager.addForgetHook([&](IEntity* gone) {
+        cameras.forgetEntity(gone);
+        world.forgetEntity(gone);
+    });
+
+    auto walker = std::make_unique<Walker>();
+    Walker* raw = walker.get();
+    CObjeto_colision_LOD body(kTagCharacterBody);
+    body.makeCapsule(0.5f, 1.75f);
+    body.setOwner(raw);
+    world.addCharacter(&body);
+    EntityHandle handle = manager.add(std::move(walker));
+    cameras.setFollowedEntity(raw);
+    cameras.update(1.0f / 60.0f);
+    ASSERT_NE(std::find(host.asked.begin(), host.asked.end(), raw), host.asked.end())
+        << "the camera was meant to follow the walker";
+
+    manager.remove(handle);
+    manager.update(0.0f);
+    host.asked.clear();
+    cameras.update(1.0f / 60.0f);
+    EXPECT_EQ(std::find(host.asked.begin(), host.asked.end(), raw), host.asked.end())
+        << "the camera still follows a deleted entity";
+    EXPECT_TRUE(world.getCharacters().empty()) << "the world still holds its body";
+    world.update();
 }
 
 }  // namespace
