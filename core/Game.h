@@ -17,6 +17,7 @@
 #include "render/TextureManager.h"
 #include "scripting/Logic.h"
 #include "world/CollisionWorld.h"
+#include "world/Inventario.h"
 
 class CDebugText;
 class CInput;
@@ -56,7 +57,7 @@ public:
     CCollisionWorld collisionWorld;
     CGameLogicWorld logicWorld;
     CLogic logic;
-    standin::CInventario inventario;
+    CInventario inventario;
     standin::CCutscenePlayer cutscenes;
     XMLAudio audio;
     CBoundingSphereTable boundingSpheres;

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "platform/IRenderDevice.h"
 #include "render/CameraHost.h"
+#include "world/WorldServices.h"
 
 namespace {
 
@@ -58,6 +59,17 @@ void CGameSystems::resetSprites() {
     g_renderer.sprites.reset();
 }
 void CGameSystems::loadCatalogue() {
+    // Entities reach these from their first initialisation on.
+    TWorldServices& services = worldServices();
+    services.renderer = &g_renderer;
+    services.trackers = &g_entityManager.trackers;
+    services.catalogue = &g_game.inventario;
+    services.boundingSpheres = &g_game.boundingSpheres;
+    services.skeletalModels = &g_game.skeletalModels;
+    services.rigidAnims = &g_game.rigidAnims;
+    services.renderSources.effect = g_renderer.getEffect();
+    services.renderSources.textures = &g_game.textures;
+    services.renderSources.meshes = &g_game.meshes;
     g_game.inventario.load();
 }
 void CGameSystems::loadBoundingSpheres() {
@@ -76,6 +88,11 @@ void CGameSystems::loadEntityManager() {
         signs.screenHeight = g_device->backBufferHeight();
     }
     g_entityManager.carteles.setServices(signs);
+    g_entityManager.setTimeScaler(&g_timeScaler);
+    g_entityManager.addForgetHook([](IEntity* entity) {
+        g_cameraManager.forgetEntity(entity);
+        g_game.collisionWorld.forgetEntity(entity);
+    });
     g_entityManager.load();
 }
 void CGameSystems::loadPlayer(const std::string& file) {
@@ -128,7 +145,7 @@ void CGameSystems::resetRenderer() {
     g_renderer.reset();
 }
 void CGameSystems::reloadEntityManagers() {
-    g_entityManager.reloadLevel();
+    g_entityManager.reloadLevel([] { g_loadingScreen.refresh(); });
 }
 void CGameSystems::reloadPlayerModel() {
     g_player.reloadModel();
@@ -220,8 +237,6 @@ void CGameSystems::updateCutscenes(float dt) {
 }
 void CGameSystems::updateEntityManager(float dt) {
     g_entityManager.update(dt);
-    // Signs and fades keep the player's pace when the world slows down.
-    g_entityManager.carteles.update(g_timeScaler.getPlayerStep());
 }
 void CGameSystems::setHudVisible(bool visible) {
     g_entityManager.hud.setVisible(visible);

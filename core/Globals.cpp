@@ -7,7 +7,7 @@
 
 CGame g_game;
 CRenderer g_renderer;
-standin::CEntityManager g_entityManager;
+CEntityManager g_entityManager;
 CInput g_input;
 CTimeScaler g_timeScaler;
 standin::TEntityPlayer g_player;

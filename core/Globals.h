@@ -20,6 +20,7 @@
 #include "render/CameraManager.h"
 #include "render/Light.h"
 #include "render/Renderer.h"
+#include "world/EntityManager.h"
 
 #include <memory>
 
@@ -39,7 +40,7 @@ struct DebugSwitches {
 
 extern CGame g_game;
 extern CRenderer g_renderer;
-extern standin::CEntityManager g_entityManager;
+extern CEntityManager g_entityManager;
 extern CInput g_input;
 extern CTimeScaler g_timeScaler;
 extern standin::TEntityPlayer g_player;

@@ -223,7 +223,7 @@ void CCollisionWorld::addCharacter(CObjeto_colision_LOD* body) {
     characters_.push_back(body);
     DT_Object* object = body->getObject();
     enter(groundScene_, groundTable_, object, characterGroundClass_);
-    if (owner->collidesWithCharacters) {
+    if (owner->collidesWithScenery) {
         enter(characterScene_, characterTable_, object, characterClass_);
         enter(hitScene_, hitTable_, object, characterHitClass_);
         enter(sceneryScene_, sceneryTable_, object, characterSceneryClass_);
@@ -292,6 +292,23 @@ void CCollisionWorld::removeCharacter(CObjeto_colision_LOD* body) {
     for (DT_Scene* scene :
          {groundScene_, characterScene_, hitScene_, sceneryScene_, triggerScene_}) {
         DT_RemoveObject(scene, object);
+    }
+}
+
+void CCollisionWorld::forgetEntity(const IEntity* entity) {
+    if (entity == nullptr) {
+        return;
+    }
+    // A copy: removal erases from the group being walked.
+    std::vector<CObjeto_colision*> bodies = characters_;
+    for (CObjeto_colision* body : bodies) {
+        auto* lod = static_cast<CObjeto_colision_LOD*>(body);
+        if (static_cast<const IEntity*>(lod->getOwner()) == entity) {
+            removeCharacter(lod);
+        }
+    }
+    if (player_ != nullptr && static_cast<const IEntity*>(player_) == entity) {
+        player_ = nullptr;
     }
 }
 
@@ -405,7 +422,7 @@ bool CCollisionWorld::isCharacter(const CObjeto_colision* object) const {
 }
 
 bool CCollisionWorld::inHitScene(const CObjeto_colision* object) const {
-    return isCharacter(object) && characterOf(object)->collidesWithCharacters;
+    return isCharacter(object) && characterOf(object)->collidesWithScenery;
 }
 
 void CCollisionWorld::placeCharacterBodies() {

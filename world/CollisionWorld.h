@@ -11,6 +11,7 @@
 class CObjeto_colision;
 class CObjeto_colision_LOD;
 class CObjeto_colision_suelo;
+class IEntity;
 class IPersonaje;
 class TEntityPlayer;
 struct LoadIssue;
@@ -53,7 +54,7 @@ public:
     void addGround(CObjeto_colision_suelo* object);
     // Reads the owner's flags once: the body enters the ground scene always,
     // the character, hit and scenery scenes when the owner collides with
-    // characters, the trigger scene when the owner is the player. A body
+    // scenery, the trigger scene when the owner is the player. A body
     // without a character owner is refused with a warning.
     void addCharacter(CObjeto_colision_LOD* body);
     void addScenery(CObjeto_colision* object);
@@ -70,6 +71,10 @@ public:
     void removeFromTriggerScene(CObjeto_colision* object);
     void removeTrigger(CObjeto_colision* object);
     void removeScenery(CObjeto_colision* object);
+    // The entity is about to be deleted: every character body it owns
+    // leaves as removeCharacter takes it out, and the world no longer names
+    // it as the player. Its bodies are not deleted.
+    void forgetEntity(const IEntity* entity);
     // Deletes the ground and scenery objects; characters, triggers and bone
     // objects stay.
     void clearLevel();
@@ -111,7 +116,7 @@ public:
     }
 
     // --- queries ---
-    // Character bodies (that collide with characters) the volume touches, in
+    // Character bodies (whose owners collide with scenery) the volume touches, in
     // contact order; excluded (may be null) is never among them and keeps its
     // own place in the hit scene.
     std::vector<CObjeto_colision*> queryCharactersTouching(CObjeto_colision* volume,

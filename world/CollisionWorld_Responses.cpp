@@ -23,7 +23,7 @@ bool sparedFromDash(int state) {
 // other over. Returns false when the player has no special treatment.
 bool playerWeights(IPersonaje& player, IPersonaje& other, float playerSpeed, float& wPlayer,
                    float& wOther) {
-    if (!player.dashHitActive) {
+    if (!player.dashWindow) {
         if (playerSpeed < kMargin) {
             wPlayer = 0.0f;
             wOther = 1.0f;
@@ -165,7 +165,7 @@ void CCollisionWorld::snapToGround() {
     for (const auto& [body, ground] : chosen) {
         IPersonaje* owner = characterOf(body);
         const float h = ground->getHeightAt(body->getPosition());
-        owner->position.y = h + owner->heightAboveGround;
+        owner->position.y = h + owner->groundHeight;
         owner->updateWorldMatrix();
         const Vec3& p = owner->position;
         body->setPosition(p.x, p.y + body->getRadius(), p.z);

@@ -1,8 +1,8 @@
 #include "world/RigidAnimPlayer.h"
 
 #include "core/MathHelpers.h"
-#include "core/standins/EntityStandIns.h"
 #include "render/RigidAnimCache.h"
+#include "world/IEntity.h"
 #include "world/RigidAnimData.h"
 
 void CRigidAnimPlayer::setAnimation(CRigidAnimCache& cache, const std::string& name) {
@@ -45,7 +45,9 @@ Matrix CRigidAnimPlayer::samplePose() const {
 
 void CRigidAnimPlayer::setTransform(const Matrix& matrix) {
     matrix_ = matrix;
-    if (owner_ != nullptr) {
+    if (poseSink_) {
+        poseSink_(matrix);
+    } else if (owner_ != nullptr) {
         owner_->world = matrix;
         owner_->position = Vec3(matrix[3]) / matrix[3][3];
     }

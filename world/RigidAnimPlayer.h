@@ -8,6 +8,7 @@
 
 #include "core/Math.h"
 
+#include <functional>
 #include <string>
 
 class CRigidAnimCache;
@@ -24,6 +25,10 @@ public:
     void setAnimation(CRigidAnimCache& cache, const std::string& name);
     void setData(const TRigidAnimData* data) { data_ = data; }
     void setOwner(IEntity* owner) { owner_ = owner; }
+    // Where poses go instead of the owner's matrix and position: an owner
+    // that places itself by its own rule (a rigid model entity) takes them
+    // here. The player still keeps each pose as its current matrix.
+    void setPoseSink(std::function<void(const Matrix&)> sink) { poseSink_ = std::move(sink); }
 
     // Starts from the current key: looping when the loop flag is set.
     void play(bool deactivateAtEnd);
@@ -42,6 +47,9 @@ public:
     int getKey() const { return key_; }
     float getTime() const { return time_; }
     int getPlayState() const { return playState_; }
+    bool getDeactivateAtEnd() const { return deactivateAtEnd_; }
+    // The time step of the last update.
+    float getFrameDt() const { return frameDt_; }
     const Matrix& getMatrix() const { return matrix_; }
     bool loop = false;
 
@@ -57,4 +65,5 @@ private:
     float frameDt_ = 0.0f;
     float time_ = 0.0f;
     bool deactivateAtEnd_ = false;
+    std::function<void(const Matrix&)> poseSink_;
 };

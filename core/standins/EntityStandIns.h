@@ -1,59 +1,43 @@
 #pragma once
 
-// STAND-IN for the entity class tree and the character base until they are
-// built: IEntity, IEntity3D, IPersonaje and TEntityPlayer under their real
-// names, with only the fields and operations the collision world reads,
-// writes and calls. The real classes replace this header; code that uses
-// them includes it and nothing else of the stand-ins.
+// STAND-IN for the character base and the player until the characters are
+// built: IPersonaje and TEntityPlayer under their real names, on the real
+// entity tree, with only the fields and operations the collision world
+// reads, writes and calls. The real classes replace this header.
 
-#include "core/Math.h"
+#include "world/IModelSkeleton.h"
 
 #include <algorithm>
 #include <vector>
 
 class CObjeto_colision;
 
-class IEntity {
+class IPersonaje : public IModelSkeleton {
 public:
-    virtual ~IEntity() = default;
-
-    virtual void deactivate() { active = false; }
-
-    // Rotation about the vertical axis by the yaw, then the translation to
-    // the position.
-    void updateWorldMatrix() {
-        world = matrixMultiply(matrixRotationY(yaw), matrixTranslation(position));
-    }
-
-    Matrix world{1.0f};
-    Vec3 position{0.0f};
-    float yaw = 0.0f;
-    bool active = false;
-};
-
-class IEntity3D : public IEntity {
-public:
-    // The current smoothed forward speed.
-    virtual float getSpeed() const { return 0.0f; }
-    // source points at the world position the hit came from; the result is
-    // the character's own business.
-    virtual int hit(int /*damage*/, const Vec3* /*source*/) { return 0; }
-};
-
-class IPersonaje : public IEntity3D {
-public:
-    IPersonaje(bool isPlayerFlag, bool collidesWithCharactersFlag, float height)
+    IPersonaje(bool isPlayerFlag, bool collidesWithSceneryFlag, float height)
         : isPlayer(isPlayerFlag),
-          collidesWithCharacters(collidesWithCharactersFlag),
-          heightAboveGround(height) {}
+          collidesWithScenery(collidesWithSceneryFlag),
+          groundHeight(height) {}
+    ~IPersonaje() override { IPersonaje::deactivate(); }
 
+    void update(float) override {}
+    void activate() override { commonActivate(); }
+    void deactivate() override { commonDeactivate(); }
+    void initFromCatalogue(const std::string&, const std::string&) override {}
     float getSpeed() const override { return speed; }
+    bool isHittable() override { return isActiveWithCollision(); }
 
     bool isPlayer;
-    bool collidesWithCharacters;
+    // The body also enters the collision world's scenery, ground and hit
+    // scenes (and meets the other characters).
+    bool collidesWithScenery;
     bool sceneryCollisionOff = false;
-    bool dashHitActive = false;
-    float heightAboveGround;
+    // Set only by the player's dash, in its middle part.
+    bool dashWindow = false;
+    bool untouchable = false;
+    // Where the collision world keeps the feet above the ground; a vertical
+    // move writes the new height here.
+    float groundHeight;
     Vec3 groundDirection{0.0f, 0.0f, 1.0f};
     int state = -1;
     float speed = 0.0f;

@@ -6,6 +6,8 @@
 // by the real classes; only core/Globals, core/Game.h and
 // core/GameSystems.cpp name these types.
 
+#include "core/standins/StandInCallLog.h"
+
 namespace standin {
 
 class CMenuManager {
@@ -51,12 +53,13 @@ public:
 
 class CGuiHud {
 public:
-    void init() {}
+    void init() { log.note("hud.init"); }
     void setVisible(bool on) { visible = on; }
-    void update(float) {}
-    void render() {}
+    void update(float dt) { log.note("hud.update", dt); }
+    void render() { log.note("hud.render"); }
 
     bool visible = false;
+    TCallLog log;
 };
 
 }  // namespace standin

@@ -12,21 +12,6 @@
 
 namespace standin {
 
-class CEntityManager {
-public:
-    // The signs are real; their services are set before load.
-    void load() { carteles.load(); }
-    void reloadLevel() {
-        carteles.reload();
-        hud.init();
-    }
-    // The signs run on the player's step, apart (CGameSystems).
-    void update(float) {}
-
-    CCartelManager carteles;
-    CGuiHud hud;
-};
-
 class CScene {
 public:
     void removeTemporaryCollision() {}
@@ -34,11 +19,6 @@ public:
     // adds the level's scenery collisions to the game's collision world.
     void load(const std::string& levelPath, const std::string& file);
     void update(float) {}
-};
-
-class CInventario {
-public:
-    void load() {}
 };
 
 }  // namespace standin

@@ -22,6 +22,7 @@
 #include "render/MeshFile.h"
 #include "render/MeshManager.h"
 #include "render/TextureManager.h"
+#include "render/VertexBuffer.h"
 #include "render/VertexLayouts.h"
 #include "scripting/Logic.h"
 #include "scripting/XML_LUA_functions.h"
@@ -34,6 +35,7 @@
 #include "world/CollisionWorld.h"
 #include "world/CoreParticleCache.h"
 #include "world/Efecto.h"
+#include "world/Inventario.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/XMLAnimation.h"
 #include "world/XMLAnimationRigid.h"
@@ -165,6 +167,7 @@ std::vector<Required> requiredFiles() {
         {"ground marker frame", "textures/indicador_suelo/diana_002.dds"},
         {"ground marker frame", "textures/indicador_suelo/diana_003.dds"},
         {"bounding spheres", "xml/bounding_spheres.xml"},
+        {"object catalogue", "xml/inventario.xml"},
         {"songs named in audio.xml", "audio/music/menu.wav"},
         {"songs named in audio.xml", "audio/music/creditos.wav"},
         {"sounds named in audio.xml", "audio/sounds/click.wav"},
@@ -885,6 +888,76 @@ bool loadMesh(const std::string& path, LoadedMesh& out, std::string& error) {
         out.positions.emplace_back(p[0], p[1], p[2]);
     }
     return true;
+}
+
+// Every catalogue record names files that exist: its mesh (with a bounding
+// radius and a texture set for each of its ranges), its textures, its
+// animation file and, for effects, the effect file; tracker references name
+// records of the catalogue.
+TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
+    CLogCapture log;
+    CInventario catalogue;
+    ASSERT_TRUE(catalogue.load(kData + "xml/inventario.xml"));
+    ASSERT_GT(catalogue.size(), 0u);
+    std::set<std::string> spheres;
+    for (const Element& e : parseData(kData + "xml/bounding_spheres.xml")) {
+        if (e.name == "bs") {
+            spheres.insert(e.get("mesh"));
+        }
+    }
+    CMeshManager meshes;
+    meshes.setFolder(kData + "meshes/");
+    std::set<std::string> groups;
+    for (const char* group : {"props", "escenario_nivel_0", "personajes", "efectos"}) {
+        groups.insert(group);
+        EXPECT_FALSE(catalogue.getGroup(group).empty()) << "empty group " << group;
+    }
+    for (const std::string& group : groups) {
+        for (const TEntidadData* r : catalogue.getGroup(group)) {
+            SCOPED_TRACE(r->name);
+            bool character = r->category == kCategoryMeshPersonaje ||
+                             r->category == kCategoryMeshPersonajeTransparente;
+            if (r->category == kCategoryEfecto) {
+                EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + r->name));
+                continue;
+            }
+            ASSERT_FALSE(r->mesh.empty());
+            EXPECT_TRUE(fs::is_regular_file(kData + "meshes/" + r->mesh)) << r->mesh;
+            if (character) {
+                EXPECT_TRUE(fs::is_regular_file(kData + "xml/" + r->animacion)) << r->animacion;
+            } else {
+                EXPECT_TRUE(spheres.count(r->mesh)) << "no bounding radius for " << r->mesh;
+                if (!r->animacion.empty()) {
+                    EXPECT_TRUE(fs::is_regular_file(kData + "skeletors/" + r->animacion));
+                }
+                int ranges = meshes.getMesh(r->mesh)->rangeCount();
+                EXPECT_EQ(int(r->textureSets.size()), ranges)
+                    << "one texture list per range of " << r->mesh;
+            }
+            ASSERT_FALSE(r->textureSets.empty());
+            for (const auto& sets : r->textureSets) {
+                for (const TTexturaData& t : sets) {
+                    for (const std::string* name :
+                         {&t.diffuse, &t.normal, &t.specular, &t.lightmap, &t.dirt}) {
+                        if (!name->empty()) {
+                            EXPECT_TRUE(fs::is_regular_file(kData + "textures/" + *name)) << *name;
+                        }
+                    }
+                    EXPECT_FALSE(t.diffuse.empty());
+                }
+            }
+            for (const TTrackerEntry& tracker : r->trackers) {
+                for (const TEntidadRef& ref : tracker.refs) {
+                    EXPECT_NE(catalogue.get(ref.name, ref.grupo), nullptr) << ref.name;
+                }
+            }
+        }
+    }
+    std::size_t listed = 0;
+    for (const std::string& group : groups) {
+        listed += catalogue.getGroup(group).size();
+    }
+    EXPECT_EQ(listed, catalogue.size()) << "a record in a group this check does not walk";
 }
 
 // The table's radius covers the whole mesh, and every mesh has an entry

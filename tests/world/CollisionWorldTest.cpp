@@ -2,6 +2,7 @@
 #include "core/standins/EntityStandIns.h"
 #include "platform/Collision.h"
 #include "world/CollisionWorld.h"
+#include "world/Entity.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/Objeto_colision_suelo.h"
 
@@ -224,7 +225,7 @@ TEST_F(CollisionWorldTest, PlayerRulesOfThePushApart) {
             player = &add<TestPlayer>(0.0f, 0.0f, 0.0f);
         }
         player->speed = row.playerSpeed;
-        player->dashHitActive = row.dash;
+        player->dashWindow = row.dash;
         other->state = row.otherState;
         world.separateCharacters();
 
@@ -254,7 +255,7 @@ TEST_F(CollisionWorldTest, CharactersOverlappingOnlyVerticallyStayPut) {
     EXPECT_EQ(high.position, Vec3(0.0f, 2.5f, 0.0f));
 }
 
-// A character that does not collide with characters is only set onto the
+// A character that does not collide with scenery is only set onto the
 // ground: nothing pushes it, hit queries do not see it.
 TEST_F(CollisionWorldTest, CharacterThatCollidesWithNobodyIsOnlyGrounded) {
     addGround(CObjeto_colision_suelo::kFloor, Vec3(0, 3, 0), Vec3(20, 2, 20), false);
@@ -460,7 +461,7 @@ TEST_F(CollisionWorldTest, CharactersRemovedDuringThePushApartAreNotTouchedAgain
     TestCharacter& first = add(0.9f, 0.0f, 0.0f);
     TestCharacter& second = add(-0.9f, 0.0f, 0.0f);
     TestCharacter& third = add(0.0f, 0.0f, 0.9f);
-    player.dashHitActive = true;
+    player.dashWindow = true;
     player.speed = 3.0f;
     // The first one hit runs a query of its own, then deletes another
     // character and itself.
@@ -503,7 +504,7 @@ TEST_F(CollisionWorldTest, ClearingTheLevelDropsGroundAndSceneryOnly) {
 
 TEST_F(CollisionWorldTest, BodiesWithoutACharacterOwnerAreRefused) {
     CLogCapture log;
-    IEntity3D prop;
+    TEntity prop;
     CObjeto_colision_LOD ownerless(kTagCharacterBody), propBody(kTagCharacterBody),
         shapeless(kTagCharacterBody);
     ownerless.makeCapsule(kRadius, kLength);
@@ -521,3 +522,30 @@ TEST_F(CollisionWorldTest, BodiesWithoutACharacterOwnerAreRefused) {
 }
 
 }  // namespace
+
+// The entity manager tells the world about an entity it is deleting: the
+// bodies it owns leave every scene, and a deleted player is never told to
+// forget anything again.
+TEST_F(CollisionWorldTest, ForgottenEntitiesLeaveTheWorldAndAreNeverCalledAgain) {
+    TestPlayer& player = add<TestPlayer>(0.0f, 0.0f, 0.0f);
+    TestCharacter& alien = add(0.5f, 0.0f, 0.0f);
+    TestCharacter& other = add(5.0f, 0.0f, 0.0f);
+    CObjeto_colision_LOD* alienBody = &bodyOf(alien);
+
+    world.forgetEntity(&alien);
+    const auto& left = world.getCharacters();
+    EXPECT_EQ(std::count(left.begin(), left.end(), alienBody), 0);
+    EXPECT_EQ(player.forgotten, (std::vector<CObjeto_colision*>{alienBody}));
+    world.update();
+    for (const auto& contact : world.getContacts()) {
+        EXPECT_NE(contact->first, alienBody);
+        EXPECT_NE(contact->second, alienBody);
+    }
+    std::vector<CObjeto_colision*> near = world.queryCharactersInSphere(0.5f, 1.0f, 0.0f, 0.2f);
+    EXPECT_EQ(std::count(near.begin(), near.end(), alienBody), 0);
+
+    world.forgetEntity(&player);
+    player.onForget = [](CObjeto_colision*) { ADD_FAILURE() << "a forgotten player was called"; };
+    destroy(other);
+    world.forgetEntity(nullptr);
+}

@@ -1,4 +1,4 @@
-#include "core/standins/EntityStandIns.h"
+#include "world/Entity.h"
 #include "world/RigidAnimData.h"
 #include "world/RigidAnimPlayer.h"
 
@@ -8,10 +8,10 @@
 
 namespace {
 
-struct CountingEntity : IEntity {
+struct CountingEntity : TEntity {
     void deactivate() override {
         ++deactivations;
-        IEntity::deactivate();
+        TEntity::deactivate();
     }
     int deactivations = 0;
 };
@@ -103,7 +103,7 @@ TEST(RigidAnimPlayerTest, PlaysSegmentsInOrderAndEndsOrWraps) {
 
 TEST(RigidAnimPlayerTest, LongStepAdvancesOneKeyAndDropsTheRemainder) {
     TRigidAnimData data = threeKeys();
-    IEntity owner;
+    TEntity owner;
     CRigidAnimPlayer player(&data, &owner);
     player.loop = true;
     player.play(false);
@@ -120,7 +120,7 @@ TEST(RigidAnimPlayerTest, RotationTakesTheShortArc) {
     data.DurationPerTick = 1.0f;
     // The same rotation written as q and -q must not spin the object round.
     data.keys = {key(0, 0, 0, turn), key(0, 0, 0, -turn)};
-    IEntity owner;
+    TEntity owner;
     CRigidAnimPlayer player(&data, &owner);
     player.loop = true;
     player.play(false);
@@ -150,7 +150,7 @@ TEST(RigidAnimPlayerTest, RecordsPlaybackCannotWalkStopIt) {
         data.NumSamples = c.numSamples;
         data.keys.resize(c.keys);
         data.DurationPerTick = c.tick;
-        IEntity owner;
+        TEntity owner;
         owner.position = Vec3(5.0f);
         CRigidAnimPlayer player(&data, &owner);
         player.loop = true;

@@ -1,0 +1,317 @@
+#include "core/TimeScaler.h"
+#include "core/standins/EntityStandIns.h"
+#include "render/CameraHost.h"
+#include "render/CameraManager.h"
+#include "render/Light.h"
+#include "world/CollisionWorld.h"
+#include "world/Entity.h"
+#include "world/EntityManager.h"
+#include "world/Objeto_colision_LOD.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An entity that notes its updates and its end, and may run something of
+// its own while it updates (remove itself or others, add new entities).
+class ScriptedEntity : public TEntity {
+public:
+    ScriptedEntity(std::string entityName, std::vector<std::string>& journal)
+        : label(std::move(entityName)), log(journal) {}
+    ~ScriptedEntity() override {
+        log.push_back("delete " + label + (active ? " (still active)" : ""));
+        if (onDelete) {
+            onDelete();
+        }
+    }
+    void update(float) override {
+        log.push_back("update " + label);
+        if (std::function<void()> action = onUpdate) {
+            action();
+        }
+    }
+    std::string label;
+    std::vector<std::string>& log;
+    std::function<void()> onUpdate;
+    std::function<void()> onDelete;
+};
+
+class EntityManagerTest : public testing::Test {
+protected:
+    ScriptedEntity* make(const std::string& label, EntityHandle& handle) {
+        auto entity = std::make_unique<ScriptedEntity>(label, journal);
+        ScriptedEntity* raw = entity.get();
+        raw->activate();
+        handle = manager.add(std::move(entity));
+        return raw;
+    }
+    std::vector<std::string> journal;
+    CEntityManager manager;
+};
+
+TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
+    std::vector<std::string> calls;
+    // The signs are real: a fade under way shows their update by its tint.
+    CCartelManager::Services signs;
+    signs.setTint = [&](std::uint8_t, std::uint8_t, std::uint8_t) {
+        calls.push_back("carteles.tint");
+    };
+    manager.carteles.setServices(signs);
+    ASSERT_TRUE(manager.carteles.loadText(
+        "<carteles><cartel name='f'><tinte color='0 0 0' color_i='255 255 255'/></cartel>"
+        "</carteles>",
+        "carteles.xml"));
+    manager.carteles.showCartelInHoldOut("f", 0.0f, 10.0f);
+    manager.indicadores.log.calls = &calls;
+    manager.barriles.log.calls = &calls;
+    manager.explosiones.log.calls = &calls;
+    manager.hud.log.calls = &calls;
+
+    CTimeScaler scaler;
+    scaler.setMode(CTimeScaler::kFast);
+    scaler.update(0.1f, false);
+    manager.setTimeScaler(&scaler);
+    manager.update(0.05f);
+    char player[32], effect[32];
+    std::snprintf(player, sizeof player, "%g", double(scaler.getPlayerStep()));
+    std::snprintf(effect, sizeof effect, "%g", double(scaler.getEffectStep()));
+    ASSERT_NE(scaler.getPlayerStep(), 0.05f) << "the steps must differ to be told apart";
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "carteles.tint",
+                         "indicadores.update 0.05",
+                         "barriles.update 0.05",
+                         std::string("explosiones.update ") + effect,
+                         std::string("hud.update ") + player,
+                     }));
+
+    calls.clear();
+    manager.load();
+    EXPECT_EQ(calls, (std::vector<std::string>{"hud.init", "explosiones.loadDefinitions"}));
+    calls.clear();
+    int refreshes = 0;
+    manager.reloadLevel([&] { ++refreshes; });
+    EXPECT_EQ(calls, (std::vector<std::string>{"indicadores.clear",
+                                               "barriles.clear", "explosiones.clear", "hud.init"}));
+    EXPECT_EQ(refreshes, 6);
+}
+
+TEST_F(EntityManagerTest, EntitiesUpdateInTheOrderTheyWereAdded) {
+    EntityHandle a, b, c;
+    make("a", a);
+    make("b", b);
+    make("c", c);
+    manager.update(0.1f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"update a", "update b", "update c"}));
+    EXPECT_EQ(manager.entityCount(), 3u);
+}
+
+// Removal requested while the list is being updated: nothing is deleted
+// before the end of the update, the removed entity is not updated again,
+// and its handle stops resolving at once.
+TEST_F(EntityManagerTest, RemovalDuringTheUpdateWaitsForTheFixedPoint) {
+    struct Row {
+        const char* fault;
+        int remover;  // whose update removes
+        int removed;
+        std::vector<std::string> expected;
+    } const rows[] = {
+        {"an entity removing itself was deleted under its own update",
+         1,
+         1,
+         {"update 0", "update 1", "update 2", "hook 1", "delete 1"}},
+        {"a later entity removed was still updated",
+         0,
+         2,
+         {"update 0", "update 1", "hook 2", "delete 2"}},
+        {"an earlier entity removed was deleted mid-loop",
+         2,
+         0,
+         {"update 0", "update 1", "update 2", "hook 0", "delete 0"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        journal.clear();
+        CEntityManager local;
+        EntityHandle handles[3];
+        ScriptedEntity* entities[3];
+        for (int i = 0; i < 3; ++i) {
+            auto e = std::make_unique<ScriptedEntity>(std::to_string(i), journal);
+            entities[i] = e.get();
+            handles[i] = local.add(std::move(e));
+        }
+        local.addForgetHook([&](IEntity* gone) {
+            for (int i = 0; i < 3; ++i) {
+                if (gone == entities[i]) {
+                    journal.push_back("hook " + std::to_string(i));
+                }
+            }
+        });
+        EntityHandle target = handles[r.removed];
+        entities[r.remover]->onUpdate = [&local, target, &journal = journal] {
+            EXPECT_TRUE(local.remove(target));
+            EXPECT_EQ(local.resolve(target), nullptr) << "resolves while being removed";
+            EXPECT_FALSE(local.remove(target)) << "removed twice";
+            journal.push_back("removal requested");
+        };
+        local.update(0.1f);
+        std::vector<std::string> seen;
+        for (const std::string& line : journal) {
+            if (line != "removal requested") {
+                seen.push_back(line);
+            }
+        }
+        EXPECT_EQ(seen, r.expected);
+        EXPECT_EQ(local.resolve(target), nullptr);
+        EXPECT_EQ(local.entityCount(), 2u);
+    }
+}
+
+TEST_F(EntityManagerTest, RemovedEntityIsDeactivatedBeforeTheHooksAndDeleted) {
+    EntityHandle h;
+    ScriptedEntity* e = make("a", h);
+    bool activeInHook = true;
+    IEntity* hooked = nullptr;
+    manager.addForgetHook([&](IEntity* gone) {
+        hooked = gone;
+        activeInHook = gone->active;
+    });
+    EXPECT_TRUE(manager.remove(h));
+    EXPECT_EQ(journal.size(), 0u) << "deleted before the fixed point";
+    manager.update(0.0f);
+    EXPECT_EQ(hooked, e);
+    EXPECT_FALSE(activeInHook) << "hooks saw an entity still in the render lists";
+    EXPECT_EQ(journal, (std::vector<std::string>{"delete a"}));
+}
+
+TEST_F(EntityManagerTest, StaleHandlesNeverResolveToAnotherEntity) {
+    EXPECT_EQ(manager.resolve(EntityHandle()), nullptr);
+    EXPECT_EQ(manager.resolve(EntityHandle{5, 1}), nullptr) << "index past the slots";
+    EXPECT_EQ(manager.add(nullptr).generation, 0u);
+
+    EntityHandle old;
+    make("old", old);
+    manager.remove(old);
+    manager.update(0.0f);
+    EntityHandle reused;
+    ScriptedEntity* second = make("new", reused);
+    EXPECT_EQ(reused.index, old.index) << "the slot is meant to be reused";
+    EXPECT_EQ(manager.resolve(reused), second);
+    EXPECT_EQ(manager.resolve(old), nullptr) << "an old handle named the slot's new entity";
+    EXPECT_FALSE(manager.remove(old)) << "an old handle removed the new entity";
+    EXPECT_EQ(manager.resolve(reused), second);
+}
+
+TEST_F(EntityManagerTest, EntityAddedDuringTheUpdateWaitsForTheNextFrame) {
+    EntityHandle a, child, spare;
+    ScriptedEntity* parent = make("a", a);
+    // A free slot ahead of the parent, so the child is placed before it.
+    make("spare", spare);
+    manager.remove(spare);
+    manager.update(0.0f);
+    journal.clear();
+    parent->onUpdate = [&] {
+        child = manager.add(std::make_unique<ScriptedEntity>("child", journal));
+        EXPECT_NE(manager.resolve(child), nullptr) << "a new entity resolves at once";
+        parent->onUpdate = nullptr;
+    };
+    manager.update(0.1f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"update a"}));
+    journal.clear();
+    manager.update(0.1f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"update a", "update child"}));
+}
+
+TEST_F(EntityManagerTest, RemovalsThatADeletionRequestsAreCarriedOutToo) {
+    EntityHandle owner, carried;
+    ScriptedEntity* o = make("owner", owner);
+    make("carried", carried);
+    o->onDelete = [&] { EXPECT_TRUE(manager.remove(carried)); };
+    manager.remove(owner);
+    manager.update(0.0f);
+    EXPECT_EQ(manager.entityCount(), 0u);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"update carried", "delete owner", "delete carried"}));
+}
+
+TEST_F(EntityManagerTest, RemoveAllDeletesEveryEntityWithItsHooks) {
+    EntityHandle a, b;
+    make("a", a);
+    make("b", b);
+    int hooks = 0;
+    manager.addForgetHook([&](IEntity*) { ++hooks; });
+    manager.removeAllEntities();
+    EXPECT_EQ(hooks, 2);
+    EXPECT_EQ(manager.entityCount(), 0u);
+    EXPECT_EQ(manager.resolve(a), nullptr);
+}
+
+// A camera host that notes every entity the camera asks about.
+class AskedHost : public ICameraHost {
+public:
+    bool isGamePaused() const override { return false; }
+    Vec3 getEntityPosition(const IEntity* entity) const override {
+        asked.push_back(entity);
+        return Vec3(0.0f);
+    }
+    Vec3 getBonePosition(const IEntity* entity, const std::string&,
+                         const Vec3& fallback) const override {
+        asked.push_back(entity);
+        return fallback;
+    }
+    Vec3 getPlayerPosition() const override { return Vec3(0.0f); }
+    float getPlayerYaw() const override { return 0.0f; }
+    bool isPlayerAimingRevolver() const override { return false; }
+    void parkPlayerCameraMode(int) override {}
+    void setPlayerCameraMode(int) override {}
+    Vec3 getBossPosition() const override { return Vec3(0.0f); }
+    float getBossYaw() const override { return 0.0f; }
+    void showGodRays(float, const Vec3&) override {}
+    mutable std::vector<const IEntity*> asked;
+};
+
+class Walker : public IPersonaje {
+public:
+    Walker() : IPersonaje(false, true, 0.0f) {}
+};
+
+// The hooks the game installs: once the entity is deleted, the camera no
+// longer follows it and the collision world no longer holds its body.
+TEST_F(EntityManagerTest, DeletedEntityIsForgottenByTheCameraAndTheCollisionWorld) {
+    AskedHost host;
+    TLight light;
+    CCameraManager cameras;
+    cameras.init(&host, nullptr, &light);
+    CCollisionWorld world;
+    manager.addForgetHook([&](IEntity* gone) {
+        cameras.forgetEntity(gone);
+        world.forgetEntity(gone);
+    });
+
+    auto walker = std::make_unique<Walker>();
+    Walker* raw = walker.get();
+    CObjeto_colision_LOD body(kTagCharacterBody);
+    body.makeCapsule(0.5f, 1.75f);
+    body.setOwner(raw);
+    world.addCharacter(&body);
+    EntityHandle handle = manager.add(std::move(walker));
+    cameras.setFollowedEntity(raw);
+    cameras.update(1.0f / 60.0f);
+    ASSERT_NE(std::find(host.asked.begin(), host.asked.end(), raw), host.asked.end())
+        << "the camera was meant to follow the walker";
+
+    manager.remove(handle);
+    manager.update(0.0f);
+    host.asked.clear();
+    cameras.update(1.0f / 60.0f);
+    EXPECT_EQ(std::find(host.asked.begin(), host.asked.end(), raw), host.asked.end())
+        << "the camera still follows a deleted entity";
+    EXPECT_TRUE(world.getCharacters().empty()) << "the world still holds its body";
+    world.update();
+}
+
+}  // namespace

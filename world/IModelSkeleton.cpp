@@ -1,0 +1,97 @@
+#include "world/IModelSkeleton.h"
+
+#include "core/MathHelpers.h"
+#include "render/SkeletalModelCache.h"
+#include "world/AnimationMixer.h"
+#include "world/AnimationSet.h"
+#include "world/WorldServices.h"
+
+#include <cal3d/cal3d.h>
+
+IModelSkeleton::IModelSkeleton() = default;
+IModelSkeleton::~IModelSkeleton() = default;
+
+void IModelSkeleton::loadModel(const std::string& coreModelName) {
+    if (animSet != nullptr) {
+        return;
+    }
+    CSkeletalModelCache* cache = worldServices().skeletalModels;
+    if (cache == nullptr) {
+        return;
+    }
+    animSet = cache->get(coreModelName);
+    calModel = animSet->createModel();
+    buildPalette();
+}
+
+void IModelSkeleton::updateSkeleton(float dt) {
+    if (calModel != nullptr) {
+        CAnimationMixer* mixer = CAnimationMixer::of(calModel.get());
+        if (mixer != nullptr) {
+            mixer->setRootOffset(position, yaw);
+        }
+        calModel->update(dt);
+        if (mixer != nullptr) {
+            Vec3 r(0.0f);
+            mixer->takeRootMotion(r);
+            position += directionFromYaw(yaw + kHalfPi) * r.x + directionFromYaw(yaw) * r.z;
+        }
+        buildPalette();
+    }
+    updateWorldMatrix();
+}
+
+Vec3& IModelSkeleton::getBonePosition(Vec3& out, const std::string& boneName,
+                                      const Vec3& fallback) const {
+    out = fallback;
+    if (animSet == nullptr || calModel == nullptr || animSet->getCoreModel() == nullptr) {
+        return out;
+    }
+    CalCoreSkeleton* core = animSet->getCoreModel()->getCoreSkeleton();
+    CalSkeleton* skeleton = calModel->getSkeleton();
+    if (core == nullptr || skeleton == nullptr) {
+        return out;
+    }
+    int id = core->getCoreBoneId(boneName);
+    if (id < 0 || id >= static_cast<int>(skeleton->getVectorBone().size())) {
+        return out;
+    }
+    const CalVector& t = skeleton->getBone(id)->getTranslationAbsolute();
+    out = Vec3(t.x, t.y, t.z);
+    return out;
+}
+
+void IModelSkeleton::moveSideways(float distance) {
+    position += directionFromYaw(yaw + kHalfPi) * distance;
+    updateWorldMatrix();
+}
+
+void IModelSkeleton::applyTransition(const std::string& fromAnimation,
+                                     const std::string& toAnimation) {
+    if (animSet != nullptr && calModel != nullptr) {
+        animSet->applyTransition(calModel.get(), fromAnimation, toAnimation);
+    }
+}
+
+void IModelSkeleton::buildPalette() {
+    palette_.clear();
+    if (animSet == nullptr || calModel == nullptr) {
+        return;
+    }
+    float floats[CAnimationSet::kMaxPaletteBones * CAnimationSet::kFloatsPerBone];
+    int bones = animSet->buildBonePalette(calModel.get(), floats);
+    for (int b = 0; b < bones; ++b) {
+        const float* p = floats + b * CAnimationSet::kFloatsPerBone;
+        Matrix m(1.0f);
+        m[0] = Vec4(p[0], p[1], p[2], 0.0f);
+        m[1] = Vec4(p[3], p[4], p[5], 0.0f);
+        m[2] = Vec4(p[6], p[7], p[8], 0.0f);
+        m[3] = Vec4(p[9], p[10], p[11], 1.0f);
+        palette_.push_back(m);
+    }
+}
+
+const Matrix* IModelSkeleton::getSkinningMatrices(int& count) const {
+    count = static_cast<int>(palette_.size());
+    return palette_.empty() ? nullptr : palette_.data();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// A skeleton-animated object: its Cal3D model plays through the game's
+// mixer, which poses the skeleton in world space at the entity's place.
+// One-shot animations (actions) whose root bone travels carry the entity
+// along (root motion); cycles keep their movement in the pose.
+
+#include "world/IObject3D.h"
+
+#include <string>
+#include <vector>
+
+class CAnimationSet;
+
+class IModelSkeleton : public IObject3D {
+public:
+    IModelSkeleton();
+    ~IModelSkeleton() override;
+
+    // Once per entity: the set comes from the skeletal model cache and the
+    // model from the set. Nothing when the entity already has a set.
+    void loadModel(const std::string& coreModelName);
+    // The mixer is told the entity's place, the model advances by dt, and
+    // the actions' root motion moves the entity (x sideways, z forward);
+    // the world matrix follows.
+    void updateSkeleton(float dt);
+    // The bone's world position as the last skeleton update left it, or the
+    // fallback for a bone the skeleton lacks (or an entity without a model).
+    Vec3& getBonePosition(Vec3& out, const std::string& boneName, const Vec3& fallback) const;
+    // Along the model's local +X.
+    void moveSideways(float distance);
+    // Runs the set's operations for a change of animation on this model.
+    void applyTransition(const std::string& fromAnimation, const std::string& toAnimation);
+
+    // IRenderOwner: the posed skeleton's palette.
+    const Matrix* getSkinningMatrices(int& count) const override;
+
+    // Shared through the skeletal model cache; not owned.
+    CAnimationSet* animSet = nullptr;
+
+protected:
+    const CAnimationSet* itemModel() const override { return animSet; }
+
+private:
+    void buildPalette();
+
+    std::vector<Matrix> palette_;
+};
