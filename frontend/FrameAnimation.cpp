@@ -8,20 +8,22 @@ bool CFrameAnimation::update(float dt) {
         !std::isfinite(dt) || dt < 0.0f) {
         return false;
     }
-    const int before = current;
     elapsed += dt;
-    while (elapsed >= frameDuration && !finished) {
-        elapsed -= frameDuration;
-        if (current + 1 < count) {
-            ++current;
-        } else if (mode == kLoop) {
-            current = 0;
-        } else {
-            finished = true;
-            elapsed = 0.0f;
-        }
+    if (elapsed < frameDuration) {
+        return false;
     }
-    return current != before;
+    elapsed = 0.0f;
+    if (current + 1 < count) {
+        ++current;
+        return true;
+    }
+    if (mode == kLoop) {
+        current = 0;
+        return count > 1;
+    }
+    finished = true;
+    mode = kStopped;
+    return false;
 }
 
 const TTexture* CFrameAnimation::currentTexture() const {

@@ -17,9 +17,11 @@ public:
     bool finished = false;
     int current = 0;
 
-    // Advances by dt, crossing as many frames as whole durations have
-    // passed: a looping animation wraps, a one-shot one holds its last frame
-    // and finishes, a stopped one stays. True when the current frame changed.
+    // Advances by dt and steps at most one frame per call, however long the
+    // step (a slow frame never skips pictures; the time left over is
+    // dropped): a looping animation wraps, a one-shot one holds its last
+    // frame, finishes and stops, a stopped one stays. True when the current
+    // frame changed.
     bool update(float dt);
     // Null when there are no frames.
     const TTexture* currentTexture() const;

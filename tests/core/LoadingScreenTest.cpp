@@ -89,16 +89,19 @@ TEST_F(LoadingScreenTest, DrawsOnlyWhenAFrameChanges) {
     EXPECT_EQ(screen_.getDrawCount(), 2);
     EXPECT_EQ(screen_.getAnimation(0).current, 1);
 
-    // 0.25 s later each animation has crossed two frames; one draw.
+    // A long step (a slow load step) still shows the next frame only, so
+    // no picture is skipped; one draw.
     now_ += 0.25;
     screen_.refresh();
     EXPECT_EQ(screen_.getDrawCount(), 3);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(screen_.getAnimation(i).current, 3);
+        EXPECT_EQ(screen_.getAnimation(i).current, 2);
     }
     // The figure loops after seven frames, the aliens after six.
-    now_ += 0.3;
-    screen_.refresh();
+    for (int step = 0; step < 4; ++step) {
+        now_ += 0.125;
+        screen_.refresh();
+    }
     EXPECT_EQ(screen_.getAnimation(0).current, 6);
     EXPECT_EQ(screen_.getAnimation(1).current, 0);
 }
