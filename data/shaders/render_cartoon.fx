@@ -634,7 +634,9 @@ void main() { result = texture(DiffuseTexture, vUV) * vColour; }
 }
 
 // Screen sprites, rotated about their centre with the screen's aspect kept.
-// The mask hides the texels whose mask value lies below alpha_top.
+// alpha_top is a threshold on the mask: the texels whose mask value lies
+// above it are hidden, so raising it from 0 to 1 reveals the sprite in the
+// order the mask's values rise (a black mask shows everything at once).
 technique SpriteTech {
     pass p0 {
         ZEnable = false;
@@ -663,7 +665,7 @@ out vec4 result;
 void main() {
     vec4 colour = texture(SpriteTexture, vUV) * tintado;
     float mask = texture(MaskTexture, vUV).r;
-    colour.a *= mask >= alpha_top ? 1.0 : 0.0;
+    colour.a *= mask <= alpha_top ? 1.0 : 0.0;
     result = colour;
 }
         >>>

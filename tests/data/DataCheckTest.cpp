@@ -822,8 +822,9 @@ TEST(DataCheckTest, EveryTextureLoads) {
 }
 
 // The defaults mean what the materials expect of them (a swapped channel
-// order in a writer shows here): a flat normal, white dirt, light and mask,
-// and the terrain mask red on the plaza and the road, not on the meadow.
+// order in a writer shows here): a flat normal, white dirt and light, a black
+// sprite mask (shows all), and the terrain mask red on the plaza and the road,
+// not on the meadow.
 TEST(DataCheckTest, DefaultAndMaskTexturesHoldTheirMeaning) {
     struct Pixel {
         const char* file;
@@ -833,7 +834,7 @@ TEST(DataCheckTest, DefaultAndMaskTexturesHoldTheirMeaning) {
         {"tile_fake_n.tga", 0.5f, 0.5f, 128, 128, 128, 255, 255},
         {"tile_fake_su.tga", 0.5f, 0.5f, 255, 255, 255, 255, 255},
         {"tile_fake_lm.tga", 0.5f, 0.5f, 255, 255, 255, 255, 255},
-        {"tile_fake_mask.tga", 0.5f, 0.5f, 255, 255, 255, 255, 255},
+        {"tile_fake_mask.tga", 0.5f, 0.5f, 0, 0, 0, 0, 255},
         // The mask spans x -160..160 (u) and z 380..-120 (v).
         {"nivel_0/terreno_mask.dds", 0.5f, 0.76f, 200, 255, 0, 0, 255},  // plaza at the origin
         {"nivel_0/terreno_mask.dds", 0.5f, 0.4f, 200, 255, 0, 0, 255},   // road at z = 180

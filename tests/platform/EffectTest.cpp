@@ -725,6 +725,8 @@ TEST(EffectTest, ShippedEffectBuildsOnTheGLDevice) {
     device.setVertexBuffer(vb, layout);
     effect.setTexture("SpriteTexture", white);
     effect.setTexture("MaskTexture", white);
+    // A full threshold shows even the white mask's texels.
+    effect.setFloat("alpha_top", 1.0f);
     const float red[] = {1, 0, 0, 1};
     effect.setFloatArray("tintado", red, 4);
     const float centre[] = {0.0f, 0.5f};

@@ -279,8 +279,10 @@ TEST(SpriteRendererGLTest, PlacementRotationAndMaskThresholdArePixelExact) {
              }
              return y < 16 ? kGreen : kRed;
          }},
-        {"texels whose mask lies below the threshold still show", &white, &mask, 0.5f, 0.5f, 1.0f,
-         1.0f, 0.0f, 0.5f, [](int x, int) { return x >= 32 ? kWhite : kClear; }},
+        {"texels whose mask lies above the threshold still show", &white, &mask, 0.5f, 0.5f, 1.0f,
+         1.0f, 0.0f, 0.5f, [](int x, int) { return x < 32 ? kWhite : kClear; }},
+        {"a full threshold still hides the white mask texels", &white, &mask, 0.5f, 0.5f, 1.0f,
+         1.0f, 0.0f, 1.0f, [](int, int) { return kWhite; }},
     };
     const std::uint8_t tint[4] = {255, 255, 255, 255};
     for (const Row& row : kRows) {

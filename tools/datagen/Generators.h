@@ -21,6 +21,9 @@ struct MeshSummary {
 };
 
 void generateTextures(COutput& out, const CFont& font);
+// The signs' mask: 0 at the centre rising to 1 at the corners, so a sign
+// fading in is revealed from its centre outwards.
+CImage signRevealMask();
 void generateSigns(COutput& out, const CFont& font);
 // The test character's skin, also used to colour its previews.
 CImage characterSkinImage();

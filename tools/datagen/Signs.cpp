@@ -78,10 +78,19 @@ CImage panel(const CFont& font, int width, int height, const std::vector<std::st
 
 }  // namespace
 
+CImage signRevealMask() {
+    CImage mask(64, 64);
+    mask.fillWith([](float u, float v) {
+        const float d = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f));
+        return Color(std::min(d / 0.70710678f, 1.0f));
+    });
+    return mask;
+}
+
 void generateSigns(COutput& out, const CFont& font) {
-    // The images' default mask, under the signs' folder prefix: shows all.
+    // The images' default mask, under the signs' folder prefix.
     out.write("textures/carteles/hobbelin_mask.dds",
-              encodeDds(CImage(64, 64, Color(1.0f)), DdsFormat::kBgra));
+              encodeDds(signRevealMask(), DdsFormat::kBgra));
     save(out, "carteles/boss.dds",
          banner(font, "GIANT ROBOT", rgb(200, 40, 30), rgb(255, 220, 60)));
     save(out, "carteles/you_win.dds", banner(font, "YOU WIN!", rgb(40, 150, 60), Color(1.0f)));

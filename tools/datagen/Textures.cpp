@@ -199,9 +199,9 @@ void engineTextures(COutput& out) {
     saveDds(out, "tile_fake_s.dds", flat(8, rgb(0, 0, 0)), DdsFormat::kBgra);
     saveTga(out, "tile_fake_su.tga", flat(8, rgb(255, 255, 255)));
     saveTga(out, "tile_fake_lm.tga", flat(8, rgb(255, 255, 255)));
-    // The sprites' default mask shows the whole sprite.
-    saveTga(out, "tile_fake_mask.tga", flat(8, rgb(255, 255, 255)));
-    saveDds(out, "hobbelin_mask.dds", flat(64, rgb(255, 255, 255)), DdsFormat::kBgra);
+    // The sprites' default mask shows the whole sprite at any threshold.
+    saveTga(out, "tile_fake_mask.tga", flat(8, rgb(0, 0, 0)));
+    saveDds(out, "hobbelin_mask.dds", signRevealMask(), DdsFormat::kBgra);
 
     // Film grain with a few vertical scratches for the scratched-film effect.
     CImage noise(256, 256);
