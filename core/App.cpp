@@ -101,6 +101,12 @@ bool CApp::startUp() {
     g_game.textures.setDevice(g_device.get());
     g_game.effects.configure(g_device.get(), "./data/shaders/", g_game.nivel.getPath());
 
+    g_game.particleCores.setPoolListener([](TParticlePool* pool) { g_renderer.addParticlePool(pool); });
+    g_game.particleCores.setTextureLookup([](const std::string& name) {
+        const TTexture* texture = g_game.textures.getTexture(name);
+        return texture != nullptr ? texture->handle : TextureHandle{};
+    });
+    g_renderer.setParticleCores(&g_game.particleCores);
     g_renderer.init(*g_device, g_game.textures, g_game.effects.get("render_cartoon"));
     g_debugText.init();
     g_game.logic.init("logica.xml");
@@ -152,6 +158,7 @@ void CApp::shutDown() {
     g_game.audio.shutdown();
     g_audioBackend.reset();
     g_renderer.release();
+    g_game.particleCores.clear();
     g_game.effects.clear();
     g_game.textures.releaseAll();
     g_game.textures.setDevice(nullptr);

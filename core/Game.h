@@ -15,6 +15,7 @@
 #include "render/SkeletalModelCache.h"
 #include "render/TextureManager.h"
 #include "world/CollisionWorld.h"
+#include "world/CoreParticleCache.h"
 
 class CDebugText;
 class CInput;
@@ -51,6 +52,8 @@ public:
     CEffectCache effects;
     standin::CLogic logic;
     CCollisionWorld collisionWorld;
+    // Particle pools by core file; each new pool joins the renderer's list.
+    CCoreParticleCache particleCores;
     standin::CInventario inventario;
     standin::CCutscenePlayer cutscenes;
     XMLAudio audio;

@@ -227,6 +227,9 @@ void CGameSystems::beginSprites() {
 void CGameSystems::endSprites() {
     g_renderer.sprites.endRecording();
 }
+void CGameSystems::setMenuBlur(bool on) {
+    g_renderer.postEffects.blur.enabled = on;
+}
 
 void CGameSystems::setPauseMenuMode(int mode) {
     g_menuPause.mode = mode;

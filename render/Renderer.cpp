@@ -10,6 +10,8 @@
 #include "render/Shader.h"
 #include "render/TextureManager.h"
 #include "render/VertexBuffer.h"
+#include "world/CoreParticleCache.h"
+#include "world/ParticlesVB.h"
 
 #include <algorithm>
 #include <chrono>
@@ -104,7 +106,7 @@ struct CRenderer::ZState {
     IVertexBuffer* buffer = nullptr;
 };
 
-CRenderer::CRenderer() = default;
+CRenderer::CRenderer() : particleBuffer_(std::make_unique<TParticlesVB>()) {}
 
 CRenderer::~CRenderer() {
     release();
@@ -120,6 +122,8 @@ bool CRenderer::init(IRenderDevice& device, CTextureManager& textures, CShader* 
         return false;
     }
     effect_->setSettingsSink(this);
+    // A buffer the device refuses only leaves the particles undrawn.
+    particleBuffer_->setCapacity(device, kParticleBatch);
     const int width = device.backBufferWidth();
     const int height = device.backBufferHeight();
     fallbackCamera_.setProjection(kPi / 4.0f, float(width) / float(std::max(1, height)), 0.1f,
@@ -148,6 +152,7 @@ bool CRenderer::init(IRenderDevice& device, CTextureManager& textures, CShader* 
 void CRenderer::release() {
     clearParticleSystems();
     particlePools_.clear();
+    particleBuffer_->release();
     items_.clear();
     debugFont_.reset();
     sprites.release();
@@ -176,6 +181,9 @@ void CRenderer::reset() {
     if (textures_ != nullptr) {
         warp_ = textures_->getTexture("warp_d.tga");
         shadowFade_ = textures_->getTexture("fade_shadow.dds");
+    }
+    if (particleCores_ != nullptr) {
+        particleCores_->reloadAll();
     }
     resetTint();
 }
@@ -259,13 +267,15 @@ void CRenderer::clearParticleSystems() {
     particleEntities_.clear();
 }
 
-void CRenderer::renderParticles() {
+void CRenderer::renderParticles(const ICamera& camera) {
     if (particlePools_.empty()) {
         return;
     }
     effect_->beginTechnique(effect_->getTechniqueIndex("ParticlesTech"));
+    setParticleShaderParams(*effect_, camera, sources_.gameTime ? sources_.gameTime() : 0.0f,
+                            *particleBuffer_);
     for (IParticlePool* pool : particlePools_) {
-        pool->render(*effect_);
+        pool->render(*effect_, *particleBuffer_);
     }
 }
 
@@ -359,7 +369,7 @@ void CRenderer::renderFrame() {
     if (sources_.grass != nullptr) {
         sources_.grass->render(*effect_);
     }
-    renderParticles();
+    renderParticles(camera);
     renderTransparent(opaqueEnd, camera);
     accumTarget_.end();
     effect_->endTechnique();
