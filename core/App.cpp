@@ -101,7 +101,8 @@ bool CApp::startUp() {
     g_game.textures.setDevice(g_device.get());
     g_game.effects.configure(g_device.get(), "./data/shaders/", g_game.nivel.getPath());
 
-    g_game.particleCores.setPoolListener([](TParticlePool* pool) { g_renderer.addParticlePool(pool); });
+    g_game.particleCores.setPoolListener(
+        [](TParticlePool* pool) { g_renderer.addParticlePool(pool); });
     g_game.particleCores.setTextureLookup([](const std::string& name) {
         const TTexture* texture = g_game.textures.getTexture(name);
         return texture != nullptr ? texture->handle : TextureHandle{};

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Math.h"
-#include "render/IParticlePool.h"
 #include "render/Camera.h"
+#include "render/IParticlePool.h"
 #include "render/IRenderSettingsSink.h"
 #include "render/PostEfectoChain.h"
 #include "render/RenderItem.h"

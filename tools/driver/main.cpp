@@ -14,8 +14,8 @@
 // the frame's input poll found newly pressed. With --bench, the load is followed by a
 // few frames to settle and then N measured frames (300 unless --frames says), after which the
 // mean CPU time per frame of the update and of the render submission (this thread's CPU time,
-// so the GPU's own work is left out) and the frames per second (wall clock) are printed. Exits 0 when the run completes (or the game quits by
-// itself), non-zero on any failure.
+// so the GPU's own work is left out) and the frames per second (wall clock) are printed. Exits 0
+// when the run completes (or the game quits by itself), non-zero on any failure.
 
 #include "core/App.h"
 #include "core/Globals.h"
@@ -45,11 +45,12 @@ struct Options {
 };
 
 int usage(const char* problem) {
-    std::fprintf(stderr,
-                 "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
-                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--load-shot FILE.png] "
-                 "[--state] [--actions]\n       drovanta_driver --bench [--frames N] [--step SECONDS]\n",
-                 problem);
+    std::fprintf(
+        stderr,
+        "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
+        "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--load-shot FILE.png] "
+        "[--state] [--actions]\n       drovanta_driver --bench [--frames N] [--step SECONDS]\n",
+        problem);
     return 2;
 }
 
@@ -203,9 +204,9 @@ int main(int argc, char** argv) {
             return usage(("unknown or incomplete argument " + arg).c_str());
         }
     }
-    if (options.bench && (!options.presses.empty() || !options.shots.empty() ||
-                          !options.loadShot.empty() || options.printState ||
-                          options.printActions)) {
+    if (options.bench &&
+        (!options.presses.empty() || !options.shots.empty() || !options.loadShot.empty() ||
+         options.printState || options.printActions)) {
         return usage("--bench takes only --frames and --step");
     }
     if (options.frames < 1 && !options.bench) {
