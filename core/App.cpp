@@ -127,6 +127,13 @@ bool CApp::startUp() {
     g_game.textures.setDevice(g_device.get());
     g_game.effects.configure(g_device.get(), "./data/shaders/", g_game.nivel.getPath());
 
+    g_game.particleCores.setPoolListener(
+        [](TParticlePool* pool) { g_renderer.addParticlePool(pool); });
+    g_game.particleCores.setTextureLookup([](const std::string& name) {
+        const TTexture* texture = g_game.textures.getTexture(name);
+        return texture != nullptr ? texture->handle : TextureHandle{};
+    });
+    g_renderer.setParticleCores(&g_game.particleCores);
     if (!startRenderer(g_renderer, *g_device, g_game.textures,
                        g_game.effects.get("render_cartoon"))) {
         return false;
@@ -183,6 +190,7 @@ void CApp::shutDown() {
     g_audioBackend.reset();
     g_game.logic.shutdown();
     g_renderer.release();
+    g_game.particleCores.clear();
     g_game.effects.clear();
     g_game.textures.releaseAll();
     g_game.textures.setDevice(nullptr);

@@ -106,6 +106,7 @@ void CGame::updateLoading(float) {
     loadAll();
     s.deactivatePlayer();
     state = kStateMenu;
+    s.setMenuBlur(true);
     audio.fadeMusicVolume(0.5f, 0.5f);
     audio.playSong(XMLAudio::kMenuSong, 0.25f, true);
     s.showSignHoldOut("quitar_tinte", 0.1f, 0.15f);
@@ -150,6 +151,7 @@ void CGame::updateMenu(float raw) {
     if (s.startGameRequested()) {
         s.activatePlayer();
         s.setHudVisible(true);
+        s.setMenuBlur(false);
         state = kStatePlaying;
     }
     s.updateEntityManager(t.getWorldStep());

@@ -18,6 +18,7 @@
 #include "scripting/Logic.h"
 #include "world/CollisionWorld.h"
 #include "world/Inventario.h"
+#include "world/CoreParticleCache.h"
 
 class CDebugText;
 class CInput;
@@ -57,6 +58,8 @@ public:
     CCollisionWorld collisionWorld;
     CGameLogicWorld logicWorld;
     CLogic logic;
+    // Particle pools by core file; each new pool joins the renderer's list.
+    CCoreParticleCache particleCores;
     CInventario inventario;
     standin::CCutscenePlayer cutscenes;
     XMLAudio audio;

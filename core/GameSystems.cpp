@@ -155,17 +155,24 @@ void CGameSystems::killAllActors() {
 }
 void CGameSystems::loadScene(const std::string& file) {
     g_scene.load(g_game.nivel.getPath(), file);
-    // STAND-IN: the developer scene and the day sky stand for the level's
-    // entities and its sky until the scene loader exists.
+    // STAND-IN: the developer scene, its grass and the day sky stand for the
+    // level's entities, grass and sky until the scene loader exists.
     g_game.debugScene.unregisterItems(g_renderer);
     TRenderItemSources sources;
     sources.effect = g_renderer.getEffect();
     sources.textures = &g_game.textures;
     sources.meshes = &g_game.meshes;
-    if (g_game.debugScene.loadItems(sources, CDebugScene::Desc())) {
+    CDebugScene::Services services;
+    services.skeletalModels = &g_game.skeletalModels;
+    services.grass = &g_game.grass;
+    services.particleCores = &g_game.particleCores;
+    const CDebugScene::Desc desc;
+    if (g_game.debugScene.loadItems(sources, desc, services)) {
         g_game.debugScene.registerItems(g_renderer);
     }
     g_renderer.setSkyTexture("sky/cielo_dia.dds");
+    // The level scripts would place the menu's camera.
+    g_cameraManager.setFixed(desc.viewEye, desc.viewTarget, true, 0.5f);
 }
 void CGameSystems::loadTriggers(const std::string& file) {
     g_game.logic.loadTriggers(g_game.nivel.getPath(), file);
@@ -255,6 +262,9 @@ void CGameSystems::beginSprites() {
 }
 void CGameSystems::endSprites() {
     g_renderer.sprites.endRecording();
+}
+void CGameSystems::setMenuBlur(bool on) {
+    g_renderer.postEffects.blur.enabled = on;
 }
 
 void CGameSystems::setPauseMenuMode(int mode) {

@@ -58,6 +58,7 @@ public:
     void updateSigns(float dt) override;
     void beginSprites() override;
     void endSprites() override;
+    void setMenuBlur(bool on) override;
 
     void setPauseMenuMode(int mode) override;
     bool pauseMenuDone() override;

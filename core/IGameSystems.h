@@ -73,6 +73,8 @@ public:
     virtual void updateSigns(float dt) = 0;
     virtual void beginSprites() = 0;
     virtual void endSprites() = 0;
+    // The gaussian blur over the frame: on while the main menu shows.
+    virtual void setMenuBlur(bool on) = 0;
 
     // Pause menu: mode 0 hidden, 1 fading out, 2 fading in, 3 shown.
     virtual void setPauseMenuMode(int mode) = 0;

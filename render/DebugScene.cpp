@@ -3,8 +3,12 @@
 #include "core/Log.h"
 #include "core/MathHelpers.h"
 #include "platform/IRenderDevice.h"
+#include "render/SkeletalModelCache.h"
 #include "render/SkinnedVertexBuffer.h"
 #include "render/VertexBuffer.h"
+#include "world/AnimationMixer.h"
+#include "world/EffectManager.h"
+#include "world/XMLAnimation.h"
 
 #include <cal3d/cal3d.h>
 #include <cal3d/coretrack.h>
@@ -150,10 +154,16 @@ void CDebugScene::freeCharacter() {
 }
 
 void CDebugScene::release() {
+    effects_.reset();
     propProxy_.setItems({});
+    beamProxy_.setItems({});
     characterProxy_.setItems({});
     terrainProxy_.setItems({});
     characterOwner_.palette.clear();
+    // The model goes before the set it was made from.
+    posed_.reset();
+    posedSet_ = nullptr;
+    ownModels_.reset();
     freeCharacter();
     meshes_.clear();
     prop_ = nullptr;
@@ -217,18 +227,86 @@ void CDebugScene::buildPalette(std::vector<Matrix>& out) const {
     }
 }
 
-bool CDebugScene::loadItems(const TRenderItemSources& sources, const Desc& desc) {
+void CDebugScene::loadPosedCharacter(const TRenderItemSources& sources, const Desc& desc,
+                                     CSkeletalModelCache* models) {
+    if (desc.animationSet.empty()) {
+        return;
+    }
+    if (models == nullptr) {
+        XMLAnimation::Folders folders;
+        folders.xml = desc.dataFolder + "xml/";
+        folders.skeletons = desc.dataFolder + "skeletors/";
+        CMeshManager* meshes = sources.meshes;
+        ownModels_ = std::make_unique<CSkeletalModelCache>(
+            [folders, meshes](const std::string& name, CAnimationSet& set) {
+                XMLAnimation loader(folders);
+                if (!loader.load(name, set, meshes)) {
+                    for (const LoadIssue& issue : loader.loadIssues()) {
+                        LOG_WARNING("render", "%s:%d: %s", issue.file.c_str(), issue.line,
+                                    issue.text.c_str());
+                    }
+                }
+            });
+        models = ownModels_.get();
+    }
+    const CAnimationSet* set = models->get(desc.animationSet);
+    posed_ = set->createModel();
+    if (posed_ == nullptr || set->meshName.empty() ||
+        sources.meshes->getMesh(set->meshName) == nullptr) {
+        LOG_WARNING("render", "debug scene: no character from '%s'", desc.animationSet.c_str());
+        posed_.reset();
+        return;
+    }
+    posedSet_ = set;
+    characterPosition_ = desc.characterPosition;
+    // Facing the view.
+    characterYaw_ = yawFromDirection(desc.viewEye - desc.characterPosition);
+    CAnimationMixer* mixer = CAnimationMixer::of(posed_.get());
+    if (mixer != nullptr) {
+        mixer->setRootOffset(characterPosition_, characterYaw_);
+    }
+    posed_->update(0.0f);
+    posePalette();
+}
+
+void CDebugScene::posePalette() {
+    float floats[CAnimationSet::kMaxPaletteBones * CAnimationSet::kFloatsPerBone];
+    const int bones = posedSet_->buildBonePalette(posed_.get(), floats);
+    characterOwner_.palette.resize(static_cast<std::size_t>(bones));
+    for (int b = 0; b < bones; ++b) {
+        // The bone's 3x3 in Cal3D's element order, then its translation: the
+        // game's row-vector matrix has the 3x3 rows and the translation last.
+        const float* f = floats + b * CAnimationSet::kFloatsPerBone;
+        Matrix& m = characterOwner_.palette[static_cast<std::size_t>(b)];
+        m[0] = Vec4(f[0], f[1], f[2], 0.0f);
+        m[1] = Vec4(f[3], f[4], f[5], 0.0f);
+        m[2] = Vec4(f[6], f[7], f[8], 0.0f);
+        m[3] = Vec4(f[9], f[10], f[11], 1.0f);
+    }
+}
+
+Vec3 CDebugScene::getCharacterRootPosition() const {
+    if (posed_ == nullptr || posed_->getSkeleton()->getVectorBone().empty()) {
+        return characterPosition_;
+    }
+    const CalVector& p = posed_->getSkeleton()->getVectorBone()[0]->getTranslationAbsolute();
+    return Vec3(p.x, p.y, p.z);
+}
+
+bool CDebugScene::loadItems(const TRenderItemSources& sources, const Desc& desc,
+                            const Services& services) {
     release();
     if (sources.meshes == nullptr) {
         return false;
     }
     auto build = [&](TRenderProxy& proxy, const IRenderOwner& owner, int kind,
-                     const std::string& mesh, const TTextureSet& textures) {
+                     const std::string& mesh, const TTextureSet& textures,
+                     const CAnimationSet* model = nullptr) {
         IVertexBuffer* buffer = sources.meshes->getMesh(mesh);
         std::vector<TRenderItem> items;
         for (int range = 0; buffer != nullptr && range < buffer->rangeCount(); ++range) {
             TRenderItem item;
-            item.init(sources, kind, &owner, mesh, textures, range);
+            item.init(sources, kind, &owner, mesh, textures, range, model);
             items.push_back(item);
         }
         proxy.setItems(std::move(items));
@@ -238,20 +316,33 @@ bool CDebugScene::loadItems(const TRenderItemSources& sources, const Desc& desc)
     propTextures.diffuse = desc.propTexture;
     propTextures.normal = "tile_fake_n.tga";
     propTextures.specular = "tile_fake_s.dds";
-    propOwner_.world = matrixTranslation(desc.propPosition);
-    propOwner_.centre = desc.propPosition + Vec3(0.0f, 0.6f, 0.0f);
-    propOwner_.radius = 1.0f;
+    // Tipped over a little, as if the beam had just lifted it.
+    propOwner_.world = matrixMultiply(matrixRotationZ(0.35f), matrixTranslation(desc.propPosition));
+    propOwner_.centre = desc.propPosition + Vec3(0.0f, 0.5f, 0.0f);
+    propOwner_.radius = 0.8f;
     build(propProxy_, propOwner_, kMaterialObjeto, desc.prop, propTextures);
+    propRim_.value = desc.propRim;
+    propProxy_.addShaderParam(&propRim_);
 
-    loadCharacter(desc, *sources.meshes);
-    if (hasCharacter() && skin_ != nullptr) {
+    if (!desc.beam.empty()) {
+        TTextureSet beamTextures = propTextures;
+        beamTextures.diffuse = desc.beamTexture;
+        const Vec3 base = desc.propPosition + Vec3(0.0f, 0.9f, 0.0f);
+        beamOwner_.world = matrixTranslation(base);
+        beamOwner_.centre = base + Vec3(0.0f, 7.0f, 0.0f);
+        beamOwner_.radius = 7.1f;
+        build(beamProxy_, beamOwner_, kMaterialLaser, desc.beam, beamTextures);
+    }
+
+    loadPosedCharacter(sources, desc, services.skeletalModels);
+    if (posed_ != nullptr) {
         TTextureSet characterTextures = propTextures;
         characterTextures.diffuse = desc.characterTexture;
-        characterOwner_.centre = Vec3(0.0f, 0.9f, 0.0f);
+        // Posed in world space by the mixer: the owner's matrix stays identity.
+        characterOwner_.centre = desc.characterPosition + Vec3(0.0f, 0.9f, 0.0f);
         characterOwner_.radius = 1.2f;
-        buildPalette(characterOwner_.palette);
-        build(characterProxy_, characterOwner_, kMaterialPersonaje, desc.character + ".cmf",
-              characterTextures);
+        build(characterProxy_, characterOwner_, kMaterialPersonaje, posedSet_->meshName,
+              characterTextures, posedSet_);
     }
 
     if (!desc.terrain.empty()) {
@@ -260,30 +351,53 @@ bool CDebugScene::loadItems(const TRenderItemSources& sources, const Desc& desc)
         terrainTextures.diffuse2 = "nivel_0/terreno_tierra.dds";
         terrainTextures.normal = terrainTextures.normal2 = "tile_fake_n.tga";
         terrainTextures.specular = terrainTextures.specular2 = "tile_fake_s.dds";
-        terrainTextures.lightmap = "tile_fake_lm.tga";
+        terrainTextures.lightmap = desc.terrainLightmap;
         terrainTextures.mask = "nivel_0/terreno_mask.dds";
-        terrainOwner_.radius = 150.0f;
+        terrainOwner_.radius = 300.0f;
         build(terrainProxy_, terrainOwner_, kMaterialTerreno, desc.terrain, terrainTextures);
     }
+
+    if (services.grass != nullptr && sources.effect != nullptr && sources.textures != nullptr) {
+        services.grass->build(desc.grass, desc.grassFolder, *sources.effect, *sources.textures,
+                              *sources.meshes);
+        for (const TGrassPatchData& patch : desc.grass) {
+            services.grass->enableGroup(patch.idGrupo);
+        }
+    }
+    if (services.particleCores != nullptr && !desc.smokeEffect.empty()) {
+        effects_ =
+            std::make_unique<CEffectManager>(*services.particleCores, desc.dataFolder + "xml/");
+        effects_->createTaggedEffect("debug_smoke", desc.smokeEffect, desc.smokePosition);
+        effects_->showTaggedEffect("debug_smoke");
+    }
     return !propProxy_.items.empty() || !characterProxy_.items.empty() ||
-           !terrainProxy_.items.empty();
+           !terrainProxy_.items.empty() || !beamProxy_.items.empty();
 }
 
 void CDebugScene::registerItems(CRenderer& renderer) {
     propProxy_.registerItems(renderer);
+    beamProxy_.registerItems(renderer);
     characterProxy_.registerItems(renderer);
     terrainProxy_.registerItems(renderer);
 }
 
 void CDebugScene::unregisterItems(CRenderer& renderer) {
     propProxy_.unregister(renderer);
+    beamProxy_.unregister(renderer);
     characterProxy_.unregister(renderer);
     terrainProxy_.unregister(renderer);
 }
 
 void CDebugScene::update(float dt) {
-    if (hasCharacter()) {
-        model_->update(dt);
-        buildPalette(characterOwner_.palette);
+    if (posed_ != nullptr) {
+        CAnimationMixer* mixer = CAnimationMixer::of(posed_.get());
+        if (mixer != nullptr) {
+            mixer->setRootOffset(characterPosition_, characterYaw_);
+        }
+        posed_->update(dt);
+        posePalette();
+    }
+    if (effects_ != nullptr) {
+        effects_->update(dt);
     }
 }

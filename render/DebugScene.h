@@ -1,16 +1,23 @@
 #pragma once
 
-// A developer scene until the scene loader exists: one prop from the data
-// folder, the animated test character and, when present, the level's
-// terrain. It is either drawn on its own with flat lighting through a camera
-// that circles it (init/render), or handed to the renderer as render items
-// with their owners (loadItems/registerItems/update). Missing data files
-// leave their piece out (with a log line).
+// A developer scene until the scene loader exists. It is either drawn on its
+// own with flat lighting through a camera that circles it (init/render: one
+// prop and the test character on plain Cal3D), or handed to the renderer as
+// render items with their owners (loadItems/registerItems/update), which is
+// the test view the game shows behind its menu: the level's two-layer
+// terrain with its lightmap; a barrel caught in a saucer's tractor beam,
+// hanging in the air so its shadow falls on the ground beside it, shaded
+// with a rim light; the beam, bright enough to glow; the test character
+// posed by the game's animation mixer; grass patches; a smoking wreck.
+// Missing data files leave their piece out (with a log line).
 
 #include "render/Camera.h"
+#include "render/GrassManager.h"
 #include "render/IRenderOwner.h"
 #include "render/MeshManager.h"
 #include "render/RenderProxy.h"
+#include "render/ShaderParam.h"
+#include "world/AnimationSet.h"
 
 #include <memory>
 #include <string>
@@ -18,8 +25,11 @@
 
 class CalCoreModel;
 class CalModel;
-class IRenderDevice;
+class CCoreParticleCache;
+class CEffectManager;
 class CRenderer;
+class CSkeletalModelCache;
+class IRenderDevice;
 class IVertexBuffer;
 
 class CDebugScene {
@@ -29,10 +39,36 @@ public:
         std::string prop = "props/barril.mesh";
         std::string character = "maniqui";  // .csf, .cmf and _idle.caf
         // Render items only; empty names leave the piece out.
-        std::string terrain;  // e.g. "nivel_0/terreno.mesh"
+        std::string terrain = "nivel_0/terreno.mesh";
+        std::string terrainLightmap = "nivel_0/terreno_lm.dds";
         std::string propTexture = "props/barril.dds";
         std::string characterTexture = "personajes/maniqui.dds";
-        Vec3 propPosition{1.5f, 0.0f, 0.0f};
+        // The character's animation set (skeleton, animations, skinned mesh).
+        std::string animationSet = "anim_maniqui.xml";
+        std::string beam = "props/rayo.mesh";
+        std::string beamTexture = "props/rayo.dds";
+        std::string smokeEffect = "efecto_humo.xml";
+        std::vector<TGrassPatchData> grass = {{1, "hierba_01.mesh", "nivel_0/hierbajo.dds"},
+                                              {2, "hierba_02.mesh", "nivel_0/hierbajo.dds"},
+                                              {3, "hierba_03.mesh", "nivel_0/hierbajo.dds"},
+                                              {4, "hierba_04.mesh", "nivel_0/hierbajo.dds"},
+                                              {5, "hierba_05.mesh", "nivel_0/hierbajo.dds"}};
+        std::string grassFolder = "nivel_0/";
+        // The render items' placement, seen from viewEye towards viewTarget.
+        Vec3 propPosition{-1.8f, 1.3f, 0.3f};
+        float propRim = 0.9f;
+        Vec3 characterPosition{0.0f, 0.0f, 0.0f};
+        Vec3 smokePosition{3.5f, 0.0f, -6.0f};
+        Vec3 viewEye{2.2f, 2.4f, 7.5f};
+        Vec3 viewTarget{-0.4f, 1.1f, -1.0f};
+    };
+
+    // What the render items' scene builds with besides the item sources;
+    // each may stay null (no skeletal cache: the scene keeps its own).
+    struct Services {
+        CSkeletalModelCache* skeletalModels = nullptr;
+        CGrassManager* grass = nullptr;
+        CCoreParticleCache* particleCores = nullptr;
     };
 
     CDebugScene();
@@ -50,18 +86,28 @@ public:
     // camera circling the scene); advances the animation by dt.
     void render(float dt, const ICamera* camera = nullptr);
 
-    // Builds the render items (prop kind 1, character kind 2, terrain kind 5)
-    // from the sources' meshes and textures. False when nothing could be
-    // built.
-    bool loadItems(const TRenderItemSources& sources, const Desc& desc);
+    // Builds the render items (prop kind 1 with its rim, beam kind 3,
+    // character kind 2, terrain kind 5) from the sources' meshes and
+    // textures, the grass groups (all enabled) and the smoke. False when no
+    // item could be built.
+    bool loadItems(const TRenderItemSources& sources, const Desc& desc, const Services& services);
+    bool loadItems(const TRenderItemSources& sources, const Desc& desc) {
+        return loadItems(sources, desc, Services());
+    }
     void registerItems(CRenderer& renderer);
     void unregisterItems(CRenderer& renderer);
-    // Advances the character's animation and its skinning palette.
+    // Advances the character's animation (and its skinning palette) and the
+    // smoke's emitters.
     void update(float dt);
     const TRenderProxy& getCharacterProxy() const { return characterProxy_; }
+    const TRenderProxy& getPropProxy() const { return propProxy_; }
+    const TRenderProxy& getTerrainProxy() const { return terrainProxy_; }
+    const TRenderProxy& getBeamProxy() const { return beamProxy_; }
+    // The posed character's skeleton root, in world space.
+    Vec3 getCharacterRootPosition() const;
 
     bool hasProp() const;
-    bool hasCharacter() const { return model_ != nullptr; }
+    bool hasCharacter() const { return model_ != nullptr || posed_ != nullptr; }
     CCamera& getCamera() { return camera_; }
 
 private:
@@ -88,6 +134,10 @@ private:
     void loadCharacter(const Desc& desc, CMeshManager& meshes);
     void buildPalette(std::vector<Matrix>& out) const;
     void freeCharacter();
+    // The render items' character, posed by the game's mixer.
+    void loadPosedCharacter(const TRenderItemSources& sources, const Desc& desc,
+                            CSkeletalModelCache* models);
+    void posePalette();
 
     IRenderDevice* device_ = nullptr;
     CMeshManager meshes_;
@@ -99,11 +149,21 @@ private:
     CCamera camera_;
     float time_ = 0.0f;
     TStaticOwner propOwner_;
+    TStaticOwner beamOwner_;
     TStaticOwner terrainOwner_;
     TCharacterOwner characterOwner_;
     TRenderProxy propProxy_;
+    TRenderProxy beamProxy_;
     TRenderProxy characterProxy_;
     TRenderProxy terrainProxy_;
+    TShaderParamFLOAT propRim_{"rim_multiplier"};
+
+    std::unique_ptr<CSkeletalModelCache> ownModels_;
+    const CAnimationSet* posedSet_ = nullptr;
+    TCalModelPtr posed_;
+    Vec3 characterPosition_{0.0f};
+    float characterYaw_ = 0.0f;
+    std::unique_ptr<CEffectManager> effects_;
 
     struct Programs;
     std::unique_ptr<Programs> programs_;

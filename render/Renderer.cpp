@@ -10,6 +10,8 @@
 #include "render/Shader.h"
 #include "render/TextureManager.h"
 #include "render/VertexBuffer.h"
+#include "world/CoreParticleCache.h"
+#include "world/ParticlesVB.h"
 
 #include <algorithm>
 #include <chrono>
@@ -119,7 +121,7 @@ struct CRenderer::ZState {
     IVertexBuffer* buffer = nullptr;
 };
 
-CRenderer::CRenderer() = default;
+CRenderer::CRenderer() : particleBuffer_(std::make_unique<TParticlesVB>()) {}
 
 CRenderer::~CRenderer() {
     release();
@@ -135,6 +137,8 @@ bool CRenderer::init(IRenderDevice& device, CTextureManager& textures, CShader* 
         return false;
     }
     effect_->setSettingsSink(this);
+    // A buffer the device refuses only leaves the particles undrawn.
+    particleBuffer_->setCapacity(device, kParticleBatch);
     const int width = device.backBufferWidth();
     const int height = device.backBufferHeight();
     fallbackCamera_.setProjection(kPi / 4.0f, float(width) / float(std::max(1, height)), 0.1f,
@@ -165,6 +169,7 @@ bool CRenderer::init(IRenderDevice& device, CTextureManager& textures, CShader* 
 void CRenderer::release() {
     clearParticleSystems();
     particlePools_.clear();
+    particleBuffer_->release();
     items_.clear();
     debugFont_.reset();
     sprites.release();
@@ -198,6 +203,9 @@ void CRenderer::reset() {
     if (textures_ != nullptr) {
         warp_ = textures_->getTexture("warp_d.tga");
         shadowFade_ = textures_->getTexture("fade_shadow.dds");
+    }
+    if (particleCores_ != nullptr) {
+        particleCores_->reloadAll();
     }
     resetTint();
 }
@@ -285,13 +293,15 @@ void CRenderer::clearParticleSystems() {
     particleEntities_.clear();
 }
 
-void CRenderer::renderParticles() {
+void CRenderer::renderParticles(const ICamera& camera) {
     if (particlePools_.empty()) {
         return;
     }
     effect_->beginTechnique(effect_->getTechniqueIndex("ParticlesTech"));
+    setParticleShaderParams(*effect_, camera, sources_.gameTime ? sources_.gameTime() : 0.0f,
+                            *particleBuffer_);
     for (IParticlePool* pool : particlePools_) {
-        pool->render(*effect_);
+        pool->render(*effect_, *particleBuffer_);
     }
 }
 
@@ -386,7 +396,7 @@ void CRenderer::renderFrame() {
     if (sources_.grass != nullptr) {
         sources_.grass->render(*effect_);
     }
-    renderParticles();
+    renderParticles(camera);
     renderTransparent(opaqueEnd, camera);
     accumTarget_.end();
     effect_->endTechnique();

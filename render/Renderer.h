@@ -2,6 +2,7 @@
 
 #include "core/Math.h"
 #include "render/Camera.h"
+#include "render/IParticlePool.h"
 #include "render/IRenderSettingsSink.h"
 #include "render/PostEfectoChain.h"
 #include "render/RenderItem.h"
@@ -21,22 +22,12 @@ class CDebugText;
 class CGrassManager;
 class CShader;
 class CTextureManager;
+class CCoreParticleCache;
+class TParticlesVB;
 class ICamera;
 class IRenderDevice;
 class TLight;
 struct TRenderProxy;
-
-// A pool of particles that registers itself with the renderer: updated
-// once per frame, drawn in the accumulation pass with its texture.
-class IParticlePool {
-public:
-    virtual ~IParticlePool() = default;
-    // Returns the live particle count.
-    virtual int update(float dt) = 0;
-    virtual void reset() = 0;
-    // Draws the pool's particles; the particle technique is begun.
-    virtual void render(CShader& effect) = 0;
-};
 
 // A particle with a life of its own (a mesh thrown by an emitter); owned by
 // the renderer, deleted once update returns false.
@@ -61,6 +52,8 @@ public:
 class CRenderer : public IRenderSettingsSink {
 public:
     static constexpr int kDepthMapSize = 1024;
+    // Particles per draw of the particle pass.
+    static constexpr int kParticleBatch = 20;
 
     // What a frame reads of the rest of the game; each may stay unset.
     struct FrameSources {
@@ -106,6 +99,8 @@ public:
     void updateParticleSystems(float dt, float entityStep = 0.0f);
     void clearParticleSystems();
     void addParticlePool(IParticlePool* pool) { particlePools_.push_back(pool); }
+    // Whose particle files reset reloads; may stay null.
+    void setParticleCores(CCoreParticleCache* cores) { particleCores_ = cores; }
     void addParticleEntity(std::unique_ptr<IParticleEntity> entity) {
         particleEntities_.push_back(std::move(entity));
     }
@@ -160,7 +155,7 @@ private:
     void renderZRange(std::size_t first, std::size_t last, const TLight& light, ZState& state);
     std::size_t renderOpaque(const ICamera& camera);
     void renderTransparent(std::size_t start, const ICamera& camera);
-    void renderParticles();
+    void renderParticles(const ICamera& camera);
     // Draws items [first, last) with redundant effect calls left out.
     void drawRange(std::size_t first, std::size_t last, const ICamera& camera, bool transparent);
     void uploadTint();
@@ -168,7 +163,9 @@ private:
 
     std::vector<TRenderItem> items_;
     TRenderTarget depthMap_;
+    std::unique_ptr<TParticlesVB> particleBuffer_;
     std::vector<IParticlePool*> particlePools_;
+    CCoreParticleCache* particleCores_ = nullptr;
     std::vector<std::unique_ptr<IParticleEntity>> particleEntities_;
     float tint_[3] = {1.0f, 1.0f, 1.0f};
     bool tintPending_ = false;

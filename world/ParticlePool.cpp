@@ -2,6 +2,8 @@
 
 #include "core/MathHelpers.h"
 #include "core/Random.h"
+#include "render/Shader.h"
+#include "world/ParticlesVB.h"
 #include "world/XMLCoreParticle.h"
 
 float particleFade(float age, float life, float fadeInEnd, float fadeOutStart) {
@@ -120,4 +122,12 @@ int TParticlePool::update(float dt) {
     }
     particles_.resize(live);
     return static_cast<int>(live);
+}
+
+void TParticlePool::render(CShader& effect, TParticlesVB& buffer) {
+    if (particles_.empty()) {
+        return;
+    }
+    effect.setTexture(texture_, "DiffuseTexture");
+    setupParticleBatches(buffer, effect, *this);
 }

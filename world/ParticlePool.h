@@ -6,12 +6,13 @@
 
 #include "core/XMLParser.h"
 #include "platform/IRenderDevice.h"
+#include "render/IParticlePool.h"
 #include "world/CoreParticle.h"
 
 #include <string>
 #include <vector>
 
-class TParticlePool {
+class TParticlePool : public IParticlePool {
 public:
     // Replaces the cores and the texture name with the file's; the live
     // particles stay. A file that cannot be read or parsed leaves no cores
@@ -24,8 +25,12 @@ public:
     void spawn(const Vec3& position, const Vec3& velocity, int coreIndex);
     // Ages every particle by dt, drops the dead and refreshes the shader
     // values of the rest. Returns the live count.
-    int update(float dt);
+    int update(float dt) override;
     void clear() { particles_.clear(); }
+    void reset() override { clear(); }
+    // The file's texture as "DiffuseTexture", then the live particles in
+    // batches of the buffer's capacity.
+    void render(CShader& effect, TParticlesVB& buffer) override;
 
     const std::vector<TParticle>& particles() const { return particles_; }
     const std::vector<TCoreParticle>& cores() const { return cores_; }

@@ -120,6 +120,7 @@ TEST(GameTest, LoadFrameLoadsEverythingStartsTheMenuMusicAndEndsInTheMenu) {
                             "loadingScreen.refresh",
                             "collisionWorld.debugDraw 0",
                             "player.deactivate",
+                            "menuBlur 1",
                             "signs.showHoldOut quitar_tinte 0.1 0.15",
                             "entityManager 0"};
     EXPECT_EQ(calls, expected);
@@ -238,6 +239,7 @@ TEST(GameTest, StartingAGameAndEndingTheCredits) {
     const Calls calls = f.frame(0.02f);
     EXPECT_TRUE(contains(calls, "player.activate"));
     EXPECT_TRUE(contains(calls, "hud.visible 1"));
+    EXPECT_TRUE(contains(calls, "menuBlur 0"));
     EXPECT_EQ(f.game.state, kStatePlaying);
     f.game.state = kStateCredits;
     f.systems.creditsAreDone = true;

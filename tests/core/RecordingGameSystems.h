@@ -84,6 +84,7 @@ public:
     void updateSigns(float dt) override { add("signs", dt); }
     void beginSprites() override { add("sprites.begin"); }
     void endSprites() override { add("sprites.end"); }
+    void setMenuBlur(bool on) override { add("menuBlur", on); }
 
     void setPauseMenuMode(int mode) override { add("pauseMenu.mode", mode); }
     bool pauseMenuDone() override { return pauseDone; }

@@ -19,6 +19,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/DataProvider.h"
+#include "render/DebugScene.h"
 #include "render/MeshFile.h"
 #include "render/MeshManager.h"
 #include "render/TextureManager.h"
@@ -187,6 +188,26 @@ std::vector<Required> requiredFiles() {
             r.push_back({"loading screen alien",
                          std::string("textures/loading/load_alien_") + kind + "_" + n + ".dds"});
         }
+    }
+    // The test view behind the menu, as its defaults name its pieces.
+    const CDebugScene::Desc view;
+    const char* owner = "menu test view";
+    r.push_back({owner, "meshes/" + view.prop});
+    r.push_back({owner, "textures/" + view.propTexture});
+    r.push_back({owner, "textures/" + view.characterTexture});
+    r.push_back({owner, "xml/" + view.animationSet});
+    r.push_back({owner, "meshes/" + view.beam});
+    r.push_back({owner, "textures/" + view.beamTexture});
+    r.push_back({owner, "meshes/" + view.terrain});
+    r.push_back({owner, "textures/" + view.terrainLightmap});
+    r.push_back({owner, "xml/particulas/" + view.smokeEffect});
+    for (const char* layer :
+         {"nivel_0/terreno_hierba.dds", "nivel_0/terreno_tierra.dds", "nivel_0/terreno_mask.dds"}) {
+        r.push_back({owner, std::string("textures/") + layer});
+    }
+    for (const TGrassPatchData& patch : view.grass) {
+        r.push_back({owner, "meshes/" + view.grassFolder + patch.mesh});
+        r.push_back({owner, "textures/" + patch.textura});
     }
     return r;
 }
@@ -857,6 +878,26 @@ TEST(DataCheckTest, DefaultAndMaskTexturesHoldTheirMeaning) {
         EXPECT_EQ(rgba[at + 2], p.b);
         EXPECT_EQ(rgba[at + 3], p.a);
     }
+}
+
+// The effect lights the terrain again on top of its lightmap: a lightmap
+// near white leaves the ground glaring and glowing, one near black hides it.
+TEST(DataCheckTest, TerrainLightmapLeavesRoomForTheLighting) {
+    ImageData image;
+    std::string error;
+    ASSERT_TRUE(loadImageFile(kData + "textures/nivel_0/terreno_lm.dds", image, error)) << error;
+    ASSERT_EQ(image.format, ImageFormat::RGBA8);
+    const std::vector<std::uint8_t>& rgba = image.level(0, 0).bytes;
+    int darkest = 255, brightest = 0;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            darkest = std::min<int>(darkest, rgba[i + c]);
+            brightest = std::max<int>(brightest, rgba[i + c]);
+        }
+    }
+    EXPECT_GE(darkest, 60);
+    EXPECT_LE(brightest, 210);
+    EXPECT_GT(brightest - darkest, 20) << "no light and shade baked in";
 }
 
 TEST(DataCheckTest, EverySoundIsPcmWav) {

@@ -1,9 +1,14 @@
+#include "core/Log.h"
 #include "platform/GLRenderDevice.h"
+#include "platform/RecordingRenderDevice.h"
 #include "platform/SDLWindow.h"
 #include "render/DebugScene.h"
+#include "render/Shader.h"
+#include "render/TextureManager.h"
 #include "tests/TempDir.h"
 #include "tests/render/SkinFixtures.h"
 #include "tools/meshio/MeshWriter.h"
+#include "world/CoreParticleCache.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +114,112 @@ TEST(DebugSceneTest, MissingDataLeavesThePiecesOut) {
     EXPECT_FALSE(scene.hasProp());
     EXPECT_FALSE(scene.hasCharacter());
     scene.render(1.0f / 60);  // draws nothing, fails nothing
+}
+
+namespace {
+
+const std::string kData = std::string(DROVANTA_SOURCE_DIR) + "/data/";
+
+// The render items' test view over the shipped data on the recording device.
+class DebugSceneItems : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(device_.create(DeviceDesc{}));
+        textures_.setDevice(&device_);
+        textures_.setFolder(kData + "textures/");
+        meshes_.setFolder(kData + "meshes/");
+        ASSERT_TRUE(effect_.load(device_, kData + "nivel_0/"));
+        desc_.dataFolder = kData;
+    }
+    void TearDown() override {
+        scene_.release();
+        meshes_.clear();
+        textures_.releaseAll();
+    }
+    bool load() {
+        CDebugScene::Services services;
+        services.grass = &grass_;
+        services.particleCores = &cores_;
+        return scene_.loadItems(TRenderItemSources{&effect_, &textures_, &meshes_}, desc_,
+                                services);
+    }
+
+    CRecordingRenderDevice device_;
+    CTextureManager textures_;
+    CMeshManager meshes_{&device_};
+    CShader effect_{"render_cartoon", kData + "shaders/"};
+    CGrassManager grass_;
+    CCoreParticleCache cores_{kData + "xml/"};
+    CDebugScene::Desc desc_;
+    CDebugScene scene_;
+};
+
+}  // namespace
+
+TEST_F(DebugSceneItems, CharacterIsPosedByTheGameMixerWhereTheViewPutsIt) {
+    // The game's mixer places the skeleton's root at the entity: away from
+    // the origin the root follows, as plain Cal3D's mixer would not.
+    desc_.characterPosition = Vec3(4.0f, 0.0f, -2.0f);
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(scene_.hasCharacter());
+    for (float dt : {0.0f, 0.25f}) {
+        SCOPED_TRACE(dt);
+        scene_.update(dt);
+        const Vec3 root = scene_.getCharacterRootPosition();
+        EXPECT_NEAR(root.x, 4.0f, 0.3f);
+        EXPECT_NEAR(root.z, -2.0f, 0.3f);
+    }
+    const std::vector<TRenderItem>& items = scene_.getCharacterProxy().items;
+    ASSERT_FALSE(items.empty());
+    int bones = 0;
+    ASSERT_NE(items[0].owner->getSkinningMatrices(bones), nullptr);
+    EXPECT_GT(bones, 1);
+    EXPECT_NE(items[0].skeletalModel, nullptr);
+}
+
+TEST_F(DebugSceneItems, EachPieceGetsItsMaterial) {
+    ASSERT_TRUE(load());
+    struct Piece {
+        const char* name;
+        const TRenderProxy& proxy;
+        int kind;
+    };
+    const Piece pieces[] = {{"barrel", scene_.getPropProxy(), kMaterialObjeto},
+                            {"beam", scene_.getBeamProxy(), kMaterialLaser},
+                            {"character", scene_.getCharacterProxy(), kMaterialPersonaje},
+                            {"terrain", scene_.getTerrainProxy(), kMaterialTerreno}};
+    for (const Piece& piece : pieces) {
+        SCOPED_TRACE(piece.name);
+        ASSERT_FALSE(piece.proxy.items.empty());
+        for (const TRenderItem& item : piece.proxy.items) {
+            EXPECT_EQ(item.materialKind, piece.kind);
+            EXPECT_NE(item.vertexBuffer, nullptr);
+            EXPECT_NE(item.diffuse, nullptr);
+        }
+    }
+    // The barrel's rim override, at the view's strength.
+    const TRenderItem& barrel = scene_.getPropProxy().items[0];
+    ASSERT_EQ(barrel.params.size(), 1u);
+    EXPECT_EQ(barrel.params[0]->name, "rim_multiplier");
+    EXPECT_FLOAT_EQ(static_cast<const TShaderParamFLOAT*>(barrel.params[0])->value, desc_.propRim);
+    // The terrain's own lightmap, not the white placeholder, and its mask.
+    const TRenderItem& terrain = scene_.getTerrainProxy().items[0];
+    EXPECT_EQ(terrain.lightmap, textures_.getTexture(desc_.terrainLightmap));
+    EXPECT_NE(terrain.lightmap, textures_.getTexture("tile_fake_lm.tga"));
+    EXPECT_NE(terrain.mask, nullptr);
+    EXPECT_NE(terrain.diffuse2, nullptr);
+    // Every grass group is on.
+    EXPECT_EQ(grass_.groupCount(), desc_.grass.size());
+    EXPECT_EQ(grass_.getActive().size(), desc_.grass.size());
+}
+
+TEST_F(DebugSceneItems, MissingAnimationSetLeavesOnlyTheCharacterOut) {
+    desc_.animationSet = "no_such_set.xml";
+    CLogCapture log;
+    ASSERT_TRUE(load());
+    EXPECT_FALSE(scene_.hasCharacter());
+    EXPECT_TRUE(scene_.getCharacterProxy().items.empty());
+    EXPECT_FALSE(scene_.getPropProxy().items.empty());
+    EXPECT_FALSE(scene_.getTerrainProxy().items.empty());
+    scene_.update(0.1f);  // nothing to pose, nothing fails
 }

@@ -704,7 +704,7 @@ public:
     explicit FixedPool(int live) : live_(live) {}
     int update(float) override { return live_; }
     void reset() override { ++resets; }
-    void render(CShader&) override {}
+    void render(CShader&, TParticlesVB&) override {}
     int resets = 0;
 
 private:

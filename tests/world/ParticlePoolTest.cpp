@@ -5,6 +5,7 @@
 #include "render/Camera.h"
 #include "render/Shader.h"
 #include "tests/TempDir.h"
+#include "tests/render/RenderFixtures.h"
 #include "world/CoreParticleCache.h"
 #include "world/ParticlePool.h"
 #include "world/ParticlesVB.h"
@@ -306,4 +307,92 @@ out vec4 r; void main() { r = vec4(1.0); }
     device.clearCalls();
     setupParticleBatches(buffer, shader, pool);
     EXPECT_EQ(device.count("drawIndexed"), 0);
+}
+
+// The game's pools through the renderer: the cache lists each new pool with
+// the renderer, the accumulation pass draws it after the pass-wide particle
+// parameters, and a renderer reset drops the live particles and reads the
+// particle files again.
+class ParticlePassTest : public renderfixtures::RendererFixture {
+protected:
+    void SetUp() override {
+        RendererFixture::SetUp();
+        cache_.setPoolListener([this](TParticlePool* pool) { renderer_.addParticlePool(pool); });
+        cache_.setTextureLookup([this](const std::string& name) {
+            ++lookups_;
+            const TTexture* texture = textures_.getTexture(name);
+            return texture != nullptr ? texture->handle : TextureHandle{};
+        });
+        renderer_.setParticleCores(&cache_);
+    }
+    void TearDown() override {
+        // The pools go before the renderer that lists them.
+        renderer_.release();
+        cache_.clear();
+        RendererFixture::TearDown();
+    }
+    CCoreParticleCache cache_{renderfixtures::kData + "xml/"};
+    int lookups_ = 0;
+};
+
+TEST_F(ParticlePassTest, PoolsDrawInTheAccumulationPassAfterThePassParameters) {
+    // Looking along -X, so the camera's left is not the effect's default.
+    camera_.lookAt(Vec3(6.0f, 1.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f));
+    TParticlePool* smoke = cache_.get("humo.xml");
+    ASSERT_FALSE(smoke->cores().empty());
+    ASSERT_TRUE(smoke->getTexture().valid());
+    for (int i = 0; i < 25; ++i) {
+        smoke->spawn(Vec3(0.0f, 1.0f, 0.1f * float(i)), Vec3(0.0f), 0);
+    }
+    ASSERT_EQ(smoke->update(0.05f), 25);
+    device_.clearCalls();
+    renderer_.renderFrame();
+
+    const auto byTarget = callsByTarget();
+    const auto found = byTarget.find(targetName(renderer_.getAccumulationTarget()));
+    ASSERT_NE(found, byTarget.end());
+    const std::vector<RecordedDeviceCall>& calls = found->second;
+    // 25 particles: a batch of the renderer's 20, then 5.
+    std::vector<std::size_t> draws;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].name == "drawIndexed" &&
+            (calls[i].args == "triangles 0 0 120" || calls[i].args == "triangles 0 0 30")) {
+            draws.push_back(i);
+        }
+    }
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(calls[draws[0]].args, "triangles 0 0 120");
+    EXPECT_EQ(calls[draws[1]].args, "triangles 0 0 30");
+
+    // What the effect holds at the first batch: the camera's left and the
+    // pool's texture.
+    Vec4 left(0.0f);
+    std::string diffuse;
+    for (std::size_t i = 0; i < draws[0]; ++i) {
+        const RecordedDeviceCall& call = calls[i];
+        if (call.name == "setUniformVec4s" && call.args.rfind("camera_left ", 0) == 0) {
+            std::sscanf(call.args.c_str(), "camera_left %f %f %f", &left.x, &left.y, &left.z);
+        }
+        if (call.name == "setUniformTexture" && call.args.rfind("DiffuseTexture ", 0) == 0) {
+            diffuse = call.args.substr(call.args.rfind(' ') + 1);
+        }
+    }
+    const Vec3 expected = -camera_.getRight();
+    EXPECT_NEAR(left.x, expected.x, 1e-4f);
+    EXPECT_NEAR(left.y, expected.y, 1e-4f);
+    EXPECT_NEAR(left.z, expected.z, 1e-4f);
+    const TextureHandle texture = smoke->getTexture();
+    EXPECT_EQ(diffuse,
+              "#" + std::to_string(texture.index) + "." + std::to_string(texture.generation));
+}
+
+TEST_F(ParticlePassTest, ResetDropsLiveParticlesAndRereadsTheFiles) {
+    TParticlePool* sparks = cache_.get("chispas.xml");
+    sparks->spawn(Vec3(0.0f), Vec3(0.0f), 0);
+    ASSERT_EQ(sparks->particles().size(), 1u);
+    const int lookupsBefore = lookups_;
+    renderer_.reset();
+    EXPECT_TRUE(sparks->particles().empty());
+    EXPECT_EQ(lookups_, lookupsBefore + 1) << "the file was not read again";
+    EXPECT_FALSE(sparks->cores().empty());
 }

@@ -11,6 +11,7 @@
 // sway each blade by its height above the root.
 
 #include "tools/datagen/Generators.h"
+#include "tools/datagen/ImageFiles.h"
 #include "tools/datagen/LevelPlan.h"
 #include "tools/datagen/Noise.h"
 #include "tools/datagen/Output.h"
@@ -260,8 +261,36 @@ glm::vec3 terrainNormal(float x, float z) {
     return glm::normalize(glm::vec3(-dx, 2.0f * e, -dz));
 }
 
+// The terrain's baked light over its whole-terrain uv (u east, v south): the
+// sun of the level's render settings on the slopes, darker in hollows. It
+// stays well below white, because the effect lights the terrain again on top
+// of it; a white lightmap leaves the ground glaring.
+void terrainLightmap(COutput& out) {
+    using namespace level0;
+    const glm::vec3 sun = glm::normalize(glm::vec3(25.0f, 50.0f, 20.0f));
+    CImage lightmap(128, 200);
+    lightmap.fillWith([&](float u, float v) {
+        const float x = kMinX + u * (kMaxX - kMinX);
+        const float z = kMaxZ - v * (kMaxZ - kMinZ);
+        const float direct = std::max(glm::dot(terrainNormal(x, z), sun), 0.0f);
+        const float h = terrainHeight(x, z);
+        float around = 0.0f;
+        for (const glm::vec2& d :
+             {glm::vec2(8, 0), glm::vec2(-8, 0), glm::vec2(0, 8), glm::vec2(0, -8)}) {
+            around += terrainHeight(x + d.x, z + d.y);
+        }
+        const float hollow = std::clamp((around / 4.0f - h) * 0.25f, 0.0f, 1.0f);
+        const float light = std::clamp(0.42f + 0.3f * direct - 0.15f * hollow, 0.3f, 0.75f);
+        // A touch warmer in the sun, cooler in the shade.
+        return Color(light * 1.03f, light, light * 0.95f, 1.0f);
+    });
+    out.write("textures/nivel_0/terreno_lm.dds", encodeDds(lightmap, DdsFormat::kBgra));
+    out.addPreview("nivel_0/terreno_lm.dds", lightmap);
+}
+
 void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
     using namespace level0;
+    terrainLightmap(out);
     const int nx = static_cast<int>((kMaxX - kMinX) / kCell) + 1;
     const int nz = static_cast<int>((kMaxZ - kMinZ) / kCell) + 1;
     std::vector<Vert> verts;
@@ -460,23 +489,40 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
         }
         saveScenery(out, meshes, "props/roca.mesh", b);
     }
+    {
+        // A saucer's tractor beam: an open column, its base on the origin.
+        CMeshBuild b;
+        b.cylinder({0, 0, 0}, 0.55f, 14.0f, 16, 0.0f, false);
+        saveScenery(out, meshes, "props/rayo.mesh", b);
+    }
 }
 
 // ---- Grass --------------------------------------------------------------------
 
-// Four patches in the meadow, in world coordinates (grass has no transform):
-// crossed cards standing on the terrain.
+// Five patches in the meadow, in world coordinates (grass has no transform):
+// crossed cards standing on the terrain. The fifth, smaller one lies just
+// south of the plaza, where the menu's view of the plaza sees it.
 void grass(COutput& out, std::vector<MeshSummary>& meshes) {
     using namespace level0;
-    const glm::vec2 centres[4] = {{-35, -20}, {35, -25}, {-30, 25}, {32, 20}};
-    for (int p = 0; p < 4; ++p) {
+    struct Patch {
+        glm::vec2 centre;
+        glm::vec2 halfSize;
+        int tufts;
+    };
+    const Patch patches[5] = {{{-35, -20}, {12, 10}, 220},
+                              {{35, -25}, {12, 10}, 220},
+                              {{-30, 25}, {12, 10}, 220},
+                              {{32, 20}, {12, 10}, 220},
+                              {{-6, -20}, {8, 5}, 160}};
+    for (int p = 0; p < 5; ++p) {
         CRandom rnd(401 + p);
         std::vector<GRASS_VERTEX> vs;
         std::vector<std::uint16_t> idx;
         std::vector<Vert> bounds;
-        for (int t = 0; t < 220; ++t) {
-            const float x = centres[p].x + rnd.range(-12.0f, 12.0f);
-            const float z = centres[p].y + rnd.range(-10.0f, 10.0f);
+        const Patch& patch = patches[p];
+        for (int t = 0; t < patch.tufts; ++t) {
+            const float x = patch.centre.x + rnd.range(-patch.halfSize.x, patch.halfSize.x);
+            const float z = patch.centre.y + rnd.range(-patch.halfSize.y, patch.halfSize.y);
             const float y = terrainHeight(x, z);
             const float size = rnd.range(0.5f, 0.9f);
             const float turn = rnd.range(0.0f, kTau);

@@ -410,6 +410,15 @@ void propTextures(COutput& out) {
         return c;
     });
     saveDds(out, "props/caja.dds", crate, DdsFormat::kDxt1);
+
+    // The tractor beam, drawn unlit and doubled: pale cyan bright enough to
+    // glow, fading towards its top (v = 0) and streaked along its length.
+    const CImage beam = tiled(64, [](float u, float v) {
+        const float streak = 0.85f + 0.15f * std::sin(u * kTau * 6.0f);
+        const float fade = 0.55f + 0.45f * v;
+        return rgb(120, 215, 230) * Color(streak * fade, streak * fade, streak * fade, 1.0f);
+    });
+    saveDds(out, "props/rayo.dds", beam, DdsFormat::kDxt1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // drovanta_driver --frames N [--step SECONDS] [--press FRAME:ACTION]...
 //                 [--shot FRAME:FILE.png]... [--shot-loading FILE.png] [--state]
 //                 [--actions]
+// drovanta_driver --bench [--frames N] [--step SECONDS]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
 // frames. Shots are PNG files, or BMP when the name ends in ".bmp". Frame 1 is the load (step 0);
@@ -11,7 +12,10 @@
 // --shot-loading saves the loading screen as last presented during the load. With --state,
 // "frame N state S" is printed after each frame; with --actions, "frame N pressed A B ..." lists
 // the actions the frame's input poll found newly pressed. Exits 0 when the run completes (or the
-// game quits by itself), non-zero on any failure.
+// game quits by itself), non-zero on any failure. With --bench, the load is followed by a few
+// frames to settle and then N measured frames (300 unless --frames says), after which the mean CPU
+// time per frame of the update and of the render submission (this thread's CPU time, so the GPU's
+// own work is left out) and the frames per second (wall clock) are printed.
 
 #include "core/App.h"
 #include "core/Globals.h"
@@ -19,8 +23,10 @@
 
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,14 +41,16 @@ struct Options {
     std::string loadingShot;
     bool printState = false;
     bool printActions = false;
+    bool bench = false;
 };
 
 int usage(const char* problem) {
-    std::fprintf(stderr,
-                 "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
-                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
-                 "[--state] [--actions]\n",
-                 problem);
+    std::fprintf(
+        stderr,
+        "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
+        "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
+        "[--state] [--actions]\n       drovanta_driver --bench [--frames N] [--step SECONDS]\n",
+        problem);
     return 2;
 }
 
@@ -99,6 +107,60 @@ bool writeShot(CApp& app, const std::string& file) {
     return writeImage(file, rgba, w, h);
 }
 
+// This thread's CPU time in seconds.
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+constexpr int kBenchSettleFrames = 20;
+constexpr int kBenchDefaultFrames = 300;
+
+// The load, frames to settle, then the measured run.
+int runBench(CApp& app, const Options& options) {
+    const int frames = options.frames > 0 ? options.frames : kBenchDefaultFrames;
+    app.runLoadFrame();
+    app.renderFrame({});
+    for (int i = 0; i < kBenchSettleFrames && app.pumpEvents(); ++i) {
+        app.runFrame(options.step);
+    }
+    double updateSeconds = 0.0;
+    double renderSeconds = 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    int measured = 0;
+    for (; measured < frames && !g_game.quit; ++measured) {
+        if (!app.pumpEvents()) {
+            std::fprintf(stderr, "drovanta_driver: stopped at measured frame %d\n", measured);
+            return 1;
+        }
+        const double t0 = threadCpuSeconds();
+        g_game.frameUpdate(options.step);
+        const double t1 = threadCpuSeconds();
+        app.renderFrame({});
+        const double t2 = threadCpuSeconds();
+        g_timer.clear();
+        updateSeconds += t1 - t0;
+        renderSeconds += t2 - t1;
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (measured == 0 || wall <= 0.0) {
+        std::fprintf(stderr, "drovanta_driver: no frame was measured\n");
+        return 1;
+    }
+    std::vector<std::uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+    app.readBackBuffer(rgba, width, height);
+    std::printf("bench: %d frames at %dx%d in state %d\n", measured, width, height, g_game.state);
+    std::printf("bench: update %.3f ms/frame CPU\n", 1000.0 * updateSeconds / measured);
+    std::printf("bench: render submission %.3f ms/frame CPU\n", 1000.0 * renderSeconds / measured);
+    std::printf("bench: %.1f frames per second (%.3f ms/frame wall)\n", measured / wall,
+                1000.0 * wall / measured);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +172,8 @@ int main(int argc, char** argv) {
             options.printState = true;
         } else if (arg == "--actions") {
             options.printActions = true;
+        } else if (arg == "--bench") {
+            options.bench = true;
         } else if (arg == "--frames" && hasValue) {
             if (!parseInt(argv[++i], options.frames) || options.frames < 1) {
                 return usage("--frames needs a positive number");
@@ -144,7 +208,12 @@ int main(int argc, char** argv) {
             return usage(("unknown or incomplete argument " + arg).c_str());
         }
     }
-    if (options.frames < 1) {
+    if (options.bench &&
+        (!options.presses.empty() || !options.shots.empty() || !options.loadingShot.empty() ||
+         options.printState || options.printActions)) {
+        return usage("--bench takes only --frames and --step");
+    }
+    if (options.frames < 1 && !options.bench) {
         return usage("--frames is required");
     }
 
@@ -159,6 +228,11 @@ int main(int argc, char** argv) {
         pad.detach();
         app.shutDown();
         return 1;
+    }
+    if (options.bench) {
+        const int result = runBench(app, options);
+        app.shutDown();
+        return result;
     }
     bool ok = true;
     // Each loading-screen frame is read just before its present; the file
