@@ -555,7 +555,9 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
             continue;
         }
         bool commit = full;
-        if (!full && item.techniqueIndex != technique) {
+        // The caller began the range's first technique; when the items ahead
+        // had no mesh, the first one drawn may need another.
+        if (item.techniqueIndex != technique) {
             effect_->beginTechnique(item.techniqueIndex);
             technique = item.techniqueIndex;
             commit = true;

@@ -13,10 +13,17 @@ bool XML_logic_geometry::readNumbers(const XMLAttributes& attributes, const char
         reportIssue(std::string("<logic_box> '") + key + "': missing, the box is left out");
         return false;
     }
-    if (!readNumberList(it->second, out) || out.size() != count) {
+    if (!readNumberList(it->second, out) || out.size() < count) {
         reportIssue(std::string("<logic_box> '") + key + "': expected " + std::to_string(count) +
                     " numbers, found '" + it->second + "', the box is left out");
         return false;
+    }
+    // The level files are read like every vector attribute of the game: the
+    // first numbers count, so a box with a trailing extra value still exists.
+    if (out.size() > count) {
+        reportIssue(std::string("<logic_box> '") + key + "': numbers after the first " +
+                    std::to_string(count) + " in '" + it->second + "' ignored");
+        out.resize(count);
     }
     return true;
 }

@@ -20,9 +20,10 @@ struct LogicBoxDesc {
 
 // Reader of a level's trigger file (triggers.xml). "logic_geometry" empties
 // the list; each "logic_box" adds a record. A box whose "posicion",
-// "tamanyo" or "rotacion" is missing or is not three (four) numbers, whose
-// size is not positive, or whose "ID" is not an integer is reported with its
-// line and left out; the rest of the file is still read.
+// "tamanyo" or "rotacion" is missing or holds fewer than three (four)
+// numbers, whose size is not positive, or whose "ID" is not an integer is
+// reported with its line and left out; numbers beyond those are reported and
+// ignored. The rest of the file is still read.
 class XML_logic_geometry : public CXMLParser {
 public:
     std::vector<LogicBoxDesc> boxes;

@@ -494,6 +494,56 @@ TEST_F(RendererFixture, MeshlessFirstItemLeavesTheStateToTheNextOne) {
     EXPECT_EQ(countUniform(pair, "compute_shadow"), countUniform(single, "compute_shadow"));
 }
 
+// The pass begins the technique of its first item; when that item has no mesh
+// and the next one another technique, the next one must still be drawn with
+// its own program, in the opaque and in the transparent pass.
+TEST_F(RendererFixture, MeshlessFirstItemOfAnotherTechniqueDoesNotLendItsProgram) {
+    struct Row {
+        const char* fault;
+        int meshlessKind, drawnKind;
+        bool transparent;
+    };
+    const Row kRows[] = {
+        {"opaque item drawn with the meshless object's program", kMaterialObjeto,
+         kMaterialPersonaje, false},
+        {"transparent item drawn with the meshless scenery's program",
+         kMaterialEscenarioTransparente, kMaterialObjetoTransparente, true},
+    };
+    // The program bound when the one sub-mesh was drawn.
+    auto programAtDraw = [&](std::vector<TRenderItem> items, bool transparent) {
+        TRenderProxy proxy;
+        proxy.setItems(std::move(items));
+        proxy.registerItems(renderer_);
+        device_.clearCalls();
+        renderer_.renderFrame();
+        proxy.unregister(renderer_);
+        const auto calls = callsByTarget()[targetName(
+            transparent ? renderer_.getAccumulationTarget() : renderer_.getSceneTarget())];
+        std::string program;
+        std::vector<std::string> atDraws;
+        for (const RecordedDeviceCall& call : calls) {
+            if (call.name == "useProgram") {
+                program = call.args;
+            }
+            if (!drawnSubMeshes({call}).empty()) {
+                atDraws.push_back(program);
+            }
+        }
+        return atDraws;
+    };
+    TestOwner owner;
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        const auto single = programAtDraw({item(row.drawnKind, &owner, 1)}, row.transparent);
+        ASSERT_EQ(single.size(), 1u);
+        TRenderItem meshless = item(row.meshlessKind, &owner, 0);
+        meshless.vertexBuffer = nullptr;
+        const auto pair =
+            programAtDraw({meshless, item(row.drawnKind, &owner, 1)}, row.transparent);
+        EXPECT_EQ(pair, single);
+    }
+}
+
 TEST_F(RendererFixture, ItemsOutsideTheViewAreNotDrawn) {
     TestOwner inView(Vec3(0.0f, 1.0f, 0.0f));
     TestOwner behind(Vec3(0.0f, 1.0f, -20.0f), 0.5f);

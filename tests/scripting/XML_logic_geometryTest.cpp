@@ -98,6 +98,50 @@ TEST(XML_logic_geometryTest, BadBoxIsReportedWithItsLineAndLeftOut) {
     }
 }
 
+// Vectors in the level files count by their first numbers: a trailing extra
+// value is reported, and the box is still made from the leading ones.
+TEST(XML_logic_geometryTest, ExtraNumbersAreReportedAndTheBoxIsKept) {
+    struct Row {
+        const char* fault;
+        const char* attributes;
+        const char* mentions;
+        Vec3 position;
+        Vec3 size;
+        Quat rotation;
+    };
+    const Row kRows[] = {
+        {"position with a fourth value drops the box",
+         "posicion='1 2 3 9' tamanyo='4 5 6' rotacion='0 0 0 1'", "'posicion'", Vec3(1, 2, 3),
+         Vec3(4, 5, 6), Quat(1, 0, 0, 0)},
+        {"size with a fourth value drops the box",
+         "posicion='1 2 3' tamanyo='4 5 6 7' rotacion='0 0 0 1'", "'tamanyo'", Vec3(1, 2, 3),
+         Vec3(4, 5, 6), Quat(1, 0, 0, 0)},
+        {"rotation with a fifth value drops the box",
+         "posicion='1 2 3' tamanyo='4 5 6' rotacion='0 1 0 0 5'", "'rotacion'", Vec3(1, 2, 3),
+         Vec3(4, 5, 6), Quat(0, 0, 1, 0)},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        CRecordingLogicWorld world;
+        CLogic logic;
+        logic.setWorld(&world);
+        CLogCapture log;
+        std::vector<LoadIssue> issues;
+        logic.loadTriggersText(std::string("<logic_geometry>\n<logic_box ID='3' ") +
+                                   row.attributes + "/>\n</logic_geometry>",
+                               "nivel_0/triggers.xml", &issues);
+        ASSERT_EQ(logic.getTriggers().size(), 1u);
+        const TLogicBox& box = *logic.getTriggers()[0];
+        EXPECT_EQ(box.id, 3);
+        EXPECT_EQ(box.position, row.position);
+        EXPECT_EQ(box.size, row.size);
+        EXPECT_EQ(box.rotation, row.rotation);
+        ASSERT_EQ(issues.size(), 1u);
+        EXPECT_EQ(issues[0].line, 2);
+        EXPECT_NE(issues[0].text.find(row.mentions), std::string::npos) << issues[0].text;
+    }
+}
+
 TEST(XML_logic_geometryTest, MalformedOrMissingFileKeepsTheBoxesReadBefore) {
     CRecordingLogicWorld world;
     CLogic logic;
