@@ -14,6 +14,7 @@ namespace standin {
 class CCartelManager {
 public:
     void showCartelInHoldOut(const std::string&, float, float) {}
+    void clear() {}
     void update(float) {}
 };
 

@@ -21,6 +21,8 @@ struct MeshSummary {
 };
 
 void generateTextures(COutput& out, const CFont& font);
+// The menus' art, once per display class folder.
+void generateMenuTextures(COutput& out, const CFont& font);
 // The test character's skin, also used to colour its previews.
 CImage characterSkinImage();
 void generateSounds(COutput& out);
