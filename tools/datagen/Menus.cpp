@@ -226,13 +226,15 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
         art.save(cred + c.stem + ".dds", art.board(300, c.names, 16.0f));
     }
 
-    art.save(opt + "optionsmenu_bg_001.dds", art.half(420, 460));
-    art.save(opt + "optionsmenu_bg_002.dds", art.half(420, 460));
+    // Each half half a 1024-wide screen: the value column and the confirm hint
+    // are placed from the right half's centre.
+    art.save(opt + "optionsmenu_bg_001.dds", art.half(512, 576));
+    art.save(opt + "optionsmenu_bg_002.dds", art.half(512, 576));
     art.save(opt + "optionsmenu_logo.dds", art.caption("OPTIONS", 44.0f, kGold));
-    art.save(opt + "optionsmenu_tutorial_txt.dds", art.caption("Tutorial", 28.0f, kCream));
-    art.save(opt + "optionsmenu_resolution_txt.dds", art.caption("Resolution", 28.0f, kCream));
-    art.save(opt + "optionsmenu_antialiasing_txt.dds", art.caption("Antialiasing", 28.0f, kCream));
-    art.save(opt + "optionsmenu_exit_txt.dds", art.caption("Exit", 28.0f, kCream));
+    art.save(opt + "optionsmenu_tutorial_txt.dds", art.caption("Tutorial", 22.0f, kCream));
+    art.save(opt + "optionsmenu_resolution_txt.dds", art.caption("Resolution", 22.0f, kCream));
+    art.save(opt + "optionsmenu_antialiasing_txt.dds", art.caption("Antialiasing", 22.0f, kCream));
+    art.save(opt + "optionsmenu_exit_txt.dds", art.caption("Exit", 22.0f, kCream));
     art.save(opt + "optionsmenu_tut_yes.dds", art.caption("yes", 24.0f, kGold));
     art.save(opt + "optionsmenu_tut_no.dds", art.caption("no", 24.0f, kGold));
     for (const char* mode : {"1024x768", "1280x720", "1366x768", "1400x1050", "1600x1200",
