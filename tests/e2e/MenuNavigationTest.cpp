@@ -119,15 +119,6 @@ TEST(MenuNavigationTest, MainMenuShowsItsArtAndTheExitDialogOpensAndCloses) {
     EXPECT_GT(count(b, {20, 60, 560, 150}, gold), 1000) << "the title did not return";
 }
 
-TEST(MenuNavigationTest, NewGameLeadsIntoPlay) {
-    int code = 0;
-    const std::string out = runDriver("--frames 520 --state --press 150:16", code);
-    ASSERT_EQ(code, 0) << out;
-    EXPECT_EQ(stateAt(out, 150), 1);
-    EXPECT_EQ(stateAt(out, 400), 1) << "the new-game sequence ended early";
-    EXPECT_EQ(stateAt(out, 520), 2);
-}
-
 TEST(MenuNavigationTest, ExitAnsweredYesEndsTheGame) {
     int code = 0;
     const std::string out = runDriver(
@@ -139,6 +130,31 @@ TEST(MenuNavigationTest, ExitAnsweredYesEndsTheGame) {
     EXPECT_GT(last, 275);
     EXPECT_LT(last, 290) << "the game did not quit";
     EXPECT_EQ(stateAt(out, last), 1);
+}
+
+// New game leads into play after its sequence (near frame 470); in play, P
+// pauses and P continues; ESC pauses and ESC quits.
+TEST(MenuNavigationTest, NewGameThenPauseContinuesOnPAndQuitsOnEscape) {
+    TempDir dir;
+    const std::string shot = dir.file("pause.png");
+    int code = 0;
+    const std::string out = runDriver("--frames 700 --state --press 150:16 --press 500:10 --shot 540:" +
+                                          shot + " --press 540:10 --press 600:11 --press 640:11",
+                                      code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(stateAt(out, 150), 1);
+    EXPECT_EQ(stateAt(out, 400), 1) << "the new-game sequence ended early";
+    EXPECT_EQ(stateAt(out, 495), 2);
+    EXPECT_EQ(stateAt(out, 540), 3);
+    EXPECT_EQ(stateAt(out, 590), 2) << "P did not continue";
+    EXPECT_EQ(stateAt(out, 630), 3);
+    const int last = lastFrame(out);
+    EXPECT_GT(last, 640);
+    EXPECT_LT(last, 660) << "ESC did not quit";
+
+    const ImageData p = load(shot);
+    EXPECT_GT(count(p, {262, 200, 762, 360}, panel), 20000) << "no pause panel";
+    EXPECT_GT(count(p, {262, 200, 762, 480}, gold), 1000) << "no title or items";
 }
 
 }  // namespace

@@ -85,6 +85,24 @@ public:
         return image;
     }
 
+    // The pause panel: a titled box with a clear strip below it, where the
+    // layout hangs the question.
+    CImage pausePanel() const {
+        const float k = display_.scale;
+        CImage image(roundUp4(520 * k), roundUp4(170 * k));
+        const float boxBottom = 118.0f * k;
+        image.box(glm::vec2(1.0f), glm::vec2(image.width() - 1.0f, boxBottom), 18.0f * k,
+                  kPanelEdge);
+        image.box(glm::vec2(1.0f + 4.0f * k), glm::vec2(image.width() - 1.0f - 4.0f * k,
+                                                         boxBottom - 4.0f * k),
+                  14.0f * k, kPanel);
+        const float s = 56.0f * k;
+        const float x = (image.width() - font_.measure("PAUSE", s)) * 0.5f;
+        font_.draw(image, "PAUSE", x, 0.5f * boxBottom + 0.5f * font_.ascent(s), s, kGold, 3.0f * k,
+                   kOutline);
+        return image;
+    }
+
     // Text over a panel half (the backgrounds of the two-part pages).
     CImage half(float w, float h) const { return panel(w, h); }
 
@@ -180,7 +198,7 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     art.save(restart + "restart_yes_002.dds", art.caption("YES", 40.0f, kGold, true));
     art.save(restart + "restart_no_001.dds", art.caption("NO", 40.0f, kGold));
     art.save(restart + "restart_no_002.dds", art.caption("NO", 40.0f, kGold, true));
-    art.save(otros + "pause.dds", art.board(520, {"PAUSE"}, 44.0f));
+    art.save(otros + "pause.dds", art.pausePanel());
     art.save(otros + "continue_txt.dds", art.caption("Continue?", 36.0f, kCream));
 
     art.save(inst + "instmenu_bg_001.dds", art.half(420, 560));
