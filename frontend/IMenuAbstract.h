@@ -24,17 +24,17 @@ public:
 
 // Input actions the menus read.
 namespace menu_action {
-constexpr int kLeftPad = 0;     // A, pad left
-constexpr int kRightPad = 1;    // D, pad right
-constexpr int kUpPad = 2;       // W, pad up
-constexpr int kDownPad = 3;     // S, pad down
-constexpr int kAcceptPad = 7;   // J, pad A
-constexpr int kStart = 10;      // P, pad START
-constexpr int kEscape = 11;     // ESC
-constexpr int kLeft = 12;       // arrow keys
+constexpr int kLeftPad = 0;    // A, pad left
+constexpr int kRightPad = 1;   // D, pad right
+constexpr int kUpPad = 2;      // W, pad up
+constexpr int kDownPad = 3;    // S, pad down
+constexpr int kAcceptPad = 7;  // J, pad A
+constexpr int kStart = 10;     // P, pad START
+constexpr int kEscape = 11;    // ESC
+constexpr int kLeft = 12;      // arrow keys
 constexpr int kRight = 13;
 constexpr int kUp = 14;
 constexpr int kDown = 15;
 constexpr int kReturn = 16;
-constexpr int kBack = 17;       // pad B
+constexpr int kBack = 17;  // pad B
 }  // namespace menu_action

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void CMenuInstructions::init(const TFrontendContext& context) {
     context_ = &context;

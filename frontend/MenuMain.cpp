@@ -200,7 +200,7 @@ void CMenuCreditos::place(const Factors& f) {
         Item item;
         float advance;
     } column[] = {
-        {kProgrammersHeading, f.step}, {kProgrammersNames, f.step}, {kArtHeading, f.step},
+        {kProgrammersHeading, f.step}, {kProgrammersNames, f.step},  {kArtHeading, f.step},
         {kArtNames, f.step},           {kMusicHeading, f.musicStep}, {kMusicNames, f.musicStep},
         {kMediaHeading, f.step},       {kMediaNames, 0.0f},
     };

@@ -28,8 +28,8 @@ void CMenuManager::init(const TFrontendContext& context) {
     creditos.init(context);
     exit.init(context);
     for (std::unique_ptr<TEfecto>& effect : effects) {
-        effect = context.services != nullptr ? context.services->createEffect("abduccion.xml")
-                                             : nullptr;
+        effect =
+            context.services != nullptr ? context.services->createEffect("abduccion.xml") : nullptr;
     }
     rareSoundCountdown = randomInt(6, 12);
 }

@@ -252,8 +252,7 @@ void CMenuOpciones::apply() {
         return;
     }
     CConfig& config = *context_->config;
-    if (resolutionIndex != config.getResolutionIndex() ||
-        antialiasIndex != config.getAntialias()) {
+    if (resolutionIndex != config.getResolutionIndex() || antialiasIndex != config.getAntialias()) {
         subState = kRestartNotice;
         restart.fadeState = kFadingIn;
         return;
@@ -276,8 +275,8 @@ void CMenuOpciones::drawValueRow(int row, const TTexture* value) {
     drawSprite(rowLabels[row], colour, rowPos[row].x, rowPos[row].y, true);
     drawSprite(value, colour, valuePos[row].x, valuePos[row].y, true);
     drawSprite(arrowRight, colour, arrowRightPos[row].x, arrowRightPos[row].y, true);
-    drawSprite(arrowRightLit, arrowLitColours[row][0], arrowRightPos[row].x,
-               arrowRightPos[row].y, true);
+    drawSprite(arrowRightLit, arrowLitColours[row][0], arrowRightPos[row].x, arrowRightPos[row].y,
+               true);
     drawSprite(arrowLeft, colour, arrowLeftPos[row].x, arrowLeftPos[row].y, true);
     drawSprite(arrowLeftLit, arrowLitColours[row][1], arrowLeftPos[row].x, arrowLeftPos[row].y,
                true);

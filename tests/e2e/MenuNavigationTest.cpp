@@ -19,8 +19,7 @@ namespace {
 // The driver's standard output (states per frame), or "" when it failed.
 std::string runDriver(const std::string& args, int& exitCode) {
     const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR + " && " +
-                                DROVANTA_BINARY_DIR + "/drovanta_driver " + args +
-                                " 2>/dev/null";
+                                DROVANTA_BINARY_DIR + "/drovanta_driver " + args + " 2>/dev/null";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -68,10 +67,16 @@ int count(const ImageData& image, Region r, bool (*kind)(int, int, int)) {
     return n;
 }
 
-bool gold(int r, int g, int b) { return r > 200 && g > 140 && b < 110; }
-bool cream(int r, int g, int b) { return r > 200 && g > 190 && b > 120 && b < 220; }
+bool gold(int r, int g, int b) {
+    return r > 200 && g > 140 && b < 110;
+}
+bool cream(int r, int g, int b) {
+    return r > 200 && g > 190 && b > 120 && b < 220;
+}
 // The dialog panels' dark blue-grey.
-bool panel(int r, int g, int b) { return r < 70 && g < 70 && b < 90 && b >= r; }
+bool panel(int r, int g, int b) {
+    return r < 70 && g < 70 && b < 90 && b >= r;
+}
 
 ImageData load(const std::string& file) {
     ImageData image;
@@ -138,9 +143,10 @@ TEST(MenuNavigationTest, NewGameThenPauseContinuesOnPAndQuitsOnEscape) {
     TempDir dir;
     const std::string shot = dir.file("pause.png");
     int code = 0;
-    const std::string out = runDriver("--frames 700 --state --press 150:16 --press 500:10 --shot 540:" +
-                                          shot + " --press 540:10 --press 600:11 --press 640:11",
-                                      code);
+    const std::string out =
+        runDriver("--frames 700 --state --press 150:16 --press 500:10 --shot 540:" + shot +
+                      " --press 540:10 --press 600:11 --press 640:11",
+                  code);
     ASSERT_EQ(code, 0) << out;
     EXPECT_EQ(stateAt(out, 150), 1);
     EXPECT_EQ(stateAt(out, 400), 1) << "the new-game sequence ended early";

@@ -1,5 +1,4 @@
 #include "frontend/GuiElement.h"
-
 #include "frontend/IMenuAbstract.h"
 #include "tests/frontend/FrontendFixture.h"
 
@@ -30,9 +29,12 @@ struct FadeCase {
     int updates;
 };
 const FadeCase kFades[] = {
-    {"default elements", 0.875f, 35}, {"instructions and options", 0.87f, 34},
-    {"main page leaving for a new game", 0.85f, 29}, {"tutorial", 0.8f, 21},
-    {"exit and pause dialogs", 0.75f, 17}, {"main page during the intro", 0.975f, 182},
+    {"default elements", 0.875f, 35},
+    {"instructions and options", 0.87f, 34},
+    {"main page leaving for a new game", 0.85f, 29},
+    {"tutorial", 0.8f, 21},
+    {"exit and pause dialogs", 0.75f, 17},
+    {"main page during the intro", 0.975f, 182},
 };
 
 // A fade lasts a fixed number of updates; the last one lands exactly on the

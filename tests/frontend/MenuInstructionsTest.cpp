@@ -1,5 +1,4 @@
 #include "frontend/MenuInstructions.h"
-
 #include "tests/frontend/FrontendFixture.h"
 
 #include <gtest/gtest.h>

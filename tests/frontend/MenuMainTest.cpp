@@ -1,5 +1,4 @@
 #include "frontend/MenuMain.h"
-
 #include "tests/frontend/FrontendFixture.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +78,7 @@ TEST(MenuMainTest, HintsSitInTheBottomCornersInBothDisplayClasses) {
         CMenuMain page;
         page.init(f.context);
         ASSERT_NE(page.confirmHint, nullptr);
-        const TTextureSize confirm =
-            getTextureSize(page.confirmHint, size.first, size.second);
+        const TTextureSize confirm = getTextureSize(page.confirmHint, size.first, size.second);
         const TTextureSize hint = getTextureSize(page.navigationHint, size.first, size.second);
         EXPECT_LE(page.confirmPos.x + confirm.w, 1.0f + 1e-5f);
         EXPECT_GT(page.confirmPos.x, 0.5f);

@@ -1,5 +1,4 @@
 #include "frontend/MenuManager.h"
-
 #include "tests/frontend/FrontendFixture.h"
 
 #include <gtest/gtest.h>
@@ -80,13 +79,20 @@ const NavCase kNavigation[] = {
     {"arrow right moves too", {13}, 1, 1, {"muu"}, {}},
     {"previous on entry 0 does nothing", {0}, 0, 0, {}, {}},
     {"left arrow on entry 0 does nothing", {12}, 0, 0, {}, {}},
-    {"next past entry 4 does nothing", {1, 1, 1, 1, 1}, 4, 3,
-     {"muu", "barril", "muu", "muu"}, {}},
-    {"barrel and back lights the same cow", {1, 1, 0}, 1, 1, {"muu", "barril", "muu"},
+    {"next past entry 4 does nothing", {1, 1, 1, 1, 1}, 4, 3, {"muu", "barril", "muu", "muu"}, {}},
+    {"barrel and back lights the same cow",
+     {1, 1, 0},
+     1,
+     1,
+     {"muu", "barril", "muu"},
      {"cow lit 0", "barrel lit 1", "barrel lit 0", "cow lit 1"}},
     {"barrel and onwards moves to cow 2", {1, 1, 1}, 3, 2, {"muu", "barril", "muu"}, {}},
-    {"back from entry 3 over the barrel", {1, 1, 1, 12, 12}, 1, 1,
-     {"muu", "barril", "muu", "barril", "muu"}, {}},
+    {"back from entry 3 over the barrel",
+     {1, 1, 1, 12, 12},
+     1,
+     1,
+     {"muu", "barril", "muu", "barril", "muu"},
+     {}},
 };
 
 TEST_F(MenuManagerTest, NavigationMovesTheSelectionAndTheCows) {
@@ -162,11 +168,14 @@ struct PageCase {
 
 TEST_F(MenuManagerTest, AcceptOpensTheSelectedEntrysPage) {
     const PageCase cases[] = {
-        {"new game", 0, CMenuManager::kNewGame, [](CMenuManager& m) -> CGuiElement& { return m.newgame; }},
+        {"new game", 0, CMenuManager::kNewGame,
+         [](CMenuManager& m) -> CGuiElement& { return m.newgame; }},
         {"instructions", 1, CMenuManager::kInstructions,
          [](CMenuManager& m) -> CGuiElement& { return m.instructions; }},
-        {"credits", 2, CMenuManager::kCredits, [](CMenuManager& m) -> CGuiElement& { return m.creditos; }},
-        {"options", 3, CMenuManager::kOptions, [](CMenuManager& m) -> CGuiElement& { return m.opciones; }},
+        {"credits", 2, CMenuManager::kCredits,
+         [](CMenuManager& m) -> CGuiElement& { return m.creditos; }},
+        {"options", 3, CMenuManager::kOptions,
+         [](CMenuManager& m) -> CGuiElement& { return m.opciones; }},
         {"exit", 4, CMenuManager::kExit, [](CMenuManager& m) -> CGuiElement& { return m.exit; }},
     };
     for (const PageCase& c : cases) {
@@ -268,9 +277,9 @@ TEST_F(MenuManagerTest, NewGameRaisesTheStartFlagAfterItsSequence) {
     // sixtieths; none ends early.
     EXPECT_GE(frames * kDt, 5.25f);
     EXPECT_LE(frames * kDt, 5.25f + 8.0f * kDt);
-    for (const char* entry : {"script camara_del_inicio_1", "activate player", "sign fundido_negro",
-                              "release textures", "script TAREAS_INICIO_JUEGO", "clear signs",
-                              "sign quitar_tinte", "song banjo"}) {
+    for (const char* entry :
+         {"script camara_del_inicio_1", "activate player", "sign fundido_negro", "release textures",
+          "script TAREAS_INICIO_JUEGO", "clear signs", "sign quitar_tinte", "song banjo"}) {
         EXPECT_TRUE(f_.services.logged(entry)) << entry;
     }
     EXPECT_FALSE(menu_.effects[0]->isActive());

@@ -1,5 +1,4 @@
 #include "frontend/MenuOpciones.h"
-
 #include "tests/TempDir.h"
 #include "tests/frontend/FrontendFixture.h"
 

@@ -1,7 +1,6 @@
-#include "frontend/MenuYesNo.h"
-
 #include "frontend/MenuPause.h"
 #include "frontend/MenuRestart.h"
+#include "frontend/MenuYesNo.h"
 #include "tests/frontend/FrontendFixture.h"
 
 #include <gtest/gtest.h>
@@ -36,24 +35,55 @@ struct DialogCase {
     std::vector<std::string> sounds;
 };
 
-std::unique_ptr<CMenuYesNo> exitDialog() { return std::make_unique<CMenuExit>(); }
-std::unique_ptr<CMenuYesNo> restartDialog() { return std::make_unique<CMenuRestart>(); }
-std::unique_ptr<CMenuYesNo> pauseDialog() { return std::make_unique<CMenuPause>(); }
+std::unique_ptr<CMenuYesNo> exitDialog() {
+    return std::make_unique<CMenuExit>();
+}
+std::unique_ptr<CMenuYesNo> restartDialog() {
+    return std::make_unique<CMenuRestart>();
+}
+std::unique_ptr<CMenuYesNo> pauseDialog() {
+    return std::make_unique<CMenuPause>();
+}
 
 const DialogCase kCases[] = {
     {"exit: accept at once answers no", exitDialog, {{16}}, true, false, 1, {"menu_seleccion"}},
-    {"exit: left then J answers yes", exitDialog, {{12}, {7}}, true, true, 0,
+    {"exit: left then J answers yes",
+     exitDialog,
+     {{12}, {7}},
+     true,
+     true,
+     0,
      {"menu_opcion", "menu_seleccion"}},
     {"exit: next on no keeps no silently", exitDialog, {{13}}, false, false, 1, {}},
-    {"exit: pad left then pad right returns to no", exitDialog, {{0}, {1}}, false, false, 1,
+    {"exit: pad left then pad right returns to no",
+     exitDialog,
+     {{0}, {1}},
+     false,
+     false,
+     1,
      {"menu_opcion", "menu_opcion"}},
-    {"restart: accept at once answers yes", restartDialog, {{16}}, true, true, 0,
+    {"restart: accept at once answers yes",
+     restartDialog,
+     {{16}},
+     true,
+     true,
+     0,
      {"menu_seleccion"}},
     {"restart: previous on yes keeps yes silently", restartDialog, {{12}}, false, false, 0, {}},
     {"pause: accept on yes continues", pauseDialog, {{16}}, true, false, 0, {"menu_seleccion"}},
-    {"pause: accept on no quits", pauseDialog, {{13}, {7}}, true, true, 1,
+    {"pause: accept on no quits",
+     pauseDialog,
+     {{13}, {7}},
+     true,
+     true,
+     1,
      {"menu_opcion", "menu_seleccion"}},
-    {"pause: P continues from no", pauseDialog, {{13}, {10}}, true, false, 1,
+    {"pause: P continues from no",
+     pauseDialog,
+     {{13}, {10}},
+     true,
+     false,
+     1,
      {"menu_opcion", "menu_atras"}},
     {"pause: ESC quits from yes, silently", pauseDialog, {{11}}, true, true, 0, {}},
 };

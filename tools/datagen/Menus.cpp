@@ -93,9 +93,9 @@ public:
         const float boxBottom = 118.0f * k;
         image.box(glm::vec2(1.0f), glm::vec2(image.width() - 1.0f, boxBottom), 18.0f * k,
                   kPanelEdge);
-        image.box(glm::vec2(1.0f + 4.0f * k), glm::vec2(image.width() - 1.0f - 4.0f * k,
-                                                         boxBottom - 4.0f * k),
-                  14.0f * k, kPanel);
+        image.box(glm::vec2(1.0f + 4.0f * k),
+                  glm::vec2(image.width() - 1.0f - 4.0f * k, boxBottom - 4.0f * k), 14.0f * k,
+                  kPanel);
         const float s = 56.0f * k;
         const float x = (image.width() - font_.measure("PAUSE", s)) * 0.5f;
         font_.draw(image, "PAUSE", x, 0.5f * boxBottom + 0.5f * font_.ascent(s), s, kGold, 3.0f * k,
@@ -117,9 +117,11 @@ public:
             return image;
         }
         image.capsule(glm::vec2(20 * k, cy), glm::vec2(58 * k, cy), 4 * k, kOutline);
-        image.capsule(glm::vec2(20 * k, cy), glm::vec2(57 * k, cy), 2.5f * k, Color(0.85f, 0.88f, 0.95f, 1.0f));
+        image.capsule(glm::vec2(20 * k, cy), glm::vec2(57 * k, cy), 2.5f * k,
+                      Color(0.85f, 0.88f, 0.95f, 1.0f));
         image.capsule(glm::vec2(18 * k, cy - 9 * k), glm::vec2(18 * k, cy + 9 * k), 3 * k, kGold);
-        image.capsule(glm::vec2(5 * k, cy), glm::vec2(17 * k, cy), 3.5f * k, Color(0.45f, 0.25f, 0.1f, 1.0f));
+        image.capsule(glm::vec2(5 * k, cy), glm::vec2(17 * k, cy), 3.5f * k,
+                      Color(0.45f, 0.25f, 0.1f, 1.0f));
         return image;
     }
 
@@ -151,14 +153,16 @@ public:
         const std::string text = "DROVANTA";
         CImage image(roundUp4(font_.measure(text, s) + 60 * k), roundUp4(190 * k));
         const glm::vec2 saucer(image.width() * 0.78f, 36 * k);
-        image.ellipse(saucer + glm::vec2(0, -8 * k), glm::vec2(22 * k, 16 * k), Color(0.6f, 0.9f, 1.0f, 0.9f));
+        image.ellipse(saucer + glm::vec2(0, -8 * k), glm::vec2(22 * k, 16 * k),
+                      Color(0.6f, 0.9f, 1.0f, 0.9f));
         image.ellipse(saucer, glm::vec2(62 * k, 14 * k) + 3.0f * k, kOutline);
         image.ellipse(saucer, glm::vec2(62 * k, 14 * k), Color(0.7f, 0.72f, 0.78f, 1.0f));
         for (int i = -2; i <= 2; ++i) {
             image.circle(saucer + glm::vec2(i * 22 * k, 2 * k), 3.5f * k, kGold);
         }
         font_.draw(image, text, 30 * k, 60 * k + font_.ascent(s), s, kGold, 6 * k, kOutline);
-        font_.draw(image, "the herd strikes back", 38 * k, 176 * k, 26 * k, kCream, 2 * k, kOutline);
+        font_.draw(image, "the herd strikes back", 38 * k, 176 * k, 26 * k, kCream, 2 * k,
+                   kOutline);
         return image;
     }
 
@@ -210,22 +214,25 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     art.save(inst + "instmenu_controls_txt.dds", art.caption("Controls", 28.0f, kCream));
     art.save(inst + "instmenu_exit_txt.dds", art.caption("Exit", 28.0f, kCream));
     art.save(inst + "instmenu_pcmap.dds",
-             art.board(240, {"W A S D  move", "J  weak attack", "K  strong attack", "L  guard",
-                             "I  revolver", "P  pause"},
+             art.board(240,
+                       {"W A S D  move", "J  weak attack", "K  strong attack", "L  guard",
+                        "I  revolver", "P  pause"},
                        16.0f));
     art.save(inst + "instmenu_xboxmap.dds",
-             art.board(240, {"stick  move", "A  weak attack", "X  strong attack", "RB  guard",
-                             "RT  revolver", "START  pause"},
+             art.board(240,
+                       {"stick  move", "A  weak attack", "X  strong attack", "RB  guard",
+                        "RT  revolver", "START  pause"},
                        16.0f));
     art.save(inst + "instmenu_pccombos.dds",
              art.board(220, {"J J J  triple hit", "J K  launcher", "K K  heavy blow"}, 16.0f));
     art.save(inst + "instmenu_xboxcombos.dds",
              art.board(220, {"A A A  triple hit", "A X  launcher", "X X  heavy blow"}, 16.0f));
     art.save(inst + "instmenu_gui_txt.dds", art.caption("On screen", 26.0f, kCream));
-    art.save(inst + "instmenu_gui_elements.dds",
-             art.board(440, {"life bar  top left", "revolver and bullets  top right",
-                             "checkpoint  bottom"},
-                       16.0f));
+    art.save(
+        inst + "instmenu_gui_elements.dds",
+        art.board(440,
+                  {"life bar  top left", "revolver and bullets  top right", "checkpoint  bottom"},
+                  16.0f));
 
     art.save(cred + "credmenu_logo.dds", art.caption("CREDITS", 44.0f, kGold));
     art.save(cred + "credmenu_qel.dds", art.caption("a Drovanta production", 20.0f, kCream));
@@ -255,12 +262,12 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     art.save(opt + "optionsmenu_exit_txt.dds", art.caption("Exit", 22.0f, kCream));
     art.save(opt + "optionsmenu_tut_yes.dds", art.caption("yes", 24.0f, kGold));
     art.save(opt + "optionsmenu_tut_no.dds", art.caption("no", 24.0f, kGold));
-    for (const char* mode : {"1024x768", "1280x720", "1366x768", "1400x1050", "1600x1200",
-                             "1920x1080", "1920x1200"}) {
+    for (const char* mode :
+         {"1024x768", "1280x720", "1366x768", "1400x1050", "1600x1200", "1920x1080", "1920x1200"}) {
         art.save(opt + "optionsmenu_" + mode + ".dds", art.caption(mode, 24.0f, kGold));
     }
-    const char* levels[][2] = {{"none", "none"}, {"2x", "2x"}, {"4x", "4x"}, {"8x", "8x"},
-                               {"16x", "16x"}};
+    const char* levels[][2] = {
+        {"none", "none"}, {"2x", "2x"}, {"4x", "4x"}, {"8x", "8x"}, {"16x", "16x"}};
     for (const auto& level : levels) {
         art.save(opt + "optionsmenu_antialiasing_" + level[0] + ".dds",
                  art.caption(level[1], 24.0f, kGold));
