@@ -255,6 +255,55 @@ TEST_F(MenuManagerTest, CreditsCloseOnBackAndTheMainMenuReturns) {
     EXPECT_EQ(f_.services.sounds.back(), "menu_atras");
 }
 
+// A page that reports done fades out and is reset while the main page
+// fades back in; an options page that ended with an accepted restart leaves
+// for the exit state with the music and the screen fading out instead.
+TEST(MenuManagerPagesTest, ClosingPagesReturnToTheMainMenuUnlessQuitting) {
+    const struct {
+        const char* name;
+        int entry;
+        bool quit;
+        int finalState;
+    } cases[] = {
+        {"instructions", 1, false, CMenuManager::kMain},
+        {"credits", 2, false, CMenuManager::kMain},
+        {"options", 3, false, CMenuManager::kMain},
+        {"options after an accepted restart", 3, true, CMenuManager::kExit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFrontendFixture f;
+        CMenuManager menu;
+        menu.init(f.context);
+        for (int i = 0; i < 400 && menu.state != CMenuManager::kMain; ++i) {
+            menu.update(kDt);
+        }
+        menu.selection = c.entry;
+        f.services.pressed = {16};
+        menu.update(kDt);
+        f.services.pressed.clear();
+        for (int i = 0; i < 60; ++i) {
+            menu.update(kDt);
+        }
+        IMenuAbstract& page = c.entry == 1   ? static_cast<IMenuAbstract&>(menu.instructions)
+                              : c.entry == 2 ? static_cast<IMenuAbstract&>(menu.creditos)
+                                             : static_cast<IMenuAbstract&>(menu.opciones);
+        ASSERT_EQ(page.fadeState, CGuiElement::kShown);
+        page.done = true;
+        f.services.quit = c.quit;
+        menu.update(kDt);
+        EXPECT_EQ(page.fadeState, CGuiElement::kFadingOut);
+        EXPECT_EQ(page.done, c.quit) << "reset only when going back to the main menu";
+        EXPECT_EQ(menu.main.fadeState, c.quit ? CGuiElement::kHidden : CGuiElement::kFadingIn);
+        EXPECT_EQ(f.services.logged("sign fundido_negro"), c.quit);
+        EXPECT_EQ(f.services.logged("fade music 0.000000 0.500000"), c.quit);
+        for (int i = 0; i < 12; ++i) {
+            menu.update(kDt);
+        }
+        EXPECT_EQ(menu.state, c.finalState);
+    }
+}
+
 // The new-game sequence runs 5.25 s from its first visible update and ends
 // with the start flag; meanwhile only its page is drawn.
 TEST_F(MenuManagerTest, NewGameRaisesTheStartFlagAfterItsSequence) {
