@@ -85,6 +85,24 @@ public:
         return image;
     }
 
+    // The picture inside clear margins, given as shares of the new width: the
+    // instructions page overlaps its pictures and hangs arrows beside its
+    // labels, so their art leaves room for what the layout puts there.
+    CImage padded(const CImage& image, float leftShare, float rightShare,
+                  float topShare = 0.0f) const {
+        const float inner = 1.0f - leftShare - rightShare;
+        CImage out(roundUp4(image.width() / inner), roundUp4(image.height() / (1.0f - topShare)));
+        out.paste(image, static_cast<int>(leftShare * out.width()), out.height() - image.height());
+        return out;
+    }
+
+    // The picture centred on a clear canvas of the given width (at least its own).
+    CImage widened(const CImage& image, int width) const {
+        CImage out(std::max(width, image.width()), image.height());
+        out.paste(image, (out.width() - image.width()) / 2, 0);
+        return out;
+    }
+
     // The pause panel: a titled box with a clear strip below it, where the
     // layout hangs the question.
     CImage pausePanel() const {
@@ -209,24 +227,36 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     art.save(inst + "instmenu_bg_002.dds", art.half(420, 560));
     art.save(inst + "instmenu_logo.dds", art.caption("INSTRUCTIONS", 44.0f, kGold));
     art.save(inst + "instmenu_howtoplay_txt.dds", art.caption("How to play", 30.0f, kCream));
-    art.save(inst + "instmenu_controls_oppc.dds", art.caption("KEYBOARD", 26.0f, kGold));
-    art.save(inst + "instmenu_controls_opxbox.dds", art.caption("PAD", 26.0f, kGold));
+    // Both device labels share one width with room on the right: the layout
+    // hangs the arrows at -0.43 and +0.9 of the pad label's width.
+    const CImage keyboard = art.caption("KEYBOARD", 26.0f, kGold);
+    const CImage pad = art.widened(art.caption("PAD", 26.0f, kGold), keyboard.width());
+    art.save(inst + "instmenu_controls_oppc.dds", art.padded(keyboard, 0.0f, 0.2f));
+    art.save(inst + "instmenu_controls_opxbox.dds", art.padded(pad, 0.0f, 0.2f));
     art.save(inst + "instmenu_controls_txt.dds", art.caption("Controls", 28.0f, kCream));
     art.save(inst + "instmenu_exit_txt.dds", art.caption("Exit", 28.0f, kCream));
     art.save(inst + "instmenu_pcmap.dds",
-             art.board(240,
-                       {"W A S D  move", "J  weak attack", "K  strong attack", "L  guard",
-                        "I  revolver", "P  pause"},
-                       16.0f));
+             art.padded(art.board(240,
+                                  {"W A S D  move", "J  weak attack", "K  strong attack",
+                                   "L  guard", "I  revolver", "P  pause"},
+                                  16.0f),
+                        0.0f, 0.32f));
     art.save(inst + "instmenu_xboxmap.dds",
-             art.board(240,
-                       {"stick  move", "A  weak attack", "X  strong attack", "RB  guard",
-                        "RT  revolver", "START  pause"},
-                       16.0f));
-    art.save(inst + "instmenu_pccombos.dds",
-             art.board(220, {"J J J  triple hit", "J K  launcher", "K K  heavy blow"}, 16.0f));
-    art.save(inst + "instmenu_xboxcombos.dds",
-             art.board(220, {"A A A  triple hit", "A X  launcher", "X X  heavy blow"}, 16.0f));
+             art.padded(art.board(240,
+                                  {"stick  move", "A  weak attack", "X  strong attack", "RB  guard",
+                                   "RT  revolver", "START  pause"},
+                                  16.0f),
+                        0.0f, 0.32f));
+    art.save(
+        inst + "instmenu_pccombos.dds",
+        // Clear on top, where the device label hangs.
+        art.padded(art.board(220, {"J J J  triple hit", "J K  launcher", "K K  heavy blow"}, 16.0f),
+                   0.0f, 0.0f, 0.3f));
+    art.save(
+        inst + "instmenu_xboxcombos.dds",
+        // Clear on top, where the device label hangs.
+        art.padded(art.board(220, {"A A A  triple hit", "A X  launcher", "X X  heavy blow"}, 16.0f),
+                   0.0f, 0.0f, 0.3f));
     art.save(inst + "instmenu_gui_txt.dds", art.caption("On screen", 26.0f, kCream));
     art.save(
         inst + "instmenu_gui_elements.dds",
