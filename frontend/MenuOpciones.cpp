@@ -257,18 +257,26 @@ void CMenuOpciones::apply() {
         restart.fadeState = kFadingIn;
         return;
     }
-    save();
-    config.load();
+    if (save()) {
+        config.load();
+    } else {
+        // Re-reading a file that was not written would bring back the old
+        // settings, or the safe display mode when there is no file; the
+        // running game keeps its screen and takes the tutorial choice.
+        config.setTutorial(tutorialOff == 0);
+    }
     done = true;
 }
 
-void CMenuOpciones::save() {
+bool CMenuOpciones::save() {
     if (context_ == nullptr || context_->config == nullptr) {
-        return;
+        return false;
     }
     if (!context_->config->save(resolutionIndex, antialiasIndex, tutorialOff == 0)) {
         LOG_ERROR("frontend", "cannot write %s", context_->config->getPath().c_str());
+        return false;
     }
+    return true;
 }
 
 void CMenuOpciones::drawValueRow(int row, const TTexture* value) {

@@ -71,7 +71,8 @@ private:
     void increase();
     void decrease();
     void apply();
-    void save();
+    // False (and logged) when the file could not be written.
+    bool save();
     void clearArrows();
     void place(float logoDy, float confirmShare, float confirmDy, float valueDx);
     void drawValueRow(int row, const TTexture* value);

@@ -1,8 +1,11 @@
+#include "core/Log.h"
 #include "frontend/MenuOpciones.h"
 #include "tests/TempDir.h"
 #include "tests/frontend/FrontendFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -114,6 +117,22 @@ TEST_F(MenuOpcionesTest, BackAfterTheTutorialToggleSavesAtOnceWithoutTheNotice) 
     EXPECT_FALSE(f_->config.getTutorial());  // reloaded from the file
     EXPECT_FALSE(saved().getTutorial());
     EXPECT_EQ(f_->services.sounds, (std::vector<std::string>{"menu_param", "menu_atras"}));
+}
+
+// A file that cannot be written is reported; the running game keeps its
+// display mode and still takes the tutorial choice.
+TEST_F(MenuOpcionesTest, UnwritableFileKeepsTheRunningModeAndTheChoice) {
+    open(1280, 720, true, 0);
+    std::filesystem::remove(path_);
+    std::filesystem::create_directory(path_);  // a folder where the file was
+    CLogCapture log;
+    press(13);
+    press(17);
+    EXPECT_TRUE(page_.done);
+    EXPECT_TRUE(log.contains("cannot write", LogLevel::Error));
+    EXPECT_EQ(f_->screen.width, 1280);
+    EXPECT_EQ(f_->config.getResolutionIndex(), 1);
+    EXPECT_FALSE(f_->config.getTutorial());
 }
 
 TEST_F(MenuOpcionesTest, SecondToggleInsideTheBlinkIsIgnored) {
