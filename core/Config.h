@@ -60,6 +60,8 @@ public:
     int getResolutionIndex() const { return resolution_; }
     int getAntialias() const { return antialias_; }
     bool getTutorial() const { return tutorial_; }
+    // The options page writes the flag it shows; the file is saved apart.
+    void setTutorial(bool on) { tutorial_ = on; }
     int getModeCount() const { return kModeCount; }
     bool isWideLayout() const { return wideLayout_; }
     // Highest antialiasing level the device supports, from its probe.

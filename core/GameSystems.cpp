@@ -1,6 +1,7 @@
 #include "core/GameSystems.h"
 
 #include "core/Globals.h"
+#include "frontend/GameFrontendServices.h"
 #include "platform/IRenderDevice.h"
 #include "render/CameraHost.h"
 #include "world/WorldServices.h"
@@ -102,10 +103,10 @@ void CGameSystems::initCameraManager() {
     g_cameraManager.init(&g_cameraHost, nullptr, &g_light);
 }
 void CGameSystems::initMenus() {
-    g_menuManager.init();
+    g_menuManager.init(gameFrontendContext());
 }
 void CGameSystems::loadPauseMenu() {
-    g_menuPause.init();
+    g_menuPause.init(gameFrontendContext());
 }
 void CGameSystems::loadTutorial() {
     g_tutorial.init();
@@ -268,13 +269,13 @@ void CGameSystems::setMenuBlur(bool on) {
 }
 
 void CGameSystems::setPauseMenuMode(int mode) {
-    g_menuPause.mode = mode;
+    g_menuPause.fadeState = mode;
 }
 bool CGameSystems::pauseMenuDone() {
     return g_menuPause.done;
 }
 bool CGameSystems::pauseMenuExitChosen() {
-    return g_menuPause.exitChosen;
+    return g_menuPause.answer;
 }
 void CGameSystems::updatePauseMenu(float dt) {
     g_menuPause.update(dt);

@@ -17,6 +17,8 @@
 #include "core/standins/FrontendStandIns.h"
 #include "core/standins/RendererStandIns.h"
 #include "core/standins/WorldStandIns.h"
+#include "frontend/MenuManager.h"
+#include "frontend/MenuPause.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"
 #include "render/Renderer.h"
@@ -50,8 +52,8 @@ extern standin::CScene g_scene;
 extern standin::XMLTiposIA g_tiposIA;
 extern CCameraManager g_cameraManager;
 extern TLight g_light;
-extern standin::CMenuManager g_menuManager;
-extern standin::CMenuPause g_menuPause;
+extern CMenuManager g_menuManager;
+extern CMenuPause g_menuPause;
 extern standin::CCreditos g_creditos;
 extern standin::CTutorial g_tutorial;
 extern CLoadingScreen g_loadingScreen;

@@ -15,6 +15,9 @@
 #include "core/Log.h"
 #include "core/Parse.h"
 #include "core/XMLParser.h"
+#include "core/Log.h"
+#include "frontend/MenuManager.h"
+#include "frontend/MenuPause.h"
 #include "core/standins/EntityStandIns.h"
 #include "platform/ImageLoader.h"
 #include "platform/RecordingRenderDevice.h"
@@ -29,6 +32,7 @@
 #include "scripting/XML_LUA_functions.h"
 #include "scripting/XML_logic_geometry.h"
 #include "tests/TempDir.h"
+#include "tests/frontend/FrontendFixture.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "world/AnimationMixer.h"
 #include "world/AnimationSet.h"
@@ -219,6 +223,24 @@ TEST(DataCheckTest, EveryNameTheCodeHardCodesExists) {
     }
 }
 
+// Every texture the menus and the pause menu ask for exists and loads, in
+// both display classes' folders.
+TEST(DataCheckTest, EveryMenuTextureExistsInBothDisplayClasses) {
+    for (const auto& size : {std::pair<int, int>{1024, 768}, std::pair<int, int>{1920, 1080}}) {
+        SCOPED_TRACE(size.first);
+        CLogCapture log;
+        CFrontendFixture f(size.first, size.second);
+        CMenuManager menu;
+        CMenuPause pause;
+        menu.init(f.context);
+        pause.init(f.context);
+        EXPECT_GT(f.textures.getLoadCount(), 60);
+        for (const LogRecord& r : log.records()) {
+            EXPECT_LT(r.level, LogLevel::Warning) << r.text;
+        }
+    }
+}
+
 // Songs and sounds the code plays by name must be defined in audio.xml and
 // every file it names must exist.
 TEST(DataCheckTest, AudioXmlNamesExistingFilesAndTheSongsTheCodePlays) {
@@ -245,8 +267,18 @@ TEST(DataCheckTest, AudioXmlNamesExistingFilesAndTheSongsTheCodePlays) {
                 << "sound variant names no sample: " << e.get("name");
         }
     }
-    for (const char* song : {"menu"}) {
+    for (const char* song : {"menu", "banjo"}) {
         EXPECT_TRUE(songs.count(song)) << "song the code plays is not defined: " << song;
+    }
+    std::set<std::string> sounds;
+    for (const Element& e : parseData(path)) {
+        if (e.name == "sound") {
+            sounds.insert(e.get("name"));
+        }
+    }
+    for (const char* sound : {"menu_opcion", "menu_param", "menu_seleccion", "menu_atras", "muu",
+                              "barril", "cat", "aaaa"}) {
+        EXPECT_TRUE(sounds.count(sound)) << "sound the menus play is not defined: " << sound;
     }
 }
 

@@ -25,6 +25,8 @@ void generateTextures(COutput& out, const CFont& font);
 // fading in is revealed from its centre outwards.
 CImage signRevealMask();
 void generateSigns(COutput& out, const CFont& font);
+// The menus' art, once per display class folder.
+void generateMenuTextures(COutput& out, const CFont& font);
 // The test character's skin, also used to colour its previews.
 CImage characterSkinImage();
 void generateSounds(COutput& out);

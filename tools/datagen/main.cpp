@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     datagen::COutput out(outDir);
     datagen::generateTextures(out, font);
     datagen::generateSigns(out, font);
+    datagen::generateMenuTextures(out, font);
     datagen::generateSounds(out);
     bool ok = datagen::generateCharacter(out);
     std::vector<datagen::MeshSummary> meshes;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/Math.h"
+
+#include <memory>
+#include <string>
+
+class CConfig;
+class CDebugText;
+class CSpriteRenderer;
+class CTextureManager;
+class TEfecto;
+
+// What the menus ask of the rest of the game: input, sounds and music,
+// signs, the script host, the player, the menu scene's actors and effects,
+// and the quit flag. The game implements it over its global objects; tests
+// record the calls and script the input.
+class IFrontendServices {
+public:
+    virtual ~IFrontendServices() = default;
+
+    // The input action was down at the last poll and not at the one before.
+    virtual bool isPressed(int action) const = 0;
+
+    virtual void playSound(const std::string& name, bool restart) = 0;
+    virtual void fadeMusicVolume(float volume, float seconds) = 0;
+    virtual void setMusicVolume(float volume) = 0;
+    virtual void playSongNow(const std::string& name) = 0;
+
+    virtual void showCartelInHoldOut(const std::string& name, float fadeIn, float fadeOut) = 0;
+    virtual void clearCarteles() = 0;
+
+    // A failing script is reported by the implementation and goes no further.
+    virtual void callScriptFunction(const std::string& name) = 0;
+    virtual void activatePlayer() = 0;
+    virtual void releaseLevelTextures() = 0;
+
+    virtual void requestQuit() = 0;
+    virtual bool isQuitRequested() const = 0;
+
+    // The four menu cows (indices 0 to 3) and the menu barrel of the menu
+    // scene. The selection operations keep the cow index inside 0 to 3.
+    virtual void selectFirstMenuCow() = 0;
+    virtual void selectNextMenuCow() = 0;
+    virtual void selectPreviousMenuCow() = 0;
+    // Highlights or dims the cow the actor manager has selected.
+    virtual void setSelectedMenuCowLit(bool lit) = 0;
+    // False (outputs untouched) while there is no selected menu cow.
+    virtual bool getSelectedMenuCow(Vec3& position, float& yaw) const = 0;
+    virtual void setMenuBarrelLit(bool lit) = 0;
+    // False (output untouched) while there is no menu barrel.
+    virtual bool getMenuBarrelPosition(Vec3& position) const = 0;
+
+    // A new inactive effect from the named effect file; never null.
+    virtual std::unique_ptr<TEfecto> createEffect(const std::string& name) = 0;
+};
+
+// Everything a 2D element needs, shared by every element of the game. The
+// pointers outlive the elements' use of them.
+struct TFrontendContext {
+    IFrontendServices* services = nullptr;
+    CTextureManager* textures = nullptr;
+    CSpriteRenderer* sprites = nullptr;
+    CConfig* config = nullptr;
+    CDebugText* debugText = nullptr;
+};

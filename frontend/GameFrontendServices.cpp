@@ -1,0 +1,70 @@
+#include "frontend/GameFrontendServices.h"
+
+#include "core/Globals.h"
+#include "core/Log.h"
+#include "world/Efecto.h"
+
+#include <exception>
+
+namespace {
+
+class CGameFrontendServices : public IFrontendServices {
+public:
+    bool isPressed(int action) const override { return g_input.isPressed(action); }
+    void playSound(const std::string& name, bool restart) override {
+        g_game.audio.playSound(name, restart);
+    }
+    void fadeMusicVolume(float volume, float seconds) override {
+        g_game.audio.fadeMusicVolume(volume, seconds);
+    }
+    void setMusicVolume(float volume) override { g_game.audio.setMusicVolume(volume); }
+    void playSongNow(const std::string& name) override { g_game.audio.playSongNow(name); }
+    void showCartelInHoldOut(const std::string& name, float fadeIn, float fadeOut) override {
+        g_entityManager.carteles.showCartelInHoldOut(name, fadeIn, fadeOut);
+    }
+    void clearCarteles() override { g_entityManager.carteles.clear(); }
+    void callScriptFunction(const std::string& name) override {
+        // A broken level script must not take the menu down with it.
+        try {
+            g_game.logic.callFunction(name);
+        } catch (const std::exception& e) {
+            LOG_ERROR("lua", "script function '%s' failed: %s", name.c_str(), e.what());
+        }
+    }
+    void activatePlayer() override { g_player.activate(); }
+    void releaseLevelTextures() override { g_game.textures.releaseLevelTextures(); }
+    void requestQuit() override { g_game.quit = true; }
+    bool isQuitRequested() const override { return g_game.quit; }
+
+    // STAND-IN: the actor manager keeps only the cow index; there are no
+    // menu cows or barrel to light or to place the ring over yet.
+    void selectFirstMenuCow() override { g_actorManager.selectFirstMenuCow(); }
+    void selectNextMenuCow() override { g_actorManager.selectNextMenuCow(); }
+    void selectPreviousMenuCow() override { g_actorManager.selectPreviousMenuCow(); }
+    void setSelectedMenuCowLit(bool) override {}
+    bool getSelectedMenuCow(Vec3&, float&) const override { return false; }
+    void setMenuBarrelLit(bool) override {}
+    bool getMenuBarrelPosition(Vec3&) const override { return false; }
+
+    // STAND-IN: the game has no effect manager yet; the ring's effects are
+    // placed and switched like real ones and emit nothing.
+    std::unique_ptr<TEfecto> createEffect(const std::string&) override {
+        return std::make_unique<TEfecto>();
+    }
+};
+
+}  // namespace
+
+const TFrontendContext& gameFrontendContext() {
+    static CGameFrontendServices services;
+    static const TFrontendContext context = [] {
+        TFrontendContext c;
+        c.services = &services;
+        c.textures = &g_game.textures;
+        c.sprites = &g_renderer.sprites;
+        c.config = &g_game.config;
+        c.debugText = &g_debugText;
+        return c;
+    }();
+    return context;
+}

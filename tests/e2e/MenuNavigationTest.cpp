@@ -1,0 +1,166 @@
+// The front end through the real game and the test driver: the main menu
+// shows its art, presses move the selection and open the exit dialog, and
+// the new-game entry leads into play while the exit entry can end the game.
+
+#include "platform/Image.h"
+#include "platform/ImageLoader.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <string>
+
+namespace {
+
+// The driver's standard output (states per frame), or "" when it failed.
+std::string runDriver(const std::string& args, int& exitCode) {
+    const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR + " && " +
+                                DROVANTA_BINARY_DIR + "/drovanta_driver " + args + " 2>/dev/null";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        exitCode = -1;
+        return out;
+    }
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+        out += buffer.data();
+    }
+    exitCode = pclose(pipe);
+    return out;
+}
+
+int stateAt(const std::string& out, int frame) {
+    std::smatch m;
+    const std::regex line("frame " + std::to_string(frame) + " state ([0-9])\n");
+    return std::regex_search(out, m, line) ? std::stoi(m[1]) : -1;
+}
+
+int lastFrame(const std::string& out) {
+    int last = 0;
+    const std::regex line("frame ([0-9]+) state");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
+         ++it) {
+        last = std::stoi((*it)[1]);
+    }
+    return last;
+}
+
+struct Region {
+    int x0, y0, x1, y1;
+};
+
+// Pixels in the region of the given kind of colour.
+int count(const ImageData& image, Region r, bool (*kind)(int, int, int)) {
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            const std::uint8_t* p =
+                &image.levels[0].bytes[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            n += kind(p[0], p[1], p[2]) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+bool gold(int r, int g, int b) {
+    return r > 200 && g > 140 && b < 110;
+}
+bool cream(int r, int g, int b) {
+    return r > 200 && g > 190 && b > 120 && b < 220;
+}
+// The dialog panels' dark blue-grey.
+bool panel(int r, int g, int b) {
+    return r < 70 && g < 70 && b < 90 && b >= r;
+}
+
+ImageData load(const std::string& file) {
+    ImageData image;
+    std::string error;
+    EXPECT_TRUE(loadImageFile(file, image, error)) << error;
+    return image;
+}
+
+// Entries are 15 frames apart so every press lands outside the 0.15 s delay
+// that follows a move; the intro ends near frame 132.
+TEST(MenuNavigationTest, MainMenuShowsItsArtAndTheExitDialogOpensAndCloses) {
+    TempDir dir;
+    const std::string menu = dir.file("menu.png");
+    const std::string exit = dir.file("exit.png");
+    const std::string back = dir.file("back.png");
+    int code = 0;
+    const std::string out = runDriver(
+        "--frames 330 --state --shot 200:" + menu +
+            " --press 200:1 --press 215:13 --press 230:1 --press 245:1 --press 260:16 --shot 300:" +
+            exit + " --press 300:16 --shot 330:" + back,
+        code);
+    ASSERT_EQ(code, 0) << out;
+    for (int frame : {2, 200, 300, 330}) {
+        EXPECT_EQ(stateAt(out, frame), 1) << "frame " << frame;
+    }
+
+    const ImageData m = load(menu);
+    ASSERT_EQ(m.width, 1024);
+    // The title's gold letters at the top left; the confirm hint's cream
+    // text at the bottom right.
+    EXPECT_GT(count(m, {20, 60, 560, 150}, gold), 2000) << "no title";
+    EXPECT_GT(count(m, {800, 720, 1024, 768}, cream), 150) << "no confirm hint";
+    EXPECT_LT(count(m, {312, 284, 712, 484}, panel), 10000) << "a dialog is open";
+
+    // Entry 4 accepted: the exit dialog's panel fills the middle, with its
+    // gold yes and no.
+    const ImageData e = load(exit);
+    EXPECT_GT(count(e, {312, 284, 712, 484}, panel), 40000) << "no exit dialog";
+    EXPECT_GT(count(e, {312, 384, 712, 484}, gold), 300) << "no yes / no items";
+    EXPECT_LT(count(e, {20, 60, 560, 150}, gold), 500) << "the title did not fade out";
+
+    // No (preselected) closes it and the title returns.
+    const ImageData b = load(back);
+    EXPECT_LT(count(b, {312, 284, 712, 484}, panel), 10000) << "the dialog stayed";
+    EXPECT_GT(count(b, {20, 60, 560, 150}, gold), 1000) << "the title did not return";
+}
+
+TEST(MenuNavigationTest, ExitAnsweredYesEndsTheGame) {
+    int code = 0;
+    const std::string out = runDriver(
+        "--frames 400 --state --press 150:1 --press 165:1 --press 180:1 --press 195:1 "
+        "--press 210:16 --press 260:12 --press 275:16",
+        code);
+    ASSERT_EQ(code, 0) << out;
+    const int last = lastFrame(out);
+    EXPECT_GT(last, 275);
+    EXPECT_LT(last, 290) << "the game did not quit";
+    EXPECT_EQ(stateAt(out, last), 1);
+}
+
+// New game leads into play after its sequence (near frame 470); in play, P
+// pauses and P continues; ESC pauses and ESC quits.
+TEST(MenuNavigationTest, NewGameThenPauseContinuesOnPAndQuitsOnEscape) {
+    TempDir dir;
+    const std::string shot = dir.file("pause.png");
+    int code = 0;
+    const std::string out =
+        runDriver("--frames 700 --state --press 150:16 --press 500:10 --shot 540:" + shot +
+                      " --press 540:10 --press 600:11 --press 640:11",
+                  code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(stateAt(out, 150), 1);
+    EXPECT_EQ(stateAt(out, 400), 1) << "the new-game sequence ended early";
+    EXPECT_EQ(stateAt(out, 495), 2);
+    EXPECT_EQ(stateAt(out, 540), 3);
+    EXPECT_EQ(stateAt(out, 590), 2) << "P did not continue";
+    EXPECT_EQ(stateAt(out, 630), 3);
+    const int last = lastFrame(out);
+    EXPECT_GT(last, 640);
+    EXPECT_LT(last, 660) << "ESC did not quit";
+
+    const ImageData p = load(shot);
+    EXPECT_GT(count(p, {262, 200, 762, 360}, panel), 20000) << "no pause panel";
+    EXPECT_GT(count(p, {262, 200, 762, 480}, gold), 1000) << "no title or items";
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include "core/Log.h"
+#include "frontend/MenuOpciones.h"
+#include "tests/TempDir.h"
+#include "tests/frontend/FrontendFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+std::string configXml(int width, int height, bool tutorial, int aaf) {
+    return "<config>\n<screen width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\" fullscreen=\"false\"/>\n<tutorial value=\"" +
+           (tutorial ? "true" : "false") + "\"/>\n<aaf value=\"" + std::to_string(aaf) +
+           "\"/>\n</config>\n";
+}
+
+// The options page over a configuration file in a temporary folder.
+class MenuOpcionesTest : public testing::Test {
+protected:
+    void open(int width, int height, bool tutorial, int aaf, int maxAntialias = 4) {
+        path_ = dir_.write("config.xml", configXml(width, height, tutorial, aaf));
+        f_ = std::make_unique<CFrontendFixture>(width, height, true, path_);
+        page_ = CMenuOpciones();
+        ASSERT_TRUE(f_->config.load());
+        f_->config.setMaxAntialias(maxAntialias);
+        page_.init(f_->context);
+        page_.fadeState = CGuiElement::kFadingIn;
+        idle(60);
+        ASSERT_EQ(page_.fadeState, CGuiElement::kShown);
+    }
+    void frame(std::initializer_list<int> actions = {}) {
+        f_->services.pressed = actions;
+        page_.update(kDt);
+        f_->services.pressed.clear();
+    }
+    void idle(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            frame();
+        }
+    }
+    // A press, then long enough for the move or the blink to end.
+    void press(int action) {
+        frame({action});
+        idle(12);
+    }
+    CConfig saved() const {
+        ScreenMode screen;
+        CConfig reread(&screen, path_);
+        reread.load();
+        return reread;
+    }
+
+    TempDir dir_;
+    std::string path_;
+    std::unique_ptr<CFrontendFixture> f_;
+    CMenuOpciones page_;
+};
+
+TEST_F(MenuOpcionesTest, ResolutionWrapsBothWays) {
+    open(1920, 1200, true, 0);
+    ASSERT_EQ(page_.resolutionIndex, 6);
+    press(15);
+    ASSERT_EQ(page_.currentRow, CMenuOpciones::kRowResolution);
+    press(13);
+    EXPECT_EQ(page_.resolutionIndex, 0);
+    press(12);
+    EXPECT_EQ(page_.resolutionIndex, 6);
+    press(0);
+    EXPECT_EQ(page_.resolutionIndex, 5);
+}
+
+TEST_F(MenuOpcionesTest, AntialiasingCyclesOnlyThroughWhatTheDeviceSupports) {
+    open(1024, 768, true, 0, 2);
+    press(15);
+    press(15);
+    ASSERT_EQ(page_.currentRow, CMenuOpciones::kRowAntialias);
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        press(1);
+        seen.push_back(page_.antialiasIndex);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
+}
+
+// A level the file names but the device lacks is shown until changed, and
+// any change brings it back inside what the device offers.
+TEST_F(MenuOpcionesTest, StoredLevelAboveTheCountIsShownUntilChanged) {
+    open(1024, 768, true, 4, 2);
+    EXPECT_EQ(page_.antialiasIndex, 4);
+    f_->sprites.beginRecording();
+    page_.render();
+    f_->sprites.endRecording();
+    bool shown = false;
+    for (const TSpriteRecord& s : f_->sprites.getQueue()) {
+        shown = shown || s.texture == page_.antialiasLabels[4];
+    }
+    EXPECT_TRUE(shown);
+    press(15);
+    press(15);
+    press(12);
+    EXPECT_EQ(page_.antialiasIndex, 2);
+    press(13);
+    EXPECT_EQ(page_.antialiasIndex, 0);
+}
+
+TEST_F(MenuOpcionesTest, BackAfterTheTutorialToggleSavesAtOnceWithoutTheNotice) {
+    open(1024, 768, true, 0);
+    press(13);
+    EXPECT_EQ(page_.tutorialOff, 1);
+    press(17);
+    EXPECT_TRUE(page_.done);
+    EXPECT_EQ(page_.restart.fadeState, CGuiElement::kHidden);
+    EXPECT_FALSE(f_->config.getTutorial());  // reloaded from the file
+    EXPECT_FALSE(saved().getTutorial());
+    EXPECT_EQ(f_->services.sounds, (std::vector<std::string>{"menu_param", "menu_atras"}));
+}
+
+// A file that cannot be written is reported; the running game keeps its
+// display mode and still takes the tutorial choice.
+TEST_F(MenuOpcionesTest, UnwritableFileKeepsTheRunningModeAndTheChoice) {
+    open(1280, 720, true, 0);
+    std::filesystem::remove(path_);
+    std::filesystem::create_directory(path_);  // a folder where the file was
+    CLogCapture log;
+    press(13);
+    press(17);
+    EXPECT_TRUE(page_.done);
+    EXPECT_TRUE(log.contains("cannot write", LogLevel::Error));
+    EXPECT_EQ(f_->screen.width, 1280);
+    EXPECT_EQ(f_->config.getResolutionIndex(), 1);
+    EXPECT_FALSE(f_->config.getTutorial());
+}
+
+TEST_F(MenuOpcionesTest, SecondToggleInsideTheBlinkIsIgnored) {
+    open(1024, 768, false, 0);
+    ASSERT_EQ(page_.tutorialOff, 1);
+    frame({1});
+    frame({1});
+    idle(12);
+    EXPECT_EQ(page_.tutorialOff, 0);
+}
+
+TEST_F(MenuOpcionesTest, ChangingTheResolutionAndBackShowsNoNotice) {
+    open(1024, 768, true, 0);
+    press(15);
+    press(13);
+    press(12);
+    press(15);
+    press(15);
+    ASSERT_EQ(page_.currentRow, CMenuOpciones::kRowExit);
+    press(16);
+    EXPECT_TRUE(page_.done);
+    EXPECT_EQ(page_.restart.fadeState, CGuiElement::kHidden);
+}
+
+// Answering no still writes the new values for the next start, while the
+// page shows the running ones again; yes ends the program.
+TEST_F(MenuOpcionesTest, RestartNoticeSavesEitherWayAndYesQuits) {
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        open(1024, 768, true, 0);
+        press(15);
+        press(13);
+        ASSERT_EQ(page_.resolutionIndex, 1);
+        press(17);
+        EXPECT_FALSE(page_.done);
+        EXPECT_EQ(page_.subState, CMenuOpciones::kRestartNotice);
+        EXPECT_EQ(saved().getResolutionIndex(), 0) << "nothing saved before the answer";
+        idle(60);
+        ASSERT_EQ(page_.restart.fadeState, CGuiElement::kShown);
+        if (!yes) {
+            frame({13});
+        }
+        frame({16});
+        frame();
+        EXPECT_TRUE(page_.done);
+        EXPECT_EQ(saved().getResolutionIndex(), 1);
+        EXPECT_EQ(f_->services.quit, yes);
+        EXPECT_EQ(page_.restart.fadeState, CGuiElement::kFadingOut);
+        if (yes) {
+            EXPECT_FALSE(page_.visible);
+            page_.fadeState = CGuiElement::kFadingOut;
+            frame();
+            EXPECT_FALSE(page_.visible);
+        } else {
+            EXPECT_EQ(page_.resolutionIndex, 0);
+            EXPECT_TRUE(page_.visible);
+        }
+    }
+}
+
+// Up on the first row and down on the last do nothing; the marker and the
+// labels glide toward the selected row.
+TEST_F(MenuOpcionesTest, RowMovesStopAtTheEndsAndTheMarkerFollows) {
+    open(1024, 768, true, 0);
+    press(14);
+    EXPECT_EQ(page_.currentRow, 0);
+    EXPECT_TRUE(f_->services.sounds.empty());
+    for (int i = 0; i < 5; ++i) {
+        press(3);
+    }
+    EXPECT_EQ(page_.currentRow, 3);
+    idle(120);
+    EXPECT_NEAR(page_.markerPos.y, page_.rowPos[3].y, 1e-3f);
+    EXPECT_GT(page_.rowPos[3].x, page_.rowPos[0].x);
+    EXPECT_EQ(f_->services.sounds.size(), 3u);
+}
+
+}  // namespace

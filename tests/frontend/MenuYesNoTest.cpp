@@ -1,0 +1,208 @@
+#include "frontend/MenuPause.h"
+#include "frontend/MenuRestart.h"
+#include "frontend/MenuYesNo.h"
+#include "tests/frontend/FrontendFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+void showDialog(CMenuYesNo& dialog) {
+    dialog.fadeState = CGuiElement::kFadingIn;
+    for (int i = 0; i < 400 && dialog.fadeState != CGuiElement::kShown; ++i) {
+        dialog.update(kDt);
+    }
+}
+
+// One frame with these actions newly pressed.
+void press(CFrontendFixture& f, CMenuYesNo& dialog, std::initializer_list<int> actions) {
+    f.services.pressed = actions;
+    dialog.update(kDt);
+    f.services.pressed.clear();
+}
+
+struct DialogCase {
+    const char* name;
+    std::function<std::unique_ptr<CMenuYesNo>()> make;
+    std::vector<std::vector<int>> frames;  // actions pressed, one frame each
+    bool done;
+    bool answer;
+    int selection;
+    std::vector<std::string> sounds;
+};
+
+std::unique_ptr<CMenuYesNo> exitDialog() {
+    return std::make_unique<CMenuExit>();
+}
+std::unique_ptr<CMenuYesNo> restartDialog() {
+    return std::make_unique<CMenuRestart>();
+}
+std::unique_ptr<CMenuYesNo> pauseDialog() {
+    return std::make_unique<CMenuPause>();
+}
+
+const DialogCase kCases[] = {
+    {"exit: accept at once answers no", exitDialog, {{16}}, true, false, 1, {"menu_seleccion"}},
+    {"exit: left then J answers yes",
+     exitDialog,
+     {{12}, {7}},
+     true,
+     true,
+     0,
+     {"menu_opcion", "menu_seleccion"}},
+    {"exit: next on no keeps no silently", exitDialog, {{13}}, false, false, 1, {}},
+    {"exit: pad left then pad right returns to no",
+     exitDialog,
+     {{0}, {1}},
+     false,
+     false,
+     1,
+     {"menu_opcion", "menu_opcion"}},
+    {"restart: accept at once answers yes",
+     restartDialog,
+     {{16}},
+     true,
+     true,
+     0,
+     {"menu_seleccion"}},
+    {"restart: previous on yes keeps yes silently", restartDialog, {{12}}, false, false, 0, {}},
+    {"pause: accept on yes continues", pauseDialog, {{16}}, true, false, 0, {"menu_seleccion"}},
+    {"pause: accept on no quits",
+     pauseDialog,
+     {{13}, {7}},
+     true,
+     true,
+     1,
+     {"menu_opcion", "menu_seleccion"}},
+    {"pause: P continues from no",
+     pauseDialog,
+     {{13}, {10}},
+     true,
+     false,
+     1,
+     {"menu_opcion", "menu_atras"}},
+    {"pause: ESC quits from yes, silently", pauseDialog, {{11}}, true, true, 0, {}},
+};
+
+TEST(MenuYesNoTest, AnswersFollowTheKeysPressedWhileShown) {
+    for (const DialogCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CFrontendFixture f;
+        std::unique_ptr<CMenuYesNo> dialog = c.make();
+        dialog->init(f.context);
+        showDialog(*dialog);
+        for (const std::vector<int>& frame : c.frames) {
+            f.services.pressed = std::set<int>(frame.begin(), frame.end());
+            dialog->update(kDt);
+            // A move's delay never swallows the next frame's keys here.
+            f.services.pressed.clear();
+        }
+        EXPECT_EQ(dialog->done, c.done);
+        EXPECT_EQ(dialog->answer, c.answer);
+        EXPECT_EQ(dialog->selection, c.selection);
+        EXPECT_EQ(f.services.sounds, c.sounds);
+    }
+}
+
+// A press that arrives while the dialog appears or leaves does nothing, and
+// neither highlight shows then.
+TEST(MenuYesNoTest, IgnoresInputWhileFading) {
+    CFrontendFixture f;
+    CMenuPause pause;
+    pause.init(f.context);
+    pause.fadeState = CGuiElement::kFadingIn;
+    for (int i = 0; i < 16; ++i) {
+        press(f, pause, {16, 10, 11, 13});
+        ASSERT_NE(pause.fadeState, CGuiElement::kShown);
+        EXPECT_FALSE(pause.done);
+        EXPECT_EQ(pause.yesLitColour >> 24, 0u);
+        EXPECT_EQ(pause.noLitColour >> 24, 0u);
+    }
+    EXPECT_EQ(pause.selection, 0);
+    EXPECT_TRUE(f.services.sounds.empty());
+}
+
+// The selected item glows between 0.3 and 1.0; a move restarts the glow at
+// its floor.
+TEST(MenuYesNoTest, GlowStaysInItsRangeAndRestartsOnAMove) {
+    CFrontendFixture f;
+    CMenuExit exit;
+    exit.init(f.context);
+    showDialog(exit);
+    for (int i = 0; i < 200; ++i) {
+        exit.update(kDt);
+        const unsigned lit = exit.noLitColour >> 24;
+        EXPECT_GE(lit, 76u);
+        EXPECT_LE(lit, 255u);
+        EXPECT_EQ(exit.yesLitColour >> 24, 0u);
+    }
+    press(f, exit, {12});
+    exit.update(0.0f);
+    EXPECT_EQ(exit.yesLitColour >> 24, 76u);
+    EXPECT_EQ(exit.noLitColour >> 24, 0u);
+}
+
+TEST(MenuYesNoTest, ResetRestoresEachDialogsPreselection) {
+    CFrontendFixture f;
+    CMenuExit exit;
+    CMenuPause pause;
+    exit.init(f.context);
+    pause.init(f.context);
+    exit.selection = 0;
+    exit.done = exit.answer = true;
+    pause.selection = 1;
+    pause.done = pause.answer = true;
+    exit.reset();
+    pause.reset();
+    EXPECT_EQ(exit.selection, 1);
+    EXPECT_EQ(pause.selection, 0);
+    EXPECT_FALSE(exit.done || exit.answer || pause.done || pause.answer);
+}
+
+// The pause panel sits above the screen centre with its items below it, in
+// both display classes alike; the exit dialog is centred with yes on the
+// left.
+TEST(MenuYesNoTest, LayoutsPlaceYesLeftAndPauseAboveTheCentre) {
+    for (const auto& size : {std::pair<int, int>{1024, 768}, std::pair<int, int>{1920, 1080}}) {
+        SCOPED_TRACE(size.first);
+        CFrontendFixture f(size.first, size.second);
+        CMenuExit exit;
+        CMenuPause pause;
+        exit.init(f.context);
+        pause.init(f.context);
+        ASSERT_NE(exit.tex.background, nullptr);
+        EXPECT_FLOAT_EQ(exit.backgroundPos.y, 0.5f);
+        EXPECT_LT(exit.yesPos.x, 0.5f);
+        EXPECT_GT(exit.noPos.x, 0.5f);
+        EXPECT_FLOAT_EQ(exit.yesPos.x + exit.noPos.x, 1.0f);
+        EXPECT_LT(exit.questionPos.y, exit.yesPos.y);
+        EXPECT_LT(pause.backgroundPos.y, 0.5f);
+        EXPECT_GT(pause.yesPos.y, 0.5f);
+        CMenuPause low = pause;
+        pause.layoutHighRes();
+        EXPECT_EQ(pause.noPos.x, low.noPos.x);
+        EXPECT_EQ(pause.confirmPos.y, low.confirmPos.y);
+    }
+}
+
+// Without its art a dialog still runs and queues only empty sprites.
+TEST(MenuYesNoTest, MissingTexturesDrawNothingAndDoNotCrash) {
+    CFrontendFixture f(1024, 768, false);
+    CMenuExit exit;
+    exit.init(f.context);
+    showDialog(exit);
+    f.sprites.beginRecording();
+    exit.render();
+    f.sprites.endRecording();
+    ASSERT_EQ(f.sprites.getQueue().size(), 7u);
+    for (const TSpriteRecord& s : f.sprites.getQueue()) {
+        EXPECT_EQ(s.texture, nullptr);
+        EXPECT_EQ(s.w, 0.0f);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+// The front end's textures: the main menu's title and hints, the dialogs,
+// the options, instructions and credits pages, once per display class
+// ("1366/" and "1920/", the second drawn 1.4 times larger). Captions are
+// real text; panels are rounded boxes; pictures are framed text.
+
+#include "tools/datagen/Font.h"
+#include "tools/datagen/Generators.h"
+#include "tools/datagen/ImageFiles.h"
+#include "tools/datagen/Output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace datagen {
+namespace {
+
+const Color kOutline(0.08f, 0.05f, 0.1f, 1.0f);
+const Color kCream(1.0f, 0.93f, 0.7f, 1.0f);
+const Color kGold(1.0f, 0.78f, 0.2f, 1.0f);
+const Color kGlow(1.0f, 0.55f, 0.1f, 1.0f);
+const Color kPanel(0.1f, 0.12f, 0.2f, 0.85f);
+const Color kPanelEdge(0.85f, 0.7f, 0.35f, 1.0f);
+
+struct DisplayClass {
+    const char* folder;
+    float scale;
+    bool preview;
+};
+
+int roundUp4(float v) {
+    return std::max(4, (static_cast<int>(std::ceil(v)) + 3) / 4 * 4);
+}
+
+class CMenuArt {
+public:
+    CMenuArt(COutput& out, const CFont& font, const DisplayClass& display)
+        : out_(out), font_(font), display_(display) {}
+
+    void save(const std::string& name, const CImage& image) {
+        const std::string path = std::string(display_.folder) + name;
+        out_.write("textures/" + path, encodeDds(image, DdsFormat::kDxt5, false));
+        if (display_.preview) {
+            out_.addPreview(path, image);
+        }
+    }
+
+    // One line of text on a clear ground, sized to fit it.
+    CImage caption(const std::string& text, float size, Color colour, bool lit = false) const {
+        const float s = size * display_.scale;
+        const float pad = 0.3f * s;
+        CImage image(roundUp4(font_.measure(text, s) + 2.0f * pad), roundUp4(1.35f * s));
+        const float x = pad;
+        const float baseline = 0.2f * s + font_.ascent(s);
+        if (lit) {
+            // The lit twin: a wide warm halo under the letters.
+            font_.draw(image, text, x, baseline, s, Color(0.0f), 0.22f * s,
+                       Color(kGlow.r, kGlow.g, kGlow.b, 0.8f));
+        }
+        font_.draw(image, text, x, baseline, s, colour, std::max(2.0f, 0.07f * s), kOutline);
+        return image;
+    }
+
+    CImage panel(float w, float h) const {
+        CImage image(roundUp4(w * display_.scale), roundUp4(h * display_.scale));
+        const float e = 4.0f * display_.scale;
+        const glm::vec2 size(static_cast<float>(image.width()), static_cast<float>(image.height()));
+        image.box(glm::vec2(1.0f), size - 1.0f, 18.0f * display_.scale, kPanelEdge);
+        image.box(glm::vec2(1.0f + e), size - 1.0f - e, 14.0f * display_.scale, kPanel);
+        return image;
+    }
+
+    // A panel with a heading line and a few lines of text: the pictures of
+    // the instructions page and the name lists of the credits.
+    CImage board(float w, const std::vector<std::string>& lines, float size) const {
+        const float s = size * display_.scale;
+        const float h = (lines.size() + 0.8f) * 1.3f * s / display_.scale;
+        CImage image = panel(w, h);
+        float baseline = 0.5f * s + font_.ascent(s);
+        for (const std::string& line : lines) {
+            font_.draw(image, line, 0.5f * s, baseline, s, kCream, 1.5f, kOutline);
+            baseline += 1.3f * s;
+        }
+        return image;
+    }
+
+    // The picture inside clear margins, given as shares of the new width: the
+    // instructions page overlaps its pictures and hangs arrows beside its
+    // labels, so their art leaves room for what the layout puts there.
+    CImage padded(const CImage& image, float leftShare, float rightShare,
+                  float topShare = 0.0f) const {
+        const float inner = 1.0f - leftShare - rightShare;
+        CImage out(roundUp4(image.width() / inner), roundUp4(image.height() / (1.0f - topShare)));
+        out.paste(image, static_cast<int>(leftShare * out.width()), out.height() - image.height());
+        return out;
+    }
+
+    // The picture centred on a clear canvas of the given width (at least its own).
+    CImage widened(const CImage& image, int width) const {
+        CImage out(std::max(width, image.width()), image.height());
+        out.paste(image, (out.width() - image.width()) / 2, 0);
+        return out;
+    }
+
+    // The pause panel: a titled box with a clear strip below it, where the
+    // layout hangs the question.
+    CImage pausePanel() const {
+        const float k = display_.scale;
+        CImage image(roundUp4(520 * k), roundUp4(170 * k));
+        const float boxBottom = 118.0f * k;
+        image.box(glm::vec2(1.0f), glm::vec2(image.width() - 1.0f, boxBottom), 18.0f * k,
+                  kPanelEdge);
+        image.box(glm::vec2(1.0f + 4.0f * k),
+                  glm::vec2(image.width() - 1.0f - 4.0f * k, boxBottom - 4.0f * k), 14.0f * k,
+                  kPanel);
+        const float s = 56.0f * k;
+        const float x = (image.width() - font_.measure("PAUSE", s)) * 0.5f;
+        font_.draw(image, "PAUSE", x, 0.5f * boxBottom + 0.5f * font_.ascent(s), s, kGold, 3.0f * k,
+                   kOutline);
+        return image;
+    }
+
+    // Text over a panel half (the backgrounds of the two-part pages).
+    CImage half(float w, float h) const { return panel(w, h); }
+
+    // A marker shaped like a sword pointing right; lit is its glow only.
+    CImage sword(bool lit) const {
+        const float k = display_.scale;
+        CImage image(roundUp4(64 * k), roundUp4(32 * k));
+        const float cy = image.height() * 0.5f;
+        if (lit) {
+            image.capsule(glm::vec2(8 * k, cy), glm::vec2(56 * k, cy), 9 * k,
+                          Color(kGlow.r, kGlow.g, kGlow.b, 0.7f));
+            return image;
+        }
+        image.capsule(glm::vec2(20 * k, cy), glm::vec2(58 * k, cy), 4 * k, kOutline);
+        image.capsule(glm::vec2(20 * k, cy), glm::vec2(57 * k, cy), 2.5f * k,
+                      Color(0.85f, 0.88f, 0.95f, 1.0f));
+        image.capsule(glm::vec2(18 * k, cy - 9 * k), glm::vec2(18 * k, cy + 9 * k), 3 * k, kGold);
+        image.capsule(glm::vec2(5 * k, cy), glm::vec2(17 * k, cy), 3.5f * k,
+                      Color(0.45f, 0.25f, 0.1f, 1.0f));
+        return image;
+    }
+
+    // A cow-spotted arrow pointing right or left; lit is its glow only.
+    CImage arrow(bool right, bool lit) const {
+        const float k = display_.scale;
+        CImage image(roundUp4(32 * k), roundUp4(32 * k));
+        const float dir = right ? 1.0f : -1.0f;
+        const glm::vec2 c(image.width() * 0.5f, image.height() * 0.5f);
+        const glm::vec2 tip = c + glm::vec2(dir * 11 * k, 0.0f);
+        const glm::vec2 top = c + glm::vec2(-dir * 9 * k, -11 * k);
+        const glm::vec2 bottom = c + glm::vec2(-dir * 9 * k, 11 * k);
+        const Color fill = lit ? Color(kGlow.r, kGlow.g, kGlow.b, 0.9f) : Color(1.0f);
+        const float r = lit ? 6 * k : 4 * k;
+        image.capsule(top, tip, r, lit ? fill : kOutline);
+        image.capsule(bottom, tip, r, lit ? fill : kOutline);
+        if (!lit) {
+            image.capsule(top, tip, 2.5f * k, fill);
+            image.capsule(bottom, tip, 2.5f * k, fill);
+            image.circle(c + glm::vec2(-dir * 2 * k, -4 * k), 1.8f * k, kOutline);
+        }
+        return image;
+    }
+
+    // The game's title with a saucer over it.
+    CImage title() const {
+        const float k = display_.scale;
+        const float s = 96.0f * k;
+        const std::string text = "DROVANTA";
+        CImage image(roundUp4(font_.measure(text, s) + 60 * k), roundUp4(190 * k));
+        const glm::vec2 saucer(image.width() * 0.78f, 36 * k);
+        image.ellipse(saucer + glm::vec2(0, -8 * k), glm::vec2(22 * k, 16 * k),
+                      Color(0.6f, 0.9f, 1.0f, 0.9f));
+        image.ellipse(saucer, glm::vec2(62 * k, 14 * k) + 3.0f * k, kOutline);
+        image.ellipse(saucer, glm::vec2(62 * k, 14 * k), Color(0.7f, 0.72f, 0.78f, 1.0f));
+        for (int i = -2; i <= 2; ++i) {
+            image.circle(saucer + glm::vec2(i * 22 * k, 2 * k), 3.5f * k, kGold);
+        }
+        font_.draw(image, text, 30 * k, 60 * k + font_.ascent(s), s, kGold, 6 * k, kOutline);
+        font_.draw(image, "the herd strikes back", 38 * k, 176 * k, 26 * k, kCream, 2 * k,
+                   kOutline);
+        return image;
+    }
+
+private:
+    COutput& out_;
+    const CFont& font_;
+    DisplayClass display_;
+};
+
+void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
+    CMenuArt art(out, font, display);
+    const std::string mainmenu = "menu/mainmenu/";
+    const std::string utilities = "menu/utilities/";
+    const std::string restart = "menu/restart/";
+    const std::string otros = "menu/otros/";
+    const std::string inst = "menu/instructionsmenu/";
+    const std::string cred = "menu/creditsmenu/";
+    const std::string opt = "menu/optionsmenu/";
+
+    art.save(mainmenu + "mainmenu_logo.dds", art.title());
+    art.save(mainmenu + "mainmenu_navegate_txt.dds",
+             // The layout puts this hint half its height left of the screen edge.
+             art.caption("      <  >   choose a cow", 30.0f, kCream));
+    art.save(utilities + "menu_confrim_txt.dds", art.caption("ENTER  confirm", 26.0f, kCream));
+    art.save(utilities + "menu_sword_001.dds", art.sword(false));
+    art.save(utilities + "menu_sword_002.dds", art.sword(true));
+    for (bool right : {true, false}) {
+        const std::string stem = utilities + "menu_cownavigate_" + (right ? "right" : "left");
+        art.save(stem + "_001.dds", art.arrow(right, false));
+        art.save(stem + "_002.dds", art.arrow(right, true));
+    }
+
+    art.save(restart + "restart_bg.dds", art.panel(520, 260));
+    art.save(restart + "restart_quitgame_txt.dds", art.caption("Quit the game?", 40.0f, kCream));
+    art.save(restart + "restart_txt.dds", art.caption("Restart to apply?", 36.0f, kCream));
+    art.save(restart + "restart_yes_001.dds", art.caption("YES", 40.0f, kGold));
+    art.save(restart + "restart_yes_002.dds", art.caption("YES", 40.0f, kGold, true));
+    art.save(restart + "restart_no_001.dds", art.caption("NO", 40.0f, kGold));
+    art.save(restart + "restart_no_002.dds", art.caption("NO", 40.0f, kGold, true));
+    art.save(otros + "pause.dds", art.pausePanel());
+    art.save(otros + "continue_txt.dds", art.caption("Continue?", 36.0f, kCream));
+
+    art.save(inst + "instmenu_bg_001.dds", art.half(420, 560));
+    art.save(inst + "instmenu_bg_002.dds", art.half(420, 560));
+    art.save(inst + "instmenu_logo.dds", art.caption("INSTRUCTIONS", 44.0f, kGold));
+    art.save(inst + "instmenu_howtoplay_txt.dds", art.caption("How to play", 30.0f, kCream));
+    // Both device labels share one width with room on the right: the layout
+    // hangs the arrows at -0.43 and +0.9 of the pad label's width.
+    const CImage keyboard = art.caption("KEYBOARD", 26.0f, kGold);
+    const CImage pad = art.widened(art.caption("PAD", 26.0f, kGold), keyboard.width());
+    art.save(inst + "instmenu_controls_oppc.dds", art.padded(keyboard, 0.0f, 0.2f));
+    art.save(inst + "instmenu_controls_opxbox.dds", art.padded(pad, 0.0f, 0.2f));
+    art.save(inst + "instmenu_controls_txt.dds", art.caption("Controls", 28.0f, kCream));
+    art.save(inst + "instmenu_exit_txt.dds", art.caption("Exit", 28.0f, kCream));
+    art.save(inst + "instmenu_pcmap.dds",
+             art.padded(art.board(240,
+                                  {"W A S D  move", "J  weak attack", "K  strong attack",
+                                   "L  guard", "I  revolver", "P  pause"},
+                                  16.0f),
+                        0.0f, 0.32f));
+    art.save(inst + "instmenu_xboxmap.dds",
+             art.padded(art.board(240,
+                                  {"stick  move", "A  weak attack", "X  strong attack", "RB  guard",
+                                   "RT  revolver", "START  pause"},
+                                  16.0f),
+                        0.0f, 0.32f));
+    art.save(
+        inst + "instmenu_pccombos.dds",
+        // Clear on top, where the device label hangs.
+        art.padded(art.board(220, {"J J J  triple hit", "J K  launcher", "K K  heavy blow"}, 16.0f),
+                   0.0f, 0.0f, 0.3f));
+    art.save(
+        inst + "instmenu_xboxcombos.dds",
+        // Clear on top, where the device label hangs.
+        art.padded(art.board(220, {"A A A  triple hit", "A X  launcher", "X X  heavy blow"}, 16.0f),
+                   0.0f, 0.0f, 0.3f));
+    art.save(inst + "instmenu_gui_txt.dds", art.caption("On screen", 26.0f, kCream));
+    art.save(
+        inst + "instmenu_gui_elements.dds",
+        art.board(440,
+                  {"life bar  top left", "revolver and bullets  top right", "checkpoint  bottom"},
+                  16.0f));
+
+    art.save(cred + "credmenu_logo.dds", art.caption("CREDITS", 44.0f, kGold));
+    art.save(cred + "credmenu_qel.dds", art.caption("a Drovanta production", 20.0f, kCream));
+    const struct {
+        const char* stem;
+        const char* heading;
+        std::vector<std::string> names;
+    } credits[] = {
+        {"credmenu_programmers", "Programming", {"the engine crew", "the gameplay crew"}},
+        {"credmenu_art", "Art", {"the cow painters"}},
+        {"credmenu_music", "Music", {"the banjo band"}},
+        {"credmenu_media", "Media", {"the trailer team"}},
+    };
+    for (const auto& c : credits) {
+        art.save(cred + c.stem + "_txt.dds", art.caption(c.heading, 24.0f, kGold));
+        art.save(cred + c.stem + ".dds", art.board(300, c.names, 16.0f));
+    }
+
+    // Each half half a 1024-wide screen: the value column and the confirm hint
+    // are placed from the right half's centre.
+    art.save(opt + "optionsmenu_bg_001.dds", art.half(512, 576));
+    art.save(opt + "optionsmenu_bg_002.dds", art.half(512, 576));
+    art.save(opt + "optionsmenu_logo.dds", art.caption("OPTIONS", 44.0f, kGold));
+    art.save(opt + "optionsmenu_tutorial_txt.dds", art.caption("Tutorial", 22.0f, kCream));
+    art.save(opt + "optionsmenu_resolution_txt.dds", art.caption("Resolution", 22.0f, kCream));
+    art.save(opt + "optionsmenu_antialiasing_txt.dds", art.caption("Antialiasing", 22.0f, kCream));
+    art.save(opt + "optionsmenu_exit_txt.dds", art.caption("Exit", 22.0f, kCream));
+    art.save(opt + "optionsmenu_tut_yes.dds", art.caption("yes", 24.0f, kGold));
+    art.save(opt + "optionsmenu_tut_no.dds", art.caption("no", 24.0f, kGold));
+    for (const char* mode :
+         {"1024x768", "1280x720", "1366x768", "1400x1050", "1600x1200", "1920x1080", "1920x1200"}) {
+        art.save(opt + "optionsmenu_" + mode + ".dds", art.caption(mode, 24.0f, kGold));
+    }
+    const char* levels[][2] = {
+        {"none", "none"}, {"2x", "2x"}, {"4x", "4x"}, {"8x", "8x"}, {"16x", "16x"}};
+    for (const auto& level : levels) {
+        art.save(opt + "optionsmenu_antialiasing_" + level[0] + ".dds",
+                 art.caption(level[1], 24.0f, kGold));
+    }
+}
+
+}  // namespace
+
+void generateMenuTextures(COutput& out, const CFont& font) {
+    menuSet(out, font, DisplayClass{"1366/", 1.0f, true});
+    menuSet(out, font, DisplayClass{"1920/", 1.4f, false});
+}
+
+}  // namespace datagen
