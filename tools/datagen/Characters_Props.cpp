@@ -118,7 +118,7 @@ CImage cowSkin() {
         const int cell = std::min(15, int(v * 4) * 4 + int(u * 4));
         const float shade = 0.9f + 0.1f * fractalNoise(u * 16, v * 16, 16, 2, 241);
         Color c(0.95f, 0.93f, 0.88f, 1.0f);
-        if (cell % 4 == 0 && fractalNoise(u * 8, v * 8, 8, 3, 242) > 0.58f) {
+        if (cell % 4 == 0 && fractalNoise(u * 8, v * 8, 8, 3, 242) > 0.52f) {
             c = Color(0.1f, 0.08f, 0.07f, 1.0f);  // patches of the hide
         } else if (cell % 4 == 1) {
             c = Color(0.95f, 0.65f, 0.65f, 1.0f);
@@ -179,6 +179,7 @@ bool writeCow(COutput& out, std::vector<MeshSummary>& models) {
     m.skeleton = cowSkeleton();
     m.mesh = cowMesh(m.skeleton);
     m.skin = cowSkin();
+    m.previewHeight = 2.6f;
     constexpr int N = kCowBones;
     const std::vector<JointKey> standing = {{kTail, 0.1f, 0.2f, 0}};
     const std::vector<JointKey> rearing = {{kBody, -0.6f, 0, 0},     {kNeck, -0.4f, 0, 0},
