@@ -1295,6 +1295,38 @@ TEST(DataCheckTest, CharacterModelsHaveTheBonesAndSizesTheGameExpects) {
     EXPECT_LT(headShare(hero, "Bip01 Head"), 0.25f);
 }
 
+// The revolver's shot effect appears 1.0 unit from the hero towards each aim
+// pose's muzzle offset, at the offset's height: the gun of the matching aim
+// loop must point there and be held at that height.
+TEST(DataCheckTest, HeroAimsTheRevolverWhereTheShotAppears) {
+    struct Row {
+        const char* pose;
+        glm::vec3 muzzle;  // the player code's muzzle offset of the pose
+    } const kRows[] = {
+        {"idle_apuntar", {-0.067f, 1.43f, 0.916f}},
+        {"idle_apuntar_iz", {0.466f, 1.425f, 0.791f}},
+        {"idle_apuntar_dr", {-0.587f, 1.42f, 0.705f}},
+    };
+    BuiltModel hero;
+    ASSERT_TRUE(hero.load("feng_niu"));
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.pose);
+        TCalModelPtr model = hero.set.createModel();
+        ASSERT_NE(model, nullptr);
+        hero.set.applyTransition(model.get(), "idle", r.pose);
+        for (int i = 0; i < 30; ++i) {
+            model->update(1.0f / 30.0f);
+        }
+        const int bone = hero.skeleton()->getCoreBoneId("revolver");
+        ASSERT_GE(bone, 0);
+        const CalVector gun = model->getSkeleton()->getBone(bone)->getTranslationAbsolute();
+        const float gunYaw = std::atan2(gun.x, gun.z),
+                    muzzleYaw = std::atan2(r.muzzle.x, r.muzzle.z);
+        EXPECT_NEAR(gunYaw, muzzleYaw, 0.2f) << "the gun points away from the shot";
+        EXPECT_NEAR(gun.y, r.muzzle.y, 0.15f) << "the gun is not held at the shot's height";
+    }
+}
+
 // Walking, the knees of every biped only bend backwards and a foot gets
 // ahead of the hips: a mistaken quaternion convention bends them forwards.
 TEST(DataCheckTest, BipedKneesBendBackwardsWhenTheyWalk) {

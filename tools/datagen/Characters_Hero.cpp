@@ -86,13 +86,17 @@ std::vector<JointKey> stance(float crouch = 0.0f) {
             {kSpine, 0.1f + crouch * 0.5f, 0, 0}};
 }
 
+// The gun hand sits left of the body's centre: the waist turns it back so
+// the centre pose shoots straight ahead.
+constexpr float kAimBias = -0.49f;
+
 // The left arm holds the revolver out at shoulder height; `turn` swings the
 // aim to the hero's left (+) or right (-) from the waist.
 std::vector<JointKey> aim(float turn, float recoil = 0.0f) {
     return {{kLThigh, 0.05f, 0.14f, 0},
             {kRThigh, -0.05f, -0.14f, 0},
-            {kSpine, 0.0f, 0, turn * 0.5f},
-            {kChest, -0.05f * recoil, 0, turn * 0.5f},
+            {kSpine, 0.0f, 0, (turn + kAimBias) * 0.5f},
+            {kChest, -0.05f * recoil, 0, (turn + kAimBias) * 0.5f},
             {kLUpperArm, 1.5f + 0.45f * recoil, -0.35f, 0},
             {kLForearm, 0.05f + 0.35f * recoil, 0, 0},
             {kRUpperArm, 0.2f, -0.2f, 0},
@@ -404,10 +408,11 @@ bool generateHero(COutput& out, std::vector<MeshSummary>& models) {
     using rig::keyedAction;
     using rig::keyedCycle;
     auto aimLoop = [&](float turn) {
-        return KeyedMotion{
-            {0.0f, aim(turn), {0, 0, 0}},
-            {0.5f, with(aim(turn), {{kChest, 0.03f, 0, turn * 0.5f + 0.03f}}), {0, -0.01f, 0}},
-            {1.0f, aim(turn), {0, 0, 0}}};
+        return KeyedMotion{{0.0f, aim(turn), {0, 0, 0}},
+                           {0.5f,
+                            with(aim(turn), {{kChest, 0.03f, 0, (turn + kAimBias) * 0.5f + 0.03f}}),
+                            {0, -0.01f, 0}},
+                           {1.0f, aim(turn), {0, 0, 0}}};
     };
     auto shoot = [&](float turn) {
         return KeyedMotion{{0.0f, aim(turn), {0, 0, 0}},
