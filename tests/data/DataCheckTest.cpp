@@ -611,11 +611,38 @@ void expectLoadsClean(Loader& loader) {
     }
 }
 
-// The animations the test character's file defines: every state and move
-// of the characters plays one of them until the characters have their own.
-std::set<std::string> characterAnimations() {
+// The catalogue record of a character: the game builds it from the record's
+// animation file (skeleton, clips, skinned mesh) and skin.
+struct CatalogueEntry {
+    std::string grupo, mesh, animationFile, skin;
+};
+
+std::map<std::string, CatalogueEntry> catalogueCharacters() {
+    std::map<std::string, CatalogueEntry> out;
+    std::string current;
+    for (const Element& e : parseData(kData + "xml/inventario.xml")) {
+        if (e.name == "entidad") {
+            current = e.get("tipo") == "mesh_personaje" ? e.get("name") : std::string();
+            if (!current.empty()) {
+                out[current] = {e.get("grupo"), e.get("mesh"), e.get("animacion"), ""};
+            }
+        } else if (e.name == "difusa" && !current.empty()) {
+            out[current].skin = e.get("value");
+        }
+    }
+    return out;
+}
+
+// The animations of the model the catalogue gives the named character.
+std::set<std::string> animationsOf(const std::string& character) {
+    const auto entries = catalogueCharacters();
+    const auto it = entries.find(character);
+    EXPECT_NE(it, entries.end()) << "no catalogue record for " << character;
     std::set<std::string> names;
-    for (const Element& e : parseData(kData + "xml/anim_maniqui.xml")) {
+    if (it == entries.end()) {
+        return names;
+    }
+    for (const Element& e : parseData(kData + "xml/" + it->second.animationFile)) {
         if (e.name == "animacion") {
             names.insert(e.get("name"));
         }
@@ -644,12 +671,14 @@ void expectTableCovers(const TStateTable& table, std::size_t states,
 }
 
 TEST(DataCheckTest, CharacterFilesLoadAndTheirStatesPlayExistingAnimations) {
-    const std::set<std::string> animations = characterAnimations();
     XMLPlayer player;
     expectLoadsClean(player);
     {
         SCOPED_TRACE("player");
-        expectTableCovers(player.getTuning().states, 27, animations);  // states -1 to 25
+        expectTableCovers(player.getTuning().states, 27,
+                          animationsOf("feng_niu"));  // states -1 to 25
+        EXPECT_EQ(player.getTuning().animationFile, catalogueCharacters()["feng_niu"].animationFile)
+            << "player.xml and the catalogue disagree on the hero's animations";
         const TPlayerTuning& t = player.getTuning();
         EXPECT_LE(t.shotIntervalMin, t.shotIntervalMax);
         EXPECT_LE(t.stampedeFreqMin, t.stampedeFreqMax);
@@ -664,7 +693,7 @@ TEST(DataCheckTest, CharacterFilesLoadAndTheirStatesPlayExistingAnimations) {
     expectLoadsClean(boss);
     {
         SCOPED_TRACE("boss");
-        expectTableCovers(boss.getTuning().states, 24, animations);  // states -1 to 22
+        expectTableCovers(boss.getTuning().states, 24, animationsOf("boss"));  // states -1 to 22
         // The boss starts its rotate and taunt animations itself; a table
         // entry would replace them.
         EXPECT_EQ(boss.getTuning().states.animation(3), "");
@@ -694,20 +723,25 @@ TEST(DataCheckTest, CharacterFilesLoadAndTheirStatesPlayExistingAnimations) {
     expectLoadsClean(cows);
     {
         SCOPED_TRACE("cows");
-        expectTableCovers(cows.getStates(), 9, animations);  // states -1 to 7
+        // One table serves the herd and the menu cows.
+        for (const char* cow :
+             {"clementina", "vaca_menu_0", "vaca_menu_1", "vaca_menu_2", "vaca_menu_3"}) {
+            SCOPED_TRACE(cow);
+            expectTableCovers(cows.getStates(), 9, animationsOf(cow));  // states -1 to 7
+        }
         EXPECT_LE(cows.getParams().grazeMin, cows.getParams().grazeMax);
     }
     XMLOvnis ufos;
     expectLoadsClean(ufos);
     {
         SCOPED_TRACE("saucers");
-        expectTableCovers(ufos.getStates(), 13, animations);  // states -1 to 11
+        expectTableCovers(ufos.getStates(), 13, animationsOf("ovni"));  // states -1 to 11
     }
     XMLBarrilMenu barrel;
     expectLoadsClean(barrel);
     {
         SCOPED_TRACE("menu barrel");
-        expectTableCovers(barrel.getStates(), 5, animations);  // states -1 to 3
+        expectTableCovers(barrel.getStates(), 5, animationsOf("barril_menu"));  // states -1 to 3
     }
     XMLCrosshair crosshair;
     expectLoadsClean(crosshair);
@@ -722,7 +756,7 @@ TEST(DataCheckTest, CharacterFilesLoadAndTheirStatesPlayExistingAnimations) {
 // have short machines of their own, so each type's table only has to name
 // every entry it has.
 TEST(DataCheckTest, EveryAITypeTheCodeNamesIsDefinedWithItsStates) {
-    const std::set<std::string> animations = characterAnimations();
+    const std::set<std::string> animations = animationsOf("alien");
     XMLTiposIA types;
     expectLoadsClean(types);
     for (const char* name : kAITypesNamedInCode) {
@@ -745,7 +779,7 @@ TEST(DataCheckTest, EveryAITypeTheCodeNamesIsDefinedWithItsStates) {
 // Every move chains into moves the file defines, plays an animation the
 // character has, and fits its windows inside itself.
 TEST(DataCheckTest, CombosChainIntoDefinedMovesAndPlayExistingAnimations) {
-    const std::set<std::string> animations = characterAnimations();
+    const std::set<std::string> animations = animationsOf("feng_niu");
     XMLCombosParser combos;
     expectLoadsClean(combos);
     XMLPlayer player;
@@ -1475,6 +1509,366 @@ TEST_F(CCharacterCheck, WalkingKneesBendBackwardsAndAFootLeads) {
     }
     EXPECT_GT(lead, 0.15f);
     EXPECT_GT(deepestBend, 0.1f);
+}
+
+// ---- The game's characters ---------------------------------------------------
+
+// The records the game looks up by name (and those the level scripts name)
+// exist in their groups, and their animation file, mesh, skin and bounding
+// sphere agree.
+TEST(DataCheckTest, CharacterRecordsNameTheirModelSkinAndSphere) {
+    struct Row {
+        const char* who;
+        const char* name;
+        const char* grupo;
+    } const kRows[] = {
+        {"player", "feng_niu", ""},
+        {"herd cow", "clementina", "vacas"},
+        {"menu cow 0", "vaca_menu_0", "vacas_menu"},
+        {"menu cow 3", "vaca_menu_3", "vacas_menu"},
+        {"saucer", "ovni", "ovnis"},
+        {"menu barrel", "barril_menu", "barril_menu"},
+        {"scripted alien", "alien", "aliens"},
+        {"scripted boss", "boss", "boss"},
+    };
+    const auto entries = catalogueCharacters();
+    std::set<std::string> spheres;
+    for (const Element& e : parseData(kData + "xml/bounding_spheres.xml")) {
+        if (e.name == "bs") {
+            spheres.insert(e.get("mesh"));
+        }
+    }
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.who);
+        const auto it = entries.find(r.name);
+        ASSERT_NE(it, entries.end()) << "no character record " << r.name;
+        const CatalogueEntry& entry = it->second;
+        EXPECT_EQ(entry.grupo, r.grupo);
+        const std::vector<Element> file = parseData(kData + "xml/" + entry.animationFile);
+        ASSERT_FALSE(file.empty()) << entry.animationFile;
+        EXPECT_EQ(file[0].get("cal_mesh"), entry.mesh)
+            << "the record's mesh is not the one animated";
+        EXPECT_TRUE(fs::is_regular_file(kData + "textures/" + entry.skin)) << entry.skin;
+        EXPECT_TRUE(spheres.count(entry.mesh)) << "no bounding sphere: culled as radius 1";
+    }
+}
+
+// Animations the code starts by name rather than through a state table.
+TEST(DataCheckTest, AnimationsTheCodeStartsByNameExist) {
+    struct Row {
+        const char* who;
+        const char* character;
+        std::vector<std::string> names;
+    } const kRows[] = {
+        {"attack starts and blend-outs", "feng_niu", {"idle", "run"}},
+        {"revolver aim and shot poses",
+         "feng_niu",
+         {"idle_apuntar", "idle_apuntar_iz", "idle_apuntar_dr", "disparar", "disparar_iz",
+          "disparar_dr"}},
+        {"revolver pose blends",
+         "feng_niu",
+         {"bt_centro_izda", "bt_centro_dcha", "bt_izda_centro", "bt_dcha_centro", "bt_izda_dcha",
+          "bt_dcha_izda", "bt_cambiar_centro", "bt_cambiar_izda", "bt_cambiar_dcha"}},
+        {"boss turns and taunts", "boss", {"rotate_left", "rotate_right", "taunt", "taunt_finger"}},
+        {"new models start idle", "alien", {"idle"}},
+        {"new models start idle", "vaca_menu_2", {"idle"}},
+        {"new models start idle", "ovni", {"idle"}},
+        {"new models start idle", "barril_menu", {"idle"}},
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.who);
+        const std::set<std::string> animations = animationsOf(r.character);
+        for (const std::string& name : r.names) {
+            EXPECT_TRUE(animations.count(name)) << r.character << " lacks " << name;
+        }
+    }
+}
+
+// Every character model loads through the game's loader without a complaint
+// and fits the skinned format; the animations its file blends as loops keep
+// the root in place (the mixer only carries entities by actions) and close
+// without a jump.
+class CCharacterModelCheck : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CCharacterModelCheck, LoadsFitsTheSkinFormatAndLoopsStayInPlace) {
+    CMeshManager meshes;
+    CAnimationSet set;
+    XMLAnimation loader;
+    EXPECT_TRUE(loader.load(GetParam(), set, &meshes));
+    for (const LoadIssue& issue : loader.loadIssues()) {
+        ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+    }
+    CalCoreModel* core = set.getCoreModel();
+    ASSERT_NE(core, nullptr);
+    ASSERT_GE(set.meshId, 0);
+    CalCoreSkeleton* skeleton = core->getCoreSkeleton();
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_EQ(skeleton->getVectorRootCoreBoneId().size(), 1u);
+    const int bones = int(skeleton->getVectorCoreBone().size());
+    EXPECT_LE(bones, CAnimationSet::kMaxPaletteBones);
+    CalCoreSubmesh* sub = core->getCoreMesh(set.meshId)->getCoreSubmesh(0);
+    ASSERT_NE(sub, nullptr);
+    for (const CalCoreSubmesh::Vertex& v : sub->getVectorVertex()) {
+        ASSERT_GE(v.vectorInfluence.size(), 1u);
+        ASSERT_LE(v.vectorInfluence.size(), 4u);
+        float sum = 0.0f;
+        for (const CalCoreSubmesh::Influence& inf : v.vectorInfluence) {
+            ASSERT_GE(inf.boneId, 0);
+            ASSERT_LT(inf.boneId, bones);
+            sum += inf.weight;
+        }
+        EXPECT_NEAR(sum, 1.0f, 1e-4f);
+    }
+    std::set<std::string> loops;
+    for (const Element& e : parseData(kData + "xml/" + GetParam())) {
+        if (e.name == "blend") {
+            loops.insert(e.get("name"));
+        }
+    }
+    EXPECT_TRUE(loops.count("idle"));
+    const int root = skeleton->getVectorRootCoreBoneId()[0];
+    const CalVector bind = skeleton->getCoreBone(root)->getTranslation();
+    for (const std::string& loop : loops) {
+        SCOPED_TRACE(loop);
+        CalCoreAnimation* anim = core->getCoreAnimation(set.firstId(loop));
+        ASSERT_NE(anim, nullptr);
+        const float duration = anim->getDuration();
+        ASSERT_GT(duration, 0.0f);
+        for (CalCoreTrack* track : anim->getListCoreTrack()) {
+            ASSERT_GE(track->getCoreBoneId(), 0);
+            ASSERT_LT(track->getCoreBoneId(), bones);
+            CalVector t0, t1;
+            CalQuaternion q0, q1;
+            track->getState(0.0f, t0, q0);
+            track->getState(duration, t1, q1);
+            EXPECT_NEAR(std::abs(q0.x * q1.x + q0.y * q1.y + q0.z * q1.z + q0.w * q1.w), 1.0f,
+                        1e-3f)
+                << "bone " << track->getCoreBoneId() << " jumps where the loop closes";
+            EXPECT_NEAR((t1 - t0).length(), 0.0f, 1e-3f);
+            if (track->getCoreBoneId() != root) {
+                continue;
+            }
+            for (float t = 0.0f; t <= duration; t += duration / 16.0f) {
+                CalVector p;
+                CalQuaternion q;
+                track->getState(t, p, q);
+                EXPECT_NEAR(p.x, bind.x, 1e-4f) << "the loop drifts sideways";
+                EXPECT_NEAR(p.z, bind.z, 1e-4f) << "the loop drifts forwards";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DataCheckTest, CCharacterModelCheck,
+                         ::testing::Values("anim_maniqui.xml", "anim_feng_niu.xml",
+                                           "anim_alien.xml", "anim_boss.xml", "anim_vaca.xml",
+                                           "anim_ovni.xml", "anim_barril_menu.xml"));
+
+// Entering any animation from idle and letting it play out leaves the
+// character in one loop at full weight: the loop itself, or the loop an
+// action leads into (idle when it names none). Only actions that hold their
+// last frame stay on.
+TEST_P(CCharacterModelCheck, EveryAnimationSettlesIntoOneLoop) {
+    CMeshManager meshes;
+    CAnimationSet set;
+    XMLAnimation loader;
+    ASSERT_TRUE(loader.load(GetParam(), set, &meshes));
+    // Per destiny: the loop its operations blend in, and whether it holds.
+    std::map<std::string, std::string> settlesIn;
+    std::map<std::string, bool> holds;
+    std::string destiny;
+    for (const Element& e : parseData(kData + "xml/" + GetParam())) {
+        if (e.name == "config") {
+            destiny = e.get("source").empty() ? e.get("destiny") : std::string();
+            if (!destiny.empty()) {
+                settlesIn[destiny] = "idle";
+            }
+        } else if (e.name == "blend" && !destiny.empty()) {
+            settlesIn[destiny] = e.get("name");
+        } else if (e.name == "execute" && !destiny.empty()) {
+            holds[destiny] = e.get("autoLock") == "true";
+        }
+    }
+    for (const auto& [name, ids] : set.animIds) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(settlesIn.count(name)) << "no way into the animation";
+        TCalModelPtr model = set.createModel();
+        ASSERT_NE(model, nullptr);
+        CAnimationMixer* mixer = CAnimationMixer::of(model.get());
+        ASSERT_NE(mixer, nullptr);
+        model->update(0.0f);
+        set.applyTransition(model.get(), "idle", name);
+        const float duration = set.getCoreModel()->getCoreAnimation(ids[0])->getDuration();
+        for (float t = 0.0f; t < duration + 0.6f; t += 1.0f / 30.0f) {
+            model->update(1.0f / 30.0f);
+        }
+        const CalCoreAnimation* expected =
+            set.getCoreModel()->getCoreAnimation(set.firstId(settlesIn[name]));
+        int loops = 0;
+        for (const auto& cycle : mixer->cycles()) {
+            if (cycle->weight > 1e-3f) {
+                ++loops;
+                EXPECT_EQ(cycle->coreAnimation, expected) << "settles in the wrong loop";
+                EXPECT_NEAR(cycle->weight, 1.0f, 1e-3f);
+            }
+        }
+        EXPECT_EQ(loops, 1);
+        EXPECT_EQ(mixer->actions().empty(), !holds[name]) << "an action is left over";
+    }
+}
+
+// A built model of a character with its bind-pose mesh.
+struct BuiltModel {
+    CMeshManager meshes;
+    CAnimationSet set;
+    bool load(const std::string& character) {
+        XMLAnimation loader;
+        return loader.load(catalogueCharacters()[character].animationFile, set, &meshes) &&
+               set.getCoreModel() != nullptr && set.meshId >= 0;
+    }
+    CalCoreSkeleton* skeleton() const { return set.getCoreModel()->getCoreSkeleton(); }
+    // Lowest and highest bind-pose height of the vertices, or of those that
+    // follow `bone` most.
+    std::pair<float, float> heights(int bone = -1) const {
+        float lo = 1e9f, hi = -1e9f;
+        CalCoreSubmesh* sub = set.getCoreModel()->getCoreMesh(set.meshId)->getCoreSubmesh(0);
+        for (const CalCoreSubmesh::Vertex& v : sub->getVectorVertex()) {
+            if (bone >= 0 && v.vectorInfluence[0].boneId != bone) {
+                continue;
+            }
+            lo = std::min(lo, v.position.y);
+            hi = std::max(hi, v.position.y);
+        }
+        return {lo, hi};
+    }
+};
+
+// The bones the game's code follows by name, and the shapes that tell the
+// characters apart: a small big-headed alien, a man-sized hero, a giant robot.
+TEST(DataCheckTest, CharacterModelsHaveTheBonesAndSizesTheGameExpects) {
+    struct Row {
+        const char* character;
+        std::vector<std::string> bones;
+    } const kRows[] = {
+        {"feng_niu", {"Bip01", "espada"}},  // the stampede's camera and effect
+        {"boss",
+         {"Bip02", "Bip02 Head", "Bip02 Spine", "Bip02 R Forearm", "Bip02 L Forearm",
+          "Bip02 R UpperArm", "Bip02 L UpperArm", "Bip02 R Hand", "Bip02 L Hand",
+          "Bip02 R Finger31", "Bip02 L Calf", "Bip02 R Calf", "Bip02 L Foot", "Bip02 R Foot"}},
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.character);
+        BuiltModel model;
+        ASSERT_TRUE(model.load(r.character));
+        for (const std::string& bone : r.bones) {
+            EXPECT_GE(model.skeleton()->getCoreBoneId(bone), 0) << "no bone " << bone;
+        }
+    }
+    BuiltModel hero, alien, boss;
+    ASSERT_TRUE(hero.load("feng_niu"));
+    ASSERT_TRUE(alien.load("alien"));
+    ASSERT_TRUE(boss.load("boss"));
+    for (BuiltModel* m : {&hero, &alien, &boss}) {
+        EXPECT_NEAR(m->heights().first, 0.0f, 0.05f) << "the feet are not on the ground";
+    }
+    const float heroHeight = hero.heights().second, alienHeight = alien.heights().second;
+    EXPECT_LT(alienHeight, 0.9f * heroHeight);
+    EXPECT_GT(boss.heights().second, 10.0f) << "the boss's hit boxes are sized for a giant";
+    auto headShare = [](const BuiltModel& m, const char* head) {
+        const auto [lo, hi] = m.heights(m.skeleton()->getCoreBoneId(head));
+        return (hi - lo) / m.heights().second;
+    };
+    EXPECT_GT(headShare(alien, "Bip01 Head"), 0.3f) << "the alien's head is not big";
+    EXPECT_LT(headShare(hero, "Bip01 Head"), 0.25f);
+}
+
+// The revolver's shot effect appears 1.0 unit from the hero towards each aim
+// pose's muzzle offset, at the offset's height: the gun of the matching aim
+// loop must point there and be held at that height.
+TEST(DataCheckTest, HeroAimsTheRevolverWhereTheShotAppears) {
+    struct Row {
+        const char* pose;
+        glm::vec3 muzzle;  // the player code's muzzle offset of the pose
+    } const kRows[] = {
+        {"idle_apuntar", {-0.067f, 1.43f, 0.916f}},
+        {"idle_apuntar_iz", {0.466f, 1.425f, 0.791f}},
+        {"idle_apuntar_dr", {-0.587f, 1.42f, 0.705f}},
+    };
+    BuiltModel hero;
+    ASSERT_TRUE(hero.load("feng_niu"));
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.pose);
+        TCalModelPtr model = hero.set.createModel();
+        ASSERT_NE(model, nullptr);
+        hero.set.applyTransition(model.get(), "idle", r.pose);
+        for (int i = 0; i < 30; ++i) {
+            model->update(1.0f / 30.0f);
+        }
+        const int bone = hero.skeleton()->getCoreBoneId("revolver");
+        ASSERT_GE(bone, 0);
+        const CalVector gun = model->getSkeleton()->getBone(bone)->getTranslationAbsolute();
+        const float gunYaw = std::atan2(gun.x, gun.z),
+                    muzzleYaw = std::atan2(r.muzzle.x, r.muzzle.z);
+        EXPECT_NEAR(gunYaw, muzzleYaw, 0.2f) << "the gun points away from the shot";
+        EXPECT_NEAR(gun.y, r.muzzle.y, 0.15f) << "the gun is not held at the shot's height";
+    }
+}
+
+// Walking, the knees of every biped only bend backwards and a foot gets
+// ahead of the hips: a mistaken quaternion convention bends them forwards.
+TEST(DataCheckTest, BipedKneesBendBackwardsWhenTheyWalk) {
+    struct Row {
+        const char* character;
+        const char* gait;
+        const char* prefix;
+    } const kRows[] = {
+        {"feng_niu", "run", "Bip01"},
+        {"alien", "walk", "Bip01"},
+        {"boss", "walk", "Bip02"},
+        {"boss", "walk_atras", "Bip02"},
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(std::string(r.character) + " " + r.gait);
+        BuiltModel built;
+        ASSERT_TRUE(built.load(r.character));
+        TCalModelPtr model = built.set.createModel();
+        ASSERT_NE(model, nullptr);
+        CAnimationMixer* mixer = CAnimationMixer::of(model.get());
+        ASSERT_NE(mixer, nullptr);
+        built.set.applyTransition(model.get(), "idle", r.gait);
+        const int id = built.set.firstId(r.gait);
+        ASSERT_GE(id, 0);
+        mixer->blendCycle(id, 1.0f, 0.0f);
+        mixer->clearCycle(built.set.firstId("idle"), 0.0f);
+        model->update(0.0f);
+        auto at = [&](const std::string& bone) {
+            const int b = built.skeleton()->getCoreBoneId(bone);
+            EXPECT_GE(b, 0) << bone;
+            const CalVector p =
+                model->getSkeleton()->getBone(std::max(b, 0))->getTranslationAbsolute();
+            return glm::vec3(p.x, p.y, p.z);
+        };
+        const std::string p = std::string(r.prefix) + " ";
+        const float leg = glm::length(at(p + "L Thigh") - at(p + "L Foot"));
+        const float step = built.set.getCoreModel()->getCoreAnimation(id)->getDuration() / 12.0f;
+        float lead = -1e9f, deepestBend = 0.0f;
+        for (int i = 0; i < 12; ++i) {
+            model->update(step);
+            const glm::vec3 hips = at(r.prefix);
+            for (const char* side : {"L ", "R "}) {
+                SCOPED_TRACE(std::string(side) + "leg, step " + std::to_string(i));
+                const glm::vec3 hip = at(p + side + "Thigh"), knee = at(p + side + "Calf"),
+                                foot = at(p + side + "Foot");
+                const float bend =
+                    glm::cross(glm::normalize(knee - hip), glm::normalize(foot - knee)).x;
+                EXPECT_GT(bend, -1e-3f) << "knee bends forwards";
+                deepestBend = std::max(deepestBend, bend);
+                lead = std::max(lead, std::abs(foot.z - hips.z));
+            }
+        }
+        EXPECT_GT(lead, 0.15f * leg);
+        EXPECT_GT(deepestBend, 0.1f);
+    }
 }
 
 // ---- The generator ----------------------------------------------------------

@@ -32,6 +32,10 @@ CImage characterSkinImage();
 void generateSounds(COutput& out);
 // False when Cal3D refuses to save or load the character back.
 bool generateCharacter(COutput& out);
+// The game's characters beside the test one (hero, aliens, robot, cow,
+// saucer, menu barrel), each with its animation file; their meshes join
+// `models` for the bounding spheres.
+bool generateCharacters(COutput& out, std::vector<MeshSummary>& models);
 void generateMeshes(COutput& out, std::vector<MeshSummary>& meshes);
 void writeBoundingSpheres(COutput& out, const std::vector<MeshSummary>& meshes);
 // One PNG of every preview the parts registered.
