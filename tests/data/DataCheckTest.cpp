@@ -1016,7 +1016,8 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
     CMeshManager meshes;
     meshes.setFolder(kData + "meshes/");
     std::set<std::string> groups;
-    for (const char* group : {"props", "escenario_nivel_0", "personajes", "efectos"}) {
+    for (const char* group : {"props", "escenario_nivel_0", "personajes", "efectos", "", "aliens",
+                              "boss", "vacas", "vacas_menu", "ovnis", "barril_menu"}) {
         groups.insert(group);
         EXPECT_FALSE(catalogue.getGroup(group).empty()) << "empty group " << group;
     }
