@@ -62,3 +62,55 @@ void CGameLogicWorld::drawWireBox(const Vec3& centre, const Vec3& size, const Qu
                                   std::uint32_t colour) {
     ::drawWireBox(centre, size, rotation, colour, 0, false);
 }
+CCameraManager* CGameLogicWorld::cameraManager() {
+    return &g_cameraManager;
+}
+TLight* CGameLogicWorld::shadowLight() {
+    return &g_light;
+}
+CEffectManager* CGameLogicWorld::effectManager() {
+    // STAND-IN: the entity manager that owns the effects is not built yet.
+    return nullptr;
+}
+CCartelManager* CGameLogicWorld::cartelManager() {
+    return &g_entityManager.carteles;
+}
+CGrassManager* CGameLogicWorld::grassManager() {
+    return &g_game.grass;
+}
+XMLAudio* CGameLogicWorld::audio() {
+    return &g_game.audio;
+}
+void CGameLogicWorld::setTint(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    g_renderer.setTint(r, g, b);
+}
+void CGameLogicWorld::resetTint() {
+    g_renderer.resetTint();
+}
+IEntity* CGameLogicWorld::findAlien(int, int) {
+    // STAND-IN: no alien exists before the enemy manager is built.
+    return nullptr;
+}
+IEntity* CGameLogicWorld::findActor(const std::string&, int, int) {
+    // STAND-IN: no cow or saucer exists before the actor manager is built.
+    return nullptr;
+}
+Vec3 CGameLogicWorld::playerPosition() {
+    return g_player.position;
+}
+bool CGameLogicWorld::isPlayerBossCameraOn() {
+    // STAND-IN: the player's boss camera comes with the real player.
+    return false;
+}
+void CGameLogicWorld::switchPlayerBossCamera(bool) {
+    // STAND-IN: see isPlayerBossCameraOn.
+}
+CObjeto_colision* CGameLogicWorld::temporaryCollision() {
+    return g_scene.temporaryCollision;
+}
+void CGameLogicWorld::setTemporaryCollision(CObjeto_colision* box) {
+    g_scene.temporaryCollision = box;
+}
+void CGameLogicWorld::removeTemporaryCollision() {
+    g_scene.removeTemporaryCollision();
+}

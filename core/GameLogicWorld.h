@@ -25,6 +25,22 @@ public:
     void addDebugLine(const std::string& text, std::uint32_t colour) override;
     void drawWireBox(const Vec3& centre, const Vec3& size, const Quat& rotation,
                      std::uint32_t colour) override;
+    CCameraManager* cameraManager() override;
+    TLight* shadowLight() override;
+    CEffectManager* effectManager() override;
+    CCartelManager* cartelManager() override;
+    CGrassManager* grassManager() override;
+    XMLAudio* audio() override;
+    void setTint(std::uint8_t r, std::uint8_t g, std::uint8_t b) override;
+    void resetTint() override;
+    IEntity* findAlien(int group, int index) override;
+    IEntity* findActor(const std::string& name, int group, int index) override;
+    Vec3 playerPosition() override;
+    bool isPlayerBossCameraOn() override;
+    void switchPlayerBossCamera(bool on) override;
+    CObjeto_colision* temporaryCollision() override;
+    void setTemporaryCollision(CObjeto_colision* box) override;
+    void removeTemporaryCollision() override;
 
 private:
     std::string checkpointSong_;

@@ -68,6 +68,15 @@ public:
     CCameraController3rdPersonCow& getController() { return controller_; }
     const CCameraController3rdPersonCow& getController() const { return controller_; }
     float getTransitionTime() const { return transitionTime_; }
+    // Null: the default entity (the player).
+    IEntity* getFollowedEntity() const { return followed_; }
+    const std::string& getBone() const { return boneName_; }
+    const Vec3& getPositionVariation() const { return positionVariation_; }
+    bool isLowAngle() const { return lowAngle_; }
+    // The fixed camera's eye and target, the panned camera's eye, or the
+    // rail's ends.
+    const Vec3& getPointA() const { return pointA_; }
+    const Vec3& getPointB() const { return pointB_; }
     bool isShaking() const { return shaking_; }
     bool isReturning() const { return returning_; }
     bool godRaysEnabled() const { return godRays_; }

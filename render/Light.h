@@ -17,6 +17,7 @@ class TLight : public COrthoCamera {
 public:
     static constexpr float kDefaultExtent = 37.5f;
     static constexpr float kCloseExtent = 22.5f;
+    static constexpr float kDefaultNear = 0.1f;
     static constexpr float kDefaultFar = 30.0f;
 
     // From the render settings: looks from the position at the player.
@@ -49,6 +50,7 @@ public:
     void swapGoalExtents();
     float getDepthNear() const { return depthNear_; }
     float getDepthFar() const { return depthFar_; }
+    void setDepthNear(float zNear) { depthNear_ = zNear; }
     void setDepthFar(float zFar) { depthFar_ = zFar; }
 
 private:
@@ -56,6 +58,6 @@ private:
     float extent_ = kDefaultExtent;
     float goalExtent_ = kDefaultExtent;
     float savedGoalExtent_ = kDefaultExtent;
-    float depthNear_ = 0.1f;
+    float depthNear_ = kDefaultNear;
     float depthFar_ = kDefaultFar;
 };

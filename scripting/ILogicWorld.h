@@ -5,11 +5,20 @@
 #include <cstdint>
 #include <string>
 
+class CCameraManager;
+class CCartelManager;
 class CCollisionWorld;
+class CEffectManager;
+class CGrassManager;
+class CObjeto_colision;
+class IEntity;
+class TLight;
+class XMLAudio;
 
 // What the script host reads of the game and asks of it: the level number
 // and game state, the player's checkpoint and revolver state, the alien
-// groups, music, the HUD and the debug overlays. The game supplies one that
+// groups, music, the HUD and the debug overlays, and the objects the camera
+// and world functions drive. The game supplies one that
 // forwards to its objects; tests supply a recording one. Every operation must
 // be safe to call from inside a script call.
 class ILogicWorld {
@@ -52,4 +61,39 @@ public:
     virtual void addDebugLine(const std::string& text, std::uint32_t colour) = 0;
     virtual void drawWireBox(const Vec3& centre, const Vec3& size, const Quat& rotation,
                              std::uint32_t colour) = 0;
+
+    // --- what the camera and world functions drive ---
+    // Any of these may be null: the functions that need it then do nothing.
+    virtual CCameraManager* cameraManager() = 0;
+    // The shadow light, whose depth range and extent the scripts set.
+    virtual TLight* shadowLight() = 0;
+    virtual CEffectManager* effectManager() = 0;
+    virtual CCartelManager* cartelManager() = 0;
+    virtual CGrassManager* grassManager() = 0;
+    virtual XMLAudio* audio() = 0;
+    // The renderer's screen tint, in bytes.
+    virtual void setTint(std::uint8_t r, std::uint8_t g, std::uint8_t b) = 0;
+    virtual void resetTint() = 0;
+
+    // --- entities the camera follows or looks at ---
+    // The alien in that slot of that group; null when the group or the slot
+    // does not exist or the slot is empty.
+    virtual IEntity* findAlien(int group, int index) = 0;
+    // The cow ("vaca") or saucer (any other name) in that slot; null when
+    // there is none.
+    virtual IEntity* findActor(const std::string& name, int group, int index) = 0;
+    virtual Vec3 playerPosition() = 0;
+    // The player's boss-camera flag, and the player's switch of it.
+    virtual bool isPlayerBossCameraOn() = 0;
+    virtual void switchPlayerBossCamera(bool on) = 0;
+
+    // --- the scene's temporary scenery box ---
+    // At most one, registered in collisionWorld(); the pointer does not own:
+    // the collision world deletes a box still registered when the level is
+    // cleared, and whoever takes one out of it deletes it.
+    virtual CObjeto_colision* temporaryCollision() = 0;
+    virtual void setTemporaryCollision(CObjeto_colision* box) = 0;
+    // Takes the held box out of the collision world, deletes it and forgets
+    // it; nothing when none is held.
+    virtual void removeTemporaryCollision() = 0;
 };

@@ -119,8 +119,19 @@ bool convertArg(lua_State* L, int index, ScriptArgKind kind, ScriptArg& out) {
 // is not one it accepts or an argument does not convert.
 bool convertArgs(lua_State* L, const ScriptFunctionDesc& desc, ScriptArgs& args) {
     const int count = lua_gettop(L);
-    if (count < desc.minArgs || (desc.maxArgs != kNoMaxArgs && count > desc.maxArgs)) {
-        if (desc.maxArgs == desc.minArgs) {
+    const ScriptArgForm* form = nullptr;
+    for (const ScriptArgForm& f : desc.forms) {
+        if (f.count == count) {
+            form = &f;
+        }
+    }
+    const std::vector<ScriptArgKind>& kinds = form != nullptr ? form->kinds : desc.kinds;
+    if (form == nullptr &&
+        (count < desc.minArgs || (desc.maxArgs != kNoMaxArgs && count > desc.maxArgs))) {
+        if (!desc.forms.empty()) {
+            LOG_WARNING(kChannel, "script function %s: takes no call with %d arguments; call ignored",
+                        desc.name.c_str(), count);
+        } else if (desc.maxArgs == desc.minArgs) {
             LOG_WARNING(kChannel, "script function %s: expected %d arguments, found %d; call ignored",
                         desc.name.c_str(), desc.minArgs, count);
         } else if (desc.maxArgs == kNoMaxArgs) {
@@ -136,10 +147,10 @@ bool convertArgs(lua_State* L, const ScriptFunctionDesc& desc, ScriptArgs& args)
     }
     for (int i = 0; i < count; ++i) {
         ScriptArgKind kind;
-        if (static_cast<size_t>(i) < desc.kinds.size()) {
-            kind = desc.kinds[i];
-        } else if (desc.repeatLast && !desc.kinds.empty()) {
-            kind = desc.kinds.back();
+        if (static_cast<size_t>(i) < kinds.size()) {
+            kind = kinds[i];
+        } else if (form == nullptr && desc.repeatLast && !kinds.empty()) {
+            kind = kinds.back();
         } else {
             break;
         }
@@ -222,6 +233,8 @@ void CLogic::registerAll() {
     std::vector<ScriptFunctionDesc> all;
     registerQueueFunctions(all);
     registerTriggerFunctions(all);
+    registerCameraFunctions(all);
+    registerWorldFunctions(all);
     for (const ScriptFunctionDesc& desc : all) {
         registerFunction(desc);
     }

@@ -3,6 +3,7 @@
 #include "core/Math.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CLogic;
@@ -35,24 +36,48 @@ using ScriptHandler = void (*)(CLogic& logic, const ScriptArgs& args);
 
 constexpr int kNoMaxArgs = -1;
 
+// A variant of a function selected by an exact argument count, whose
+// positions are read as kinds of their own.
+struct ScriptArgForm {
+    int count = 0;
+    std::vector<ScriptArgKind> kinds;
+};
+
 // A game function the scripts call by name. A call with a count outside
 // [minArgs, maxArgs] or an argument that does not convert does nothing but
 // log one warning naming the function. Position i is read as kinds[i];
 // positions past the list are read as the last kind when repeatLast is set,
-// and are ignored otherwise.
+// and are ignored otherwise. A count one of the forms names is accepted
+// whatever minArgs and maxArgs say, and is read by that form's kinds, one
+// per position; the handler tells the forms apart by args.size().
 struct ScriptFunctionDesc {
+    ScriptFunctionDesc() = default;
+    ScriptFunctionDesc(std::string name_, int minArgs_, int maxArgs_,
+                       std::vector<ScriptArgKind> kinds_, bool repeatLast_, ScriptHandler handler_,
+                       std::vector<ScriptArgForm> forms_ = {})
+        : name(std::move(name_)),
+          minArgs(minArgs_),
+          maxArgs(maxArgs_),
+          kinds(std::move(kinds_)),
+          repeatLast(repeatLast_),
+          handler(handler_),
+          forms(std::move(forms_)) {}
+
     std::string name;
     int minArgs = 0;
     int maxArgs = 0;  // kNoMaxArgs: any number from minArgs up
     std::vector<ScriptArgKind> kinds;
     bool repeatLast = false;
     ScriptHandler handler = nullptr;
+    std::vector<ScriptArgForm> forms;
 };
 
 // The functions of each topic are listed by one register function in the
 // topic's own file (scripting/Logic_<Topic>.cpp); CLogic::init calls them all.
 void registerQueueFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerTriggerFunctions(std::vector<ScriptFunctionDesc>& out);
+void registerCameraFunctions(std::vector<ScriptFunctionDesc>& out);
+void registerWorldFunctions(std::vector<ScriptFunctionDesc>& out);
 
 // "x y z" or "x, y, z" into numbers: every token between blanks, tabs and
 // commas must be a whole finite number. False otherwise, with out left partly filled.

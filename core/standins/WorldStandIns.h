@@ -10,15 +10,23 @@
 
 #include <string>
 
+class CObjeto_colision;
+
 namespace standin {
 
 class CScene {
 public:
-    void removeTemporaryCollision() {}
+    // Takes the temporary box out of the game's collision world and deletes
+    // it; nothing when none is held.
+    void removeTemporaryCollision();
     // Reads the level's scene file (and, in the real scene, the train) and
     // adds the level's scenery collisions to the game's collision world.
     void load(const std::string& levelPath, const std::string& file);
     void update(float) {}
+
+    // The scenery box a script added as temporary; registered in the
+    // collision world, which deletes it if the level is cleared first.
+    CObjeto_colision* temporaryCollision = nullptr;
 };
 
 }  // namespace standin

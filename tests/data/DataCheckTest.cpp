@@ -59,6 +59,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -175,6 +176,7 @@ std::vector<Required> requiredFiles() {
         {"object catalogue", "xml/inventario.xml"},
         {"songs named in audio.xml", "audio/music/menu.wav"},
         {"songs named in audio.xml", "audio/music/creditos.wav"},
+        {"songs named in audio.xml", "audio/music/pradera.wav"},
         {"sounds named in audio.xml", "audio/sounds/click.wav"},
         {"sounds named in audio.xml", "audio/sounds/select.wav"},
         {"sounds named in audio.xml", "audio/sounds/hit.wav"},
@@ -561,6 +563,49 @@ TEST(DataCheckTest, ScriptsDefineEveryFunctionTriggersCheckpointsAndQueuesReach)
             EXPECT_TRUE(scripts.logic.isFunctionDefined(name)) << "called: " << name;
         }
     }
+}
+
+// The songs, sounds and effect files the scripts name by a literal exist:
+// audio.xml defines the songs and sounds, particulas/ holds the effects.
+TEST(DataCheckTest, SongsSoundsAndEffectsTheScriptsNameExist) {
+    LoadedScripts scripts;
+    std::set<std::string> songs, sounds;
+    for (const Element& e : parseData(kData + "xml/audio.xml")) {
+        if (e.name == "song") {
+            songs.insert(e.get("name"));
+        } else if (e.name == "sound") {
+            sounds.insert(e.get("name"));
+        }
+    }
+    struct Use {
+        const char* what;
+        std::regex call;
+        std::function<bool(const std::string&)> exists;
+    };
+    const Use uses[] = {
+        {"song", std::regex(R"re(poner_musica\s*\(\s*["']([^"']+)["'])re"),
+         [&](const std::string& name) { return songs.count(name) > 0; }},
+        {"sound", std::regex(R"re(reproducirSonido\s*\(\s*["']([^"']+)["'])re"),
+         [&](const std::string& name) { return sounds.count(name) > 0; }},
+        {"effect", std::regex(R"re(crear_efecto\s*\(\s*["']([^"']+)["'])re"),
+         [&](const std::string& name) {
+             return fs::is_regular_file(kData + "xml/particulas/" + name);
+         }},
+        {"tagged effect",
+         std::regex(R"re(crear_efecto_etiquetado\s*\(\s*["'][^"']*["']\s*,\s*["']([^"']+)["'])re"),
+         [&](const std::string& name) {
+             return fs::is_regular_file(kData + "xml/particulas/" + name);
+         }},
+    };
+    int found = 0;
+    for (const Use& use : uses) {
+        for (std::sregex_iterator it(scripts.text.begin(), scripts.text.end(), use.call), end;
+             it != end; ++it) {
+            ++found;
+            EXPECT_TRUE(use.exists((*it)[1])) << use.what << " named by a script: " << (*it)[1];
+        }
+    }
+    EXPECT_GE(found, 1) << "the scan found no song, sound or effect in the scripts";
 }
 
 // Core files name a texture that exists; effect files (those with emitters)

@@ -179,6 +179,49 @@ TEST(LogicTest, ArgumentsConvertOrTheCallIsRefusedWithAWarning) {
     }
 }
 
+// A function with a time-only form (1), and forms of 3 and 4 arguments whose
+// positions hold other kinds.
+TEST(LogicTest, FormsChosenByCountReadTheirOwnKinds) {
+    struct Case {
+        const char* fault;
+        const char* call;
+        bool runs;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"the base form", "2.5", true, "n:2.5"},
+        {"a form outside the base range", "'1 2 3', true, 4", true, "p:1,2,3 b:1 n:4"},
+        {"another form", "'4 5 6', '1 2 3', false, 1", true, "p:4,5,6 p:1,2,3 b:0 n:1"},
+        {"a count no form names", "'1 2 3', true", false, "takes no call with 2 arguments"},
+        {"a count past every form", "1, 2, 3, 4, 5", false, "takes no call with 5 arguments"},
+        {"a form's kinds are checked", "4, true, 4", false, "argument 1: expected a point"},
+        {"the base kinds are not used by a form", "'1 2 3', 7, 4", true, "p:1,2,3 b:1 n:4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        LogicFixture f;
+        f.logic.registerFunction({"probe",
+                                  1,
+                                  1,
+                                  {K::Number},
+                                  true,
+                                  &probe,
+                                  {{3, {K::Point, K::Boolean, K::Number}},
+                                   {4, {K::Point, K::Point, K::Boolean, K::Number}}}});
+        g_probeArgs.clear();
+        g_probeCalls = 0;
+        CLogCapture log;
+        f.run(std::string("probe(") + c.call + ")");
+        EXPECT_EQ(g_probeCalls, c.runs ? 1 : 0);
+        if (c.runs) {
+            EXPECT_EQ(render(g_probeArgs), c.expect);
+        } else {
+            EXPECT_TRUE(log.contains(c.expect, LogLevel::Warning))
+                << (log.records().empty() ? "" : log.records().back().text);
+        }
+    }
+}
+
 // ---- errors ----------------------------------------------------------------
 
 void throwingFunction(CLogic&, const ScriptArgs&) {

@@ -7,7 +7,9 @@
 #include "world/Objeto_colision_LOD.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,57 @@ public:
         std::snprintf(text, sizeof text, "box %g %g %g %08X", centre.x, centre.y, centre.z,
                       colour);
         calls.push_back(text);
+    }
+
+    // The objects the camera and world functions drive; a test points at
+    // real ones (null: that topic has nothing to drive).
+    CCameraManager* camera = nullptr;
+    TLight* light = nullptr;
+    CEffectManager* effects = nullptr;
+    CCartelManager* signs = nullptr;
+    CGrassManager* grass = nullptr;
+    XMLAudio* sound = nullptr;
+    // Aliens by (group, index); cows and saucers by (name, group, index).
+    std::map<std::pair<int, int>, IEntity*> aliens;
+    std::map<std::tuple<std::string, int, int>, IEntity*> actors;
+    Vec3 player{0.0f};
+    bool bossCamera = false;
+    // Held as the scene holds it: not owned while registered.
+    CObjeto_colision* temporaryBox = nullptr;
+
+    CCameraManager* cameraManager() override { return camera; }
+    TLight* shadowLight() override { return light; }
+    CEffectManager* effectManager() override { return effects; }
+    CCartelManager* cartelManager() override { return signs; }
+    CGrassManager* grassManager() override { return grass; }
+    XMLAudio* audio() override { return sound; }
+    void setTint(std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
+        calls.push_back("tint " + std::to_string(r) + " " + std::to_string(g) + " " +
+                        std::to_string(b));
+    }
+    void resetTint() override { calls.push_back("tint.reset"); }
+    IEntity* findAlien(int group, int index) override {
+        auto it = aliens.find({group, index});
+        return it != aliens.end() ? it->second : nullptr;
+    }
+    IEntity* findActor(const std::string& name, int group, int index) override {
+        auto it = actors.find({name, group, index});
+        return it != actors.end() ? it->second : nullptr;
+    }
+    Vec3 playerPosition() override { return player; }
+    bool isPlayerBossCameraOn() override { return bossCamera; }
+    void switchPlayerBossCamera(bool on) override {
+        calls.push_back(std::string("player.bossCamera ") + (on ? "on" : "off"));
+    }
+    CObjeto_colision* temporaryCollision() override { return temporaryBox; }
+    void setTemporaryCollision(CObjeto_colision* box) override { temporaryBox = box; }
+    void removeTemporaryCollision() override {
+        calls.push_back("scene.removeTemporaryCollision");
+        if (temporaryBox != nullptr && collision != nullptr) {
+            collision->removeScenery(temporaryBox);
+            delete temporaryBox;
+        }
+        temporaryBox = nullptr;
     }
 };
 

@@ -143,6 +143,11 @@ void generateSounds(COutput& out) {
               encodeWav(song(96.0f, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}, 4,
                              {76, 0, 74, 72, 72, 0, 69, 0, 67, 69, 72, 0, 71, 0, 0, 0}, 2)));
 
+    // Level 0: driving, D minor, 132 bpm, four bars.
+    out.write("audio/music/pradera.wav",
+              encodeWav(song(132.0f, {{50, 53, 57}, {46, 50, 53}, {48, 52, 55}, {45, 49, 52}}, 4,
+                             {74, 74, 0, 72, 69, 0, 70, 72, 74, 0, 77, 76, 74, 0, 73, 0}, 3)));
+
     out.write("audio/sounds/click.wav",
               encodeWav(effect(
                   0.05f,
