@@ -5,6 +5,7 @@
 #include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"
+#include "world/Entity.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 
 #include <gtest/gtest.h>
@@ -75,10 +76,10 @@ protected:
     PlainCameraHost host;
     TLight light;
     std::unique_ptr<CCameraManager> camera;
-    IEntity alien;
-    IEntity cow;
-    IEntity ufo;
-    IEntity elsewhere;
+    TEntity alien;
+    TEntity cow;
+    TEntity ufo;
+    TEntity elsewhere;
 };
 
 TEST_F(CameraScriptTest, EntityReferenceResolvesToTheFollowedEntity) {
