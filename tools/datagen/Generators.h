@@ -28,6 +28,7 @@ void generateSounds(COutput& out);
 // False when Cal3D refuses to save or load the character back.
 bool generateCharacter(COutput& out);
 void generateMeshes(COutput& out, std::vector<MeshSummary>& meshes);
+void generateGroundMarker(COutput& out, std::vector<MeshSummary>& meshes);
 void writeBoundingSpheres(COutput& out, const std::vector<MeshSummary>& meshes);
 // One PNG of every preview the parts registered.
 bool writeContactSheet(const COutput& out, const std::string& path, const CFont& font);

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     bool ok = datagen::generateCharacter(out);
     std::vector<datagen::MeshSummary> meshes;
     datagen::generateMeshes(out, meshes);
+    datagen::generateGroundMarker(out, meshes);
     datagen::writeBoundingSpheres(out, meshes);
     if (!sheet.empty()) {
         ok = datagen::writeContactSheet(out, sheet, font) && ok;
