@@ -245,8 +245,15 @@ TEST_F(TrackerManagerTest, ACarrierDeletedFromItsItemsUpdateGoesAfterThePass) {
     carrier->name = "prop.mesh";
     auto item = std::make_unique<BreakingItem>();
     BreakingItem* raw = item.get();
-    auto other = std::make_unique<CountingItem>();
-    CountingItem* second = other.get();
+    // Counted outside the item, which is gone by the time it is read.
+    class NotingItem : public TEntity {
+    public:
+        explicit NotingItem(int& count) : updates(count) {}
+        void update(float) override { ++updates; }
+        int& updates;
+    };
+    int secondUpdates = 0;
+    auto other = std::make_unique<NotingItem>(secondUpdates);
     const TTrackerData* mano = trackers_.findDefinition("mano", "prop.mesh");
     ASSERT_NE(mano, nullptr);
     carrier->meshTrackers.push_back(
@@ -255,7 +262,7 @@ TEST_F(TrackerManagerTest, ACarrierDeletedFromItsItemsUpdateGoesAfterThePass) {
         trackers_.addTracker(mano->createTracker(carrier.get(), std::move(other), nullptr)));
     raw->onUpdate = [&] { carrier.reset(); };
     trackers_.update(0.1f);
-    EXPECT_EQ(second->updates, 0) << "a tracker of a deleted carrier was still stepped";
+    EXPECT_EQ(secondUpdates, 0) << "a tracker of a deleted carrier was still stepped";
     EXPECT_EQ(trackers_.runningCount(), 0u);
 }
 
