@@ -133,6 +133,23 @@ TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
     manager.trackers.clear();
 }
 
+// The members are tied together: an explosion sets off the barrels in its
+// sphere (when it hurts other characters), a barrel starts its explosion.
+TEST_F(EntityManagerTest, ExplosionsSetOffTheBarrelsInTheirSphere) {
+    CLogCapture quiet;
+    manager.explosiones.getServices().effects = nullptr;
+    CBarril* near = manager.barriles.create(0);
+    near->setTransform(matrixTranslation(1.0f, 0.0f, 0.0f));
+    CBarril* far = manager.barriles.create(1);
+    far->setTransform(matrixTranslation(9.0f, 0.0f, 0.0f));
+    manager.explosiones.spawn(Vec3(0.0f), "x", kDamageNone, 2, 1);
+    EXPECT_EQ(near->state, CBarril::kLying) << "an explosion that hurts nobody set it off";
+    manager.explosiones.spawn(Vec3(0.0f), "x", kDamageOthers, 2, 1);
+    EXPECT_EQ(near->state, CBarril::kExploding);
+    EXPECT_EQ(far->state, CBarril::kLying);
+    EXPECT_EQ(manager.explosiones.getLive().size(), 3u) << "the barrel's own explosion";
+}
+
 TEST_F(EntityManagerTest, EntitiesUpdateInTheOrderTheyWereAdded) {
     EntityHandle a, b, c;
     make("a", a);
