@@ -39,7 +39,7 @@ void CGameLogicWorld::purgeForCheckpoint() {
     g_enemyManager.purgeTnts();
     g_enemyManager.resetBarrelSlots();
     g_enemyManager.resetTntSlots();
-    // STAND-IN: no barrel manager yet.
+    g_entityManager.barriles.clear();
     g_renderer.clearParticleSystems();
 }
 void CGameLogicWorld::saveCheckpointSong() {

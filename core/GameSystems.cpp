@@ -89,6 +89,20 @@ void CGameSystems::loadEntityManager() {
         signs.screenHeight = g_device->backBufferHeight();
     }
     g_entityManager.carteles.setServices(signs);
+    g_entityManager.trackers.setCollisionWorld(&g_game.collisionWorld);
+    TExplosionServices& explosions = g_entityManager.explosiones.getServices();
+    explosions.collision = &g_game.collisionWorld;
+    explosions.camera = &g_cameraManager;
+    explosions.input = &g_input;
+    explosions.postEffects = &g_renderer.postEffects;
+    explosions.view = &g_cameraManager.getCamera();
+    explosions.playSound = [](const std::string& sound) { g_game.audio.playSound(sound); };
+    // STAND-IN: the player has no body yet, so barrels only go off by the
+    // characters' touch, by hits and at the end of their path.
+    TBarrilServices& barrels = g_entityManager.barriles.getServices();
+    barrels.collision = &g_game.collisionWorld;
+    barrels.playerBody = []() -> CObjeto_colision* { return nullptr; };
+    barrels.playerDealingDamage = [] { return false; };
     g_entityManager.setTimeScaler(&g_timeScaler);
     g_entityManager.addForgetHook([](IEntity* entity) {
         g_cameraManager.forgetEntity(entity);

@@ -3,7 +3,16 @@
 #include "core/TimeScaler.h"
 #include "world/IEntity.h"
 
-CEntityManager::CEntityManager() = default;
+CEntityManager::CEntityManager() {
+    TBarrilServices& barrelServices = barriles.getServices();
+    barrelServices.explosions = &explosiones;
+    barrelServices.effects = &effects;
+    TExplosionServices& explosionServices = explosiones.getServices();
+    explosionServices.effects = &effects;
+    explosionServices.hitExplosives = [this](const Vec3& centre, float radius, int damage) {
+        barriles.hitInSphere(centre, radius, damage);
+    };
+}
 
 CEntityManager::~CEntityManager() {
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {

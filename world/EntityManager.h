@@ -13,13 +13,15 @@
 // handle stops resolving. So no loop ever sees its list change under it,
 // and an entity may remove itself, or another, from inside its update.
 
-#include "core/standins/EntityManagerStandIns.h"
 #include "core/standins/FrontendStandIns.h"
-#include "core/standins/TrackerStandIns.h"
+#include "world/BarrilManager.h"
 #include "world/CartelManager.h"
 #include "world/CoreParticleCache.h"
 #include "world/EffectManager.h"
+#include "world/ExplosionManager.h"
 #include "world/IEntity.h"
+#include "world/IndicadorSueloManager.h"
+#include "world/TrackerManager.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +39,8 @@ class CEntityManager {
 public:
     using ForgetHook = std::function<void(IEntity*)>;
 
+    // Ties the members to each other: barrels start explosions and smoke,
+    // explosions burst effects and set off barrels.
     CEntityManager();
     // Entities go without their forget-hooks running: at exit the objects
     // the hooks reach may be gone already.
@@ -81,9 +85,9 @@ public:
     CEffectManager effects{particleCores};
     CTrackerManager trackers;
     CCartelManager carteles;
-    standin::CIndicadorSueloManager indicadores;
-    standin::CBarrilManager barriles;
-    standin::CExplosionManager explosiones;
+    CIndicadorSueloManager indicadores;
+    CBarrilManager barriles;
+    CExplosionManager explosiones;
     standin::CGuiHud hud;
 
 private:

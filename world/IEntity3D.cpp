@@ -1,11 +1,11 @@
 #include "world/IEntity3D.h"
 
 #include "core/MathHelpers.h"
-#include "core/standins/TrackerStandIns.h"
 #include "render/MeshManager.h"
 #include "render/Renderer.h"
 #include "render/VertexBuffer.h"
 #include "world/Inventario.h"
+#include "world/TrackerManager.h"
 #include "world/WorldServices.h"
 
 IEntity3D::IEntity3D() {

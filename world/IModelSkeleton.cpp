@@ -61,6 +61,34 @@ Vec3& IModelSkeleton::getBonePosition(Vec3& out, const std::string& boneName,
     return out;
 }
 
+int IModelSkeleton::findBoneId(const std::string& boneName) const {
+    if (animSet == nullptr || calModel == nullptr || animSet->getCoreModel() == nullptr) {
+        return -1;
+    }
+    CalCoreSkeleton* core = animSet->getCoreModel()->getCoreSkeleton();
+    CalSkeleton* skeleton = calModel->getSkeleton();
+    if (core == nullptr || skeleton == nullptr) {
+        return -1;
+    }
+    const int id = core->getCoreBoneId(boneName);
+    return id >= 0 && id < static_cast<int>(skeleton->getVectorBone().size()) ? id : -1;
+}
+
+bool IModelSkeleton::getBoneAbsolute(int boneId, Quat& rotation, Vec3& translation) const {
+    CalSkeleton* skeleton = calModel != nullptr ? calModel->getSkeleton() : nullptr;
+    if (skeleton == nullptr || boneId < 0 ||
+        boneId >= static_cast<int>(skeleton->getVectorBone().size())) {
+        return false;
+    }
+    CalBone* bone = skeleton->getBone(boneId);
+    const CalQuaternion& q = bone->getRotationAbsolute();
+    const CalVector& t = bone->getTranslationAbsolute();
+    // Cal3D turns v into q^-1 v q: the conjugate, as our quaternions turn.
+    rotation = Quat(q.w, -q.x, -q.y, -q.z);
+    translation = Vec3(t.x, t.y, t.z);
+    return true;
+}
+
 void IModelSkeleton::moveSideways(float distance) {
     position += directionFromYaw(yaw + kHalfPi) * distance;
     updateWorldMatrix();

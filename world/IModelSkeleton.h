@@ -27,6 +27,11 @@ public:
     // The bone's world position as the last skeleton update left it, or the
     // fallback for a bone the skeleton lacks (or an entity without a model).
     Vec3& getBonePosition(Vec3& out, const std::string& boneName, const Vec3& fallback) const;
+    // The skeleton's id of the bone, or -1 (no such bone, or no model).
+    int findBoneId(const std::string& boneName) const;
+    // The bone's world rotation (as it turns row vectors) and position as the
+    // last skeleton update left them. False for an id the skeleton lacks.
+    bool getBoneAbsolute(int boneId, Quat& rotation, Vec3& translation) const;
     // Along the model's local +X.
     void moveSideways(float distance);
     // Runs the set's operations for a change of animation on this model.

@@ -1,8 +1,8 @@
 #include "world/IObject3D.h"
 
-#include "core/standins/TrackerStandIns.h"
 #include "render/Renderer.h"
 #include "world/Objeto_colision.h"
+#include "world/TrackerManager.h"
 #include "world/WorldServices.h"
 
 #include <cmath>

@@ -36,12 +36,17 @@
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "world/AnimationMixer.h"
 #include "world/AnimationSet.h"
+#include "world/Barril.h"
 #include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
 #include "world/CoreParticleCache.h"
 #include "world/Efecto.h"
+#include "world/ExplosionManager.h"
+#include "world/IndicadorSuelo.h"
 #include "world/Inventario.h"
 #include "world/Objeto_colision_LOD.h"
+#include "world/RigidAnimPlayer.h"
+#include "world/TrackerManager.h"
 #include "world/XMLAnimation.h"
 #include "world/XMLAnimationRigid.h"
 #include "world/XMLEfecto.h"
@@ -172,6 +177,9 @@ std::vector<Required> requiredFiles() {
         {"renderer shadow fade", "textures/fade_shadow.dds"},
         {"ground marker frame", "textures/indicador_suelo/diana_002.dds"},
         {"ground marker frame", "textures/indicador_suelo/diana_003.dds"},
+        {"explosion definitions", "xml/explosiones.xml"},
+        {"tracker definitions", "xml/trackers.xml"},
+        {"lying barrel smoke", std::string("xml/particulas/") + CBarril::kSmoke},
         {"bounding spheres", "xml/bounding_spheres.xml"},
         {"object catalogue", "xml/inventario.xml"},
         {"songs named in audio.xml", "audio/music/menu.wav"},
@@ -1061,8 +1069,9 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
     CMeshManager meshes;
     meshes.setFolder(kData + "meshes/");
     std::set<std::string> groups;
-    for (const char* group : {"props", "escenario_nivel_0", "personajes", "efectos", "", "aliens",
-                              "boss", "vacas", "vacas_menu", "ovnis", "barril_menu"}) {
+    for (const char* group :
+         {"props", "escenario_nivel_0", "personajes", "efectos", "barriles", "indicadores", "",
+          "aliens", "boss", "vacas", "vacas_menu", "ovnis", "barril_menu"}) {
         groups.insert(group);
         EXPECT_FALSE(catalogue.getGroup(group).empty()) << "empty group " << group;
     }
@@ -1116,6 +1125,133 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
 
 // The table's radius covers the whole mesh, and every mesh has an entry
 // under the name the scene builds (folder + name + ".mesh").
+// Every explosion the code starts by name is defined; every definition
+// bursts an effect file that exists, plays a sound audio.xml defines, and
+// has ranges and fractions in order.
+TEST(DataCheckTest, ExplosionsAreDefinedAndNameWhatExists) {
+    CLogCapture log;
+    CExplosionManager explosions;
+    EXPECT_TRUE(explosions.loadDefinitions());
+    for (const LoadIssue& issue : explosions.getIssues()) {
+        ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+    }
+    std::set<std::string> sounds;
+    for (const Element& e : parseData(kData + "xml/audio.xml")) {
+        if (e.name == "sound") {
+            sounds.insert(e.get("name"));
+        }
+    }
+    // The barrels', and those the characters, the train and the boss start.
+    const std::vector<std::string> named = {
+        CBarril::kExplosion, "tnt",       "impacto_misil",    "mistica",       "area",
+        "salto_estampida",   "estampida", "impacto_revolver", "impacto_laser", "jump_boss",
+        "lanzar_misil",      "hit_boss",  "boss_big",         "tren"};
+    for (const std::string& name : named) {
+        EXPECT_TRUE(explosions.hasDefinition(name)) << "explosion the code starts: " << name;
+    }
+    for (const Element& e : parseData(kData + "xml/explosiones.xml")) {
+        if (e.name != "explosion") {
+            continue;
+        }
+        const std::string name = e.get("name");
+        SCOPED_TRACE("explosion " + name);
+        const TExplosionData d = explosions.getDefinition(name);
+        EXPECT_LE(d.lifeMin, d.lifeMax);
+        EXPECT_GT(d.lifeMax, 0.0f) << "an explosion gone at its first update shows nothing";
+        EXPECT_GE(d.relevancia, 1);
+        if (d.hasEffect) {
+            EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + d.effectName))
+                << d.effectName;
+            EXPECT_LE(d.effectTime, d.lifeMax) << "bursts after the explosion is gone";
+        }
+        if (!d.sound.empty()) {
+            EXPECT_TRUE(sounds.count(d.sound)) << "sound " << d.sound;
+        }
+        EXPECT_LE(0.0f, d.postFadeIn);
+        EXPECT_LE(d.postFadeIn, d.postFadeOut);
+        EXPECT_LE(d.postFadeOut, 1.0f);
+        EXPECT_LE(d.vibrationFadeIn, d.vibrationFadeOut);
+        EXPECT_LE(d.vibrationValue, 1.0f);
+    }
+}
+
+// Every tracker a catalogue record asks for is defined for the record's
+// mesh; every definition's owner is a catalogue mesh and its bone is in that
+// model's skeleton.
+TEST(DataCheckTest, TrackersAreDefinedForTheirOwnersAndNameTheirBones) {
+    CLogCapture log;
+    CTrackerManager trackers;
+    EXPECT_TRUE(trackers.loadTrackers());
+    for (const LoadIssue& issue : trackers.getIssues()) {
+        ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+    }
+    CInventario catalogue;
+    ASSERT_TRUE(catalogue.load(kData + "xml/inventario.xml"));
+    std::map<std::string, const TEntidadData*> byMesh;
+    for (const Element& e : parseData(kData + "xml/inventario.xml")) {
+        if (e.name == "entidad" && catalogue.findByName(e.get("name")) != nullptr) {
+            const TEntidadData* r = catalogue.findByName(e.get("name"));
+            byMesh[r->mesh] = r;
+            for (const TTrackerEntry& entry : r->trackers) {
+                EXPECT_NE(trackers.findDefinition(entry.anclaje, r->mesh), nullptr)
+                    << r->name << " asks for tracker " << entry.anclaje;
+            }
+        }
+    }
+    std::map<std::string, std::unique_ptr<CAnimationSet>> skeletons;
+    CMeshManager meshes;
+    for (const Element& e : parseData(kData + "xml/trackers.xml")) {
+        if (e.name != "tracker") {
+            continue;
+        }
+        const std::string owner = e.get("propietario");
+        SCOPED_TRACE("tracker " + e.get("anclaje_name") + " of " + owner);
+        ASSERT_TRUE(byMesh.count(owner)) << "no catalogue record has this mesh";
+        const auto* bone = dynamic_cast<const TTrackerData_Bone*>(
+            trackers.findDefinition(e.get("anclaje_name"), owner));
+        if (bone == nullptr) {
+            continue;
+        }
+        const TEntidadData* record = byMesh[owner];
+        auto& set = skeletons[record->animacion];
+        if (set == nullptr) {
+            set = std::make_unique<CAnimationSet>();
+            XMLAnimation loader;
+            EXPECT_TRUE(loader.load(record->animacion, *set, &meshes)) << record->animacion;
+        }
+        ASSERT_NE(set->getCoreModel(), nullptr) << "a bone tracker on a model without skeleton";
+        EXPECT_GE(set->getCoreModel()->getCoreSkeleton()->getCoreBoneId(bone->boneName), 0)
+            << "bone " << bone->boneName;
+    }
+}
+
+// The barrels the barrel alien asks for and the ground marker are in the
+// catalogue; each barrel's path plays once and starts on the ground of the
+// climb.
+TEST(DataCheckTest, BarrelsAndTheGroundMarkerAreCatalogued) {
+    CLogCapture log;
+    CInventario catalogue;
+    ASSERT_TRUE(catalogue.load(kData + "xml/inventario.xml"));
+    ASSERT_NE(catalogue.findByName(TIndicadorSuelo::kCatalogueName), nullptr);
+    EXPECT_FALSE(catalogue.findByName(TIndicadorSuelo::kCatalogueName)->textureSets.empty());
+    for (const char* name : {"barril1", "barril2", "barril3"}) {
+        SCOPED_TRACE(name);
+        const TEntidadData* r = catalogue.findByName(name);
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(r->category == kCategoryMeshRigid ||
+                    r->category == kCategoryMeshRigidTransparente);
+        XMLAnimationRigid loader;
+        ASSERT_TRUE(loader.parseFile(kData + "skeletors/" + r->animacion)) << r->animacion;
+        EXPECT_TRUE(loader.getIssues().empty());
+        EXPECT_TRUE(CRigidAnimPlayer::isPlayable(&loader.getData())) << "a path that ends at once";
+        for (const TRigidKey& k : loader.getData().keys) {
+            // The climb rises evenly from y 0 at z 40 to 48.87 at z 255.
+            const float ground = 48.87f * std::clamp((k.z - 40.0f) / 215.0f, 0.0f, 1.0f);
+            EXPECT_NEAR(k.y, ground, 0.01f) << "a key off the ground at z " << k.z;
+        }
+    }
+}
+
 TEST(DataCheckTest, EveryMeshLoadsAndItsBoundingSphereCoversIt) {
     std::map<std::string, float> radii;
     for (const Element& e : parseData(kData + "xml/bounding_spheres.xml")) {

@@ -7,7 +7,6 @@
 // of AnimFixtures with "idle", "walk" and a forward-moving "attack").
 // The world services point at all of them while a test runs.
 
-#include "core/standins/TrackerStandIns.h"
 #include "render/BoundingSphereTable.h"
 #include "render/MeshManager.h"
 #include "render/RenderProxy.h"
@@ -18,6 +17,7 @@
 #include "tests/world/AnimFixtures.h"
 #include "tools/meshio/MeshWriter.h"
 #include "world/Inventario.h"
+#include "world/TrackerManager.h"
 #include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
@@ -55,14 +55,27 @@ inline const char* const kCatalogue = R"(<inventario>
 <entidad name="caja" grupo="props" tipo="mesh_objeto" mesh="prop.mesh">
   <textura submaterial="0"><difusa value="caja_a.dds"/></textura>
   <textura submaterial="1"><difusa value="caja_b.dds"/></textura>
-  <tracker anclaje="asa"><entidad_tracker entidad_name="caja" entidad_grupo="props"/></tracker>
-  <tracker anclaje="tapa"/>
+  <tracker anclaje="asa"><entidad_tracker entidad_name="pomo" entidad_grupo="piezas"/></tracker>
+  <tracker anclaje="tapa"><entidad_tracker entidad_name="pomo" entidad_grupo="piezas"/></tracker>
+</entidad>
+<entidad name="pomo" grupo="piezas" tipo="mesh_objeto" mesh="prop.mesh">
+  <textura submaterial="0"><difusa value="pomo.dds"/></textura>
 </entidad>
 <entidad name="noria" grupo="rigid" tipo="mesh_rigid" mesh="prop.mesh" animacion="camino.xml">
   <textura><difusa value="noria.dds"/></textura>
 </entidad>
 <entidad name="figura" grupo="figuras" tipo="mesh_personaje" mesh="prop.mesh" animacion="figura.xml"/>
 </inventario>)";
+
+// The props' two trackers ride 1 above and 2 ahead of them.
+inline const char* const kTrackers = R"(<trackers>
+<tracker propietario="prop.mesh" anclaje_name="asa" atachado_a="mesh">
+  <delta value="[ [1,0,0] [0,1,0] [0,0,1] [0,1,0] ]"/>
+</tracker>
+<tracker propietario="prop.mesh" anclaje_name="tapa" atachado_a="mesh">
+  <delta value="[ [1,0,0] [0,1,0] [0,0,1] [0,0,2] ]"/>
+</tracker>
+</trackers>)";
 
 // Ids of the code-built animation set.
 struct FixtureIds {
@@ -121,6 +134,7 @@ protected:
         ASSERT_TRUE(spheres_.loadText(R"(<r><bs mesh="prop.mesh" radius="2.5"/></r>)"));
         ASSERT_TRUE(catalogue_.loadText(kCatalogue))
             << (catalogue_.getIssues().empty() ? std::string() : catalogue_.getIssues()[0].text);
+        ASSERT_TRUE(trackers_.loadText(kTrackers));
         TWorldServices services;
         services.renderer = &renderer_;
         services.trackers = &trackers_;

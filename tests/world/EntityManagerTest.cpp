@@ -1,3 +1,4 @@
+#include "core/Log.h"
 #include "core/TimeScaler.h"
 #include "core/standins/EntityStandIns.h"
 #include "render/CameraHost.h"
@@ -7,6 +8,7 @@
 #include "world/Entity.h"
 #include "world/EntityManager.h"
 #include "world/Objeto_colision_LOD.h"
+#include "world/Tracker.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,7 @@ protected:
 };
 
 TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
+    CLogCapture quiet;
     std::vector<std::string> calls;
     // The signs are real: a fade under way shows their update by its tint.
     CCartelManager::Services signs;
@@ -67,9 +70,23 @@ TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
         "</carteles>",
         "carteles.xml"));
     manager.carteles.showCartelInHoldOut("f", 0.0f, 10.0f);
-    manager.indicadores.log.calls = &calls;
-    manager.barriles.log.calls = &calls;
-    manager.explosiones.log.calls = &calls;
+    // A tracker's item notes its update.
+    TEntity carrier;
+    manager.trackers.addTracker(std::make_unique<TTrackerMesh>(
+        &carrier, std::make_unique<ScriptedEntity>("tracker item", calls), Matrix(1.0f)));
+    // A marker turns by its step.
+    manager.indicadores.create(Vec3(0.0f));
+    // A barrel with no path goes off in its first update; its explosion
+    // sounds once as it starts and again with each later burst.
+    ASSERT_TRUE(manager.explosiones.loadText(
+        "<explosiones><explosion name='barril'><vida min='5' max='5'/>"
+        "<efecto name='x.xml' num_eff_min='4' num_eff_max='4' tiempo='1' sonido='boom'/>"
+        "</explosion></explosiones>"));
+    manager.explosiones.getServices().effects = nullptr;
+    manager.explosiones.getServices().playSound = [&](const std::string& sound) {
+        calls.push_back("sound " + sound);
+    };
+    manager.barriles.create(0);
     manager.hud.log.calls = &calls;
 
     CTimeScaler scaler;
@@ -77,27 +94,60 @@ TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
     scaler.update(0.1f, false);
     manager.setTimeScaler(&scaler);
     manager.update(0.05f);
-    char player[32], effect[32];
+    char player[32];
     std::snprintf(player, sizeof player, "%g", double(scaler.getPlayerStep()));
-    std::snprintf(effect, sizeof effect, "%g", double(scaler.getEffectStep()));
     ASSERT_NE(scaler.getPlayerStep(), 0.05f) << "the steps must differ to be told apart";
+    ASSERT_GE(scaler.getEffectStep(), 0.25f) << "a burst falls due in the explosions' step";
+    // Barrels before explosions: the explosion a barrel starts is stepped in
+    // the same frame, with the effect step.
     EXPECT_EQ(calls, (std::vector<std::string>{
+                         "update tracker item",
                          "carteles.tint",
-                         "indicadores.update 0.05",
-                         "barriles.update 0.05",
-                         std::string("explosiones.update ") + effect,
+                         "sound boom",
+                         "sound boom",
                          std::string("hud.update ") + player,
                      }));
+    ASSERT_EQ(manager.indicadores.getMarkers().size(), 1u);
+    EXPECT_FLOAT_EQ(manager.indicadores.getMarkers()[0]->yaw, 1.75f * 0.05f)
+        << "markers run on the step the manager is given";
+    EXPECT_EQ(manager.explosiones.getLive().size(), 1u);
 
     calls.clear();
+    manager.explosiones.setFolder("./no_such_folder/");
+    manager.trackers.setFolder("./no_such_folder/");
     manager.load();
-    EXPECT_EQ(calls, (std::vector<std::string>{"hud.init", "explosiones.loadDefinitions"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"hud.init"}));
+    EXPECT_FALSE(manager.explosiones.hasDefinition("barril"))
+        << "the definitions were not read again";
     calls.clear();
+    manager.explosiones.queueExplosion(Vec3(0.0f), "barril", 0, 0, 0, 1.0f);
     int refreshes = 0;
     manager.reloadLevel([&] { ++refreshes; });
-    EXPECT_EQ(calls, (std::vector<std::string>{"indicadores.clear",
-                                               "barriles.clear", "explosiones.clear", "hud.init"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"hud.init"}));
     EXPECT_EQ(refreshes, 6);
+    EXPECT_TRUE(manager.indicadores.getMarkers().empty());
+    EXPECT_TRUE(manager.barriles.getBarrels().empty());
+    EXPECT_TRUE(manager.explosiones.getLive().empty());
+    EXPECT_EQ(manager.explosiones.requestCount(), 0u);
+    EXPECT_EQ(manager.trackers.runningCount(), 1u) << "trackers go with their entities only";
+    manager.trackers.clear();
+}
+
+// The members are tied together: an explosion sets off the barrels in its
+// sphere (when it hurts other characters), a barrel starts its explosion.
+TEST_F(EntityManagerTest, ExplosionsSetOffTheBarrelsInTheirSphere) {
+    CLogCapture quiet;
+    manager.explosiones.getServices().effects = nullptr;
+    CBarril* near = manager.barriles.create(0);
+    near->setTransform(matrixTranslation(1.0f, 0.0f, 0.0f));
+    CBarril* far = manager.barriles.create(1);
+    far->setTransform(matrixTranslation(9.0f, 0.0f, 0.0f));
+    manager.explosiones.spawn(Vec3(0.0f), "x", kDamageNone, 2, 1);
+    EXPECT_EQ(near->state, CBarril::kLying) << "an explosion that hurts nobody set it off";
+    manager.explosiones.spawn(Vec3(0.0f), "x", kDamageOthers, 2, 1);
+    EXPECT_EQ(near->state, CBarril::kExploding);
+    EXPECT_EQ(far->state, CBarril::kLying);
+    EXPECT_EQ(manager.explosiones.getLive().size(), 3u) << "the barrel's own explosion";
 }
 
 TEST_F(EntityManagerTest, EntitiesUpdateInTheOrderTheyWereAdded) {

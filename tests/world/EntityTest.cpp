@@ -101,21 +101,25 @@ TEST_F(EntityInWorldTest, ActivationPutsTheItemsInTheRenderListsOnce) {
     e.activate();
     e.activate();
     EXPECT_TRUE(e.active);
-    EXPECT_EQ(renderer_.getItemList().size(), 2u) << "a second activate registered again";
+    // Its own two items and the two of each attached item, once each.
+    EXPECT_EQ(renderer_.getItemList().size(), 6u) << "a second activate registered again";
     for (std::uint32_t handle : e.meshTrackers) {
-        EXPECT_TRUE(trackers_.find(handle)->attachedActive);
+        ASSERT_NE(trackers_.find(handle), nullptr);
+        EXPECT_TRUE(trackers_.find(handle)->attached->active);
     }
+    std::size_t own = 0;
     for (const TRenderItem& item : renderer_.getItemList()) {
-        EXPECT_EQ(item.owner, &e);
+        own += item.owner == &e ? 1u : 0u;
         EXPECT_EQ(item.materialKind, kMaterialObjeto);
     }
+    EXPECT_EQ(own, 2u);
 
     e.deactivate();
     e.deactivate();
     EXPECT_FALSE(e.active);
     EXPECT_TRUE(renderer_.getItemList().empty());
     for (std::uint32_t handle : e.meshTrackers) {
-        EXPECT_FALSE(trackers_.find(handle)->attachedActive);
+        EXPECT_FALSE(trackers_.find(handle)->attached->active);
     }
 }
 
@@ -127,8 +131,11 @@ TEST_F(EntityInWorldTest, CatalogueInitialisationTakesTheMeshNameAndEachSubmater
     EXPECT_EQ(e.renderProxy.items[0].subMesh, 0);
     EXPECT_EQ(e.renderProxy.items[1].subMesh, 1);
     ASSERT_EQ(e.meshTrackers.size(), 2u);
-    EXPECT_EQ(trackers_.find(e.meshTrackers[0])->anclaje, "asa");
-    EXPECT_EQ(trackers_.find(e.meshTrackers[1])->anclaje, "tapa");
+    // Each tracker is made from the definition under its own anclaje.
+    ASSERT_NE(trackers_.find(e.meshTrackers[0]), nullptr);
+    ASSERT_NE(trackers_.find(e.meshTrackers[1]), nullptr);
+    EXPECT_EQ(trackers_.find(e.meshTrackers[0])->offset[3], Vec4(0, 1, 0, 1)) << "asa";
+    EXPECT_EQ(trackers_.find(e.meshTrackers[1])->offset[3], Vec4(0, 0, 2, 1)) << "tapa";
 
     // A second initialisation replaces the trackers instead of adding to them.
     std::vector<std::uint32_t> first = e.meshTrackers;
@@ -142,7 +149,7 @@ TEST_F(EntityInWorldTest, DestroyingAnActiveEntityTakesItsItemsAndTrackersAway) 
         TEntity e;
         e.initFromCatalogue("caja", "");
         e.activate();
-        ASSERT_EQ(renderer_.getItemList().size(), 2u);
+        ASSERT_EQ(renderer_.getItemList().size(), 6u) << "its items and its attached items'";
     }
     EXPECT_TRUE(renderer_.getItemList().empty()) << "items would name a deleted owner";
     EXPECT_EQ(trackers_.runningCount(), 0u);
@@ -168,13 +175,19 @@ TEST_F(EntityInWorldTest, HighlightAddsRimAndAlphaAndOffClearsEveryParameter) {
         EXPECT_EQ(item->params[1], &o.rimMultiplier);
         EXPECT_EQ(item->params[2], &o.alphaMultiplier);
     }
-    EXPECT_EQ(trackers_.find(o.meshTrackers[0])->params.size(), 2u);
+    auto* carried = static_cast<IEntity3D*>(trackers_.find(o.meshTrackers[0])->attached.get());
+    ASSERT_FALSE(itemsOf(carried->renderProxy).empty());
+    for (const TRenderItem* attachedItem : itemsOf(carried->renderProxy)) {
+        EXPECT_EQ(attachedItem->params.size(), 2u) << "the attached item glows with its owner";
+    }
 
     o.setHighlight(false);
     for (const TRenderItem* item : itemsOf(o.renderProxy)) {
         EXPECT_TRUE(item->params.empty()) << "also the parameters addRenderParams added";
     }
-    EXPECT_TRUE(trackers_.find(o.meshTrackers[0])->params.empty());
+    for (const TRenderItem* attachedItem : itemsOf(carried->renderProxy)) {
+        EXPECT_TRUE(attachedItem->params.empty());
+    }
 }
 
 TEST(EntityTest, HighlightPulsesBetweenItsBounds) {

@@ -1,0 +1,44 @@
+#pragma once
+
+// A ground target marker: a flat target on the ground where a thrown
+// explosive will land. It spins, pulses its horizontal size between 1 and 3
+// times its mesh, and steps through three frames of texture.
+
+#include "world/IEntity3D.h"
+
+#include <string>
+#include <vector>
+
+struct TTexture;
+
+class TIndicadorSuelo : public IEntity3D {
+public:
+    static constexpr const char* kCatalogueName = "indicador_suelo";
+    static constexpr const char* kSecondFrame = "indicador_suelo/diana_002.dds";
+    static constexpr const char* kThirdFrame = "indicador_suelo/diana_003.dds";
+
+    explicit TIndicadorSuelo(int markerId) : id(markerId) {}
+    ~TIndicadorSuelo() override;
+
+    void update(float dt) override;
+    // Only the render items go in or out of the lists; a marker has no
+    // trackers.
+    void activate() override;
+    void deactivate() override;
+    // The record's items; frames: the diffuse of one of its texture sets,
+    // then the two fixed frames.
+    void initFromCatalogue(const std::string& catalogueName, const std::string& group) override;
+
+    // The horizontal scale the last update drew with.
+    float currentScale() const { return pulseValue + baseScale; }
+
+    float frameTimer = 0.0f;
+    float pulsePhase = 0.0f;
+    float frameInterval = 0.75f;
+    float baseScale = 2.0f;
+    float pulseValue = 0.0f;
+    float spinSpeed = 1.75f;
+    int frameIndex = 0;
+    std::vector<const TTexture*> frames;
+    int id;
+};
