@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "core/XMLParser.h"
-#include "core/standins/EntityStandIns.h"
+#include "characters/EntityPlayer.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/Objeto_colision_suelo.h"
 #include "world/XMLObjetos_colision_suelo.h"

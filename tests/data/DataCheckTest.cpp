@@ -15,7 +15,7 @@
 #include "core/Log.h"
 #include "core/Parse.h"
 #include "core/XMLParser.h"
-#include "core/standins/EntityStandIns.h"
+#include "characters/EntityPlayer.h"
 #include "platform/ImageLoader.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/DataProvider.h"

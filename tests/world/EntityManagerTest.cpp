@@ -1,5 +1,5 @@
 #include "core/TimeScaler.h"
-#include "core/standins/EntityStandIns.h"
+#include "characters/EntityPlayer.h"
 #include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"

@@ -1,6 +1,6 @@
 // drovanta_driver --frames N [--step SECONDS] [--press FRAME:ACTION]...
 //                 [--shot FRAME:FILE.png]... [--shot-loading FILE.png] [--state]
-//                 [--actions]
+//                 [--actions] [--player]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
 // frames. Shots are PNG files, or BMP when the name ends in ".bmp". Frame 1 is the load (step 0);
@@ -10,7 +10,8 @@
 // plugged in for the run. A shot at frame F saves that frame as the player would see it;
 // --shot-loading saves the loading screen as last presented during the load. With --state,
 // "frame N state S" is printed after each frame; with --actions, "frame N pressed A B ..." lists
-// the actions the frame's input poll found newly pressed. Exits 0 when the run completes (or the
+// the actions the frame's input poll found newly pressed; with --player, "frame N player S X Y Z
+// YAW" gives the player's state, position and heading. Exits 0 when the run completes (or the
 // game quits by itself), non-zero on any failure.
 
 #include "core/App.h"
@@ -35,13 +36,14 @@ struct Options {
     std::string loadingShot;
     bool printState = false;
     bool printActions = false;
+    bool printPlayer = false;
 };
 
 int usage(const char* problem) {
     std::fprintf(stderr,
                  "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
                  "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
-                 "[--state] [--actions]\n",
+                 "[--state] [--actions] [--player]\n",
                  problem);
     return 2;
 }
@@ -110,6 +112,8 @@ int main(int argc, char** argv) {
             options.printState = true;
         } else if (arg == "--actions") {
             options.printActions = true;
+        } else if (arg == "--player") {
+            options.printPlayer = true;
         } else if (arg == "--frames" && hasValue) {
             if (!parseInt(argv[++i], options.frames) || options.frames < 1) {
                 return usage("--frames needs a positive number");
@@ -212,6 +216,13 @@ int main(int argc, char** argv) {
         }
         if (options.printState) {
             std::printf("frame %d state %d\n", frame, g_game.state);
+        }
+        if (options.printPlayer) {
+            std::printf("frame %d player %d %.3f %.3f %.3f %.3f\n", frame, g_player.state,
+                        static_cast<double>(g_player.position.x),
+                        static_cast<double>(g_player.position.y),
+                        static_cast<double>(g_player.position.z),
+                        static_cast<double>(g_player.yaw));
         }
         if (options.printActions) {
             std::string pressed;
