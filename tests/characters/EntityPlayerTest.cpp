@@ -1,0 +1,487 @@
+// The player character frame by frame: its state machine under held and
+// pressed actions, the combo chaining, the melee strike, life regeneration
+// and the hits it takes. Input comes from a recording source through the
+// real input mapping; the collision world is the real one.
+
+#include "characters/EntityPlayer.h"
+
+#include "core/DebugText.h"
+#include "core/Input.h"
+#include "platform/RecordingInputSource.h"
+#include "world/CollisionWorld.h"
+#include "world/Objeto_colision_LOD.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Exact in binary, so the combo times fall on known frames.
+constexpr float kDt = 1.0f / 32.0f;
+
+// One move with a window that chains a weak press into a second move.
+// Frames at 30 a second: damage 6..12, window 10..20, switch at 24, end 30.
+const char* const kCombos = R"(<combos>
+  <combo name="adebil1" duracion="30">
+    <damage damageAmount="10" damageMomentInicio="6" damageMomentFin="12" radius="1"/>
+    <transition buttonID="DEBIL" nextAnimation="adebil2" windowIn="10" windowOut="20" transition="24"/>
+  </combo>
+  <combo name="adebil2" duracion="30">
+    <damage damageAmount="20" damageMomentInicio="6" damageMomentFin="12" radius="1"/>
+  </combo>
+</combos>)";
+
+// A character that counts the blows it takes; an attacked alien turns
+// untouchable until it recovers.
+class Target : public IPersonaje {
+public:
+    Target() : IPersonaje(false, true, 0.0f) {}
+    int hit(int damage, const Vec3* source) override {
+        damages.push_back(damage);
+        sources.push_back(source != nullptr ? *source : Vec3(-999.0f));
+        untouchable = setsUntouchable;
+        return lifeAfterHit;
+    }
+    bool setsUntouchable = true;
+    int lifeAfterHit = 50;
+    std::vector<int> damages;
+    std::vector<Vec3> sources;
+};
+
+class EntityPlayerTest : public ::testing::Test {
+protected:
+    EntityPlayerTest() {
+        input.setSource(&source);
+        XMLPlayer loader;
+        loaded = loader.load("./data/xml/player.xml");
+        player.applyTuning(loader.getTuning());
+        TPlayerServices services;
+        services.input = &input;
+        services.debugText = &debug;
+        services.gameState = [this] { return gameState; };
+        player.setServices(services);
+        player.setComboDocument(kCombos);
+        player.setCollisionWorld(&world);
+        player.initFromCatalogue("feng_niu", "");
+        player.createHitVolumes();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(loaded);
+        frame({});
+        ASSERT_EQ(player.state, kPlayerIdle) << "the first playing frame initialises";
+    }
+
+    // One game frame: the poll sees the actions held now, then the player
+    // updates.
+    void frame(const std::vector<int>& held, float dt = kDt) {
+        for (int action : {0, 1, 2, 3, 6, 7, 8, 9}) {
+            const bool down = std::find(held.begin(), held.end(), action) != held.end();
+            source.setKey(input.keyForAction(action), down);
+        }
+        input.poll(dt);
+        debug.clear();
+        player.update(dt);
+    }
+
+    bool shows(const std::string& line) const {
+        for (int i = 0; i < debug.getTopCount(); ++i) {
+            if (debug.getTopLine(i).text == line) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    CCollisionWorld world;
+    CRecordingInputSource source;
+    CInput input;
+    CDebugText debug;
+    int gameState = TEntityPlayer::kGameStatePlaying;
+    bool loaded = false;
+    TEntityPlayer player;
+};
+
+TEST_F(EntityPlayerTest, ActionsDriveTheStateSequence) {
+    struct Row {
+        const char* fault;
+        int bullets;
+        std::vector<std::vector<int>> input;  // actions held, frame by frame
+        std::vector<int> states;              // the state after each frame
+    };
+    const Row rows[] = {
+        {"a held direction runs, its release stops", 0, {{2}, {2}, {2}, {}}, {1, 1, 1, 0}},
+        {"a weak press attacks from idle", 0, {{7}}, {2}},
+        {"a strong press attacks from a run", 0, {{0}, {0, 6}}, {1, 2}},
+        {"the guard rises for more than 1/6 s, holds one frame, lowers for more than 1/6 s",
+         0,
+         {{9}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
+         {3, 3, 3, 3, 3, 3, 4, 5, 5, 5, 5, 5, 5, 0}},
+        {"a new direction press while guarding dashes",
+         0,
+         {{9}, {9}, {9}, {9}, {9}, {9}, {9}, {9}, {9, 0}},
+         {3, 3, 3, 3, 3, 3, 4, 4, 6}},
+        {"a direction held from the run into the guard does not dash",
+         0,
+         {{0}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}},
+         {1, 3, 3, 3, 3, 3, 3, 4, 4}},
+        {"the revolver needs exactly six bullets", 5, {{8}}, {0}},
+        {"with six bullets the revolver starts (and hands back while unbuilt)", 6, {{8}, {}},
+         {7, 0}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        player.setAnimState(kPlayerIdle);
+        player.bullets = r.bullets;
+        frame({});
+        ASSERT_EQ(player.state, kPlayerIdle);
+        std::vector<int> seen;
+        for (const auto& held : r.input) {
+            frame(held);
+            seen.push_back(player.state);
+        }
+        EXPECT_EQ(seen, r.states);
+        player.invulnerable = false;
+    }
+}
+
+TEST_F(EntityPlayerTest, EveryStateWritesItsNameEachFrame) {
+    EXPECT_TRUE(shows("PLAYER STATE: INIT")) << "the init frame";
+    frame({});
+    EXPECT_TRUE(shows("PLAYER STATE: IDLE"));
+    frame({2});
+    EXPECT_TRUE(shows("PLAYER STATE: IDLE")) << "the frame that leaves idle";
+    frame({2});
+    EXPECT_TRUE(shows("PLAYER STATE: RUNNING"));
+    gameState = TEntityPlayer::kGameStatePaused;
+    frame({2});
+    EXPECT_TRUE(shows("GAME PAUSED"));
+    EXPECT_FALSE(shows("PLAYER STATE: RUNNING"));
+}
+
+TEST_F(EntityPlayerTest, InitWaitsForThePlayingState) {
+    player.setAnimState(kPlayerInit);
+    player.life = 3;
+    gameState = 1;
+    frame({});
+    EXPECT_EQ(player.state, kPlayerInit);
+    EXPECT_EQ(player.life, 3);
+    gameState = TEntityPlayer::kGameStatePlaying;
+    frame({});
+    EXPECT_EQ(player.state, kPlayerIdle);
+    EXPECT_EQ(player.life, player.maxLife);
+    EXPECT_EQ(player.block, player.maxBlock);
+}
+
+// Running moves along the heading at the walking speed, eased by the
+// inertia of player.xml, and coasts to a stop after the release.
+TEST_F(EntityPlayerTest, RunningMovesAtTheWalkingSpeedWithInertia) {
+    player.yaw = 0.0f;
+    player.forwardInertia = 0.5f;
+    player.walkSpeed = 8.0f;
+    frame({2});  // idle -> running, turned toward the camera's heading (yaw 0)
+    EXPECT_EQ(player.position.z, 0.0f);
+    frame({2});
+    EXPECT_FLOAT_EQ(player.speed, 4.0f);
+    EXPECT_FLOAT_EQ(player.position.z, 4.0f * kDt);
+    frame({2});
+    EXPECT_FLOAT_EQ(player.speed, 6.0f);
+    EXPECT_FLOAT_EQ(player.position.z, 10.0f * kDt);
+    frame({});
+    EXPECT_EQ(player.state, kPlayerIdle);
+    EXPECT_FLOAT_EQ(player.speed, 3.0f) << "coasting after the release";
+    EXPECT_NEAR(player.position.x, 0.0f, 1e-5f);
+}
+
+// The direction buttons aim relative to the camera; the turn is bounded by
+// the player's 40 degrees and the 0.2 s half-turn time.
+TEST_F(EntityPlayerTest, DirectionButtonsTurnRelativeToTheCamera) {
+    struct Row {
+        const char* fault;
+        std::vector<int> held;
+        float goal;  // the aim with the camera at yaw 0
+    };
+    const Row rows[] = {
+        {"up is the camera's heading", {2}, 0.0f},
+        {"left is +90 degrees", {0}, kHalfPi},
+        {"right is -90 degrees", {1}, -kHalfPi},
+        {"up and left is +45 degrees", {2, 0}, kPi * 0.25f},
+        {"down and right is -135 degrees", {3, 1}, -kPi * 0.75f},
+        {"up wins over down", {2, 3, 0}, kPi * 0.25f},
+        {"left wins over right", {0, 1}, kHalfPi},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        player.setAnimState(kPlayerIdle);
+        player.yaw = r.goal + 0.3f;  // close enough to arrive in a few frames
+        for (int i = 0; i < 8; ++i) {
+            frame(r.held);
+        }
+        EXPECT_NEAR(player.yaw, r.goal, 1e-4f);
+        frame({});
+    }
+    // From 180 degrees away one frame turns pi / 0.2 x dt.
+    player.setAnimState(kPlayerIdle);
+    player.yaw = kPi;
+    frame({});
+    frame({2});
+    EXPECT_NEAR(player.yaw, kPi - kDt * kPi / 0.2f, 1e-4f);
+}
+
+TEST_F(EntityPlayerTest, ComboChainsOnlyThroughAnOpenWindow) {
+    struct Row {
+        const char* fault;
+        int pressFrame;  // frame of the attack at which the button is pressed
+        int button;
+        int changeFrame;  // the move changes (or the attack ends) after this frame
+        bool chained;
+        bool queueEmpty;  // no press is left waiting
+    };
+    const Row rows[] = {
+        {"a press in the window chains at the switch time", 15, 7, 26, true, true},
+        {"a press before the window waits for it", 5, 7, 26, true, true},
+        {"a press that no open transition takes empties the queue", 15, 6, 32, false, true},
+        {"a press after the window is never taken", 25, 7, 32, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        player.setAnimState(kPlayerIdle);
+        frame({});
+        frame({7});
+        ASSERT_EQ(player.state, kPlayerAttacking);
+        ASSERT_EQ(player.currentMove, "adebil1");
+        for (int k = 1; k < r.changeFrame; ++k) {
+            frame(k == r.pressFrame ? std::vector<int>{r.button} : std::vector<int>{});
+        }
+        EXPECT_EQ(player.state, kPlayerAttacking);
+        EXPECT_EQ(player.currentMove, "adebil1");
+        frame({});
+        if (r.chained) {
+            EXPECT_EQ(player.state, kPlayerAttacking);
+            EXPECT_EQ(player.currentMove, "adebil2");
+            EXPECT_EQ(player.comboTimer, 0.0f);
+        } else {
+            EXPECT_EQ(player.state, kPlayerIdle);
+        }
+        EXPECT_EQ(player.inputQueue.empty(), r.queueEmpty);
+    }
+}
+
+TEST_F(EntityPlayerTest, DamageWindowStrikesATargetInReach) {
+    struct Row {
+        const char* fault;
+        float distance;
+        bool setsUntouchable;
+        int lifeAfterHit;
+        int hits;
+        int bullets;
+    };
+    const Row rows[] = {
+        {"struck once while it stays untouchable", 1.0f, true, 50, 1, 0},
+        {"a recovered target is struck on each frame of contact", 1.0f, false, 50, 6, 0},
+        {"out of reach nothing is struck", 6.0f, true, 50, 0, 0},
+        {"a kill earns one bullet", 1.0f, true, 0, 1, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        player.setAnimState(kPlayerIdle);
+        player.position = Vec3(0.0f);
+        player.yaw = kPi;
+        player.bullets = 0;
+        Target target;
+        target.setsUntouchable = r.setsUntouchable;
+        target.lifeAfterHit = r.lifeAfterHit;
+        target.position = Vec3(0.0f, 0.0f, -r.distance);
+        target.setCollisionWorld(&world);
+        target.initFromCatalogue("target", "");
+        frame({});
+        frame({7});
+        // Frames at 1/32 s: the window is open from frame 7 (0.219 s >= 0.2 s)
+        // through frame 12 (0.375 s < 0.4 s).
+        std::vector<bool> open;
+        for (int k = 1; k <= 14; ++k) {
+            frame({});
+            open.push_back(player.damageActive);
+        }
+        const std::vector<bool> window = {false, false, false, false, false, false, true,
+                                          true,  true,  true,  true,  true,  false, false};
+        EXPECT_EQ(open, window);
+        EXPECT_EQ(static_cast<int>(target.damages.size()), r.hits);
+        for (std::size_t i = 0; i < target.damages.size(); ++i) {
+            EXPECT_EQ(target.damages[i], 10);
+            EXPECT_NEAR(target.sources[i].z, player.position.z, 1e-4f) << "from the player";
+        }
+        EXPECT_EQ(player.bullets, r.bullets);
+        EXPECT_TRUE(player.hitList.empty()) << "the list ends with the window";
+    }
+}
+
+// A character leaving the world is forgotten by the current attack.
+TEST_F(EntityPlayerTest, CharacterRemovedMidAttackLeavesTheHitList) {
+    auto target = std::make_unique<Target>();
+    target->position = Vec3(0.0f, 0.0f, -1.0f);
+    target->setCollisionWorld(&world);
+    target->initFromCatalogue("target", "");
+    frame({7});
+    for (int k = 1; k <= 8; ++k) {
+        frame({});
+    }
+    ASSERT_EQ(player.hitList.size(), 1u);
+    target.reset();
+    EXPECT_TRUE(player.hitList.empty());
+    frame({});
+    EXPECT_TRUE(player.damageActive);
+}
+
+TEST_F(EntityPlayerTest, LifeRegeneratesAfterAQuietSpell) {
+    struct Row {
+        const char* fault;
+        int life;
+        float timer;
+        int state;
+        float dt;
+        int frames;
+        int expected;
+    };
+    const Row rows[] = {
+        {"nothing until 3.5 s", 50, 0.0f, kPlayerIdle, 0.25f, 14, 50},
+        {"5 just after 3.5 s", 50, 0.0f, kPlayerIdle, 0.25f, 15, 55},
+        {"then 5 a second", 50, 0.0f, kPlayerIdle, 0.25f, 19, 60},
+        {"capped at 100", 98, 3.5f, kPlayerIdle, 0.25f, 1, 100},
+        {"a life above 100 is never cut down to it", 150, 3.5f, kPlayerIdle, 0.25f, 1, 150},
+        {"a long quiet spell pays 5 a frame until the timer is back", 20, 10.0f, kPlayerIdle,
+         1.0f / 30.0f, 7, 55},
+        {"and then stops", 20, 10.0f, kPlayerIdle, 1.0f / 30.0f, 8, 55},
+        {"no regeneration while staggered", 50, 10.0f, kPlayerImpact, 0.25f, 4, 50},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        player.setAnimState(r.state);
+        player.impactTime = 100.0f;
+        player.life = r.life;
+        player.regenTimer = r.timer;
+        for (int i = 0; i < r.frames; ++i) {
+            frame({}, r.dt);
+        }
+        EXPECT_EQ(player.life, r.expected);
+    }
+}
+
+TEST_F(EntityPlayerTest, HitsCostLifeUnlessIgnored) {
+    struct Row {
+        const char* fault;
+        int life;
+        int state;
+        bool invulnerable;
+        int damage;
+        int lifeAfter;
+        int stateAfter;
+    };
+    const Row rows[] = {
+        {"a hit leaving 1 staggers", 11, kPlayerIdle, false, 10, 1, kPlayerImpact},
+        {"a hit to exactly 0 kills", 10, kPlayerIdle, false, 10, 0, kPlayerDying},
+        {"the dash is invulnerable", 50, kPlayerDashing, true, 10, 50, kPlayerDashing},
+        {"revolver mode costs nothing", 50, 8, false, 10, 50, 8},
+        {"a corpse takes no more hits", 0, kPlayerCorpse, false, 10, 0, kPlayerCorpse},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        player.setAnimState(r.state);
+        player.life = r.life;
+        player.invulnerable = r.invulnerable;
+        player.untouchable = false;
+        player.damageActive = true;
+        player.regenTimer = 2.0f;
+        const Vec3 from(1.0f, 0.0f, 0.0f);
+        EXPECT_EQ(player.hit(r.damage, &from), r.lifeAfter);
+        EXPECT_EQ(player.life, r.lifeAfter);
+        EXPECT_EQ(player.state, r.stateAfter);
+        const bool landed = r.lifeAfter != r.life;
+        EXPECT_EQ(player.untouchable, landed);
+        EXPECT_EQ(player.damageActive, !landed) << "a landed hit ends the attack";
+        EXPECT_EQ(player.regenTimer, landed ? 0.0f : 2.0f);
+    }
+}
+
+TEST_F(EntityPlayerTest, StaggerReturnsToIdleAndDeathEndsInACorpse) {
+    player.impactTime = 0.5f;
+    player.life = 30;
+    player.block = 3;
+    player.receiveHit(20, nullptr);
+    ASSERT_EQ(player.state, kPlayerImpact);
+    for (int i = 0; i < 16; ++i) {  // 0.5 s exactly: not yet past the limit
+        frame({});
+    }
+    EXPECT_EQ(player.state, kPlayerImpact);
+    EXPECT_EQ(player.block, player.maxBlock) << "the stagger refills the guard";
+    frame({});
+    EXPECT_EQ(player.state, kPlayerIdle);
+    EXPECT_FALSE(player.untouchable);
+
+    player.receiveHit(10, nullptr);
+    ASSERT_EQ(player.state, kPlayerDying);
+    for (int i = 0; i < 32; ++i) {
+        frame({});
+    }
+    EXPECT_EQ(player.state, kPlayerDying);
+    frame({});
+    EXPECT_EQ(player.state, kPlayerCorpse);
+}
+
+TEST_F(EntityPlayerTest, GuardedHitsSpendTheGuardWithoutALowerBound) {
+    player.block = 40;
+    player.guardHit(30);
+    player.guardHit(30);
+    EXPECT_EQ(player.block, -20);
+    EXPECT_EQ(player.life, player.maxLife);
+    EXPECT_EQ(player.state, kPlayerIdle);
+}
+
+TEST_F(EntityPlayerTest, DashIsInvulnerableAndFreesTheAttackSlotsAfterwards) {
+    player.dashTime = 0.9f;
+    player.setAnimState(kPlayerBlocking);
+    frame({9});
+    frame({9, 1});
+    ASSERT_EQ(player.state, kPlayerDashing);
+    EXPECT_TRUE(player.invulnerable);
+    EXPECT_EQ(player.takeAttackSlot(), -1) << "no alien may start an attack";
+    std::vector<bool> window;
+    while (player.state == kPlayerDashing) {
+        frame({});
+        window.push_back(player.dashWindow);
+    }
+    // 0.9 s at 1/32: the window is set past 0.5 s and cleared past 0.65 s
+    // (frames 17 to 20), and the dash ends past 0.9 s (frame 29).
+    ASSERT_EQ(window.size(), 29u);
+    EXPECT_EQ(std::count(window.begin(), window.end(), true), 4);
+    EXPECT_TRUE(window[16]);
+    EXPECT_FALSE(window[15]);
+    EXPECT_FALSE(player.invulnerable);
+    EXPECT_EQ(player.takeAttackSlot(), -1) << "one cooldown first";
+    for (int i = 0; i < 60; ++i) {
+        frame({});
+    }
+    EXPECT_EQ(player.takeAttackSlot(), 0);
+}
+
+TEST(EntityPlayerBareTest, AttackSlotCallsWithoutAPoolDoNothing) {
+    TEntityPlayer player;
+    EXPECT_EQ(player.takeAttackSlot(), -1);
+    player.releaseAttackSlot(0);
+    player.resetAttackSlots();
+    player.maxBullets = 6;
+    player.bullets = 6;
+    player.addBullet();
+    EXPECT_EQ(player.bullets, 6);
+    player.switchBossCamera(false);
+    const int first = player.cameraMode;
+    player.switchBossCamera(false);
+    player.switchBossCamera(false);
+    EXPECT_EQ(player.cameraMode, first) << "two toggles come back";
+}
+
+}  // namespace
