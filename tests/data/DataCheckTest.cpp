@@ -958,6 +958,10 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
         listed += catalogue.getGroup(group).size();
     }
     EXPECT_EQ(listed, catalogue.size()) << "a record in a group this check does not walk";
+    // The player's model, asked for by name with no group.
+    const TEntidadData* player = catalogue.get("feng_niu", "");
+    ASSERT_NE(player, nullptr) << "the player has no model";
+    EXPECT_EQ(player->category, kCategoryMeshPersonaje);
 }
 
 // The table's radius covers the whole mesh, and every mesh has an entry
