@@ -565,8 +565,8 @@ void TEntityPlayer::updateAttacking() {
     }
 }
 
-bool TEntityPlayer::updateFeetLock(float t, bool lockedAtStart, float ini1, float fin1,
-                                   float ini2, float fin2) {
+bool TEntityPlayer::updateFeetLock(float t, bool lockedAtStart, float ini1, float fin1, float ini2,
+                                   float fin2) {
     if (services_.debugText != nullptr) {
         services_.debugText->addLinef(
             kYellow, true,
@@ -650,7 +650,8 @@ void TEntityPlayer::applyMeleeHits(CObjeto_colision* volume, bool active, bool i
         if (std::find(present.begin(), present.end(), body) == present.end()) {
             continue;
         }
-        auto* owner = dynamic_cast<IPersonaje*>(static_cast<CObjeto_colision_LOD*>(body)->getOwner());
+        auto* owner =
+            dynamic_cast<IPersonaje*>(static_cast<CObjeto_colision_LOD*>(body)->getOwner());
         const bool ownerUntouchable = owner != nullptr && owner->untouchable;
         const bool listed = std::find(hitList.begin(), hitList.end(), body) != hitList.end();
         if (listed) {

@@ -132,8 +132,7 @@ public:
     void stopMovement(bool toIdle);
     bool isInRevolverMode() const { return state >= 7 && state <= 16; }
     bool isAimingRevolver() const {
-        return state == 7 || state == 8 || state == 9 || state == 10 || state == 15 ||
-               state == 16;
+        return state == 7 || state == 8 || state == 9 || state == 10 || state == 15 || state == 16;
     }
     void setCameraMode(int mode) { cameraMode = mode; }
     void switchBossCamera(bool forceFar);
@@ -171,8 +170,7 @@ public:
     void setBossRange() { rangeFar = 300.0f; }
 
     // --- steering (locomotion, guard and dash) ---
-    bool turnByButtons(bool up, bool left, bool down, bool right, float cameraYaw,
-                       float turnTime);
+    bool turnByButtons(bool up, bool left, bool down, bool right, float cameraYaw, float turnTime);
     bool steerByInput(float turnTime, bool followCamera);
     bool readDashDirection();
 

@@ -1,5 +1,5 @@
-#include "core/MathHelpers.h"
 #include "characters/EntityPlayer.h"
+#include "core/MathHelpers.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision.h"
 #include "world/Objeto_colision_suelo.h"

@@ -4,7 +4,6 @@
 // real input mapping; the collision world is the real one.
 
 #include "characters/EntityPlayer.h"
-
 #include "core/DebugText.h"
 #include "core/Input.h"
 #include "platform/RecordingInputSource.h"
@@ -130,7 +129,9 @@ TEST_F(EntityPlayerTest, ActionsDriveTheStateSequence) {
          {{0}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}},
          {1, 3, 3, 3, 3, 3, 3, 4, 4}},
         {"the revolver needs exactly six bullets", 5, {{8}}, {0}},
-        {"with six bullets the revolver starts (and hands back while unbuilt)", 6, {{8}, {}},
+        {"with six bullets the revolver starts (and hands back while unbuilt)",
+         6,
+         {{8}, {}},
          {7, 0}},
     };
     for (const Row& r : rows) {

@@ -2,7 +2,6 @@
 // and the bounded turn, on a bare character without a model.
 
 #include "characters/Personaje.h"
-
 #include "core/MathHelpers.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 // with the game's own loaders, and the generator is deterministic.
 
 #include "characters/AITypeNames.h"
+#include "characters/EntityPlayer.h"
 #include "characters/XMLBarrilMenu.h"
 #include "characters/XMLBoss.h"
 #include "characters/XMLCombosParser.h"
@@ -15,7 +16,6 @@
 #include "core/Log.h"
 #include "core/Parse.h"
 #include "core/XMLParser.h"
-#include "characters/EntityPlayer.h"
 #include "platform/ImageLoader.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/DataProvider.h"

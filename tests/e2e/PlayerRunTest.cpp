@@ -18,8 +18,7 @@ struct PlayerFrame {
 
 std::map<int, PlayerFrame> runDriver(const std::string& args) {
     const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR + " && " +
-                                DROVANTA_BINARY_DIR + "/drovanta_driver " + args +
-                                " 2>/dev/null";
+                                DROVANTA_BINARY_DIR + "/drovanta_driver " + args + " 2>/dev/null";
     std::map<int, PlayerFrame> frames;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {

@@ -1,5 +1,5 @@
-#include "core/TimeScaler.h"
 #include "characters/EntityPlayer.h"
+#include "core/TimeScaler.h"
 #include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"

@@ -218,11 +218,10 @@ int main(int argc, char** argv) {
             std::printf("frame %d state %d\n", frame, g_game.state);
         }
         if (options.printPlayer) {
-            std::printf("frame %d player %d %.3f %.3f %.3f %.3f\n", frame, g_player.state,
-                        static_cast<double>(g_player.position.x),
-                        static_cast<double>(g_player.position.y),
-                        static_cast<double>(g_player.position.z),
-                        static_cast<double>(g_player.yaw));
+            std::printf(
+                "frame %d player %d %.3f %.3f %.3f %.3f\n", frame, g_player.state,
+                static_cast<double>(g_player.position.x), static_cast<double>(g_player.position.y),
+                static_cast<double>(g_player.position.z), static_cast<double>(g_player.yaw));
         }
         if (options.printActions) {
             std::string pressed;
