@@ -570,6 +570,27 @@ std::set<std::string> characterAnimations() {
     return names;
 }
 
+// The player's animation file: his own mesh, the test character's skeleton
+// and every animation the character states and moves are checked against.
+TEST(DataCheckTest, PlayerModelLoadsWithTheTestCharactersAnimations) {
+    CMeshManager meshes;
+    CAnimationSet set;
+    XMLAnimation loader;
+    EXPECT_TRUE(loader.load("anim_feng_niu.xml", set, &meshes));
+    for (const LoadIssue& issue : loader.loadIssues()) {
+        ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+    }
+    EXPECT_GE(set.meshId, 0);
+    EXPECT_FALSE(set.meshData.bonePalette.empty());
+    std::set<std::string> names;
+    for (const Element& e : parseData(kData + "xml/anim_feng_niu.xml")) {
+        if (e.name == "animacion") {
+            names.insert(e.get("name"));
+        }
+    }
+    EXPECT_EQ(names, characterAnimations());
+}
+
 // Each state the machine uses has a name, and a state's animation is one the
 // character has (an empty one changes no animation).
 void expectTableCovers(const TStateTable& table, std::size_t states,

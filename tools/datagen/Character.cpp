@@ -524,6 +524,11 @@ bool generateCharacter(COutput& out) {
     CalCoreMeshPtr mesh = toCoreMesh(buildMesh());
     ok = ok && CalSaver::saveCoreMesh(out.scratchPath("meshes/maniqui.cmf"), mesh.get()) &&
          out.adoptFile("meshes/maniqui.cmf");
+    // The player wears the same body under his own name: a skinned mesh is
+    // bound to the model that loads it first, so two characters cannot
+    // share one file.
+    ok = ok && CalSaver::saveCoreMesh(out.scratchPath("meshes/feng_niu.cmf"), mesh.get()) &&
+         out.adoptFile("meshes/feng_niu.cmf");
     if (!ok) {
         std::fprintf(stderr, "datagen: saving the test character failed: %s\n",
                      CalError::getLastErrorDescription().c_str());
