@@ -871,14 +871,20 @@ void TEntityPlayer::stopMovement(bool toIdle) {
 }
 
 void TEntityPlayer::switchBossCamera(bool forceFar) {
+    int mode = 0;
     if (forceFar) {
         bossCameraFar = false;
-        cameraMode = 7;
-        bossCameraFar = true;
-        return;
+        mode = 7;
+    } else {
+        bossCameraFar = !bossCameraFar;
+        mode = bossCameraFar ? 6 : 8;
     }
-    bossCameraFar = !bossCameraFar;
-    cameraMode = bossCameraFar ? 6 : 8;
+    if (services_.setCameraMode) {
+        services_.setCameraMode(mode);
+    }
+    if (forceFar) {
+        bossCameraFar = true;
+    }
 }
 
 void TEntityPlayer::enterCutscene() {

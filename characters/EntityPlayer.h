@@ -38,6 +38,8 @@ struct TPlayerServices {
     // (sound name, restart a playing channel)
     std::function<void(const std::string&, bool)> playSound;
     std::function<void()> cameraShake;
+    // Asks the camera manager for a camera mode.
+    std::function<void(int)> setCameraMode;
 };
 
 // The player's states. 7 to 16 are the revolver, 20 to 25 the abduction.
@@ -134,6 +136,7 @@ public:
     bool isAimingRevolver() const {
         return state == 7 || state == 8 || state == 9 || state == 10 || state == 15 || state == 16;
     }
+    // The camera manager tells the player the mode it stores for him.
     void setCameraMode(int mode) { cameraMode = mode; }
     void switchBossCamera(bool forceFar);
     bool isBlocking() const { return state >= 3 && state <= 5; }

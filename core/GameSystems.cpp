@@ -107,6 +107,7 @@ void CGameSystems::loadPlayer(const std::string& file) {
         g_game.audio.playSound(name, restart);
     };
     services.cameraShake = [] { g_cameraManager.startShake(); };
+    services.setCameraMode = [](int mode) { g_cameraManager.setMode(mode); };
     g_player.setServices(services);
     g_player.setCollisionWorld(&g_game.collisionWorld);
     g_player.loadFromXml(file);

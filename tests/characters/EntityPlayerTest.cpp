@@ -478,11 +478,21 @@ TEST(EntityPlayerBareTest, AttackSlotCallsWithoutAPoolDoNothing) {
     player.bullets = 6;
     player.addBullet();
     EXPECT_EQ(player.bullets, 6);
+}
+
+TEST(EntityPlayerBareTest, BossCameraTogglesBetweenItsTwoModes) {
+    TEntityPlayer player;
+    std::vector<int> modes;
+    TPlayerServices services;
+    services.setCameraMode = [&](int mode) { modes.push_back(mode); };
+    player.setServices(services);
     player.switchBossCamera(false);
-    const int first = player.cameraMode;
     player.switchBossCamera(false);
     player.switchBossCamera(false);
-    EXPECT_EQ(player.cameraMode, first) << "two toggles come back";
+    player.switchBossCamera(true);
+    player.switchBossCamera(false);
+    EXPECT_EQ(modes, (std::vector<int>{6, 8, 6, 7, 8}))
+        << "toggles alternate; the forced mode leaves the far view on";
 }
 
 }  // namespace
