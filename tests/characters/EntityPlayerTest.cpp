@@ -6,6 +6,7 @@
 #include "characters/EntityPlayer.h"
 #include "core/DebugText.h"
 #include "core/Input.h"
+#include "core/MathHelpers.h"
 #include "platform/RecordingInputSource.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
@@ -336,6 +337,80 @@ TEST_F(EntityPlayerTest, CharacterRemovedMidAttackLeavesTheHitList) {
     EXPECT_TRUE(player.hitList.empty());
     frame({});
     EXPECT_TRUE(player.damageActive);
+}
+
+TEST_F(EntityPlayerTest, FeetLockFollowsTheMovesWindows) {
+    struct Row {
+        const char* fault;
+        bool lockedAtStart;
+        float ini1, fin1, ini2, fin2;
+        float t;
+        bool locked;
+    };
+    const Row rows[] = {
+        {"windows lock free feet", false, 0.2f, 0.4f, 0.6f, 0.8f, 0.3f, true},
+        {"outside the windows the feet are free", false, 0.2f, 0.4f, 0.6f, 0.8f, 0.5f, false},
+        {"before the first window the second is not looked at", false, 0.2f, 0.4f, 0.0f, 0.1f,
+         0.05f, false},
+        {"the second window counts past the first", false, 0.2f, 0.4f, 0.6f, 0.8f, 0.7f, true},
+        {"window ends are inclusive", false, 0.2f, 0.4f, 0.6f, 0.8f, 0.4f, true},
+        {"windows free feet locked from the start", true, 0.2f, 0.4f, 0.6f, 0.8f, 0.3f, false},
+        {"locked from the start outside the windows", true, 0.2f, 0.4f, 0.6f, 0.8f, 0.5f, true},
+        {"no first window: free for the whole move", true, 0.0f, 0.0f, 0.6f, 0.8f, 0.7f, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        EXPECT_EQ(player.updateFeetLock(r.t, r.lockedAtStart, r.ini1, r.fin1, r.ini2, r.fin2),
+                  r.locked);
+    }
+}
+
+// Free feet and no steering: the attack turns toward the enemies in reach.
+TEST_F(EntityPlayerTest, AttackTurnsTowardNearbyEnemies) {
+    struct Row {
+        const char* fault;
+        std::vector<Vec3> enemies;
+        float goal;       // the yaw the player ends up facing
+        float tolerance;  // several in reach: turning stops once one is ahead
+    };
+    const Row rows[] = {
+        {"nobody in reach: the heading stays", {Vec3(0.0f, 0.0f, 10.0f)}, kPi, 1e-5f},
+        {"one enemy in reach is faced", {Vec3(2.0f, 0.0f, 0.0f)}, kHalfPi, 1e-3f},
+        {"one already ahead keeps the heading",
+         {Vec3(2.0f, 0.0f, 0.0f), Vec3(0.2f, 0.0f, -2.0f)},
+         kPi,
+         1e-5f},
+        {"of several aside, the smallest turn wins",
+         {Vec3(2.0f, 0.0f, 0.0f), Vec3(-1.5f, 0.0f, -1.5f)},
+         -kPi * 0.75f,
+         TEntityPlayer::kFacingTolerance},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        player.position = Vec3(0.0f);
+        player.yaw = kPi;
+        std::vector<std::unique_ptr<Target>> targets;
+        for (const Vec3& p : r.enemies) {
+            targets.push_back(std::make_unique<Target>());
+            targets.back()->position = p;
+            targets.back()->setCollisionWorld(&world);
+            targets.back()->initFromCatalogue("target", "");
+        }
+        for (int i = 0; i < 60; ++i) {
+            player.frameDt = kDt;
+            player.updateFeetLock(0.5f, false, 0.0f, 0.0f, 0.0f, 0.0f);
+        }
+        EXPECT_NEAR(angleDifference(player.yaw, r.goal), 0.0f, r.tolerance);
+    }
+    // The turn rate: pi / 1.2 radians a second.
+    player.yaw = 0.0f;
+    Target aside;
+    aside.position = Vec3(-2.0f, 0.0f, 0.0f);
+    aside.setCollisionWorld(&world);
+    aside.initFromCatalogue("target", "");
+    player.frameDt = kDt;
+    player.updateFeetLock(0.5f, false, 0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(player.yaw, -kDt * kPi / 1.2f, 1e-5f);
 }
 
 TEST_F(EntityPlayerTest, LifeRegeneratesAfterAQuietSpell) {
