@@ -494,6 +494,14 @@ void TEntityPlayer::updateAttacking() {
             if (isSpecialMove(currentMove)) {
                 invulnerable = false;
             }
+            if (currentMove == "fatality") {
+                if (services_.setCameraBone) {
+                    services_.setCameraBone("");
+                }
+                if (services_.setCameraTransitionTime) {
+                    services_.setCameraTransitionTime(savedTransitionTime);
+                }
+            }
         }
         // Leaving the move early closes its hit volumes with it, the
         // weapon's too: nothing strikes from a run or a guard.
@@ -540,6 +548,17 @@ void TEntityPlayer::updateAttacking() {
                 sound("whoosh", false);
             } else {
                 invulnerable = true;
+            }
+            if (currentMove == "fatality") {
+                if (services_.setCameraBone) {
+                    services_.setCameraBone("Bip01");
+                }
+                if (services_.cameraTransitionTime) {
+                    savedTransitionTime = services_.cameraTransitionTime();
+                }
+                if (services_.setCameraTransitionTime) {
+                    services_.setCameraTransitionTime(0.01f);
+                }
             }
         }
     } else if (!inputQueue.empty()) {

@@ -40,6 +40,12 @@ struct TPlayerServices {
     std::function<void()> cameraShake;
     // Asks the camera manager for a camera mode.
     std::function<void(int)> setCameraMode;
+    // The bone of the followed entity the camera follows ("" for none), and
+    // the camera's transition time; the stampede holds the camera on the
+    // hips and puts the time back afterwards.
+    std::function<void(const std::string&)> setCameraBone;
+    std::function<float()> cameraTransitionTime;
+    std::function<void(float)> setCameraTransitionTime;
 };
 
 // The player's states. 7 to 16 are the revolver, 20 to 25 the abduction.
@@ -253,6 +259,8 @@ public:
     // the right hand's reach in front of the player.
     std::unique_ptr<CObjeto_colision_LOD> weaponVolume;
     int cameraMode = 0;
+    // The camera's transition time from before the stampede.
+    float savedTransitionTime = 1.2f;
     bool bossCameraFar = false;
     std::map<std::string, TComboRecord> combos;
 

@@ -18,8 +18,10 @@ public:
         return g_game.state == kStatePaused || g_game.state == kStateTutorial;
     }
     Vec3 getEntityPosition(const IEntity*) const override { return g_player.position; }
-    Vec3 getBonePosition(const IEntity*, const std::string&, const Vec3& fallback) const override {
-        return fallback;
+    Vec3 getBonePosition(const IEntity* entity, const std::string& bone,
+                         const Vec3& fallback) const override {
+        Vec3 out = fallback;
+        return entity == &g_player ? g_player.getBonePosition(out, bone, fallback) : fallback;
     }
     Vec3 getPlayerPosition() const override { return g_player.position; }
     float getPlayerYaw() const override { return g_player.yaw; }
@@ -108,6 +110,9 @@ void CGameSystems::loadPlayer(const std::string& file) {
     };
     services.cameraShake = [] { g_cameraManager.startShake(); };
     services.setCameraMode = [](int mode) { g_cameraManager.setMode(mode); };
+    services.setCameraBone = [](const std::string& bone) { g_cameraManager.setBone(bone); };
+    services.cameraTransitionTime = [] { return g_cameraManager.getTransitionTime(); };
+    services.setCameraTransitionTime = [](float time) { g_cameraManager.setTransitionTime(time); };
     g_player.setServices(services);
     g_player.setCollisionWorld(&g_game.collisionWorld);
     g_player.loadFromXml(file);

@@ -273,6 +273,86 @@ TEST_F(EntityPlayerTest, ComboChainsOnlyThroughAnOpenWindow) {
     }
 }
 
+// The two special moves, reached by paying bullets: "area" blasts once at
+// 2 s, "fatality" runs the stampede with the camera held on the hips; both
+// are invulnerable until their blend-out, where the bullets are paid.
+TEST_F(EntityPlayerTest, SpecialMovesFireOncePayAtTheBlendOutAndHoldTheCamera) {
+    const char* const specials = R"(<combos>
+      <combo name="adebil1" duracion="30" blendout="true" blendoutInicio="25">
+        <transition buttonID="FUERTE" nextAnimation="area" windowIn="0" windowOut="20"
+                    transition="10" numBalas="2"/>
+        <transition buttonID="DEBIL" nextAnimation="fatality" windowIn="0" windowOut="20"
+                    transition="10" numBalas="4"/>
+      </combo>
+      <combo name="area" duracion="75" blendout="true" blendoutInicio="66"/>
+      <combo name="fatality" duracion="100" blendout="true" blendoutInicio="92"/>
+    </combos>)";
+    struct Row {
+        const char* fault;
+        int button;
+        int bullets;
+        const char* move;
+        const char* blast;  // the sound of the special effect
+        int blastFrame;     // frames into the move
+        bool line;          // the long box strikes (else the area)
+        int bulletsAfter;
+    };
+    const Row rows[] = {
+        {"area", 6, 3, "area", "area", 64, false, 1},
+        {"fatality", 7, 4, "fatality", "stampede", 93, true, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        std::vector<std::string> sounds;
+        std::vector<std::string> bones;
+        std::vector<float> times;
+        TPlayerServices services = player.getServices();
+        services.playSound = [&](const std::string& name, bool) { sounds.push_back(name); };
+        services.setCameraBone = [&](const std::string& bone) { bones.push_back(bone); };
+        services.cameraTransitionTime = [] { return 0.7f; };
+        services.setCameraTransitionTime = [&](float t) { times.push_back(t); };
+        player.setServices(services);
+        player.setComboDocument(specials);
+        player.loadCombos();
+        player.setAnimState(kPlayerIdle);
+        player.bullets = r.bullets;
+        player.maxBullets = 6;
+        frame({7});
+        frame({});
+        frame({r.button});
+        for (int k = 3; k <= 11; ++k) {
+            frame({});
+        }
+        ASSERT_EQ(player.currentMove, r.move) << "chained at 10 frames (0.333 s)";
+        EXPECT_TRUE(player.invulnerable);
+        EXPECT_EQ(player.bullets, r.bullets) << "paid at the blend-out only";
+        int blasts = 0;
+        int firstBlast = -1;
+        bool struck = false;
+        for (int k = 1; player.state == kPlayerAttacking && k < 200; ++k) {
+            sounds.clear();
+            frame({});
+            if (std::count(sounds.begin(), sounds.end(), r.blast) > 0) {
+                blasts += 1;
+                firstBlast = firstBlast < 0 ? k : firstBlast;
+            }
+            struck = struck || (r.line ? player.lineHitActive : player.areaHitActive);
+        }
+        EXPECT_EQ(blasts, 1);
+        EXPECT_EQ(firstBlast, r.blastFrame);
+        EXPECT_TRUE(struck);
+        EXPECT_EQ(player.state, kPlayerIdle);
+        EXPECT_FALSE(player.invulnerable);
+        EXPECT_EQ(player.bullets, r.bulletsAfter) << "the cost is paid once";
+        if (std::string(r.move) == "fatality") {
+            EXPECT_EQ(bones, (std::vector<std::string>{"Bip01", ""}));
+            EXPECT_EQ(times, (std::vector<float>{0.01f, 0.7f}));
+        } else {
+            EXPECT_TRUE(bones.empty());
+        }
+    }
+}
+
 TEST_F(EntityPlayerTest, DamageWindowStrikesATargetInReach) {
     struct Row {
         const char* fault;
