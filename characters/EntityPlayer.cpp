@@ -178,6 +178,12 @@ void TEntityPlayer::sound(const std::string& name, bool restart) {
     }
 }
 
+void TEntityPlayer::effect(const std::string& name, const Vec3& where, float effectYaw) {
+    if (services_.spawnEffect) {
+        services_.spawnEffect(name, where, effectYaw);
+    }
+}
+
 void TEntityPlayer::strikeFeedback() {
     if (services_.input != nullptr) {
         services_.input->startRumble(0.15f, 1.0f);
@@ -475,6 +481,7 @@ void TEntityPlayer::updateAttacking() {
         if (currentMove == "fatality") {
             updateStampede();
         } else if (currentMove == "area" && t >= 2.0f) {
+            effect("vacas_area.xml", position, yaw);
             sound("area", true);
             areaTriggered = true;
             areaHitActive = true;
@@ -721,6 +728,7 @@ void TEntityPlayer::updateStampede() {
             break;
         case 1:
             if (t >= 16.0f / 30.0f) {
+                effect("humo_suelo.xml", position + Vec3(0.0f, 0.15f, 0.0f), 0.0f);
                 stampedeTimer = 0.0f;
                 stampedeDelay = randomFloat(stampedeFreqMin, stampedeFreqMax);
                 stampedePhase = 2;
@@ -739,11 +747,13 @@ void TEntityPlayer::updateStampede() {
             break;
         case 3:
             if (t >= 2.4f) {
+                effect("humo_suelo.xml", position + Vec3(0.0f, 0.15f, 0.0f), 0.0f);
                 stampedePhase = 4;
             }
             break;
         default:
             if (t >= 2.9f) {
+                effect("estampida.xml", position + directionFromYaw(yaw) * 1.5f, yaw);
                 sound("stampede", true);
                 areaTriggered = true;
                 lineHitActive = true;
@@ -846,6 +856,7 @@ int TEntityPlayer::receiveHit(int damage, const Vec3*) {
     life -= damage;
     untouchable = true;
     sound("impacto", false);
+    effect("impacto_feng.xml", position + Vec3(0.0f, randomFloat(0.8f, 1.3f), 0.0f), yaw);
     setAnimState(life < 1 ? kPlayerDying : kPlayerImpact);
     stateTimer = 0.0f;
     regenTimer = 0.0f;
@@ -862,6 +873,8 @@ int TEntityPlayer::receiveHit(int damage, const Vec3*) {
 void TEntityPlayer::guardHit(int damage) {
     block -= damage;
     sound("guardia", true);
+    const Vec3 body = bodyCollision != nullptr ? bodyCollision->getPosition() : position;
+    effect("guardia.xml", body, 0.0f);
 }
 
 void TEntityPlayer::forgetCharacter(CObjeto_colision* body) {

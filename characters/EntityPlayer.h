@@ -38,6 +38,8 @@ struct TPlayerServices {
     // (sound name, restart a playing channel)
     std::function<void(const std::string&, bool)> playSound;
     std::function<void()> cameraShake;
+    // (effect file under particulas/, position, yaw): a one-shot effect.
+    std::function<void(const std::string&, const Vec3&, float)> spawnEffect;
     // Asks the camera manager for a camera mode.
     std::function<void(int)> setCameraMode;
     // The bone of the followed entity the camera follows ("" for none), and
@@ -273,6 +275,7 @@ private:
     float value(int action) const;
     float cameraYaw() const;
     void sound(const std::string& name, bool restart);
+    void effect(const std::string& name, const Vec3& where, float effectYaw);
     void strikeFeedback();
     void placeVolumes();
     void enterAttack(const char* fromAnimation);

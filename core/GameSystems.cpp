@@ -109,6 +109,9 @@ void CGameSystems::loadPlayer(const std::string& file) {
         g_game.audio.playSound(name, restart);
     };
     services.cameraShake = [] { g_cameraManager.startShake(); };
+    services.spawnEffect = [](const std::string& name, const Vec3& where, float yaw) {
+        g_entityManager.effects.spawnEffectYaw(name, where, yaw);
+    };
     services.setCameraMode = [](int mode) { g_cameraManager.setMode(mode); };
     services.setCameraBone = [](const std::string& bone) { g_cameraManager.setBone(bone); };
     services.cameraTransitionTime = [] { return g_cameraManager.getTransitionTime(); };

@@ -293,13 +293,22 @@ TEST_F(EntityPlayerTest, SpecialMovesFireOncePayAtTheBlendOutAndHoldTheCamera) {
         int bullets;
         const char* move;
         const char* blast;  // the sound of the special effect
-        int blastFrame;     // frames into the move
-        bool line;          // the long box strikes (else the area)
+        std::vector<std::string> effects;
+        int blastFrame;  // frames into the move
+        bool line;       // the long box strikes (else the area)
         int bulletsAfter;
     };
     const Row rows[] = {
-        {"area", 6, 3, "area", "area", 64, false, 1},
-        {"fatality", 7, 4, "fatality", "stampede", 93, true, 0},
+        {"area", 6, 3, "area", "area", {"vacas_area.xml"}, 64, false, 1},
+        {"fatality",
+         7,
+         4,
+         "fatality",
+         "stampede",
+         {"humo_suelo.xml", "humo_suelo.xml", "estampida.xml"},
+         93,
+         true,
+         0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);
@@ -311,6 +320,12 @@ TEST_F(EntityPlayerTest, SpecialMovesFireOncePayAtTheBlendOutAndHoldTheCamera) {
         services.setCameraBone = [&](const std::string& bone) { bones.push_back(bone); };
         services.cameraTransitionTime = [] { return 0.7f; };
         services.setCameraTransitionTime = [&](float t) { times.push_back(t); };
+        std::vector<std::string> effects;
+        Vec3 lastEffect(0.0f);
+        services.spawnEffect = [&](const std::string& name, const Vec3& where, float) {
+            effects.push_back(name);
+            lastEffect = where;
+        };
         player.setServices(services);
         player.setComboDocument(specials);
         player.loadCombos();
@@ -344,6 +359,11 @@ TEST_F(EntityPlayerTest, SpecialMovesFireOncePayAtTheBlendOutAndHoldTheCamera) {
         EXPECT_EQ(player.state, kPlayerIdle);
         EXPECT_FALSE(player.invulnerable);
         EXPECT_EQ(player.bullets, r.bulletsAfter) << "the cost is paid once";
+        EXPECT_EQ(effects, r.effects);
+        if (std::string(r.move) == "fatality") {
+            EXPECT_NEAR(distanceXZ(lastEffect, player.position), 1.5f, 1e-4f)
+                << "the stampede starts ahead of the player";
+        }
         if (std::string(r.move) == "fatality") {
             EXPECT_EQ(bones, (std::vector<std::string>{"Bip01", ""}));
             EXPECT_EQ(times, (std::vector<float>{0.01f, 0.7f}));
@@ -544,8 +564,15 @@ TEST_F(EntityPlayerTest, HitsCostLifeUnlessIgnored) {
         {"revolver mode costs nothing", 50, 8, false, 10, 50, 8},
         {"a corpse takes no more hits", 0, kPlayerCorpse, false, 10, 0, kPlayerCorpse},
     };
+    std::vector<std::pair<std::string, Vec3>> effects;
+    TPlayerServices services = player.getServices();
+    services.spawnEffect = [&](const std::string& name, const Vec3& where, float) {
+        effects.emplace_back(name, where);
+    };
+    player.setServices(services);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);
+        effects.clear();
         player.setAnimState(r.state);
         player.life = r.life;
         player.invulnerable = r.invulnerable;
@@ -560,6 +587,12 @@ TEST_F(EntityPlayerTest, HitsCostLifeUnlessIgnored) {
         EXPECT_EQ(player.untouchable, landed);
         EXPECT_EQ(player.damageActive, !landed) << "a landed hit ends the attack";
         EXPECT_EQ(player.regenTimer, landed ? 0.0f : 2.0f);
+        ASSERT_EQ(effects.size(), landed ? 1u : 0u) << "an ignored hit shows nothing";
+        if (landed) {
+            EXPECT_EQ(effects[0].first, "impacto_feng.xml");
+            EXPECT_GE(effects[0].second.y, player.position.y + 0.8f);
+            EXPECT_LE(effects[0].second.y, player.position.y + 1.3f);
+        }
     }
 }
 
@@ -589,10 +622,17 @@ TEST_F(EntityPlayerTest, StaggerReturnsToIdleAndDeathEndsInACorpse) {
 }
 
 TEST_F(EntityPlayerTest, GuardedHitsSpendTheGuardWithoutALowerBound) {
+    std::vector<std::string> effects;
+    TPlayerServices services = player.getServices();
+    services.spawnEffect = [&](const std::string& name, const Vec3&, float) {
+        effects.push_back(name);
+    };
+    player.setServices(services);
     player.block = 40;
     player.guardHit(30);
     player.guardHit(30);
     EXPECT_EQ(player.block, -20);
+    EXPECT_EQ(effects, (std::vector<std::string>{"guardia.xml", "guardia.xml"}));
     EXPECT_EQ(player.life, player.maxLife);
     EXPECT_EQ(player.state, kPlayerIdle);
 }

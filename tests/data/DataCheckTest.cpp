@@ -979,6 +979,11 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
         listed += catalogue.getGroup(group).size();
     }
     EXPECT_EQ(listed, catalogue.size()) << "a record in a group this check does not walk";
+    // The effects the player starts by name.
+    for (const char* effect : {"impacto_feng.xml", "guardia.xml", "vacas_area.xml",
+                               "humo_suelo.xml", "estampida.xml"}) {
+        EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + effect)) << effect;
+    }
     // The player's model, asked for by name with no group.
     const TEntidadData* player = catalogue.get("feng_niu", "");
     ASSERT_NE(player, nullptr) << "the player has no model";
