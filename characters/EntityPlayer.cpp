@@ -216,6 +216,10 @@ void TEntityPlayer::update(float dt) {
                                       static_cast<double>(dt));
     }
     frameDt = dt;
+    if (pressed(kPlayerSkip) && noControl && services_.cutsceneInterruptible &&
+        services_.stopCutscene && services_.cutsceneInterruptible()) {
+        services_.stopCutscene();
+    }
     const int gameState = services_.gameState ? services_.gameState() : kGameStatePlaying;
     const bool frozen = gameState == kGameStatePaused || gameState == kGameStateTutorial;
     if (frozen || noControl) {

@@ -38,6 +38,9 @@ struct TPlayerServices {
     // (sound name, restart a playing channel)
     std::function<void(const std::string&, bool)> playSound;
     std::function<void()> cameraShake;
+    // The skip action stops a cutscene that may be interrupted.
+    std::function<bool()> cutsceneInterruptible;
+    std::function<void()> stopCutscene;
     // (effect file under particulas/, position, yaw): a one-shot effect.
     std::function<void(const std::string&, const Vec3&, float)> spawnEffect;
     // Asks the camera manager for a camera mode.

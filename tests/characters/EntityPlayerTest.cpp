@@ -79,7 +79,7 @@ protected:
     // One game frame: the poll sees the actions held now, then the player
     // updates.
     void frame(const std::vector<int>& held, float dt = kDt) {
-        for (int action : {0, 1, 2, 3, 6, 7, 8, 9}) {
+        for (int action : {0, 1, 2, 3, 6, 7, 8, 9, 10}) {
             const bool down = std::find(held.begin(), held.end(), action) != held.end();
             source.setKey(input.keyForAction(action), down);
         }
@@ -163,6 +163,42 @@ TEST_F(EntityPlayerTest, EveryStateWritesItsNameEachFrame) {
     frame({2});
     EXPECT_TRUE(shows("GAME PAUSED"));
     EXPECT_FALSE(shows("PLAYER STATE: RUNNING"));
+}
+
+// In a cutscene the player takes no input and regenerates nothing, but
+// animates; the skip action stops a cutscene that allows it.
+TEST_F(EntityPlayerTest, CutsceneHoldsThePlayerAndTheSkipStopsIt) {
+    struct Row {
+        const char* fault;
+        bool inCutscene;
+        bool interruptible;
+        int stops;
+    };
+    const Row rows[] = {
+        {"an interruptible cutscene is skipped", true, true, 1},
+        {"one that is not plays on", true, false, 0},
+        {"outside a cutscene the skip stops nothing", false, true, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        int stops = 0;
+        TPlayerServices services = player.getServices();
+        services.cutsceneInterruptible = [&] { return r.interruptible; };
+        services.stopCutscene = [&] { ++stops; };
+        player.setServices(services);
+        if (r.inCutscene) {
+            player.enterCutscene();
+        }
+        player.life = 50;
+        player.regenTimer = 10.0f;
+        frame({kPlayerUp, kPlayerSkip});
+        EXPECT_EQ(stops, r.stops);
+        EXPECT_EQ(player.state, r.inCutscene ? kPlayerIdle : kPlayerRunning);
+        EXPECT_EQ(player.life, r.inCutscene ? 50 : 55);
+        player.leaveCutscene();
+        player.setAnimState(kPlayerIdle);
+        frame({});
+    }
 }
 
 TEST_F(EntityPlayerTest, InitWaitsForThePlayingState) {
