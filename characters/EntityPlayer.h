@@ -115,6 +115,8 @@ public:
     // The tuning part of loadFromXml, without the model (tests).
     void applyTuning(const TPlayerTuning& tuning);
     void reloadModel();
+    // The model (and the body) again from the catalogue entry of that name.
+    void reinitModel(const std::string& catalogueName) { initFromCatalogue(catalogueName, ""); }
     // Reads the combo diagram again (every level start and restart). A
     // document handed in by setComboDocument is read instead of the file.
     void loadCombos();

@@ -711,6 +711,32 @@ TEST(EntityPlayerBareTest, AttackSlotCallsWithoutAPoolDoNothing) {
     EXPECT_EQ(player.bullets, 6);
 }
 
+// An attacker reaches the player's back when it faces within 90 degrees of
+// the player's own heading.
+TEST(EntityPlayerBareTest, AttackFromBehindIsJudgedByTheHeadings) {
+    struct Row {
+        const char* fault;
+        float playerYaw;
+        float attackerYaw;
+        bool behind;
+    };
+    const Row rows[] = {
+        {"same heading: from behind", 0.0f, 0.0f, true},
+        {"face to face: from the front", 0.0f, kPi, false},
+        {"exactly 90 degrees counts as behind", 0.0f, kHalfPi, true},
+        {"just past 90 degrees is the front", 0.0f, kHalfPi + 0.01f, false},
+        {"across the -pi/pi seam", 3.0f, -3.0f, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        TEntityPlayer player;
+        player.yaw = r.playerYaw;
+        Target attacker;
+        attacker.yaw = r.attackerYaw;
+        EXPECT_EQ(player.isAttackFromBehind(attacker), r.behind);
+    }
+}
+
 TEST(EntityPlayerBareTest, BossCameraTogglesBetweenItsTwoModes) {
     TEntityPlayer player;
     std::vector<int> modes;
