@@ -19,8 +19,7 @@ void CGameLogicWorld::savePlayerCheckpoint(int checkpoint) {
     g_player.saveCheckpoint(checkpoint);
 }
 void CGameLogicWorld::restorePlayerForCheckpoint() {
-    // STAND-IN: the player's no-pause lock is the real player's field; the
-    // stand-in keeps only the two locks the game state reads.
+    g_player.noPause = false;
     g_player.life = 100;
     g_player.restoreCheckpointBullets();
     g_player.resetAttackSlots();

@@ -8,23 +8,27 @@
 
 namespace {
 
-// What the camera manager reads of the game. STAND-IN parts: the player
-// keeps no camera fields and there is no boss yet, so those read as zero
-// and the mode notices go nowhere.
+// RETURN: the menus' confirm key.
+constexpr int kActionReturn = 16;
+
+// What the camera manager reads of the game. STAND-IN parts: there is no
+// boss yet, so its place reads as zero.
 class CGameCameraHost : public ICameraHost {
 public:
     bool isGamePaused() const override {
         return g_game.state == kStatePaused || g_game.state == kStateTutorial;
     }
     Vec3 getEntityPosition(const IEntity*) const override { return g_player.position; }
-    Vec3 getBonePosition(const IEntity*, const std::string&, const Vec3& fallback) const override {
-        return fallback;
+    Vec3 getBonePosition(const IEntity* entity, const std::string& bone,
+                         const Vec3& fallback) const override {
+        Vec3 out = fallback;
+        return entity == &g_player ? g_player.getBonePosition(out, bone, fallback) : fallback;
     }
     Vec3 getPlayerPosition() const override { return g_player.position; }
     float getPlayerYaw() const override { return g_player.yaw; }
-    bool isPlayerAimingRevolver() const override { return false; }
-    void parkPlayerCameraMode(int) override {}
-    void setPlayerCameraMode(int) override {}
+    bool isPlayerAimingRevolver() const override { return g_player.isAimingRevolver(); }
+    void parkPlayerCameraMode(int mode) override { g_player.setCameraMode(mode); }
+    void setPlayerCameraMode(int mode) override { g_player.setCameraMode(mode); }
     Vec3 getBossPosition() const override { return Vec3(0.0f); }
     float getBossYaw() const override { return 0.0f; }
     void showGodRays(float, const Vec3&) override {}
@@ -111,10 +115,28 @@ void CGameSystems::loadEntityManager() {
     g_entityManager.load();
 }
 void CGameSystems::loadPlayer(const std::string& file) {
+    TPlayerServices services;
+    services.input = &g_input;
+    services.debugText = &g_debugText;
+    services.gameState = [] { return g_game.state; };
+    services.cameraYaw = [] { return g_cameraManager.getController().getYaw(); };
+    services.playSound = [](const std::string& name, bool restart) {
+        g_game.audio.playSound(name, restart);
+    };
+    services.cameraShake = [] { g_cameraManager.startShake(); };
+    services.spawnEffect = [](const std::string& name, const Vec3& where, float yaw) {
+        g_entityManager.effects.spawnEffectYaw(name, where, yaw);
+    };
+    services.setCameraMode = [](int mode) { g_cameraManager.setMode(mode); };
+    services.setCameraBone = [](const std::string& bone) { g_cameraManager.setBone(bone); };
+    services.cameraTransitionTime = [] { return g_cameraManager.getTransitionTime(); };
+    services.setCameraTransitionTime = [](float time) { g_cameraManager.setTransitionTime(time); };
+    g_player.setServices(services);
+    g_player.setCollisionWorld(&g_game.collisionWorld);
     g_player.loadFromXml(file);
 }
 void CGameSystems::initCameraManager() {
-    g_cameraManager.init(&g_cameraHost, nullptr, &g_light);
+    g_cameraManager.init(&g_cameraHost, &g_player, &g_light);
 }
 void CGameSystems::initMenus() {
     g_menuManager.init(gameFrontendContext());
@@ -201,6 +223,10 @@ void CGameSystems::disarmTrigger(int id) {
 
 void CGameSystems::updateMenuController(float dt) {
     g_menuManager.update(dt);
+    // STAND-IN: until the main menu exists, RETURN starts a new game.
+    if (g_input.isPressed(kActionReturn)) {
+        g_menuManager.startGame = true;
+    }
 }
 void CGameSystems::renderMenuController() {
     g_menuManager.render();
@@ -231,7 +257,7 @@ void CGameSystems::updatePlayer(float dt) {
 void CGameSystems::parkPlayer() {
     g_player.position = Vec3(0.0f);
     g_player.yaw = kPi;
-    g_player.updateWorld();
+    g_player.updateWorldMatrix();
 }
 void CGameSystems::activatePlayer() {
     g_player.activate();
@@ -240,7 +266,7 @@ void CGameSystems::deactivatePlayer() {
     g_player.deactivate();
 }
 bool CGameSystems::playerControlLocked() {
-    return g_player.controlLock1 || g_player.controlLock2;
+    return g_player.noControl || g_player.noPause;
 }
 Vec3 CGameSystems::playerPosition() {
     return g_player.position;

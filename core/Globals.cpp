@@ -10,7 +10,7 @@ CRenderer g_renderer;
 CEntityManager g_entityManager;
 CInput g_input;
 CTimeScaler g_timeScaler;
-standin::TEntityPlayer g_player;
+TEntityPlayer g_player;
 standin::CEnemyManager g_enemyManager;
 standin::CActorManager g_actorManager;
 standin::CScene g_scene;

@@ -6,6 +6,7 @@
 // start-up (CApp) initialises them explicitly and shuts them down in reverse
 // while the GL context and the audio device still exist.
 
+#include "characters/EntityPlayer.h"
 #include "core/DebugText.h"
 #include "core/FrameClock.h"
 #include "core/Game.h"
@@ -45,7 +46,7 @@ extern CRenderer g_renderer;
 extern CEntityManager g_entityManager;
 extern CInput g_input;
 extern CTimeScaler g_timeScaler;
-extern standin::TEntityPlayer g_player;
+extern TEntityPlayer g_player;
 extern standin::CEnemyManager g_enemyManager;
 extern standin::CActorManager g_actorManager;
 extern standin::CScene g_scene;

@@ -1,8 +1,8 @@
 #include "world/CollisionWorld.h"
 
+#include "characters/EntityPlayer.h"
 #include "core/Log.h"
 #include "core/XMLParser.h"
-#include "core/standins/EntityStandIns.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/Objeto_colision_suelo.h"
 #include "world/XMLObjetos_colision_suelo.h"

@@ -1,5 +1,5 @@
+#include "characters/EntityPlayer.h"
 #include "core/MathHelpers.h"
-#include "core/standins/EntityStandIns.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision.h"
 #include "world/Objeto_colision_suelo.h"

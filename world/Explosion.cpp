@@ -3,7 +3,7 @@
 #include "core/Input.h"
 #include "core/MathHelpers.h"
 #include "core/Random.h"
-#include "core/standins/EntityStandIns.h"
+#include "characters/EntityPlayer.h"
 #include "render/CameraManager.h"
 #include "render/PostEfectoChain.h"
 #include "world/CollisionWorld.h"

@@ -4,6 +4,7 @@
 // with the game's own loaders, and the generator is deterministic.
 
 #include "characters/AITypeNames.h"
+#include "characters/EntityPlayer.h"
 #include "characters/XMLBarrilMenu.h"
 #include "characters/XMLBoss.h"
 #include "characters/XMLCombosParser.h"
@@ -15,10 +16,8 @@
 #include "core/Log.h"
 #include "core/Parse.h"
 #include "core/XMLParser.h"
-#include "core/Log.h"
 #include "frontend/MenuManager.h"
 #include "frontend/MenuPause.h"
-#include "core/standins/EntityStandIns.h"
 #include "platform/ImageLoader.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/DataProvider.h"
@@ -703,6 +702,27 @@ std::set<std::string> animationsOf(const std::string& character) {
     return names;
 }
 
+// The player's animation file loads through the game's loader with his own
+// mesh, and holds the animations his catalogue record's model has.
+TEST(DataCheckTest, PlayerModelLoadsWithItsAnimations) {
+    CMeshManager meshes;
+    CAnimationSet set;
+    XMLAnimation loader;
+    EXPECT_TRUE(loader.load("anim_feng_niu.xml", set, &meshes));
+    for (const LoadIssue& issue : loader.loadIssues()) {
+        ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+    }
+    EXPECT_GE(set.meshId, 0);
+    EXPECT_FALSE(set.meshData.bonePalette.empty());
+    std::set<std::string> names;
+    for (const Element& e : parseData(kData + "xml/anim_feng_niu.xml")) {
+        if (e.name == "animacion") {
+            names.insert(e.get("name"));
+        }
+    }
+    EXPECT_EQ(names, animationsOf("feng_niu"));
+}
+
 // Each state the machine uses has a name, and a state's animation is one the
 // character has (an empty one changes no animation).
 void expectTableCovers(const TStateTable& table, std::size_t states,
@@ -1121,6 +1141,15 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
         listed += catalogue.getGroup(group).size();
     }
     EXPECT_EQ(listed, catalogue.size()) << "a record in a group this check does not walk";
+    // The effects the player starts by name.
+    for (const char* effect : {"impacto_feng.xml", "guardia.xml", "vacas_area.xml",
+                               "humo_suelo.xml", "estampida.xml"}) {
+        EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + effect)) << effect;
+    }
+    // The player's model, asked for by name with no group.
+    const TEntidadData* player = catalogue.get("feng_niu", "");
+    ASSERT_NE(player, nullptr) << "the player has no model";
+    EXPECT_EQ(player->category, kCategoryMeshPersonaje);
 }
 
 // The table's radius covers the whole mesh, and every mesh has an entry

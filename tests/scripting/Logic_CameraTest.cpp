@@ -1,7 +1,7 @@
 #include "scripting/Logic.h"
 
 #include "core/Log.h"
-#include "core/standins/EntityStandIns.h"
+#include "characters/EntityPlayer.h"
 #include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/standins/EntityStandIns.h"
+#include "characters/EntityPlayer.h"
 #include "scripting/ILogicWorld.h"
 #include "scripting/Logic.h"
 #include "world/CollisionWorld.h"

@@ -1,5 +1,5 @@
 #include "core/Log.h"
-#include "core/standins/EntityStandIns.h"
+#include "characters/EntityPlayer.h"
 #include "tests/world/EntityFixtures.h"
 #include "world/BarrilManager.h"
 #include "world/CollisionWorld.h"

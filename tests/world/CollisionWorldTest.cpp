@@ -1,5 +1,5 @@
+#include "characters/EntityPlayer.h"
 #include "core/Log.h"
-#include "core/standins/EntityStandIns.h"
 #include "platform/Collision.h"
 #include "world/CollisionWorld.h"
 #include "world/Entity.h"
@@ -418,7 +418,7 @@ TEST_F(CollisionWorldTest, RemovingACharacterMakesThePlayerForgetItFirst) {
     TestPlayer& player = add<TestPlayer>(0.0f, 0.0f, 0.0f);
     TestCharacter& alien = add(5.0f, 0.0f, 0.0f);
     CObjeto_colision* body = &bodyOf(alien);
-    player.touchedCharacters.push_back(body);
+    player.hitList.push_back(body);
     bool registeredWhenForgotten = false;
     player.onForget = [&](CObjeto_colision* gone) {
         const auto& group = world.getCharacters();
@@ -428,7 +428,7 @@ TEST_F(CollisionWorldTest, RemovingACharacterMakesThePlayerForgetItFirst) {
     EXPECT_TRUE(registeredWhenForgotten) << "the player must be told first";
     player.onForget = nullptr;
     EXPECT_EQ(player.forgotten, std::vector<CObjeto_colision*>{body});
-    EXPECT_TRUE(player.touchedCharacters.empty());
+    EXPECT_TRUE(player.hitList.empty());
     EXPECT_EQ(world.getCharacters().size(), 1u);
     // The player's own body leaving ends the world's hold on the player.
     destroy(player);
@@ -448,9 +448,9 @@ TEST_F(CollisionWorldTest, PlayerWithARebuiltBodyIsStillToldToForget) {
     world.removeCharacter(&bodyOf(player));
     TestCharacter& alien = add(5.0f, 0.0f, 0.0f);
     CObjeto_colision* gone = &bodyOf(alien);
-    player.touchedCharacters.push_back(gone);
+    player.hitList.push_back(gone);
     destroy(alien);
-    EXPECT_TRUE(player.touchedCharacters.empty());
+    EXPECT_TRUE(player.hitList.empty());
     world.removeCharacter(&rebuilt);
 }
 

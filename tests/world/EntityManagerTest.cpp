@@ -1,6 +1,6 @@
+#include "characters/EntityPlayer.h"
 #include "core/Log.h"
 #include "core/TimeScaler.h"
-#include "core/standins/EntityStandIns.h"
 #include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"

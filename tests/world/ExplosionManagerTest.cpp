@@ -1,7 +1,7 @@
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Random.h"
-#include "core/standins/EntityStandIns.h"
+#include "characters/EntityPlayer.h"
 #include "platform/RecordingInputSource.h"
 #include "render/Camera.h"
 #include "render/CameraManager.h"

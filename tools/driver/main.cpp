@@ -1,6 +1,6 @@
 // drovanta_driver --frames N [--step SECONDS] [--press FRAME:ACTION]...
 //                 [--shot FRAME:FILE.png]... [--shot-loading FILE.png] [--state]
-//                 [--actions]
+//                 [--actions] [--player]
 // drovanta_driver --bench [--frames N] [--step SECONDS]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
@@ -11,7 +11,8 @@
 // plugged in for the run. A shot at frame F saves that frame as the player would see it;
 // --shot-loading saves the loading screen as last presented during the load. With --state,
 // "frame N state S" is printed after each frame; with --actions, "frame N pressed A B ..." lists
-// the actions the frame's input poll found newly pressed. Exits 0 when the run completes (or the
+// the actions the frame's input poll found newly pressed; with --player, "frame N player S X Y Z
+// YAW" gives the player's state, position and heading. Exits 0 when the run completes (or the
 // game quits by itself), non-zero on any failure. With --bench, the load is followed by a few
 // frames to settle and then N measured frames (300 unless --frames says), after which the mean CPU
 // time per frame of the update and of the render submission (this thread's CPU time, so the GPU's
@@ -42,6 +43,7 @@ struct Options {
     bool printState = false;
     bool printActions = false;
     bool bench = false;
+    bool printPlayer = false;
 };
 
 int usage(const char* problem) {
@@ -49,7 +51,8 @@ int usage(const char* problem) {
         stderr,
         "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
         "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
-        "[--state] [--actions]\n       drovanta_driver --bench [--frames N] [--step SECONDS]\n",
+        "[--state] [--actions] [--player]\n"
+        "       drovanta_driver --bench [--frames N] [--step SECONDS]\n",
         problem);
     return 2;
 }
@@ -174,6 +177,8 @@ int main(int argc, char** argv) {
             options.printActions = true;
         } else if (arg == "--bench") {
             options.bench = true;
+        } else if (arg == "--player") {
+            options.printPlayer = true;
         } else if (arg == "--frames" && hasValue) {
             if (!parseInt(argv[++i], options.frames) || options.frames < 1) {
                 return usage("--frames needs a positive number");
@@ -210,7 +215,7 @@ int main(int argc, char** argv) {
     }
     if (options.bench &&
         (!options.presses.empty() || !options.shots.empty() || !options.loadingShot.empty() ||
-         options.printState || options.printActions)) {
+         options.printState || options.printActions || options.printPlayer)) {
         return usage("--bench takes only --frames and --step");
     }
     if (options.frames < 1 && !options.bench) {
@@ -286,6 +291,12 @@ int main(int argc, char** argv) {
         }
         if (options.printState) {
             std::printf("frame %d state %d\n", frame, g_game.state);
+        }
+        if (options.printPlayer) {
+            std::printf(
+                "frame %d player %d %.3f %.3f %.3f %.3f\n", frame, g_player.state,
+                static_cast<double>(g_player.position.x), static_cast<double>(g_player.position.y),
+                static_cast<double>(g_player.position.z), static_cast<double>(g_player.yaw));
         }
         if (options.printActions) {
             std::string pressed;

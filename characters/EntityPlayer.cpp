@@ -1,0 +1,933 @@
+#include "characters/EntityPlayer.h"
+
+#include "core/DebugText.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "core/MathHelpers.h"
+#include "core/Random.h"
+#include "world/CollisionWorld.h"
+#include "world/Objeto_colision_LOD.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t kYellow = 0xFFFFFF00;
+constexpr std::uint32_t kGreen = 0xFF00FF00;
+constexpr std::uint32_t kBlue = 0xFF0000FF;
+constexpr const char* kDataFolder = "./data/xml/";
+constexpr const char* kModelName = "feng_niu";
+// The weapon volume's reach in front of the feet and its height.
+constexpr float kWeaponReach = 1.0f;
+constexpr float kWeaponHeight = 1.0f;
+constexpr float kWeaponRadius = 1.0f;
+constexpr float kLineLength = 15.0f;
+
+float wrapAngle(float a) {
+    while (a > kPi) {
+        a -= 2.0f * kPi;
+    }
+    while (a < -kPi) {
+        a += 2.0f * kPi;
+    }
+    return a;
+}
+
+bool isSpecialMove(const std::string& move) {
+    return move == "fatality" || move == "area";
+}
+
+}  // namespace
+
+TEntityPlayer::TEntityPlayer() : IPersonaje(true, true, 0.0f) {
+    yaw = kPi;
+    modelPoints[0] = Vec3(-0.067f, 1.43f, 0.916f);
+    modelPoints[1] = Vec3(0.466f, 1.425f, 0.791f);
+    modelPoints[2] = Vec3(-0.587f, 1.42f, 0.705f);
+    updateWorldMatrix();
+}
+
+TEntityPlayer::~TEntityPlayer() {
+    // The collision world calls back into the player as the body leaves,
+    // which must happen while this is still a whole player.
+    dropBody();
+}
+
+// ---- loading ---------------------------------------------------------------
+
+void TEntityPlayer::loadFromXml(const std::string& file) {
+    XMLPlayer loader;
+    const std::string path = kDataFolder + file;
+    if (!loader.load(path)) {
+        LOG_WARNING("world", "player tuning %s not read, defaults used", path.c_str());
+    }
+    for (const LoadIssue& issue : loader.getIssues()) {
+        LOG_WARNING("world", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
+    }
+    applyTuning(loader.getTuning());
+    initFromCatalogue(kModelName, "");
+    createHitVolumes();
+}
+
+void TEntityPlayer::applyTuning(const TPlayerTuning& t) {
+    maxLife = t.maxLife;
+    attackSlotCount = t.attackSlotCount;
+    attackSlotCooldown = t.attackSlotCooldown;
+    maxBlock = t.maxBlock;
+    walkSpeed = t.walkSpeed;
+    dashTime = t.dashTime;
+    impactTime = t.impactTime;
+    explosionDelayMin = t.explosionDelayMin;
+    explosionDelayMax = t.explosionDelayMax;
+    shotIntervalMin = t.shotIntervalMin;
+    shotIntervalMax = t.shotIntervalMax;
+    shotInterval = t.shotIntervalMax;
+    bulletImpactTime = t.bulletImpactTime;
+    revolverMaxTime = t.revolverMaxTime;
+    maxBullets = t.maxBullets;
+    revolverDamage = t.revolverDamage;
+    revolverAreaDamage = t.revolverAreaDamage;
+    revolverAreaRadius = t.revolverAreaRadius;
+    rangeFar = t.rangeFar;
+    rangeNear = t.rangeNear;
+    stampedeFreqMin = t.stampedeFreqMin;
+    stampedeFreqMax = t.stampedeFreqMax;
+    forwardInertia = t.inertia;
+    setStateTable(t.states);
+    attackSlots = std::make_unique<CAttackSlots>(attackSlotCount, attackSlotCooldown);
+}
+
+void TEntityPlayer::createHitVolumes() {
+    bodyHitVolume = std::make_unique<CObjeto_colision_LOD>(kTagHitVolume);
+    bodyHitVolume->makeCapsule(3.0f, 2.0f);
+    areaHitVolume = std::make_unique<CObjeto_colision_LOD>(kTagHitVolume);
+    areaHitVolume->makeCapsule(5.0f, 2.0f);
+    lineHitVolume = std::make_unique<CObjeto_colision_LOD>(kTagHitVolume);
+    lineHitVolume->makeBox(2.5f, 2.0f, kLineLength);
+    weaponVolume = std::make_unique<CObjeto_colision_LOD>(kTagHitVolume);
+    weaponVolume->makeSphere(kWeaponRadius);
+    for (CObjeto_colision_LOD* v :
+         {bodyHitVolume.get(), areaHitVolume.get(), lineHitVolume.get(), weaponVolume.get()}) {
+        v->setOwner(this);
+    }
+    bodyHitVolume->setPosition(position.x, position.y, position.z);
+    placeVolumes();
+}
+
+void TEntityPlayer::reloadModel() {
+    deactivate();
+    position = Vec3(0.0f);
+    updateWorldMatrix();
+    activate();
+}
+
+void TEntityPlayer::loadCombos() {
+    XMLCombosParser loader;
+    const std::string path = std::string(kDataFolder) + XMLCombosParser::kFileName;
+    const bool ok = comboDocument_.empty()
+                        ? loader.load(path)
+                        : loader.loadText(comboDocument_, XMLCombosParser::kFileName);
+    if (!ok) {
+        LOG_WARNING("world", "combo diagram %s not read: no melee moves", path.c_str());
+    }
+    combos = loader.getCombos();
+    comboTimer = 0.0f;
+    switchTime = 0.0f;
+    nextMove.clear();
+    nextChosen = false;
+    blendStarted = false;
+    areaTriggered = false;
+}
+
+// ---- services --------------------------------------------------------------
+
+void TEntityPlayer::debugLine(const std::string& text, std::uint32_t colour, bool top) {
+    if (services_.debugText != nullptr) {
+        services_.debugText->addLine(text, colour, top);
+    }
+}
+
+void TEntityPlayer::stateLine(const char* name) {
+    debugLine(std::string("PLAYER STATE: ") + name);
+}
+
+bool TEntityPlayer::isPlaying() const {
+    return !services_.gameState || services_.gameState() == kGameStatePlaying;
+}
+
+bool TEntityPlayer::pressed(int action) const {
+    return services_.input != nullptr && services_.input->isPressed(action);
+}
+
+bool TEntityPlayer::down(int action) const {
+    return services_.input != nullptr && services_.input->isDown(action);
+}
+
+float TEntityPlayer::value(int action) const {
+    return services_.input != nullptr ? services_.input->getValue(action) : 0.0f;
+}
+
+float TEntityPlayer::cameraYaw() const {
+    return services_.cameraYaw ? services_.cameraYaw() : 0.0f;
+}
+
+void TEntityPlayer::sound(const std::string& name, bool restart) {
+    if (services_.playSound) {
+        services_.playSound(name, restart);
+    }
+}
+
+void TEntityPlayer::effect(const std::string& name, const Vec3& where, float effectYaw) {
+    if (services_.spawnEffect) {
+        services_.spawnEffect(name, where, effectYaw);
+    }
+}
+
+void TEntityPlayer::strikeFeedback() {
+    if (services_.input != nullptr) {
+        services_.input->startRumble(0.15f, 1.0f);
+    }
+    if (services_.cameraShake) {
+        services_.cameraShake();
+    }
+}
+
+// ---- per frame -------------------------------------------------------------
+
+void TEntityPlayer::stateInit() {
+    if (!isPlaying()) {
+        return;
+    }
+    stateTimer = 0.0f;
+    block = maxBlock;
+    life = maxLife;
+    stateLine("INIT");
+    regenTimer = 0.0f;
+    moveYawReference = cameraYaw();
+    initialYaw = yaw;
+    loadCombos();
+    setAnimState(kPlayerIdle);
+}
+
+void TEntityPlayer::update(float dt) {
+    if (services_.debugText != nullptr) {
+        services_.debugText->addLinef(CDebugText::kDefaultColour, true, "ELAPSED TIME: %f",
+                                      static_cast<double>(dt));
+    }
+    frameDt = dt;
+    if (pressed(kPlayerSkip) && noControl && services_.cutsceneInterruptible &&
+        services_.stopCutscene && services_.cutsceneInterruptible()) {
+        services_.stopCutscene();
+    }
+    const int gameState = services_.gameState ? services_.gameState() : kGameStatePlaying;
+    const bool frozen = gameState == kGameStatePaused || gameState == kGameStateTutorial;
+    if (frozen || noControl) {
+        debugLine("GAME PAUSED", kYellow);
+        // In a cutscene the player keeps animating.
+        if (!frozen) {
+            updateSkeleton(dt);
+        }
+    } else {
+        regenTimer += dt;
+        if (regenTimer > kRegenDelay && state != kPlayerImpact && state != kPlayerDying &&
+            state != kPlayerCorpse && !isInRevolverMode()) {
+            // Regeneration only ever raises life: a maximum above the cap
+            // is not cut down to it.
+            if (life < kRegenCap) {
+                life = std::min(life + kRegenStep, kRegenCap);
+            }
+            regenTimer -= 1.0f;
+        }
+        comboTimer += dt;
+
+        switch (state) {
+            case kPlayerInit:
+                stateInit();
+                break;
+            case kPlayerIdle:
+                updateIdle();
+                break;
+            case kPlayerRunning:
+                updateRunning();
+                break;
+            case kPlayerAttacking:
+                updateAttacking();
+                break;
+            case kPlayerStartBlock:
+                updateStartBlock(dt);
+                break;
+            case kPlayerBlocking:
+                updateBlocking();
+                break;
+            case kPlayerStopBlock:
+                updateStopBlock(dt);
+                break;
+            case kPlayerDashing:
+                updateDashing(dt);
+                break;
+            case kPlayerImpact:
+                updateImpact(dt);
+                break;
+            case kPlayerDying:
+                updateDying(dt);
+                break;
+            case kPlayerCorpse:
+                stateLine("CORPSE");
+                break;
+            default:
+                updateNotBuilt();
+                break;
+        }
+
+        applyMovement(dt);
+        updateSkeleton(dt);
+        if (bodyCollision != nullptr) {
+            bodyCollision->setPosition(position.x, position.y + bodyCollision->getSizeY() * 0.5f,
+                                       position.z);
+        }
+        placeVolumes();
+        applyMeleeHits(weaponVolume.get(), damageActive, true);
+        applyMeleeHits(areaHitVolume.get(), areaHitActive, false);
+        applyMeleeHits(lineHitVolume.get(), lineHitActive, false);
+        if (attackSlots) {
+            attackSlots->update(dt);
+        }
+    }
+
+    if (services_.debugText != nullptr) {
+        CDebugText& text = *services_.debugText;
+        text.addLinef(kGreen, false, "LIFE: [%d / 100]", life);
+        text.addLinef(kBlue, false, "BLOCK: [%d / 40]", block);
+        text.addLine("[M / B] adds bullets [N / RShoulder] removes bullets");
+        text.addLine("[B / START] simulates being hit");
+        text.addLinef(CDebugText::kDefaultColour, true, "SLOTS: [ %d / %d ]",
+                      attackSlots ? attackSlots->getFree() : 0, attackSlotCount);
+        text.addLinef(CDebugText::kDefaultColour, true, "YAW: [%4.5f]", static_cast<double>(yaw));
+    }
+}
+
+void TEntityPlayer::placeVolumes() {
+    const Vec3 ahead = directionFromYaw(yaw);
+    if (areaHitVolume != nullptr) {
+        areaHitVolume->setPosition(position.x, position.y, position.z);
+    }
+    if (lineHitVolume != nullptr) {
+        // The long box lies in front of the player, along its heading.
+        const Vec3 c = position + ahead * (kLineLength * 0.5f);
+        lineHitVolume->setPosition(c.x, c.y, c.z);
+        lineHitVolume->setRotationAxisAngle(false, true, false, yaw);
+    }
+    if (weaponVolume != nullptr) {
+        const Vec3 w = position + ahead * kWeaponReach;
+        weaponVolume->setPosition(w.x, w.y + kWeaponHeight, w.z);
+    }
+}
+
+// ---- steering --------------------------------------------------------------
+
+bool TEntityPlayer::turnByButtons(bool up, bool left, bool downButton, bool right,
+                                  float cameraYawNow, float turnTime) {
+    float angle = 0.0f;
+    if (up) {
+        angle = left ? kPi * 0.25f : (right ? -kPi * 0.25f : 0.0f);
+    } else if (downButton) {
+        angle = left ? kPi * 0.75f : (right ? -kPi * 0.75f : kPi);
+    } else if (left) {
+        angle = kHalfPi;
+    } else if (right) {
+        angle = -kHalfPi;
+    } else {
+        return false;
+    }
+    float aim = 0.0f;
+    if (angle != initialYaw) {
+        // A new direction latches the camera's yaw, so turning the camera
+        // while the same buttons stay held does not swing the run around.
+        initialYaw = angle;
+        moveYawReference = cameraYaw();
+        aim = angle + moveYawReference;
+    } else {
+        aim = angle + cameraYawNow;
+    }
+    turnTowards(frameDt, wrapAngle(aim), turnTime);
+    return true;
+}
+
+bool TEntityPlayer::steerByInput(float turnTime, bool followCamera) {
+    float camera = moveYawReference;
+    if (followCamera) {
+        camera = cameraYaw();
+        moveYawReference = camera;
+    }
+    const float x = value(kPlayerStickX);
+    const float y = value(kPlayerStickY);
+    if (x == 0.0f && y == 0.0f) {
+        return turnByButtons(down(kPlayerUp), down(kPlayerLeft), down(kPlayerDown),
+                             down(kPlayerRight), camera, turnTime);
+    }
+    turnTowards(frameDt, wrapAngle(std::atan2(-x, y) + cameraYaw()), turnTime);
+    return true;
+}
+
+bool TEntityPlayer::readDashDirection() {
+    const float x = value(kPlayerStickX);
+    const float y = value(kPlayerStickY);
+    if (x == 0.0f && y == 0.0f) {
+        stickNeutral = true;
+        return turnByButtons(pressed(kPlayerUp), pressed(kPlayerLeft), pressed(kPlayerDown),
+                             pressed(kPlayerRight), cameraYaw(), 0.2f);
+    }
+    if (!stickNeutral) {
+        return false;
+    }
+    turnTowards(frameDt, wrapAngle(std::atan2(-x, y) + cameraYaw()), 0.2f);
+    return true;
+}
+
+// ---- locomotion ------------------------------------------------------------
+
+bool TEntityPlayer::startAttack() {
+    const bool strong = pressed(kPlayerStrong);
+    const bool weak = pressed(kPlayerWeak);
+    if (strong) {
+        currentMove = "afuerte1";
+        sound("whoosh", false);
+    }
+    if (weak) {
+        currentMove = "adebil1";
+        sound("whoosh", false);
+    }
+    return strong || weak;
+}
+
+void TEntityPlayer::enterAttack(const char* fromAnimation) {
+    setAnimState(kPlayerAttacking);
+    stateTimer = 0.0f;
+    comboTimer = 0.0f;
+    switchTime = 0.0f;
+    nextMove.clear();
+    nextChosen = false;
+    blendStarted = false;
+    areaTriggered = false;
+    stampedePhase = 0;
+    inputQueue.clear();
+    applyTransition(fromAnimation, currentMove);
+    currentAnim = currentMove;
+}
+
+void TEntityPlayer::enterGuard() {
+    stateTimer = 0.0f;
+    setAnimState(kPlayerStartBlock);
+}
+
+void TEntityPlayer::updateIdle() {
+    stateLine("IDLE");
+    if (startAttack()) {
+        enterAttack("idle");
+    } else if (steerByInput(0.2f, true)) {
+        setAnimState(kPlayerRunning);
+    } else if (pressed(kPlayerGuard)) {
+        enterGuard();
+    } else if (bullets == 6 && pressed(kPlayerRevolver)) {
+        setAnimState(kPlayerRevolverStart);
+    } else if (abductionStep) {
+        abductionStep = false;
+        stateTimer = 0.0f;
+        setAnimState(kPlayerPreAbduction);
+    }
+}
+
+void TEntityPlayer::updateRunning() {
+    stateLine("RUNNING");
+    if (startAttack()) {
+        enterAttack("run");
+    } else if (pressed(kPlayerGuard)) {
+        enterGuard();
+        stickNeutral = false;
+    } else if (steerByInput(0.2f, false)) {
+        forwardRequest = walkSpeed;
+    } else {
+        setAnimState(kPlayerIdle);
+    }
+}
+
+// ---- melee -----------------------------------------------------------------
+
+void TEntityPlayer::bufferAttackInput() {
+    for (int action : {kPlayerStrong, kPlayerWeak, kPlayerRevolver}) {
+        if (pressed(action)) {
+            inputQueue.push_back(action);
+        }
+    }
+}
+
+void TEntityPlayer::clearAttack() {
+    damageActive = false;
+    areaHitActive = false;
+    lineHitActive = false;
+    hitList.clear();
+}
+
+void TEntityPlayer::updateAttacking() {
+    bufferAttackInput();
+    stateLine("ATTACKING");
+    const float t = comboTimer;
+    const TComboRecord& move = combo(currentMove);
+
+    if (move.duration <= t) {
+        setAnimState(kPlayerIdle);
+        clearAttack();
+        return;
+    }
+
+    if (!areaTriggered) {
+        if (currentMove == "fatality") {
+            updateStampede();
+        } else if (currentMove == "area" && t >= 2.0f) {
+            effect("vacas_area.xml", position, yaw);
+            sound("area", true);
+            areaTriggered = true;
+            areaHitActive = true;
+        }
+    }
+
+    updateFeetLock(t, move.feetLockedAtStart, move.lockWindow1Start, move.lockWindow1End,
+                   move.lockWindow2Start, move.lockWindow2End);
+
+    if (move.blendOut && !nextChosen && move.blendOutStart <= t && t < move.duration) {
+        if (!blendStarted) {
+            blendStarted = true;
+            applyTransition(currentMove, "idle");
+            currentAnim = "idle";
+            bullets = std::max(0, bullets - pendingBulletCost);
+            pendingBulletCost = 0;
+            if (isSpecialMove(currentMove)) {
+                invulnerable = false;
+            }
+            if (currentMove == "fatality") {
+                if (services_.setCameraBone) {
+                    services_.setCameraBone("");
+                }
+                if (services_.setCameraTransitionTime) {
+                    services_.setCameraTransitionTime(savedTransitionTime);
+                }
+            }
+        }
+        // Leaving the move early closes its hit volumes with it, the
+        // weapon's too: nothing strikes from a run or a guard.
+        if (steerByInput(1.2f, true)) {
+            setAnimState(kPlayerRunning);
+            clearAttack();
+            return;
+        }
+        if (down(kPlayerGuard)) {
+            enterGuard();
+            clearAttack();
+            return;
+        }
+    }
+
+    if (t >= move.damageEnd) {
+        if (damageActive) {
+            damageActive = false;
+            if (currentMove != "fatality") {
+                currentDamage = 0.0f;
+            }
+            hitList.clear();
+        }
+    } else if (t >= move.damageStart && !damageActive) {
+        damageActive = true;
+        currentDamage = move.damageAmount;
+    }
+
+    if (nextChosen) {
+        if (switchTime <= t) {
+            applyTransition(currentMove, nextMove);
+            currentMove = nextMove;
+            currentAnim = currentMove;
+            comboTimer = 0.0f;
+            nextMove.clear();
+            switchTime = 0.0f;
+            currentDamage = 0.0f;
+            nextChosen = false;
+            blendStarted = false;
+            areaTriggered = false;
+            stampedePhase = 0;
+            clearAttack();
+            if (!isSpecialMove(currentMove)) {
+                sound("whoosh", false);
+            } else {
+                invulnerable = true;
+            }
+            if (currentMove == "fatality") {
+                if (services_.setCameraBone) {
+                    services_.setCameraBone("Bip01");
+                }
+                if (services_.cameraTransitionTime) {
+                    savedTransitionTime = services_.cameraTransitionTime();
+                }
+                if (services_.setCameraTransitionTime) {
+                    services_.setCameraTransitionTime(0.01f);
+                }
+            }
+        }
+    } else if (!inputQueue.empty()) {
+        const int button = inputQueue.front();
+        bool windowOpen = false;
+        for (const TComboTransition& tr : move.transitions) {
+            if (tr.windowIn <= t && t <= tr.windowOut && bullets >= tr.bulletCost) {
+                windowOpen = true;
+                if (tr.button == button) {
+                    nextChosen = true;
+                    if (!inputQueue.empty()) {
+                        inputQueue.pop_front();
+                    }
+                    nextMove = tr.nextAnimation;
+                    switchTime = tr.switchTime;
+                    pendingBulletCost = tr.bulletCost;
+                }
+            }
+        }
+        if (windowOpen && !nextChosen) {
+            inputQueue.clear();
+        }
+    }
+}
+
+bool TEntityPlayer::updateFeetLock(float t, bool lockedAtStart, float ini1, float fin1, float ini2,
+                                   float fin2) {
+    if (services_.debugText != nullptr) {
+        services_.debugText->addLinef(
+            kYellow, true,
+            "Datos bloqueo pies: timer %4.2f ini1 %4.2f fin1 %4.2f ini2 %4.2f fin2 %4.2f",
+            static_cast<double>(t * 30.0f), static_cast<double>(ini1 * 30.0f),
+            static_cast<double>(fin1 * 30.0f), static_cast<double>(ini2 * 30.0f),
+            static_cast<double>(fin2 * 30.0f));
+    }
+    bool locked = false;
+    if (fin1 != 0.0f) {
+        bool inside = false;
+        if (t >= ini1 && t <= fin1) {
+            inside = true;
+        } else if (t > fin1) {
+            inside = t >= ini2 && t <= fin2;
+        }
+        locked = inside == !lockedAtStart;
+    }
+    if (!locked) {
+        if (!steerByInput(1.2f, true)) {
+            faceNearestEnemy();
+        }
+        debugLine("PUEDE MOVERSE", kYellow);
+    }
+    return locked;
+}
+
+void TEntityPlayer::faceNearestEnemy() {
+    CCollisionWorld* world = getCollisionWorld();
+    if (world == nullptr || bodyHitVolume == nullptr) {
+        return;
+    }
+    bodyHitVolume->setPosition(position.x, position.y, position.z);
+    const std::vector<CObjeto_colision*> near =
+        world->queryCharactersTouching(bodyHitVolume.get(), bodyCollision.get());
+    if (near.empty()) {
+        return;
+    }
+    auto yawTo = [this](CObjeto_colision* body) {
+        const IEntity3D* owner = static_cast<CObjeto_colision_LOD*>(body)->getOwner();
+        const Vec3 p = owner != nullptr ? owner->position : position;
+        return yawFromDirection(p - position);
+    };
+    float goal = yawTo(near.front());
+    if (near.size() > 1) {
+        // Several in reach: keep the heading when one is already ahead,
+        // else turn to the one that needs the smallest turn.
+        goal = yaw;
+        float best = 99999.0f;
+        bool ahead = false;
+        for (CObjeto_colision* body : near) {
+            const float a = yawTo(body);
+            const float d = angleDifference(yaw, a);
+            if (std::fabs(d) <= kFacingTolerance) {
+                ahead = true;
+                break;
+            }
+            if (std::fabs(d) < best) {
+                best = std::fabs(d);
+                goal = a;
+            }
+        }
+        if (ahead) {
+            goal = yaw;
+        }
+    }
+    turnTowards(frameDt, goal, 1.2f);
+}
+
+void TEntityPlayer::applyMeleeHits(CObjeto_colision* volume, bool active, bool isWeapon) {
+    CCollisionWorld* world = getCollisionWorld();
+    if (!active || volume == nullptr || world == nullptr) {
+        return;
+    }
+    const std::vector<CObjeto_colision*> touched =
+        world->queryCharactersTouching(volume, bodyCollision.get());
+    for (CObjeto_colision* body : touched) {
+        // A character an earlier strike of this loop killed may have left
+        // the world (and been deleted) already.
+        const std::vector<CObjeto_colision*>& present = world->getCharacters();
+        if (std::find(present.begin(), present.end(), body) == present.end()) {
+            continue;
+        }
+        auto* owner =
+            dynamic_cast<IPersonaje*>(static_cast<CObjeto_colision_LOD*>(body)->getOwner());
+        const bool ownerUntouchable = owner != nullptr && owner->untouchable;
+        const bool listed = std::find(hitList.begin(), hitList.end(), body) != hitList.end();
+        if (listed) {
+            if (ownerUntouchable) {
+                continue;
+            }
+            strikeFeedback();
+            hitCharacter(body);
+            continue;
+        }
+        hitList.push_back(body);
+        strikeFeedback();
+        if (currentMove == "fatality") {
+            if (isWeapon) {
+                if (randomInt(0, 4) > 1) {
+                    hitCharacter(body);
+                } else if (owner != nullptr &&
+                           owner->receiveDamage(static_cast<int>(currentDamage)) <= 0) {
+                    addBullet();
+                }
+            } else if (!ownerUntouchable) {
+                hitCharacter(body);
+            }
+        } else {
+            hitCharacter(body);
+        }
+    }
+}
+
+void TEntityPlayer::hitCharacter(CObjeto_colision* body) {
+    IEntity3D* owner = static_cast<CObjeto_colision_LOD*>(body)->getOwner();
+    if (owner == nullptr) {
+        return;
+    }
+    const Vec3 source = position;
+    if (owner->hit(static_cast<int>(currentDamage), &source) <= 0) {
+        addBullet();
+    }
+}
+
+void TEntityPlayer::updateStampede() {
+    const float t = comboTimer;
+    switch (stampedePhase) {
+        case 0:
+            if (t >= 1.0f / 6.0f) {
+                stampedePhase = 1;
+            }
+            break;
+        case 1:
+            if (t >= 16.0f / 30.0f) {
+                effect("humo_suelo.xml", position + Vec3(0.0f, 0.15f, 0.0f), 0.0f);
+                stampedeTimer = 0.0f;
+                stampedeDelay = randomFloat(stampedeFreqMin, stampedeFreqMax);
+                stampedePhase = 2;
+            }
+            break;
+        case 2:
+            stampedeTimer += frameDt;
+            if (stampedeTimer >= stampedeDelay) {
+                stampedeDelay = randomFloat(stampedeFreqMin, stampedeFreqMax);
+                sound("whoosh", true);
+                stampedeTimer = 0.0f;
+            }
+            if (t >= 47.0f / 30.0f) {
+                stampedePhase = 3;
+            }
+            break;
+        case 3:
+            if (t >= 2.4f) {
+                effect("humo_suelo.xml", position + Vec3(0.0f, 0.15f, 0.0f), 0.0f);
+                stampedePhase = 4;
+            }
+            break;
+        default:
+            if (t >= 2.9f) {
+                effect("estampida.xml", position + directionFromYaw(yaw) * 1.5f, yaw);
+                sound("stampede", true);
+                areaTriggered = true;
+                lineHitActive = true;
+                stampedePhase = 0;
+            }
+            break;
+    }
+}
+
+void TEntityPlayer::addBullet() {
+    if (bullets < maxBullets) {
+        ++bullets;
+    }
+}
+
+// ---- guard, dash, hits -----------------------------------------------------
+
+void TEntityPlayer::updateStartBlock(float dt) {
+    stateLine("START_BLOCK");
+    stateTimer += dt;
+    if (stateTimer > kGuardRampTime) {
+        setAnimState(kPlayerBlocking);
+    }
+}
+
+void TEntityPlayer::updateBlocking() {
+    stateLine("BLOCKING");
+    if (!down(kPlayerGuard)) {
+        stateTimer = 0.0f;
+        setAnimState(kPlayerStopBlock);
+    } else if (readDashDirection()) {
+        if (attackSlots) {
+            attackSlots->block();
+        }
+        stateTimer = 0.0f;
+        invulnerable = true;
+        setAnimState(kPlayerDashing);
+    }
+}
+
+void TEntityPlayer::updateStopBlock(float dt) {
+    stateLine("STOP_BLOCK");
+    stateTimer += dt;
+    if (stateTimer > kGuardRampTime) {
+        setAnimState(kPlayerIdle);
+        block = kGuardRefill;
+    }
+}
+
+void TEntityPlayer::updateDashing(float dt) {
+    stateLine("DASHING");
+    stateTimer += dt;
+    turnTowards(dt, targetYaw, 0.2f);
+    if (!dashWindow && stateTimer > 0.5f) {
+        dashWindow = true;
+    }
+    if (dashWindow && stateTimer > dashTime - 0.25f) {
+        dashWindow = false;
+    }
+    if (stateTimer > dashTime) {
+        setAnimState(kPlayerIdle);
+        resetAttackSlots();
+        invulnerable = false;
+        dashWindow = false;
+    }
+}
+
+void TEntityPlayer::updateImpact(float dt) {
+    stateLine("IMPACT");
+    block = maxBlock;
+    stateTimer += dt;
+    if (stateTimer > impactTime) {
+        stateTimer = 0.0f;
+        untouchable = false;
+        setAnimState(life > 0 ? kPlayerIdle : kPlayerDying);
+    }
+}
+
+void TEntityPlayer::updateDying(float dt) {
+    stateLine("DYING");
+    untouchable = false;
+    stateTimer += dt;
+    if (stateTimer > kDyingTime) {
+        setAnimState(kPlayerCorpse);
+    }
+}
+
+void TEntityPlayer::updateNotBuilt() {
+    // The revolver and the abduction are not part of this player yet: their
+    // states hand control straight back.
+    stateLine(stateName(state).c_str());
+    setAnimState(kPlayerIdle);
+}
+
+int TEntityPlayer::receiveHit(int damage, const Vec3*) {
+    if (invulnerable || life <= 0 || state == kPlayerDying || state == kPlayerCorpse ||
+        isInRevolverMode()) {
+        return life;
+    }
+    life -= damage;
+    untouchable = true;
+    sound("impacto", false);
+    effect("impacto_feng.xml", position + Vec3(0.0f, randomFloat(0.8f, 1.3f), 0.0f), yaw);
+    setAnimState(life < 1 ? kPlayerDying : kPlayerImpact);
+    stateTimer = 0.0f;
+    regenTimer = 0.0f;
+    if (services_.input != nullptr) {
+        services_.input->startRumble(0.25f, 1.0f);
+    }
+    currentDamage = 0.0f;
+    damageActive = false;
+    hitList.clear();
+    dashWindow = false;
+    return life;
+}
+
+void TEntityPlayer::guardHit(int damage) {
+    block -= damage;
+    sound("guardia", true);
+    const Vec3 body = bodyCollision != nullptr ? bodyCollision->getPosition() : position;
+    effect("guardia.xml", body, 0.0f);
+}
+
+void TEntityPlayer::forgetCharacter(CObjeto_colision* body) {
+    auto it = std::find(hitList.begin(), hitList.end(), body);
+    if (it != hitList.end()) {
+        hitList.erase(it);
+    }
+}
+
+bool TEntityPlayer::isAttackFromBehind(const IEntity& attacker) const {
+    return std::fabs(angleDifference(attacker.yaw, yaw)) <= kHalfPi;
+}
+
+// ---- the interface others call ---------------------------------------------
+
+void TEntityPlayer::stopMovement(bool toIdle) {
+    forwardRequest = 0.0f;
+    speed = 0.0f;
+    invulnerable = false;
+    damageActive = false;
+    areaHitActive = false;
+    lineHitActive = false;
+    if (toIdle) {
+        setAnimState(kPlayerIdle);
+    }
+}
+
+void TEntityPlayer::switchBossCamera(bool forceFar) {
+    int mode = 0;
+    if (forceFar) {
+        bossCameraFar = false;
+        mode = 7;
+    } else {
+        bossCameraFar = !bossCameraFar;
+        mode = bossCameraFar ? 6 : 8;
+    }
+    if (services_.setCameraMode) {
+        services_.setCameraMode(mode);
+    }
+    if (forceFar) {
+        bossCameraFar = true;
+    }
+}
+
+void TEntityPlayer::enterCutscene() {
+    noControl = true;
+    damageActive = false;
+    areaHitActive = false;
+    lineHitActive = false;
+    invulnerable = false;
+    setAnimState(kPlayerIdle);
+}

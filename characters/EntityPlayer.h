@@ -1,0 +1,303 @@
+#pragma once
+
+// The one player character: a cowboy who runs, fights with melee combos,
+// guards, dashes and takes hits. Built once at start-up, tuned from
+// player.xml, reused by every level; the game calls update once a frame.
+//
+// Attackers never set its states: they call guardHit or receiveHit. The
+// characters its attacks strike are found through the collision world's hit
+// queries and struck through IEntity3D::hit.
+
+#include "characters/AttackSlots.h"
+#include "characters/Personaje.h"
+#include "characters/XMLCombosParser.h"
+#include "characters/XMLPlayer.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDebugText;
+class CInput;
+class CObjeto_colision_LOD;
+
+// What the player reaches of the game. Any part may be left empty: a null
+// input reads no action, no debug text writes no lines, an empty camera
+// yaw reads 0, an empty game state reads as playing, and the feedback
+// hooks (sounds, rumble, shake) do nothing.
+struct TPlayerServices {
+    CInput* input = nullptr;
+    CDebugText* debugText = nullptr;
+    // The game state (2 playing, 3 pause, 4 tutorial screen).
+    std::function<int()> gameState;
+    // The follow camera's current yaw, which the controls are relative to.
+    std::function<float()> cameraYaw;
+    // (sound name, restart a playing channel)
+    std::function<void(const std::string&, bool)> playSound;
+    std::function<void()> cameraShake;
+    // The skip action stops a cutscene that may be interrupted.
+    std::function<bool()> cutsceneInterruptible;
+    std::function<void()> stopCutscene;
+    // (effect file under particulas/, position, yaw): a one-shot effect.
+    std::function<void(const std::string&, const Vec3&, float)> spawnEffect;
+    // Asks the camera manager for a camera mode.
+    std::function<void(int)> setCameraMode;
+    // The bone of the followed entity the camera follows ("" for none), and
+    // the camera's transition time; the stampede holds the camera on the
+    // hips and puts the time back afterwards.
+    std::function<void(const std::string&)> setCameraBone;
+    std::function<float()> cameraTransitionTime;
+    std::function<void(float)> setCameraTransitionTime;
+};
+
+// The player's states. 7 to 16 are the revolver, 20 to 25 the abduction.
+enum PlayerState {
+    kPlayerInit = -1,
+    kPlayerIdle = 0,
+    kPlayerRunning = 1,
+    kPlayerAttacking = 2,
+    kPlayerStartBlock = 3,
+    kPlayerBlocking = 4,
+    kPlayerStopBlock = 5,
+    kPlayerDashing = 6,
+    kPlayerRevolverStart = 7,
+    kPlayerRevolverLast = 16,
+    kPlayerImpact = 17,
+    kPlayerDying = 18,
+    kPlayerCorpse = 19,
+    kPlayerPreAbduction = 20,
+    kPlayerStateCount = 27,  // -1 to 25
+};
+
+// The input actions the player reads.
+enum PlayerAction {
+    kPlayerLeft = 0,
+    kPlayerRight = 1,
+    kPlayerUp = 2,
+    kPlayerDown = 3,
+    kPlayerStickX = 4,
+    kPlayerStickY = 5,
+    kPlayerStrong = 6,
+    kPlayerWeak = 7,
+    kPlayerRevolver = 8,
+    kPlayerGuard = 9,
+    kPlayerSkip = 10,
+};
+
+class TEntityPlayer : public IPersonaje {
+public:
+    static constexpr int kGameStatePlaying = 2;
+    static constexpr int kGameStatePaused = 3;
+    static constexpr int kGameStateTutorial = 4;
+    // Regeneration: after this long unhurt, 5 life a second up to 100.
+    static constexpr float kRegenDelay = 3.5f;
+    static constexpr int kRegenStep = 5;
+    static constexpr int kRegenCap = 100;
+    static constexpr float kGuardRampTime = 1.0f / 6.0f;
+    static constexpr int kGuardRefill = 40;
+    static constexpr float kDyingTime = 1.0f;
+    // Within this angle of an enemy the automatic facing keeps the yaw.
+    static constexpr float kFacingTolerance = 0.2617994f;
+
+    TEntityPlayer();
+    ~TEntityPlayer() override;
+
+    void setServices(const TPlayerServices& services) { services_ = services; }
+    const TPlayerServices& getServices() const { return services_; }
+
+    // --- loading ---
+    // Reads "./data/xml/" + file, takes its tuning and state table, the
+    // model "feng_niu" and the hit volumes.
+    void loadFromXml(const std::string& file);
+    // The tuning part of loadFromXml, without the model (tests).
+    void applyTuning(const TPlayerTuning& tuning);
+    void reloadModel();
+    // The model (and the body) again from the catalogue entry of that name.
+    void reinitModel(const std::string& catalogueName) { initFromCatalogue(catalogueName, ""); }
+    // Reads the combo diagram again (every level start and restart). A
+    // document handed in by setComboDocument is read instead of the file.
+    void loadCombos();
+    void setComboDocument(const std::string& xml) { comboDocument_ = xml; }
+    // The hit volumes; loadFromXml builds them, tests may call it alone.
+    void createHitVolumes();
+
+    // --- per frame ---
+    void update(float dt) override;
+    void reset() override {}
+    // The handler of state -1: runs only while the game is playing.
+    void stateInit();
+
+    // --- hits ---
+    int hit(int damage, const Vec3* source) override { return receiveHit(damage, source); }
+    // A hit that got past the guard; returns the life left. Ignored while
+    // invulnerable, dead or in revolver mode.
+    int receiveHit(int damage, const Vec3* source);
+    // A guarded hit costs guard points only.
+    void guardHit(int damage);
+    // The collision world calls it before a character's body leaves.
+    virtual void forgetCharacter(CObjeto_colision* body);
+    // An attacker's rule for choosing guardHit: it reaches the player's back
+    // when it faces within 90 degrees of the player's own heading.
+    bool isAttackFromBehind(const IEntity& attacker) const;
+
+    // --- the interface others call ---
+    void stopMovement(bool toIdle);
+    bool isInRevolverMode() const { return state >= 7 && state <= 16; }
+    bool isAimingRevolver() const {
+        return state == 7 || state == 8 || state == 9 || state == 10 || state == 15 || state == 16;
+    }
+    // The camera manager tells the player the mode it stores for him.
+    void setCameraMode(int mode) { cameraMode = mode; }
+    void switchBossCamera(bool forceFar);
+    bool isBlocking() const { return state >= 3 && state <= 5; }
+    CObjeto_colision_LOD* getBodyObject() const { return bodyCollision.get(); }
+    // The weapon's own volume: the combos strike with it.
+    CObjeto_colision_LOD* getBodyCollision() const { return weaponVolume.get(); }
+    bool isDealingDamage() const { return damageActive; }
+    int takeAttackSlot() { return attackSlots ? attackSlots->take() : -1; }
+    void releaseAttackSlot(int slot) {
+        if (attackSlots) {
+            attackSlots->release(slot);
+        }
+    }
+    void resetAttackSlots() {
+        if (attackSlots) {
+            attackSlots->reset();
+        }
+    }
+    void enterCutscene();
+    void leaveCutscene() { noControl = false; }
+    void advanceAbductionStep() { abductionStep = true; }
+    void saveCheckpoint(int n) {
+        checkpoint = n;
+        savedBullets = bullets;
+    }
+    int getCheckpoint() const { return checkpoint; }
+    void restoreCheckpointBullets() { bullets = savedBullets; }
+    void addBullet();
+    void removeBullet() {
+        if (bullets > 0) {
+            --bullets;
+        }
+    }
+    void setBossRange() { rangeFar = 300.0f; }
+
+    // --- steering (locomotion, guard and dash) ---
+    bool turnByButtons(bool up, bool left, bool down, bool right, float cameraYaw, float turnTime);
+    bool steerByInput(float turnTime, bool followCamera);
+    bool readDashDirection();
+
+    // --- melee ---
+    bool startAttack();
+    void bufferAttackInput();
+    void applyMeleeHits(CObjeto_colision* volume, bool active, bool isWeapon);
+    void hitCharacter(CObjeto_colision* body);
+    void faceNearestEnemy();
+    // True when the feet are locked at time t of the move.
+    bool updateFeetLock(float t, bool lockedAtStart, float ini1, float fin1, float ini2,
+                        float fin2);
+    void updateStampede();
+    // The record of a move; a name the diagram lacks enters an empty one.
+    TComboRecord& combo(const std::string& name) { return combos[name]; }
+
+    // --- tuning (player.xml) ---
+    int maxLife = 0;
+    int attackSlotCount = 0;
+    float attackSlotCooldown = 0.0f;
+    int maxBlock = 0;
+    float walkSpeed = 0.0f;
+    float dashTime = 0.0f;
+    float impactTime = 0.0f;
+    float explosionDelayMin = 0.0f, explosionDelayMax = 0.0f;
+    float shotIntervalMin = 0.0f, shotIntervalMax = 0.0f, shotInterval = 0.0f;
+    float bulletImpactTime = 0.0f;
+    float revolverMaxTime = 0.0f;
+    int maxBullets = 0;
+    int revolverDamage = 0, revolverAreaDamage = 0;
+    float revolverAreaRadius = 0.0f;
+    float rangeFar = 0.0f, rangeNear = 0.0f;
+    float stampedeFreqMin = 0.0f, stampedeFreqMax = 0.0f;
+    // Model points the revolver aims from.
+    Vec3 modelPoints[3];
+
+    // --- combat and state ---
+    int block = 0;
+    bool damageActive = false;
+    float currentDamage = 0.0f;
+    // The character bodies the current attack has touched.
+    std::vector<CObjeto_colision*> hitList;
+    float frameDt = 0.0f;
+    float stateTimer = 0.0f;
+    float regenTimer = 0.0f;
+    float comboTimer = 0.0f;
+    std::string currentMove;
+    std::string nextMove;
+    float switchTime = 0.0f;
+    int pendingBulletCost = 0;
+    bool nextChosen = false;
+    bool blendStarted = false;
+    std::deque<int> inputQueue;
+    bool areaHitActive = false;
+    bool lineHitActive = false;
+    bool areaTriggered = false;
+    int stampedePhase = 0;
+    float stampedeTimer = 0.0f;
+    float stampedeDelay = 0.0f;
+    float moveYawReference = 0.0f;
+    float initialYaw = 0.0f;
+    bool stickNeutral = false;
+    std::unique_ptr<CAttackSlots> attackSlots;
+    bool invulnerable = false;
+    int checkpoint = 0;
+    int savedBullets = 0;
+    bool abductionStep = false;
+    int bullets = 0;
+    bool invisible = false;
+    bool noControl = false;
+    bool noPause = false;
+    std::string checkpointFunction;
+    std::unique_ptr<CObjeto_colision_LOD> bodyHitVolume;
+    std::unique_ptr<CObjeto_colision_LOD> areaHitVolume;
+    std::unique_ptr<CObjeto_colision_LOD> lineHitVolume;
+    // Stands for the hit volume the carried weapon will bring: a sphere at
+    // the right hand's reach in front of the player.
+    std::unique_ptr<CObjeto_colision_LOD> weaponVolume;
+    int cameraMode = 0;
+    // The camera's transition time from before the stampede.
+    float savedTransitionTime = 1.2f;
+    bool bossCameraFar = false;
+    std::map<std::string, TComboRecord> combos;
+
+private:
+    void debugLine(const std::string& text, std::uint32_t colour = 0xFFFF0000, bool top = true);
+    void stateLine(const char* name);
+    bool isPlaying() const;
+    bool pressed(int action) const;
+    bool down(int action) const;
+    float value(int action) const;
+    float cameraYaw() const;
+    void sound(const std::string& name, bool restart);
+    void effect(const std::string& name, const Vec3& where, float effectYaw);
+    void strikeFeedback();
+    void placeVolumes();
+    void enterAttack(const char* fromAnimation);
+    void enterGuard();
+    void clearAttack();
+
+    void updateIdle();
+    void updateRunning();
+    void updateAttacking();
+    void updateStartBlock(float dt);
+    void updateBlocking();
+    void updateStopBlock(float dt);
+    void updateDashing(float dt);
+    void updateImpact(float dt);
+    void updateDying(float dt);
+    void updateNotBuilt();
+
+    TPlayerServices services_;
+    std::string comboDocument_;
+};
