@@ -4,6 +4,7 @@
 #include "frontend/GameFrontendServices.h"
 #include "platform/IRenderDevice.h"
 #include "render/CameraHost.h"
+#include "world/Objeto_colision_LOD.h"
 #include "world/WorldServices.h"
 
 namespace {
@@ -101,12 +102,12 @@ void CGameSystems::loadEntityManager() {
     explosions.postEffects = &g_renderer.postEffects;
     explosions.view = &g_cameraManager.getCamera();
     explosions.playSound = [](const std::string& sound) { g_game.audio.playSound(sound); };
-    // STAND-IN: the player has no body yet, so barrels only go off by the
-    // characters' touch, by hits and at the end of their path.
+    // A barrel goes off when the player's striking volume reaches it while
+    // he deals damage.
     TBarrilServices& barrels = g_entityManager.barriles.getServices();
     barrels.collision = &g_game.collisionWorld;
-    barrels.playerBody = []() -> CObjeto_colision* { return nullptr; };
-    barrels.playerDealingDamage = [] { return false; };
+    barrels.playerBody = []() -> CObjeto_colision* { return g_player.getBodyCollision(); };
+    barrels.playerDealingDamage = [] { return g_player.isDealingDamage(); };
     g_entityManager.setTimeScaler(&g_timeScaler);
     g_entityManager.addForgetHook([](IEntity* entity) {
         g_cameraManager.forgetEntity(entity);
