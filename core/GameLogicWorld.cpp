@@ -33,6 +33,9 @@ bool CGameLogicWorld::isAlienGroupOver(int group) {
 bool CGameLogicWorld::noAliensAlive() {
     return g_enemyManager.noAliensAlive();
 }
+CEnemyManager* CGameLogicWorld::enemyManager() {
+    return &g_enemyManager;
+}
 void CGameLogicWorld::purgeForCheckpoint() {
     g_enemyManager.purgeProjectiles();
     g_enemyManager.purgeTnts();

@@ -116,6 +116,20 @@ void CGameSystems::loadPlayer(const std::string& file) {
     g_player.setServices(services);
     g_player.setCollisionWorld(&g_game.collisionWorld);
     g_player.loadFromXml(file);
+
+    // The aliens' types and what they reach of the game.
+    g_tiposIA.load("./data/xml/" + std::string(XMLTiposIA::kFileName));
+    TEnemyServices enemies;
+    enemies.player = &g_player;
+    enemies.collisionWorld = &g_game.collisionWorld;
+    enemies.aiTypes = &g_tiposIA;
+    enemies.spawnEffect = [](const std::string& name, const Vec3& position) {
+        g_entityManager.effects.spawnEffect(name, position);
+    };
+    enemies.playSound = [](const std::string& name) { g_game.audio.playSound(name, true); };
+    enemies.forgetEntity = [](IEntity* entity) { g_cameraManager.forgetEntity(entity); };
+    enemies.settleTrackers = [] { g_entityManager.trackers.update(1e-7f); };
+    g_enemyManager.setServices(enemies);
 }
 void CGameSystems::initCameraManager() {
     g_cameraManager.init(&g_cameraHost, &g_player, &g_light);
@@ -171,6 +185,9 @@ void CGameSystems::reloadPlayerModel() {
 }
 void CGameSystems::killAllActors() {
     g_actorManager.killAll();
+    // The aliens and shots of the level that ends go with it.
+    g_enemyManager.destroyAll();
+    g_enemyManager.purgeProjectiles();
 }
 void CGameSystems::loadScene(const std::string& file) {
     g_scene.load(g_game.nivel.getPath(), file);

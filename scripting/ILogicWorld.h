@@ -6,6 +6,7 @@
 #include <string>
 
 class CCollisionWorld;
+class CEnemyManager;
 
 // What the script host reads of the game and asks of it: the level number
 // and game state, the player's checkpoint and revolver state, the alien
@@ -37,6 +38,8 @@ public:
     // 0 <= group < alienGroupCount().
     virtual bool isAlienGroupOver(int group) = 0;
     virtual bool noAliensAlive() = 0;
+    // The owner of the alien groups the scripts command; null: no aliens.
+    virtual CEnemyManager* enemyManager() = 0;
     // Projectiles, TNT, barrel and TNT slots, barrels and particle systems
     // go; the aliens stay (the restore script handles them).
     virtual void purgeForCheckpoint() = 0;

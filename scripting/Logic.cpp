@@ -222,6 +222,8 @@ void CLogic::registerAll() {
     std::vector<ScriptFunctionDesc> all;
     registerQueueFunctions(all);
     registerTriggerFunctions(all);
+    registerEnemyFunctions(all);
+    registerSpawnFunctions(all);
     for (const ScriptFunctionDesc& desc : all) {
         registerFunction(desc);
     }
