@@ -111,9 +111,13 @@ TAlienGroup* CEnemyManager::growGroups(int group) {
     return &groups_[static_cast<std::size_t>(group)];
 }
 
-IIAAlien* CEnemyManager::place(std::unique_ptr<IIAAlien> alien, const std::string& catalogueName,
-                               const std::string& catalogueGroup, const Vec3& position, float yaw,
-                               int group, int index) {
+IIAAlien* CEnemyManager::spawnAlien(std::unique_ptr<IIAAlien> alien,
+                                    const std::string& catalogueName,
+                                    const std::string& catalogueGroup, const Vec3& position,
+                                    float yaw, int group, int index) {
+    if (alien == nullptr || index < 0 || growGroups(group) == nullptr) {
+        return nullptr;
+    }
     alien->position = position;
     alien->updateWorldMatrix();
     alien->yaw = yaw;
@@ -148,7 +152,7 @@ IIAAlien* CEnemyManager::spawnAlienMelee(const std::string& catalogueName,
     const bool walks = hasWaypoints && !waypoints.empty();
     auto alien = std::make_unique<CAlienMelee>(walks, walks ? waypoints : std::vector<Vec3>{},
                                                this, group, index, aiType);
-    return place(std::move(alien), catalogueName, catalogueGroup, position, yaw, group, index);
+    return spawnAlien(std::move(alien), catalogueName, catalogueGroup, position, yaw, group, index);
 }
 
 IIAAlien* CEnemyManager::spawnAlienPistolero(const std::string& catalogueName,
@@ -162,7 +166,7 @@ IIAAlien* CEnemyManager::spawnAlienPistolero(const std::string& catalogueName,
     const bool walks = hasWaypoints && !waypoints.empty();
     auto alien = std::make_unique<CAlienPistolero>(
         walks, walks ? waypoints : std::vector<Vec3>{}, this, group, index, aiType);
-    return place(std::move(alien), catalogueName, catalogueGroup, position, yaw, group, index);
+    return spawnAlien(std::move(alien), catalogueName, catalogueGroup, position, yaw, group, index);
 }
 
 IIAAlien* CEnemyManager::spawnAlienMeleeAt(const std::string& catalogueName,

@@ -178,10 +178,15 @@ public:
     // No thrown TNT or missiles yet: nothing to purge.
     void purgeTnts() {}
 
+    // The spawn sequence every kind shares: the alien is placed, built from
+    // the catalogue, activated and stored in slot (group, index), replacing
+    // (removing at once) an alien already there. Null for a negative group
+    // or index.
+    IIAAlien* spawnAlien(std::unique_ptr<IIAAlien> alien, const std::string& catalogueName,
+                         const std::string& catalogueGroup, const Vec3& position, float yaw,
+                         int group, int index);
+
 private:
-    IIAAlien* place(std::unique_ptr<IIAAlien> alien, const std::string& catalogueName,
-                    const std::string& catalogueGroup, const Vec3& position, float yaw, int group,
-                    int index);
     bool slotOccupied(int group, int index) const;
 
     TEnemyServices services_;
