@@ -1,6 +1,8 @@
--- Level 0: the start of a game, the road's trigger boxes and the
--- checkpoints. Only the queue, trigger and checkpoint functions exist so
--- far; the waves, cameras and music join them as those systems arrive.
+-- Level 0: the start of a game, the road's trigger boxes, the first alien
+-- wave and the checkpoints. The cameras and music join them as those
+-- systems arrive.
+--
+-- Alien groups: 1 is wave A, on the climb around z = 80.
 
 -- A new game, and every reload of level 0.
 function TAREAS_INICIO_JUEGO()
@@ -8,6 +10,7 @@ function TAREAS_INICIO_JUEGO()
     limpiarColaGrupo()
     limpiarColaTodos()
     resetearTrigger(2, 3)
+    fulminarTodosAliens()
     nuevoCheckpoint(0)
 end
 
@@ -52,8 +55,13 @@ end
 function onExitVol0_2()
 end
 
+-- Wave A: two bursts of three melee aliens, eight seconds apart, come down
+-- the road from the top of wave A's ground towards the player; once the
+-- spawn point is done and the group is dead the group call runs.
 function oleada_A()
-    encolarFuncionTrasTodos("oleada_A_terminada")
+    instanciarSpawnPoint(1, 8, 3, "0 11.8 92 180", 0, 0, 0, 6, "alien", "aliens",
+                         "0 10 84", "0 8.2 76")
+    encolarFuncionGrupo(1, "oleada_A_terminada")
 end
 
 function oleada_A_terminada()
@@ -68,14 +76,18 @@ end
 -- Restores: the host has reset the player, the queues and the music.
 function restoreCheckpoint0()
     resetearTrigger(1, 2, 3)
+    fulminarTodosAliens()
 end
 
 function restoreCheckpoint1()
     resetearTrigger(2, 3)
+    fulminarTodosAliens()
 end
 
+-- The wave starts over: what is left of it goes first.
 function restoreCheckpoint2()
     resetearTrigger(2)
+    fulminarGrupo(1)
     encolarFuncion(2, "oleada_A")
 end
 
