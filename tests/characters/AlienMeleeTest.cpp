@@ -8,6 +8,7 @@
 #include "characters/AlienPistolero.h"
 #include "characters/Proyectil.h"
 #include "core/MathHelpers.h"
+#include "world/CollisionWorld.h"
 #include "tests/characters/EnemyFixture.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,66 @@ TEST(AlienMeleeTest, GunmanFiresAShotThatReachesThePlayer) {
     }
     EXPECT_NE(std::find(f.sounds.begin(), f.sounds.end(), "bang_alien"), f.sounds.end());
     EXPECT_EQ(f.player.life, 90) << "the shot, not the gunman, hurts";
+}
+
+TEST(AlienMeleeTest, BurstHurtsThePlayerAndOtherAliensWithinReachOnly) {
+    CCollisionWorld world;  // outlives the fixture's characters
+    EnemyFixture f;
+    TEnemyServices services = f.manager.services();
+    services.collisionWorld = &world;
+    f.manager.setServices(services);
+    f.player.setCollisionWorld(&world);
+    f.movePlayer(Vec3(1.5f, 0.0f, 0.0f), -kHalfPi);  // facing the alien
+    f.player.initFromCatalogue("", "");
+    const int bullets = f.player.bullets;
+
+    CAlienMelee* bomber = f.melee(0, 0);
+    CAlienMelee* near = f.melee(0, 1, Vec3(-1.5f, 0.0f, 0.0f));
+    // Out of the group and facing away, so it neither wakes nor joins in.
+    CAlienMelee* far = f.melee(1, 0, Vec3(0.0f, 0.0f, -8.0f), kPi);
+    bomber->setAnimState(kMeleeSelfDestruct);
+    for (int i = 0; i < 80 && bomber->state == kMeleeSelfDestruct; ++i) {
+        f.manager.update(kDt);
+    }
+    EXPECT_EQ(bomber->state, kMeleeDying);
+    EXPECT_EQ(f.player.life, 90);
+    EXPECT_EQ(near->life, 15) << "the burst hurts other aliens as well";
+    EXPECT_EQ(far->life, 25);
+    EXPECT_EQ(f.player.bullets, std::min(bullets + 1, f.player.maxBullets));
+}
+
+TEST(AlienMeleeTest, NearlyDeadAlienFleesOrBurstsInAboutFortyPercentOfDecisions) {
+    EnemyFixture f;
+    f.movePlayer(Vec3(0.0f, 0.0f, 1.5f), kPi);
+    constexpr int kDecisions = 4000;
+    int flee = 0, burst = 0;
+    for (int i = 0; i < kDecisions; ++i) {
+        // "spread" attacks in 10 % of the decisions, so the slots matter little.
+        IIAAlien* alien =
+            f.manager.spawnAlienMelee("", "", "spread", Vec3(0.0f), 0.0f, 0, 0, false, {});
+        alien->life = 5;
+        alien->setAnimState(kMeleeDecide);
+        f.manager.update(kDt);
+        flee += alien->state == kMeleeFlee ? 1 : 0;
+        burst += alien->state == kMeleeSelfDestruct ? 1 : 0;
+        f.player.resetAttackSlots();
+        f.player.attackSlots->update(10.0f);
+    }
+    EXPECT_NEAR(flee / static_cast<double>(kDecisions), 0.24, 0.03);
+    EXPECT_NEAR(burst / static_cast<double>(kDecisions), 0.16, 0.03);
+}
+
+TEST(AlienMeleeTest, FleeingAlienThatSurvivesBurstsAndGivesABullet) {
+    EnemyFixture f;
+    f.player.bullets = 0;
+    CAlienMelee* alien = f.melee(0, 0);
+    alien->setAnimState(kMeleeFlee);
+    for (int i = 0; i < 100 && alien->state == kMeleeFlee; ++i) {
+        f.manager.update(kDt);
+    }
+    EXPECT_EQ(alien->state, kMeleeDying);
+    EXPECT_EQ(alien->life, 0);
+    EXPECT_EQ(f.player.bullets, f.player.maxBullets > 0 ? 1 : 0);
 }
 
 }  // namespace
