@@ -304,9 +304,11 @@ void CAlienMelee::decide() {
     }
     int r = percentDraw();
     if (d > params.weaponReach) {
-        go(r < 10 ? kMeleeSideRight
-                  : r < 20 ? kMeleeSideLeft
-                           : r < 90 ? kMeleeStepIn : r < 95 ? kMeleePause : kMeleeLongPause);
+        go(r < 10   ? kMeleeSideRight
+           : r < 20 ? kMeleeSideLeft
+           : r < 90 ? kMeleeStepIn
+           : r < 95 ? kMeleePause
+                    : kMeleeLongPause);
         return;
     }
     if (d > params.minAttackDistance) {
@@ -320,16 +322,19 @@ void CAlienMelee::decide() {
             }
         }
         r = percentDraw();
-        go(r < 20 ? kMeleeSideRight
-                  : r < 40 ? kMeleeSideLeft
-                           : r < 65 ? kMeleeStepIn
-                                    : r < 90 ? kMeleeStepBack
-                                             : r < 95 ? kMeleePause : kMeleeLongPause);
+        go(r < 20   ? kMeleeSideRight
+           : r < 40 ? kMeleeSideLeft
+           : r < 65 ? kMeleeStepIn
+           : r < 90 ? kMeleeStepBack
+           : r < 95 ? kMeleePause
+                    : kMeleeLongPause);
         return;
     }
-    go(r < 10 ? kMeleeSideRight
-              : r < 20 ? kMeleeSideLeft
-                       : r < 90 ? kMeleeStepBack : r < 95 ? kMeleePause : kMeleeLongPause);
+    go(r < 10   ? kMeleeSideRight
+       : r < 20 ? kMeleeSideLeft
+       : r < 90 ? kMeleeStepBack
+       : r < 95 ? kMeleePause
+                : kMeleeLongPause);
 }
 
 void CAlienMelee::updateAttack() {
@@ -365,8 +370,8 @@ void CAlienMelee::updateSpecialAttack() {
         return;
     }
     const TSpecialAttack& attack = params.specialAttacks[static_cast<std::size_t>(attackIndex)];
-    const bool inReach = canSeePlayer() &&
-                         manhattanDistanceXZ(position, playerPosition()) <= params.weaponReach;
+    const bool inReach =
+        canSeePlayer() && manhattanDistanceXZ(position, playerPosition()) <= params.weaponReach;
     if (stateTimer < attack.impactMoment / 30.0f) {
         if (!inReach) {
             releaseSlot();
@@ -439,216 +444,216 @@ bool CAlienMelee::dispatchState() {
     };
     const Vec3 target = playerPosition();
     switch (state) {
-    case -1:
-        go(patrols && !waypoints.empty() ? kMeleePatrol : kMeleeIdle);
-        break;
-    case kMeleeIdle:
-        if (!reactToAlert() && (canHearPlayer() || canSeePlayer())) {
-            go(kMeleeRaiseAlarm);
-        }
-        break;
-    case kMeleePatrol: {
-        if (waypoints.empty()) {
-            go(kMeleeIdle);
+        case -1:
+            go(patrols && !waypoints.empty() ? kMeleePatrol : kMeleeIdle);
             break;
-        }
-        const Vec3& wp = waypoints[static_cast<std::size_t>(waypointIndex) % waypoints.size()];
-        if (reactToAlert()) {
-            break;
-        }
-        moveToward(wp, false);
-        if (canHearPlayer() || canSeePlayer()) {
-            go(kMeleeRaiseAlarm);
-        } else if (manhattanDistanceXZ(position, wp) < params.waypointEpsilon) {
-            go(kMeleeWaitWaypoint);
-            waypointIndex = (waypointIndex + 1) % static_cast<int>(waypoints.size());
-        }
-        break;
-    }
-    case kMeleeWaitWaypoint:
-        followingPath = false;
-        if (reactToAlert()) {
-            break;
-        }
-        stateTimer += dt;
-        if (!waypoints.empty()) {
-            turnTowardPoint(
-                waypoints[static_cast<std::size_t>(waypointIndex) % waypoints.size()],
-                kFaceWaypointTurn);
-        }
-        if (canHearPlayer() || canSeePlayer()) {
-            go(kMeleeRaiseAlarm);
-        } else if (stateTimer >= params.waypointWait) {
-            go(kMeleePatrol);
-        }
-        break;
-    case kMeleeRaiseAlarm:
-        if (manager != nullptr) {
-            manager->alertGroup(group);
-        }
-        go(kMeleeAlarm);
-        break;
-    case kMeleeAlarm:
-        followingPath = false;
-        lastKnownPlayer = target;
-        go(kMeleeChase);
-        break;
-    case kMeleeChase:
-        lastKnownPlayer = target;
-        if (manhattanDistanceXZ(position, target) >= params.weaponReach) {
-            moveToward(target, true);
-        } else {
-            go(kMeleeDecide);
-        }
-        break;
-    case kMeleeDecide:
-        decide();
-        break;
-    case kMeleeSideRight:
-    case kMeleeSideLeft:
-        stateTimer += dt;
-        turnTowardPoint(target, kFacePlayerTurn);
-        sideRequest = state == kMeleeSideRight ? kStepSpeed : -kStepSpeed;
-        if (stateTimer >= kSideStepTime) {
-            go(kMeleeDecide);
-        }
-        break;
-    case kMeleeStepIn:
-    case kMeleeStepBack:
-        stateTimer += dt;
-        turnTowardPoint(target, kFacePlayerTurn);
-        forwardRequest = state == kMeleeStepIn ? kStepSpeed : -kStepSpeed;
-        if (stateTimer >= kStepTime) {
-            go(kMeleeDecide);
-        }
-        break;
-    case kMeleeFlee:
-        stateTimer += dt;
-        if (stateTimer < kFleeTime) {
-            turnAwayFromPoint(target);
-            forwardRequest = params.speed / 1.5f;
-        } else {
-            life = 0;
-            effect("moco_esx.xml");
-            go(kMeleeDying);
-            if (TEntityPlayer* p = player()) {
-                p->addBullet();
+        case kMeleeIdle:
+            if (!reactToAlert() && (canHearPlayer() || canSeePlayer())) {
+                go(kMeleeRaiseAlarm);
             }
-        }
-        break;
-    case kMeleeSelfDestruct:
-        stateTimer += dt;
-        if (stateTimer > kBurstDelay) {
-            selfDestruct();
-        }
-        break;
-    case kMeleePause:
-    case kMeleeLongPause:
-        stateTimer += dt;
-        turnTowardPoint(target, kFacePlayerTurn);
-        if (stateTimer > (state == kMeleePause ? kPauseTime : kLongPauseTime)) {
-            go(kMeleeDecide);
-        }
-        break;
-    case kMeleeAttack:
-        updateAttack();
-        break;
-    case kMeleeSpecialAttack:
-        updateSpecialAttack();
-        break;
-    case kMeleeHitSide:
-    case kMeleeHitOtherSide:
-    case kMeleeHitFront: {
-        stateTimer += dt;
-        const TEntityPlayer* p = player();
-        if (p != nullptr && p->dashWindow) {
-            forwardRequest = -params.speed;
-        }
-        if (stateTimer > kHitReactionTime) {
-            untouchable = false;
-            go(kMeleeStepBack);
-        }
-        break;
-    }
-    case kMeleeDying:
-        stateTimer += dt;
-        if (stateTimer > kDyingTime) {
-            stateTimer = 0.0f;
-            leaveWorld();
-        }
-        break;
-    case kMeleeRemoved:
-        removeWhenDead();
-        return false;
-    case kMeleeEntryNext:
-        followingPath = false;
-        if (canHearPlayer() || canSeePlayer() ||
-            waypointIndex >= static_cast<int>(waypoints.size())) {
-            sceneryCollisionOn();
-            go(kMeleeAlarm);
-        } else {
-            turnTowardPoint(waypoints[static_cast<std::size_t>(waypointIndex)],
-                            kFaceWaypointTurn);
-            go(kMeleeEntryWalk);
-        }
-        break;
-    case kMeleeEntryWalk: {
-        if (waypointIndex >= static_cast<int>(waypoints.size())) {
-            go(kMeleeEntryNext);
+            break;
+        case kMeleePatrol: {
+            if (waypoints.empty()) {
+                go(kMeleeIdle);
+                break;
+            }
+            const Vec3& wp = waypoints[static_cast<std::size_t>(waypointIndex) % waypoints.size()];
+            if (reactToAlert()) {
+                break;
+            }
+            moveToward(wp, false);
+            if (canHearPlayer() || canSeePlayer()) {
+                go(kMeleeRaiseAlarm);
+            } else if (manhattanDistanceXZ(position, wp) < params.waypointEpsilon) {
+                go(kMeleeWaitWaypoint);
+                waypointIndex = (waypointIndex + 1) % static_cast<int>(waypoints.size());
+            }
             break;
         }
-        const Vec3& wp = waypoints[static_cast<std::size_t>(waypointIndex)];
-        moveToward(wp, false);
-        if (canHearPlayer() || canSeePlayer()) {
-            sceneryCollisionOn();
+        case kMeleeWaitWaypoint:
+            followingPath = false;
+            if (reactToAlert()) {
+                break;
+            }
+            stateTimer += dt;
+            if (!waypoints.empty()) {
+                turnTowardPoint(
+                    waypoints[static_cast<std::size_t>(waypointIndex) % waypoints.size()],
+                    kFaceWaypointTurn);
+            }
+            if (canHearPlayer() || canSeePlayer()) {
+                go(kMeleeRaiseAlarm);
+            } else if (stateTimer >= params.waypointWait) {
+                go(kMeleePatrol);
+            }
+            break;
+        case kMeleeRaiseAlarm:
+            if (manager != nullptr) {
+                manager->alertGroup(group);
+            }
             go(kMeleeAlarm);
-        } else if (manhattanDistanceXZ(position, wp) < params.waypointEpsilon) {
-            go(kMeleeEntryNext);
-            ++waypointIndex;
-        }
-        break;
-    }
-    case kMeleeKnockedUp:
-        stateTimer += dt;
-        untouchable = true;
-        if (stateTimer > kKnockUpTime) {
-            go(kMeleeInTheAir);
-        }
-        break;
-    case kMeleeInTheAir:
-        stateTimer += dt;
-        if (stateTimer > kInTheAirTime) {
-            go(kMeleeFalling);
-        }
-        break;
-    case kMeleeFalling:
-        stateTimer += dt;
-        if (stateTimer > kFallingTime) {
-            go(kMeleeLanding);
-        }
-        break;
-    case kMeleeLanding:
-        stateTimer += dt;
-        if (stateTimer > kLandingTime) {
-            if (life > 0) {
-                go(kMeleeGettingUp);
+            break;
+        case kMeleeAlarm:
+            followingPath = false;
+            lastKnownPlayer = target;
+            go(kMeleeChase);
+            break;
+        case kMeleeChase:
+            lastKnownPlayer = target;
+            if (manhattanDistanceXZ(position, target) >= params.weaponReach) {
+                moveToward(target, true);
             } else {
+                go(kMeleeDecide);
+            }
+            break;
+        case kMeleeDecide:
+            decide();
+            break;
+        case kMeleeSideRight:
+        case kMeleeSideLeft:
+            stateTimer += dt;
+            turnTowardPoint(target, kFacePlayerTurn);
+            sideRequest = state == kMeleeSideRight ? kStepSpeed : -kStepSpeed;
+            if (stateTimer >= kSideStepTime) {
+                go(kMeleeDecide);
+            }
+            break;
+        case kMeleeStepIn:
+        case kMeleeStepBack:
+            stateTimer += dt;
+            turnTowardPoint(target, kFacePlayerTurn);
+            forwardRequest = state == kMeleeStepIn ? kStepSpeed : -kStepSpeed;
+            if (stateTimer >= kStepTime) {
+                go(kMeleeDecide);
+            }
+            break;
+        case kMeleeFlee:
+            stateTimer += dt;
+            if (stateTimer < kFleeTime) {
+                turnAwayFromPoint(target);
+                forwardRequest = params.speed / 1.5f;
+            } else {
+                life = 0;
                 effect("moco_esx.xml");
+                go(kMeleeDying);
+                if (TEntityPlayer* p = player()) {
+                    p->addBullet();
+                }
+            }
+            break;
+        case kMeleeSelfDestruct:
+            stateTimer += dt;
+            if (stateTimer > kBurstDelay) {
+                selfDestruct();
+            }
+            break;
+        case kMeleePause:
+        case kMeleeLongPause:
+            stateTimer += dt;
+            turnTowardPoint(target, kFacePlayerTurn);
+            if (stateTimer > (state == kMeleePause ? kPauseTime : kLongPauseTime)) {
+                go(kMeleeDecide);
+            }
+            break;
+        case kMeleeAttack:
+            updateAttack();
+            break;
+        case kMeleeSpecialAttack:
+            updateSpecialAttack();
+            break;
+        case kMeleeHitSide:
+        case kMeleeHitOtherSide:
+        case kMeleeHitFront: {
+            stateTimer += dt;
+            const TEntityPlayer* p = player();
+            if (p != nullptr && p->dashWindow) {
+                forwardRequest = -params.speed;
+            }
+            if (stateTimer > kHitReactionTime) {
                 untouchable = false;
+                go(kMeleeStepBack);
+            }
+            break;
+        }
+        case kMeleeDying:
+            stateTimer += dt;
+            if (stateTimer > kDyingTime) {
                 stateTimer = 0.0f;
                 leaveWorld();
             }
+            break;
+        case kMeleeRemoved:
+            removeWhenDead();
+            return false;
+        case kMeleeEntryNext:
+            followingPath = false;
+            if (canHearPlayer() || canSeePlayer() ||
+                waypointIndex >= static_cast<int>(waypoints.size())) {
+                sceneryCollisionOn();
+                go(kMeleeAlarm);
+            } else {
+                turnTowardPoint(waypoints[static_cast<std::size_t>(waypointIndex)],
+                                kFaceWaypointTurn);
+                go(kMeleeEntryWalk);
+            }
+            break;
+        case kMeleeEntryWalk: {
+            if (waypointIndex >= static_cast<int>(waypoints.size())) {
+                go(kMeleeEntryNext);
+                break;
+            }
+            const Vec3& wp = waypoints[static_cast<std::size_t>(waypointIndex)];
+            moveToward(wp, false);
+            if (canHearPlayer() || canSeePlayer()) {
+                sceneryCollisionOn();
+                go(kMeleeAlarm);
+            } else if (manhattanDistanceXZ(position, wp) < params.waypointEpsilon) {
+                go(kMeleeEntryNext);
+                ++waypointIndex;
+            }
+            break;
         }
-        break;
-    case kMeleeGettingUp:
-        stateTimer += dt;
-        if (stateTimer > kGettingUpTime) {
-            untouchable = false;
-            go(kMeleeDecide);
-        }
-        break;
-    default:
-        break;
+        case kMeleeKnockedUp:
+            stateTimer += dt;
+            untouchable = true;
+            if (stateTimer > kKnockUpTime) {
+                go(kMeleeInTheAir);
+            }
+            break;
+        case kMeleeInTheAir:
+            stateTimer += dt;
+            if (stateTimer > kInTheAirTime) {
+                go(kMeleeFalling);
+            }
+            break;
+        case kMeleeFalling:
+            stateTimer += dt;
+            if (stateTimer > kFallingTime) {
+                go(kMeleeLanding);
+            }
+            break;
+        case kMeleeLanding:
+            stateTimer += dt;
+            if (stateTimer > kLandingTime) {
+                if (life > 0) {
+                    go(kMeleeGettingUp);
+                } else {
+                    effect("moco_esx.xml");
+                    untouchable = false;
+                    stateTimer = 0.0f;
+                    leaveWorld();
+                }
+            }
+            break;
+        case kMeleeGettingUp:
+            stateTimer += dt;
+            if (stateTimer > kGettingUpTime) {
+                untouchable = false;
+                go(kMeleeDecide);
+            }
+            break;
+        default:
+            break;
     }
     return true;
 }

@@ -67,8 +67,8 @@ public:
     static constexpr float kDyingTime = 0.25f;
     static constexpr float kPathPointReached = 2.5f;
 
-    CAlienMelee(bool patrols, const std::vector<Vec3>& waypoints, CEnemyManager* manager,
-                int group, int slotIndex, const std::string& aiType);
+    CAlienMelee(bool patrols, const std::vector<Vec3>& waypoints, CEnemyManager* manager, int group,
+                int slotIndex, const std::string& aiType);
     CAlienMelee(CEnemyManager* manager, int group, int slotIndex, const std::string& aiType);
     // Gives back a held attack slot.
     ~CAlienMelee() override;

@@ -43,9 +43,9 @@ void CAlienPistolero::shoot(float impactMoment, float duration, int damage, bool
         }
         const float heading =
             fromMuzzle ? yaw + yawFromDirection(Vec3(kMuzzleX, kMuzzleY, kMuzzleZ)) : yaw;
-        const Vec3 muzzle = fromMuzzle ? position + directionFromYaw(heading) +
-                                             Vec3(0.0f, kMuzzleY, 0.0f)
-                                       : position + Vec3(0.0f, kMuzzleY, 0.0f);
+        const Vec3 muzzle = fromMuzzle
+                                ? position + directionFromYaw(heading) + Vec3(0.0f, kMuzzleY, 0.0f)
+                                : position + Vec3(0.0f, kMuzzleY, 0.0f);
         if (manager != nullptr) {
             manager->createProjectile(muzzle, heading, damage);
         }
@@ -60,8 +60,8 @@ void CAlienPistolero::shoot(float impactMoment, float duration, int damage, bool
 }
 
 void CAlienPistolero::updateAttack() {
-    shoot(params.attackImpactMoment, params.attackDuration,
-          static_cast<int>(params.attackDamage), true);
+    shoot(params.attackImpactMoment, params.attackDuration, static_cast<int>(params.attackDamage),
+          true);
 }
 
 void CAlienPistolero::updateSpecialAttack() {

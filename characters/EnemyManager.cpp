@@ -31,16 +31,16 @@ bool readPlace(const std::string& text, Vec3& position, float& yaw) {
 
 bool isMeleeFamily(int typeId) {
     switch (typeId) {
-    case kAlienMelee:
-    case kAlienPistolero:
-    case kAlienEngineer:
-    case kAlienCaidoCielo:
-    case kAlienBarriles:
-    case kAlienDinamitero:
-    case kAlienAnimadora:
-        return true;
-    default:
-        return false;
+        case kAlienMelee:
+        case kAlienPistolero:
+        case kAlienEngineer:
+        case kAlienCaidoCielo:
+        case kAlienBarriles:
+        case kAlienDinamitero:
+        case kAlienAnimadora:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -76,8 +76,7 @@ void CEnemyManager::update(float dt) {
         const std::size_t slotCount = groups_[g].slots.size();
         // Re-read on every step: an alien may end itself or others, or a
         // script-free command may empty the group, while this runs.
-        for (std::size_t i = 0; i < slotCount && g < groups_.size() &&
-                                i < groups_[g].slots.size();
+        for (std::size_t i = 0; i < slotCount && g < groups_.size() && i < groups_[g].slots.size();
              ++i) {
             if (IIAAlien* alien = groups_[g].slots[i].get()) {
                 alien->update(dt);
@@ -143,15 +142,15 @@ IIAAlien* CEnemyManager::spawnAlien(std::unique_ptr<IIAAlien> alien,
 
 IIAAlien* CEnemyManager::spawnAlienMelee(const std::string& catalogueName,
                                          const std::string& catalogueGroup,
-                                         const std::string& aiType, const Vec3& position,
-                                         float yaw, int group, int index, bool hasWaypoints,
+                                         const std::string& aiType, const Vec3& position, float yaw,
+                                         int group, int index, bool hasWaypoints,
                                          const std::vector<Vec3>& waypoints) {
     if (index < 0 || growGroups(group) == nullptr) {
         return nullptr;
     }
     const bool walks = hasWaypoints && !waypoints.empty();
-    auto alien = std::make_unique<CAlienMelee>(walks, walks ? waypoints : std::vector<Vec3>{},
-                                               this, group, index, aiType);
+    auto alien = std::make_unique<CAlienMelee>(walks, walks ? waypoints : std::vector<Vec3>{}, this,
+                                               group, index, aiType);
     return spawnAlien(std::move(alien), catalogueName, catalogueGroup, position, yaw, group, index);
 }
 
@@ -164,8 +163,8 @@ IIAAlien* CEnemyManager::spawnAlienPistolero(const std::string& catalogueName,
         return nullptr;
     }
     const bool walks = hasWaypoints && !waypoints.empty();
-    auto alien = std::make_unique<CAlienPistolero>(
-        walks, walks ? waypoints : std::vector<Vec3>{}, this, group, index, aiType);
+    auto alien = std::make_unique<CAlienPistolero>(walks, walks ? waypoints : std::vector<Vec3>{},
+                                                   this, group, index, aiType);
     return spawnAlien(std::move(alien), catalogueName, catalogueGroup, position, yaw, group, index);
 }
 
@@ -185,9 +184,8 @@ IIAAlien* CEnemyManager::spawnAlienMeleeAt(const std::string& catalogueName,
 
 IIAAlien* CEnemyManager::spawnAlienPistoleroAt(const std::string& catalogueName,
                                                const std::string& catalogueGroup,
-                                               const std::string& aiType,
-                                               const std::string& place, int group, int index,
-                                               bool hasWaypoints,
+                                               const std::string& aiType, const std::string& place,
+                                               int group, int index, bool hasWaypoints,
                                                const std::vector<Vec3>& waypoints) {
     Vec3 position(0.0f);
     float yaw = 0.0f;
@@ -200,9 +198,9 @@ IIAAlien* CEnemyManager::spawnAlienPistoleroAt(const std::string& catalogueName,
 
 CSpawnPoint* CEnemyManager::createSpawnPoint(int group, float interval, int burstSize,
                                              const Vec3& position, float yaw,
-                                             const std::vector<Vec3>& waypoints,
-                                             int endCondition, float timeLimit, int /*unused*/,
-                                             int maximum, const std::string& catalogueName,
+                                             const std::vector<Vec3>& waypoints, int endCondition,
+                                             float timeLimit, int /*unused*/, int maximum,
+                                             const std::string& catalogueName,
                                              const std::string& catalogueGroup) {
     TAlienGroup* record = growGroups(group);
     if (record == nullptr) {
@@ -305,8 +303,8 @@ void CEnemyManager::killAlien(int group, int index) {
     if (alien == nullptr) {
         return;
     }
-    if (auto* melee = dynamic_cast<CAlienMelee*>(alien); melee != nullptr &&
-                                                          isMeleeFamily(alien->typeId)) {
+    if (auto* melee = dynamic_cast<CAlienMelee*>(alien);
+        melee != nullptr && isMeleeFamily(alien->typeId)) {
         melee->startDeath();
     } else {
         // The other kinds' own deaths come with their classes.

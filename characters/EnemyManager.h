@@ -111,10 +111,9 @@ public:
                                   bool hasWaypoints, const std::vector<Vec3>& waypoints);
     // The place is "x, y, z, yaw" (yaw in degrees); fewer than four numbers
     // make nothing (reported).
-    IIAAlien* spawnAlienMeleeAt(const std::string& catalogueName,
-                                const std::string& catalogueGroup, const std::string& aiType,
-                                const std::string& place, int group, int index, bool hasWaypoints,
-                                const std::vector<Vec3>& waypoints);
+    IIAAlien* spawnAlienMeleeAt(const std::string& catalogueName, const std::string& catalogueGroup,
+                                const std::string& aiType, const std::string& place, int group,
+                                int index, bool hasWaypoints, const std::vector<Vec3>& waypoints);
     IIAAlien* spawnAlienPistoleroAt(const std::string& catalogueName,
                                     const std::string& catalogueGroup, const std::string& aiType,
                                     const std::string& place, int group, int index,

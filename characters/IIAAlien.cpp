@@ -46,8 +46,7 @@ void IIAAlien::loadAIParameters(const std::string& aiType) {
     params.waypointWait = randomAround(type->waypointWait, type->waypointWaitSpread);
     params.maxDistanceToPlayer = randomAround(type->maxDistanceToPlayer, type->maxDistanceSpread);
     params.weaponReach = randomAround(type->weaponReach, type->weaponReachSpread);
-    params.minAttackDistance =
-        randomAround(type->minAttackDistance, type->minAttackDistanceSpread);
+    params.minAttackDistance = randomAround(type->minAttackDistance, type->minAttackDistanceSpread);
     setStateTable(type->states);
 }
 
@@ -77,8 +76,7 @@ void IIAAlien::update(float dt) {
 
 void IIAAlien::placeCollision() {
     if (bodyCollision != nullptr) {
-        bodyCollision->setPosition(position.x, position.y + bodyCollision->getRadius(),
-                                   position.z);
+        bodyCollision->setPosition(position.x, position.y + bodyCollision->getRadius(), position.z);
     }
     if (hitObject != nullptr) {
         hitObject->setPosition(position.x, position.y + hitObject->getSizeY() * 0.5f, position.z);

@@ -33,8 +33,7 @@ void TProyectil::update(float dt) {
         TEntityPlayer* player = manager != nullptr ? manager->services().player : nullptr;
         CObjeto_colision* target = player != nullptr ? player->bodyHitVolume.get() : nullptr;
         Vec3 point(0.0f);
-        if (target != nullptr && target->getObject() != nullptr &&
-            sphere->getObject() != nullptr &&
+        if (target != nullptr && target->getObject() != nullptr && sphere->getObject() != nullptr &&
             DT_GetCommonPoint(target->getObject(), sphere->getObject(), point)) {
             finished = true;
             strikePlayer(*player, *this, damage);

@@ -8,8 +8,8 @@
 
 CSpawnPoint::CSpawnPoint(CEnemyManager* manager, int group, float interval, int burstSize,
                          const Vec3& position, float yaw, std::vector<Vec3> waypoints,
-                         int endCondition, float timeLimit, int maximum,
-                         std::string catalogueName, std::string catalogueGroup)
+                         int endCondition, float timeLimit, int maximum, std::string catalogueName,
+                         std::string catalogueGroup)
     : manager_(manager),
       burstTimer_(interval),
       interval_(interval),
@@ -33,16 +33,16 @@ bool CSpawnPoint::checkEnd() {
     const bool wipedOut = spawned_ > 0 && manager_->getGroupAliveCount(group_) == 0;
     const bool timeUp = elapsed_ > timeLimit_;
     switch (endCondition_) {
-    case 0:
-        return maximumReached;
-    case 1:
-        return wipedOut;
-    case 2:
-        return timeUp;
-    case 3:
-        return maximumReached || wipedOut || timeUp;
-    default:
-        return false;
+        case 0:
+            return maximumReached;
+        case 1:
+            return wipedOut;
+        case 2:
+            return timeUp;
+        case 3:
+            return maximumReached || wipedOut || timeUp;
+        default:
+            return false;
     }
 }
 

@@ -5,12 +5,11 @@
 // game world) it does nothing. What a command does with a group or slot
 // that does not exist is the manager's (nothing).
 
-#include "scripting/Logic.h"
-
 #include "characters/EnemyManager.h"
 #include "core/Log.h"
 #include "core/Parse.h"
 #include "scripting/ILogicWorld.h"
+#include "scripting/Logic.h"
 
 #include <string>
 #include <vector>
@@ -156,9 +155,9 @@ void instanciarSpawnPoint(CLogic& logic, const ScriptArgs& args) {
     }
     const float yaw = static_cast<float>(static_cast<double>(place[3]) * 3.1415927 / 180.0);
     enemies->createSpawnPoint(args[0].integer, args[1].number, args[2].integer,
-                              Vec3(place[0], place[1], place[2]), yaw, waypoints,
-                              args[4].integer, args[5].number, args[6].integer, args[7].integer,
-                              args[8].text, args[9].text);
+                              Vec3(place[0], place[1], place[2]), yaw, waypoints, args[4].integer,
+                              args[5].number, args[6].integer, args[7].integer, args[8].text,
+                              args[9].text);
 }
 
 }  // namespace
@@ -173,7 +172,11 @@ void registerEnemyFunctions(std::vector<ScriptFunctionDesc>& out) {
     out.push_back({"fulminarAlien", 2, 2, {K::Integer, K::Integer}, false, &fulminarAlien});
     out.push_back({"fulminarGrupo", 1, kNoMaxArgs, {K::Integer}, true, &fulminarGrupo});
     out.push_back({"fulminarTodosAliens", 0, kNoMaxArgs, {}, false, &fulminarTodosAliens});
-    out.push_back({"cambiaEnCutsceneAlien", 3, 3, {K::Integer, K::Integer, K::Boolean}, false,
+    out.push_back({"cambiaEnCutsceneAlien",
+                   3,
+                   3,
+                   {K::Integer, K::Integer, K::Boolean},
+                   false,
                    &cambiaEnCutsceneAlien});
 }
 
@@ -187,8 +190,8 @@ void registerSpawnFunctions(std::vector<ScriptFunctionDesc>& out) {
     out.push_back({"instanciarSpawnPoint",
                    10,
                    kNoMaxArgs,
-                   {K::Integer, K::Number, K::Integer, K::String, K::Integer, K::Number,
-                    K::Integer, K::Integer, K::String, K::String, K::Point},
+                   {K::Integer, K::Number, K::Integer, K::String, K::Integer, K::Number, K::Integer,
+                    K::Integer, K::String, K::String, K::Point},
                    true,
                    &instanciarSpawnPoint});
 }

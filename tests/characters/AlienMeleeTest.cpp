@@ -8,8 +8,8 @@
 #include "characters/AlienPistolero.h"
 #include "characters/Proyectil.h"
 #include "core/MathHelpers.h"
-#include "world/CollisionWorld.h"
 #include "tests/characters/EnemyFixture.h"
+#include "world/CollisionWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -138,8 +138,8 @@ const StrikeCase kStrikes[] = {
     {"guarding the front", kPlayerBlocking, 40, kPi, 100, 30},
     {"guarding while starting the guard", kPlayerStartBlock, 40, kPi, 100, 30},
     {"struck from behind while guarding", kPlayerBlocking, 40, 0.0f, 90, 40},
-    {"struck from the side, within 90 degrees of his heading", kPlayerBlocking, 40,
-     kHalfPi, 90, 40},
+    {"struck from the side, within 90 degrees of his heading", kPlayerBlocking, 40, kHalfPi, 90,
+     40},
     {"guard value used up", kPlayerBlocking, 0, kPi, 90, 0},
 };
 
@@ -250,8 +250,8 @@ TEST(AlienMeleeTest, WaveAlienWalksItsEntryPathThenHunts) {
 TEST(AlienMeleeTest, GunmanFiresAShotThatReachesThePlayer) {
     EnemyFixture f;
     f.movePlayer(Vec3(0.0f, 0.0f, 2.0f), kPi);
-    IIAAlien* gunman = f.manager.spawnAlienPistolero("", "", "melee", Vec3(0.0f), 0.0f, 0, 0,
-                                                     false, {});
+    IIAAlien* gunman =
+        f.manager.spawnAlienPistolero("", "", "melee", Vec3(0.0f), 0.0f, 0, 0, false, {});
     ASSERT_NE(dynamic_cast<CAlienPistolero*>(gunman), nullptr);
     EXPECT_EQ(gunman->typeId, kAlienPistolero);
     ASSERT_TRUE(runUntil(f, 0, 0, kMeleeAttack, 20));

@@ -45,7 +45,8 @@ TEST(EnemyManagerTest, SpawningGrowsGroupsAndSlotsAndReplacesAnOccupant) {
 
 TEST(EnemyManagerTest, PlaceStringGivesPositionAndYawInDegrees) {
     EnemyFixture f;
-    IIAAlien* alien = f.manager.spawnAlienMeleeAt("", "", "melee", "10, 0, 5, 180", 0, 0, false, {});
+    IIAAlien* alien =
+        f.manager.spawnAlienMeleeAt("", "", "melee", "10, 0, 5, 180", 0, 0, false, {});
     ASSERT_NE(alien, nullptr);
     EXPECT_EQ(alien->position, Vec3(10.0f, 0.0f, 5.0f));
     EXPECT_FLOAT_EQ(alien->yaw, 3.1415927f);
@@ -69,9 +70,9 @@ TEST(EnemyManagerTest, RejectedSpawnMakesNothingAndCountsNothing) {
     for (const BadSpawn& c : kBadSpawns) {
         SCOPED_TRACE(c.fault);
         EnemyFixture f;
-        EXPECT_EQ(f.manager.spawnAlienMeleeAt("", "", "melee", c.place, c.group, c.index, false,
-                                              {}),
-                  nullptr);
+        EXPECT_EQ(
+            f.manager.spawnAlienMeleeAt("", "", "melee", c.place, c.group, c.index, false, {}),
+            nullptr);
         EXPECT_EQ(f.manager.getLiveAlienCount(), 0);
         EXPECT_TRUE(f.manager.noAliensAlive());
         EXPECT_EQ(f.manager.getGroupAliveCount(0), 0);
@@ -84,7 +85,7 @@ struct BadAddress {
     int index;
 };
 const BadAddress kBadAddresses[] = {
-    {"empty slot", 0, 1}, {"negative index", 0, -1}, {"slot past the end", 0, 9},
+    {"empty slot", 0, 1},         {"negative index", 0, -1}, {"slot past the end", 0, 9},
     {"group past the end", 4, 0}, {"negative group", -1, 0},
 };
 
@@ -115,9 +116,9 @@ TEST(EnemyManagerTest, AlienDyingInTheUpdateLeavesItsSlotAndTheOthersRunOn) {
     EnemyFixture f;
     int updates = 0;
     IIAAlien* dying = f.melee(0, 0);
-    auto* watcher = dynamic_cast<ScriptedAlien*>(f.manager.spawnAlien(
-        std::make_unique<ScriptedAlien>(&f.manager, 0, 1, &updates), "", "", Vec3(0.0f), 0.0f,
-        0, 1));
+    auto* watcher = dynamic_cast<ScriptedAlien*>(
+        f.manager.spawnAlien(std::make_unique<ScriptedAlien>(&f.manager, 0, 1, &updates), "", "",
+                             Vec3(0.0f), 0.0f, 0, 1));
     ASSERT_NE(watcher, nullptr);
 
     f.manager.killAlien(0, 0);
@@ -184,9 +185,9 @@ TEST(EnemyManagerTest, RemovalsDuringTheUpdateAreSafe) {
         int updates = 0;
         ScriptedAlien* middle = nullptr;
         for (int i = 0; i < 3; ++i) {
-            auto* a = dynamic_cast<ScriptedAlien*>(f.manager.spawnAlien(
-                std::make_unique<ScriptedAlien>(&f.manager, 0, i, &updates), "", "", Vec3(0.0f),
-                0.0f, 0, i));
+            auto* a = dynamic_cast<ScriptedAlien*>(
+                f.manager.spawnAlien(std::make_unique<ScriptedAlien>(&f.manager, 0, i, &updates),
+                                     "", "", Vec3(0.0f), 0.0f, 0, i));
             if (i == 1) {
                 middle = a;
             }

@@ -49,7 +49,10 @@ struct EndCase {
 };
 const EndCase kEnds[] = {
     {"maximum 4 with bursts of 3 overshoots to 6", {1.0f, 3, 0, 0.0f, 4}, 5, 6, true},
-    {"the first end test answers false, even for a maximum of 0", {1.0f, 1, 0, 0.0f, 0}, 1, 1,
+    {"the first end test answers false, even for a maximum of 0",
+     {1.0f, 1, 0, 0.0f, 0},
+     1,
+     1,
      false},
     {"time limit 0 ends in the second update", {1.0f, 1, 2, 0.0f, 0}, 2, 1, true},
     {"time limit is compared strictly", {1.0f, 1, 2, 2.0f, 0}, 2, 2, false},

@@ -79,9 +79,10 @@ TEST(Logic_EnemiesTest, MalformedSpawnCallsMakeNothing) {
 
 TEST(Logic_EnemiesTest, SpawnPointFromScriptFeedsItsGroup) {
     EnemyScripts s;
-    s.logic.run("instanciarSpawnPoint(1, 4, 2, '0 0 -30 180', 0, 0, 0, 3, '', '')\n"
-                "instanciarSpawnPoint(2, 4, 1, '0 0 -30 0', 0, 0, 0, 3, '', '', "
-                "'0 0 -28', '0 0 -26')\n");
+    s.logic.run(
+        "instanciarSpawnPoint(1, 4, 2, '0 0 -30 180', 0, 0, 0, 3, '', '')\n"
+        "instanciarSpawnPoint(2, 4, 1, '0 0 -30 0', 0, 0, 0, 3, '', '', "
+        "'0 0 -28', '0 0 -26')\n");
     const TAlienGroup* group = s.manager().getGroup(1);
     ASSERT_NE(group, nullptr);
     ASSERT_NE(group->spawnPoint, nullptr);
@@ -133,8 +134,9 @@ TEST(Logic_EnemiesTest, CommandFunctionsReachTheirAliens) {
 TEST(Logic_EnemiesTest, CommandCallsWithAWrongCountDoNothing) {
     EnemyScripts s;
     s.enemies.melee(0, 0);
-    s.logic.run("matarGrupo()\nmatarAlien(0)\nfulminarAlien(0, 0, 0)\navisarAGrupo()\n"
-                "fulminarGrupo()\ncambiaEnCutsceneAlien(0, 0)\n");
+    s.logic.run(
+        "matarGrupo()\nmatarAlien(0)\nfulminarAlien(0, 0, 0)\navisarAGrupo()\n"
+        "fulminarGrupo()\ncambiaEnCutsceneAlien(0, 0)\n");
     IIAAlien* alien = s.manager().findAlien(0, 0);
     ASSERT_NE(alien, nullptr);
     EXPECT_EQ(alien->state, -1);
@@ -144,8 +146,9 @@ TEST(Logic_EnemiesTest, CommandCallsWithAWrongCountDoNothing) {
 
 TEST(Logic_EnemiesTest, FunctionsWithoutAnEnemyManagerDoNothing) {
     LogicFixture f;
-    f.run("instanciarAlienMelee('', '', 'melee', '0, 0, 0, 0', 0, 0)\nmatarGrupo(0)\n"
-          "fulminarTodosAliens()\ninstanciarSpawnPoint(0, 1, 1, '0 0 0 0', 0, 0, 0, 1, '', '')\n");
+    f.run(
+        "instanciarAlienMelee('', '', 'melee', '0, 0, 0, 0', 0, 0)\nmatarGrupo(0)\n"
+        "fulminarTodosAliens()\ninstanciarSpawnPoint(0, 1, 1, '0 0 0 0', 0, 0, 0, 1, '', '')\n");
     SUCCEED();
 }
 
@@ -154,9 +157,10 @@ TEST(Logic_EnemiesTest, FunctionsWithoutAnEnemyManagerDoNothing) {
 TEST(Logic_EnemiesTest, GroupCallRunsOnceTheWaveIsOver) {
     EnemyScripts s;
     s.logic.world.groupsOver = {false};  // the host refuses a group it does not know
-    s.logic.run("function despues() anotar('despues') end\n"
-                "instanciarSpawnPoint(0, 10, 2, '0 0 -30 0', 1, 0, 0, 0, '', '')\n"
-                "encolarFuncionGrupo(0, 'despues')\n");
+    s.logic.run(
+        "function despues() anotar('despues') end\n"
+        "instanciarSpawnPoint(0, 10, 2, '0 0 -30 0', 1, 0, 0, 0, '', '')\n"
+        "encolarFuncionGrupo(0, 'despues')\n");
     for (int frame = 0; frame < 3; ++frame) {
         s.manager().update(0.1f);
         s.logic.world.groupsOver = {s.manager().isGroupOver(0)};
