@@ -5,6 +5,7 @@
 #include "characters/EntityPlayer.h"
 #include "characters/Proyectil.h"
 #include "characters/SpawnPoint.h"
+#include "characters/Tnt.h"
 #include "core/Log.h"
 #include "core/Parse.h"
 
@@ -55,6 +56,8 @@ CEnemyManager::CEnemyManager()
 
 CEnemyManager::~CEnemyManager() {
     purgeProjectiles();
+    services_.removeMarker = nullptr;  // the marker manager may be gone at exit
+    purgeTnts();
     // Without the game's services: the aliens leave without telling anyone
     // who may already be gone at program exit.
     services_.forgetEntity = nullptr;
@@ -92,6 +95,16 @@ void CEnemyManager::update(float dt) {
     }
     if (liveProjectiles_ == 0) {
         purgeProjectiles();
+    }
+
+    const std::size_t tntCount = tnts_.size();
+    for (std::size_t i = 0; i < tntCount && i < tnts_.size(); ++i) {
+        if (TTnt* tnt = tnts_[i].get()) {
+            tnt->update(dt);
+        }
+    }
+    if (liveTnts_ == 0) {
+        purgeTnts();
     }
 
     barrelSlots_->update(dt);
@@ -468,4 +481,48 @@ void CEnemyManager::purgeProjectiles() {
     }
     projectiles_.clear();
     liveProjectiles_ = 0;
+}
+
+TTnt* CEnemyManager::throwTnt(const Vec3& origin, const Vec3& target, int damage,
+                              float explosionValue, bool missile) {
+    auto tnt = std::make_unique<TTnt>(origin, target, damage, explosionValue, missile,
+                                      static_cast<int>(tnts_.size()), this);
+    tnt->initFromCatalogue(missile ? "misil" : "tnt", missile ? "misil" : "");
+    tnt->activate();
+    TTnt* result = tnt.get();
+    tnts_.push_back(std::move(tnt));
+    ++liveTnts_;
+    return result;
+}
+
+TTnt* CEnemyManager::createTnt(const Vec3& origin, const Vec3& target, int damage,
+                               float explosionValue) {
+    return throwTnt(origin, target, damage, explosionValue, false);
+}
+
+TTnt* CEnemyManager::createMissile(const Vec3& origin, const Vec3& target, int damage,
+                                   float explosionValue) {
+    return throwTnt(origin, target, damage, explosionValue, true);
+}
+
+void CEnemyManager::tntEnded(int listIndex, TTnt* tnt) {
+    if (listIndex >= 0 && static_cast<std::size_t>(listIndex) < tnts_.size() &&
+        tnts_[static_cast<std::size_t>(listIndex)].get() == tnt && tnt != nullptr) {
+        tnts_[static_cast<std::size_t>(listIndex)].reset();
+        --liveTnts_;
+        return;
+    }
+    LOG_WARNING(kChannel, "tntEnded: entry %d does not hold that stick", listIndex);
+}
+
+void CEnemyManager::purgeTnts() {
+    for (auto& tnt : tnts_) {
+        if (tnt != nullptr) {
+            tnt->deactivate();
+            tnt->dropMarker();
+            tnt.reset();
+        }
+    }
+    tnts_.clear();
+    liveTnts_ = 0;
 }

@@ -25,7 +25,9 @@ class CSpawnPoint;
 class IEntity;
 class IIAAlien;
 class TEntityPlayer;
+class TEfecto;
 class TProyectil;
+class TTnt;
 class XMLTiposIA;
 
 // Type ids every alien stores; the manager chooses death and removal by it.
@@ -77,6 +79,14 @@ struct TEnemyServices {
     std::function<void(IEntity*)> forgetEntity;
     // After characters are removed in bulk, trackers run once with a tiny step.
     std::function<void()> settleTrackers;
+    // (position, definition, three values) -> false when the explosion is
+    // not kept; the thrown sticks show smoke instead.
+    std::function<bool(const Vec3&, const std::string&, int, int, int)> spawnExplosion;
+    // Landing markers of thrown sticks: an id, later removed by it.
+    std::function<int(const Vec3&)> createMarker;
+    std::function<void(int)> removeMarker;
+    // A started, inactive effect the caller owns (fuse, missile trail).
+    std::function<std::unique_ptr<TEfecto>(const std::string& name)> createEffect;
 };
 
 class CEnemyManager {
@@ -174,8 +184,15 @@ public:
     int getLiveProjectileCount() const { return liveProjectiles_; }
     std::size_t getProjectileListSize() const { return projectiles_.size(); }
     TProyectil* getProjectile(std::size_t i) const { return projectiles_[i].get(); }
-    // No thrown TNT or missiles yet: nothing to purge.
-    void purgeTnts() {}
+    // A dynamite stick ("tnt") or a missile ("misil") thrown from origin to
+    // land on target after its flight time.
+    TTnt* createTnt(const Vec3& origin, const Vec3& target, int damage, float explosionValue);
+    TTnt* createMissile(const Vec3& origin, const Vec3& target, int damage, float explosionValue);
+    void tntEnded(int listIndex, TTnt* tnt);
+    // Every stick in flight goes, its landing marker first.
+    void purgeTnts();
+    int getLiveTntCount() const { return liveTnts_; }
+    std::size_t getTntListSize() const { return tnts_.size(); }
 
     // The spawn sequence every kind shares: the alien is placed, built from
     // the catalogue, activated and stored in slot (group, index), replacing
@@ -187,10 +204,14 @@ public:
 
 private:
     bool slotOccupied(int group, int index) const;
+    TTnt* throwTnt(const Vec3& origin, const Vec3& target, int damage, float explosionValue,
+                   bool missile);
 
     TEnemyServices services_;
     int liveAliens_ = 0;
     int liveProjectiles_ = 0;
+    int liveTnts_ = 0;
+    std::vector<std::unique_ptr<TTnt>> tnts_;               // null once ended
     std::vector<std::unique_ptr<TProyectil>> projectiles_;  // null once ended
     std::unique_ptr<CAttackSlots> barrelSlots_;
     std::unique_ptr<CAttackSlots> tntSlots_;

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "platform/IRenderDevice.h"
 #include "render/CameraHost.h"
+#include "world/Efecto.h"
 #include "world/WorldServices.h"
 
 namespace {
@@ -129,6 +130,11 @@ void CGameSystems::loadPlayer(const std::string& file) {
     enemies.playSound = [](const std::string& name) { g_game.audio.playSound(name, true); };
     enemies.forgetEntity = [](IEntity* entity) { g_cameraManager.forgetEntity(entity); };
     enemies.settleTrackers = [] { g_entityManager.trackers.update(1e-7f); };
+    enemies.createEffect = [](const std::string& name) {
+        return g_entityManager.effects.createEffect(name);
+    };
+    // STAND-IN: no explosion or ground-marker manager yet; a landing stick
+    // shows its smoke.
     g_enemyManager.setServices(enemies);
 }
 void CGameSystems::initCameraManager() {
@@ -188,6 +194,7 @@ void CGameSystems::killAllActors() {
     // The aliens and shots of the level that ends go with it.
     g_enemyManager.destroyAll();
     g_enemyManager.purgeProjectiles();
+    g_enemyManager.purgeTnts();
 }
 void CGameSystems::loadScene(const std::string& file) {
     g_scene.load(g_game.nivel.getPath(), file);
