@@ -9,6 +9,7 @@ class CCameraManager;
 class CCartelManager;
 class CCollisionWorld;
 class CEffectManager;
+class CEnemyManager;
 class CGrassManager;
 class CObjeto_colision;
 class IEntity;
@@ -46,6 +47,8 @@ public:
     // 0 <= group < alienGroupCount().
     virtual bool isAlienGroupOver(int group) = 0;
     virtual bool noAliensAlive() = 0;
+    // The owner of the alien groups the scripts command; null: no aliens.
+    virtual CEnemyManager* enemyManager() = 0;
     // Projectiles, TNT, barrel and TNT slots, barrels and particle systems
     // go; the aliens stay (the restore script handles them).
     virtual void purgeForCheckpoint() = 0;

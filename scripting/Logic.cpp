@@ -235,6 +235,8 @@ void CLogic::registerAll() {
     registerTriggerFunctions(all);
     registerCameraFunctions(all);
     registerWorldFunctions(all);
+    registerEnemyFunctions(all);
+    registerSpawnFunctions(all);
     for (const ScriptFunctionDesc& desc : all) {
         registerFunction(desc);
     }

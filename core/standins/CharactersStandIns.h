@@ -6,20 +6,6 @@
 
 namespace standin {
 
-// No alien groups exist yet: every group call is refused and the after-all
-// calls run at once.
-class CEnemyManager {
-public:
-    void update(float) {}
-    int groupCount() const { return 0; }
-    bool isGroupOver(int) const { return true; }
-    bool noAliensAlive() const { return true; }
-    void purgeProjectiles() {}
-    void purgeTnts() {}
-    void resetBarrelSlots() {}
-    void resetTntSlots() {}
-};
-
 // Keeps only the index of the selected menu cow (-1 before the first
 // selection, then 0 to 3); there are no cows or barrel to light.
 class CActorManager {
@@ -40,7 +26,5 @@ public:
 
     int selectedMenuCow = -1;
 };
-
-class XMLTiposIA {};
 
 }  // namespace standin

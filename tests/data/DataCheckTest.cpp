@@ -615,6 +615,84 @@ TEST(DataCheckTest, SongsSoundsAndEffectsTheScriptsNameExist) {
     EXPECT_GE(found, 1) << "the scan found no song, sound or effect in the scripts";
 }
 
+namespace {
+
+// The literal arguments of every call of `function` in the scripts (the
+// calls hold no parentheses inside their arguments); quotes stripped.
+std::vector<std::vector<std::string>> scriptCalls(const std::string& text,
+                                                  const std::string& function) {
+    std::vector<std::vector<std::string>> calls;
+    const std::regex call("\\b" + function + R"(\s*\(([^)]*)\))");
+    for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+        std::vector<std::string> args;
+        std::string current;
+        bool quoted = false;
+        bool any = false;
+        for (char c : (*it)[1].str()) {
+            if (c == '"' || c == '\'') {
+                quoted = !quoted;
+                any = true;
+            } else if (c == ',' && !quoted) {
+                args.push_back(current);
+                current.clear();
+            } else if (quoted || (c != ' ' && c != '\n' && c != '\t')) {
+                current += c;
+                any = true;
+            }
+        }
+        if (any || !args.empty()) {
+            args.push_back(current);
+        }
+        calls.push_back(args);
+    }
+    return calls;
+}
+
+std::size_t numberCount(const std::string& text) {
+    std::vector<float> numbers;
+    return readNumberList(text, numbers) ? numbers.size() : 0;
+}
+
+}  // namespace
+
+// The aliens and spawn points the scripts make: AI types that exist, places
+// of x y z and a yaw, path points of three numbers, and for each group a
+// spawn point feeds a group call that waits for it.
+TEST(DataCheckTest, ScriptedAlienWavesNameWhatExists) {
+    LoadedScripts scripts;
+    XMLTiposIA types;
+    ASSERT_TRUE(types.load(kData + "xml/" + XMLTiposIA::kFileName));
+    for (const char* function : {"instanciarAlienMelee", "instanciarAlienPistolero"}) {
+        for (const std::vector<std::string>& args : scriptCalls(scripts.text, function)) {
+            SCOPED_TRACE(function);
+            ASSERT_GE(args.size(), 5u);
+            EXPECT_NE(types.find(args[2]), nullptr) << "AI type " << args[2];
+            EXPECT_EQ(numberCount(args[3]), 4u) << "place '" << args[3] << "'";
+            for (std::size_t i = 6; args.size() >= 8 && i < args.size(); ++i) {
+                EXPECT_EQ(numberCount(args[i]), 3u) << "waypoint '" << args[i] << "'";
+            }
+        }
+    }
+    std::set<std::string> waitedFor;
+    for (const std::vector<std::string>& args : scriptCalls(scripts.text, "encolarFuncionGrupo")) {
+        ASSERT_EQ(args.size(), 2u);
+        waitedFor.insert(args[0]);
+    }
+    const auto spawnPoints = scriptCalls(scripts.text, "instanciarSpawnPoint");
+    EXPECT_FALSE(spawnPoints.empty()) << "level 0's first wave comes from a spawn point";
+    for (const std::vector<std::string>& args : spawnPoints) {
+        SCOPED_TRACE("instanciarSpawnPoint(" + (args.empty() ? "" : args[0]) + ", ...)");
+        ASSERT_GE(args.size(), 10u);
+        EXPECT_EQ(numberCount(args[3]), 4u) << "placement '" << args[3] << "'";
+        EXPECT_GT(std::atof(args[1].c_str()), 0.0) << "interval";
+        EXPECT_GT(std::atoi(args[2].c_str()), 0) << "burst size";
+        for (std::size_t i = 10; i < args.size(); ++i) {
+            EXPECT_EQ(numberCount(args[i]), 3u) << "waypoint '" << args[i] << "'";
+        }
+        EXPECT_TRUE(waitedFor.count(args[0])) << "no group call waits for group " << args[0];
+    }
+}
+
 // Core files name a texture that exists; effect files (those with emitters)
 // name core files and cores that exist.
 TEST(DataCheckTest, ParticleFilesLoadAndNameWhatExists) {

@@ -27,6 +27,8 @@ public:
     // One entry per alien group: true when the group is over.
     std::vector<bool> groupsOver;
     bool aliensAlive = false;
+    // Null unless a test hands the script functions an enemy manager.
+    CEnemyManager* enemies = nullptr;
 
     CCollisionWorld* collisionWorld() override { return collision; }
     int levelNumber() override { return level; }
@@ -41,6 +43,7 @@ public:
         return groupsOver.at(static_cast<size_t>(group));
     }
     bool noAliensAlive() override { return !aliensAlive; }
+    CEnemyManager* enemyManager() override { return enemies; }
     void purgeForCheckpoint() override { calls.push_back("purge"); }
     void saveCheckpointSong() override { calls.push_back("song.save"); }
     void restoreCheckpointSong() override { calls.push_back("song.restore"); }
