@@ -11,6 +11,7 @@ class CCollisionWorld;
 class CEffectManager;
 class CGrassManager;
 class CObjeto_colision;
+class CTren;
 class IEntity;
 class TLight;
 class XMLAudio;
@@ -96,4 +97,10 @@ public:
     // Takes the held box out of the collision world, deletes it and forgets
     // it; nothing when none is held.
     virtual void removeTemporaryCollision() = 0;
+
+    // --- the scene's train ---
+    // Null when there is no scene to hold one.
+    virtual CTren* train() { return nullptr; }
+    // The level's scene switched the train on.
+    virtual bool sceneHasTrain() { return false; }
 };
