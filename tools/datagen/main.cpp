@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     bool ok = datagen::generateCharacter(out);
     std::vector<datagen::MeshSummary> meshes;
     datagen::generateMeshes(out, meshes);
+    datagen::generateTrain(out, meshes);
     ok = datagen::generateCharacters(out, meshes) && ok;
     datagen::writeBoundingSpheres(out, meshes);
     if (!sheet.empty()) {
