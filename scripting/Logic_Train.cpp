@@ -3,9 +3,8 @@
 // take no arguments (any count is accepted and ignored); without a train
 // they do nothing.
 
-#include "scripting/Logic.h"
-
 #include "scripting/ILogicWorld.h"
+#include "scripting/Logic.h"
 #include "world/Tren.h"
 
 namespace {

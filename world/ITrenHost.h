@@ -40,8 +40,8 @@ public:
     // --- enemy manager ---
     // A new alien in slot (group, index), owned and updated by the enemy
     // manager; null when none was made. Valid for the current frame only.
-    virtual ITrenAlien* spawnAlienTnt(const std::string& name, const std::string& second,
-                                      int group, int index) = 0;
+    virtual ITrenAlien* spawnAlienTnt(const std::string& name, const std::string& second, int group,
+                                      int index) = 0;
     // The alien in that slot now; null when the slot is empty (it died).
     virtual ITrenAlien* findAlienTnt(int group, int index) = 0;
     // Removes the alien at once, without a death sequence; an empty slot

@@ -9,7 +9,6 @@
 #include "world/Inventario.h"
 #include "world/WorldServices.h"
 
-
 namespace {
 
 constexpr const char* kExplosion = "tren";
@@ -90,9 +89,9 @@ void CTren::load(const std::string& levelPath, const std::string& fileName) {
     if (!parsed_ || parsedPath_ != path) {
         CXMLTren loader;
         if (!loader.load(path)) {
-            LOG_WARNING("world", "train %s: %s", path.c_str(),
-                        loader.getError().empty() ? "problems in the file"
-                                                  : loader.getError().c_str());
+            LOG_WARNING(
+                "world", "train %s: %s", path.c_str(),
+                loader.getError().empty() ? "problems in the file" : loader.getError().c_str());
         }
         definition_ = loader.getDefinition();
         issues_ = loader.getIssues();
@@ -331,10 +330,17 @@ void CTren::update(float dt) {
     timeStep_ = dt;
     elapsed_ += dt;
     switch (state_) {
-    case kRunning: runningStep(); break;
-    case kStopped: stoppedStep(); break;
-    case kExploding: explodingStep(); break;
-    default: break;
+        case kRunning:
+            runningStep();
+            break;
+        case kStopped:
+            stoppedStep();
+            break;
+        case kExploding:
+            explodingStep();
+            break;
+        default:
+            break;
     }
     for (const auto& piece : pieces_) {
         piece->update(dt);

@@ -59,10 +59,10 @@ protected:
     void onStartElement(const std::string& name, const XMLAttributes& attributes) override;
 
 private:
-    bool readText(const std::string& element, const XMLAttributes& attributes,
-                  const char* key, std::string& out);
-    bool readNumbers(const std::string& element, const XMLAttributes& attributes,
-                     const char* key, int count, std::vector<float>& out);
+    bool readText(const std::string& element, const XMLAttributes& attributes, const char* key,
+                  std::string& out);
+    bool readNumbers(const std::string& element, const XMLAttributes& attributes, const char* key,
+                     int count, std::vector<float>& out);
 
     TTrenDefinition definition_;
 };

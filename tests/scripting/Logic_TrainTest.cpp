@@ -1,6 +1,5 @@
-#include "scripting/Logic.h"
-
 #include "core/Log.h"
+#include "scripting/Logic.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "tests/world/TrenFixtures.h"
 #include "world/Tren.h"

@@ -1,15 +1,15 @@
-#include "world/Tren.h"
-
 #include "core/Log.h"
 #include "core/Random.h"
 #include "tests/world/TrenFixtures.h"
 #include "world/Efecto.h"
 #include "world/IModelRigidAnim.h"
+#include "world/Tren.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,8 +120,8 @@ TEST_F(TrenTest, PiecesAliensAndSmokeFollowThePaths) {
     };
     // 2.5 m a step along the first segment, 10 m a key; the last step of a
     // play once shows no new pose.
-    const Row rows[] = {{1, 2.5f, -5.5f}, {4, 10.0f, 2.0f}, {7, 17.5f, 9.5f}, {8, 17.5f, 9.5f},
-                        {12, 17.5f, 9.5f}};
+    const Row rows[] = {
+        {1, 2.5f, -5.5f}, {4, 10.0f, 2.0f}, {7, 17.5f, 9.5f}, {8, 17.5f, 9.5f}, {12, 17.5f, 9.5f}};
     int done = 0;
     for (const Row& row : rows) {
         Vec3 wagonBefore = wagon->position;
@@ -174,10 +174,15 @@ TEST_F(TrenTest, OutwardCallsComeByNameAtTheirMoments) {
     loadTrain();
     host_.calls.clear();
     train_.instantiate();
-    const std::vector<std::string> start = {
-        "spawn alien_tnt_1 '' 26 0", "alien0.attach", "spawn alien_tnt_2 '' 26 1",
-        "alien1.attach",             "spawn alien_tnt_3 '' 26 2", "alien2.attach",
-        "alien0.activate",           "alien1.activate",           "alien2.activate"};
+    const std::vector<std::string> start = {"spawn alien_tnt_1 '' 26 0",
+                                            "alien0.attach",
+                                            "spawn alien_tnt_2 '' 26 1",
+                                            "alien1.attach",
+                                            "spawn alien_tnt_3 '' 26 2",
+                                            "alien2.attach",
+                                            "alien0.activate",
+                                            "alien1.activate",
+                                            "alien2.activate"};
     EXPECT_EQ(host_.calls, start);
     EXPECT_NEAR(host_.alien(kGroup, 2)->yaw, kPi / 2.0f, 1e-6f);
 
@@ -202,12 +207,21 @@ TEST_F(TrenTest, OutwardCallsComeByNameAtTheirMoments) {
             ending.push_back(call);
         }
     }
-    const std::vector<std::string> expected = {
-        "hide vias",        "show vias_reventada",  "hide piedras_vias",
-        "show piedras_vias_reventadas", "tagged humo_vias", "tagged humo_vias01",
-        "tagged humo_vias02", "tagged humo_vias03", "kill 14",
-        "kill 22",          "kill 26",              "purge projectiles",
-        "purge tnts",       "script aliens_recta_final", "script TAREAS_EXPLOSION_TREN"};
+    const std::vector<std::string> expected = {"hide vias",
+                                               "show vias_reventada",
+                                               "hide piedras_vias",
+                                               "show piedras_vias_reventadas",
+                                               "tagged humo_vias",
+                                               "tagged humo_vias01",
+                                               "tagged humo_vias02",
+                                               "tagged humo_vias03",
+                                               "kill 14",
+                                               "kill 22",
+                                               "kill 26",
+                                               "purge projectiles",
+                                               "purge tnts",
+                                               "script aliens_recta_final",
+                                               "script TAREAS_EXPLOSION_TREN"};
     EXPECT_EQ(ending, expected);
     const char* const blown[] = {"coal_vagon", "coal_vagon_wheel1", "coal_vagon_wheel2", "tntbox"};
     for (const char* name : blown) {
@@ -252,11 +266,11 @@ TEST_F(TrenTest, ExplosionBurstsRepeatAtTheAnchorUntilTheFinalDelay) {
     EXPECT_GT(t - times.front(), train_.getFinalDelay());
     EXPECT_LE(t - times.front(), train_.getFinalDelay() + 3 * dt);
     const std::size_t bursts = times.size();
-    const auto expectedMin = static_cast<std::size_t>(train_.getFinalDelay() /
-                                                      (train_.getBurstInterval() + 2 * dt));
+    const auto expectedMin =
+        static_cast<std::size_t>(train_.getFinalDelay() / (train_.getBurstInterval() + 2 * dt));
     EXPECT_GE(bursts, expectedMin);
-    EXPECT_LE(bursts, 1 + static_cast<std::size_t>(train_.getFinalDelay() /
-                                                   train_.getBurstInterval()) + 1);
+    EXPECT_LE(bursts,
+              1 + static_cast<std::size_t>(train_.getFinalDelay() / train_.getBurstInterval()) + 1);
 }
 
 // An alien killed while the train runs is deleted by the enemy manager:
@@ -279,12 +293,14 @@ TEST_F(TrenTest, ResetAliensReplacesThemAndReleasesTheNewOnes) {
     runUntil(CTren::kStopped, kDt, 10.0f);
     host_.calls.clear();
     train_.resetAliens();
-    const std::vector<std::string> expected = {
-        "destroy 26 0",     "destroy 26 1",     "destroy 26 2",
-        "spawn alien_tnt_1 '' 26 0", "alien0.attach", "spawn alien_tnt_2 '' 26 1",
-        "alien1.attach",    "spawn alien_tnt_3 '' 26 2", "alien2.attach",
-        "alien0.activate",  "alien0.ready",     "alien1.activate",
-        "alien1.ready",     "alien2.activate",  "alien2.ready"};
+    const std::vector<std::string> expected = {"destroy 26 0",  "destroy 26 1",
+                                               "destroy 26 2",  "spawn alien_tnt_1 '' 26 0",
+                                               "alien0.attach", "spawn alien_tnt_2 '' 26 1",
+                                               "alien1.attach", "spawn alien_tnt_3 '' 26 2",
+                                               "alien2.attach", "alien0.activate",
+                                               "alien0.ready",  "alien1.activate",
+                                               "alien1.ready",  "alien2.activate",
+                                               "alien2.ready"};
     EXPECT_EQ(host_.calls, expected);
     expectNear(host_.alien(kGroup, 0)->position,
                train_.findPiece("coal_vagon")->position + Vec3(0.5f, 2, 0),
@@ -333,8 +349,6 @@ TEST_F(TrenTest, AScriptThatRestartsTheTrainAtTheEndIsNotUndone) {
 
 TEST_F(TrenTest, ASecondLoadReusesTheDefinitionButBuildsAnew) {
     loadTrain();
-    const IEntity* first = train_.getPieces().front().get();
-    (void)first;
     std::remove(dir_.file("tren.xml").c_str());
     const float delay = train_.getFinalDelay();
     const float interval = train_.getBurstInterval();
@@ -345,6 +359,20 @@ TEST_F(TrenTest, ASecondLoadReusesTheDefinitionButBuildsAnew) {
     EXPECT_EQ(host_.callsStartingWith("effect ").size(), 2 * effects) << "new attachments";
     EXPECT_TRUE(delay != train_.getFinalDelay() || interval != train_.getBurstInterval())
         << "fresh random delays";
+}
+
+// Another level's train file is its own: the definition read for one level
+// is not handed to the next.
+TEST_F(TrenTest, AnotherLevelsFileIsReadForThatLevel) {
+    loadTrain();
+    TempDir other;
+    std::ofstream(other.file("tren.xml"))
+        << "<tren><pieza name='locomotora' transform='1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1'/></tren>";
+    train_.load(other.file(""), "tren.xml");
+    EXPECT_EQ(train_.getPieces().size(), 1u);
+    EXPECT_TRUE(train_.getAlienRecords().empty());
+    loadTrain();
+    EXPECT_EQ(train_.getPieces().size(), 5u) << "back to the first level's train";
 }
 
 TEST_F(TrenTest, ClearKeepsTheStateAndAnEmptiedTrainNeverArrives) {

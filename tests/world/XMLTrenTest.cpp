@@ -1,6 +1,5 @@
-#include "world/XMLTren.h"
-
 #include "core/Log.h"
+#include "world/XMLTren.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +49,13 @@ struct BadTrain {
 };
 
 const BadTrain kBadTrains[] = {
-    {"piece without a name", "<tren>\n<pieza transform='1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1'/>\n</tren>",
-     2, "name"},
+    {"piece without a name",
+     "<tren>\n<pieza transform='1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1'/>\n</tren>", 2, "name"},
     {"transform is short", "<tren>\n\n<pieza name='loco' transform='1 0 0'/>\n</tren>", 3,
      "transform"},
-    {"transform has a word", "<tren>\n<pieza name='loco' transform='1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 x'/>\n</tren>",
-     2, "transform"},
+    {"transform has a word",
+     "<tren>\n<pieza name='loco' transform='1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 x'/>\n</tren>", 2,
+     "transform"},
     {"alien without a link", "<tren>\n<alien name='a' posicion='1 2 3'/>\n</tren>", 2,
      "pieza_vinculo"},
     {"alien position has two numbers",

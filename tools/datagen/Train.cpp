@@ -50,7 +50,8 @@ public:
     }
     // A box turned by `yaw` about +Y and `roll` about +Z around its centre.
     void box(glm::vec3 centre, glm::vec3 half, float yaw = 0.0f, float roll = 0.0f) {
-        const float cy = std::cos(yaw), sy = std::sin(yaw), cr = std::cos(roll), sr = std::sin(roll);
+        const float cy = std::cos(yaw), sy = std::sin(yaw), cr = std::cos(roll),
+                    sr = std::sin(roll);
         auto place = [&](float x, float y, float z) {
             const glm::vec3 r(x * cr - y * sr, x * sr + y * cr, z);
             return centre + glm::vec3(r.x * cy + r.z * sy, r.y, -r.x * sy + r.z * cy);
@@ -110,7 +111,14 @@ public:
         std::vector<CARTOON_VERTEX_CH1> vs;
         float radius = 0.0f;
         for (const TrainVert& v : verts_) {
-            vs.push_back({v.p.x, v.p.y, v.p.z, v.n.x, v.n.y, v.n.z, v.uv.x, v.uv.y,
+            vs.push_back({v.p.x,
+                          v.p.y,
+                          v.p.z,
+                          v.n.x,
+                          v.n.y,
+                          v.n.z,
+                          v.uv.x,
+                          v.uv.y,
                           {v.tangent.x, v.tangent.y, v.tangent.z, v.tangent.w}});
             radius = std::max(radius, glm::length(v.p));
         }
@@ -131,19 +139,19 @@ private:
 // Range 1 the body (metal), range 2 the cab and buffer beam (wood).
 void locomotive(COutput& out, std::vector<MeshSummary>& meshes) {
     CPieceBuild b;
-    b.box({0, 0.9f, 0}, {1.1f, 0.25f, 3.6f});          // frame
-    b.prism({0, 1.9f, 0.8f}, 0.85f, 4.4f, 12, true);   // boiler
-    b.prism({0, 3.0f, 2.6f}, 0.28f, 1.4f, 8, false);   // dome, across
-    b.box({0, 3.2f, 2.6f}, {0.22f, 0.6f, 0.22f});      // chimney
+    b.box({0, 0.9f, 0}, {1.1f, 0.25f, 3.6f});         // frame
+    b.prism({0, 1.9f, 0.8f}, 0.85f, 4.4f, 12, true);  // boiler
+    b.prism({0, 3.0f, 2.6f}, 0.28f, 1.4f, 8, false);  // dome, across
+    b.box({0, 3.2f, 2.6f}, {0.22f, 0.6f, 0.22f});     // chimney
     for (float z : {-2.2f, 0.0f, 2.2f}) {
         for (float x : {-0.85f, 0.85f}) {
             b.prism({x, 0.55f, z}, 0.55f, 0.16f, 12, false);  // wheels
         }
     }
     b.endRange();
-    b.box({0, 2.3f, -2.3f}, {1.15f, 1.15f, 1.0f});   // cab
-    b.box({0, 3.55f, -2.3f}, {1.3f, 0.1f, 1.2f});    // cab roof
-    b.box({0, 0.8f, 3.75f}, {1.3f, 0.2f, 0.12f});    // buffer beam
+    b.box({0, 2.3f, -2.3f}, {1.15f, 1.15f, 1.0f});  // cab
+    b.box({0, 3.55f, -2.3f}, {1.3f, 0.1f, 1.2f});   // cab roof
+    b.box({0, 0.8f, 3.75f}, {1.3f, 0.2f, 0.12f});   // buffer beam
     b.endRange();
     b.save(out, meshes, "tren/locomotora.mesh");
 }
@@ -234,7 +242,8 @@ void railStones(COutput& out, std::vector<MeshSummary>& meshes, bool broken) {
             b.box({x, railY(z) + s, z}, {s, s, s * 1.3f}, n * 0.7f, broken ? n * 0.4f : 0.0f);
         }
     }
-    b.save(out, meshes, broken ? "nivel_0/piedras_vias_reventadas.mesh" : "nivel_0/piedras_vias.mesh");
+    b.save(out, meshes,
+           broken ? "nivel_0/piedras_vias_reventadas.mesh" : "nivel_0/piedras_vias.mesh");
 }
 
 // ---- paths -------------------------------------------------------------------------
@@ -268,8 +277,9 @@ std::string trainPath(const std::string& name, float startZ, float stopZ) {
         float y = 0.0f, qx = 0.0f, qw = 1.0f;
         poseAt(z, y, qx, qw);
         char line[160];
-        std::snprintf(line, sizeof line, "  <S frame=\"%d\" value=\"%g %.4f %.4f %.6f 0 0 %.6f\"/>\n",
-                      i * 15, static_cast<double>(level0::kRailX), static_cast<double>(y),
+        std::snprintf(line, sizeof line,
+                      "  <S frame=\"%d\" value=\"%g %.4f %.4f %.6f 0 0 %.6f\"/>\n", i * 15,
+                      static_cast<double>(level0::kRailX), static_cast<double>(y),
                       static_cast<double>(z), static_cast<double>(qx), static_cast<double>(qw));
         xml << line;
     }
