@@ -12,6 +12,7 @@ class CEffectManager;
 class CEnemyManager;
 class CGrassManager;
 class CObjeto_colision;
+class CTren;
 class IEntity;
 class TLight;
 class XMLAudio;
@@ -99,4 +100,10 @@ public:
     // Takes the held box out of the collision world, deletes it and forgets
     // it; nothing when none is held.
     virtual void removeTemporaryCollision() = 0;
+
+    // --- the scene's train ---
+    // Null when there is no scene to hold one.
+    virtual CTren* train() { return nullptr; }
+    // The level's scene switched the train on.
+    virtual bool sceneHasTrain() { return false; }
 };

@@ -237,6 +237,7 @@ void CLogic::registerAll() {
     registerWorldFunctions(all);
     registerEnemyFunctions(all);
     registerSpawnFunctions(all);
+    registerTrainFunctions(all);
     for (const ScriptFunctionDesc& desc : all) {
         registerFunction(desc);
     }

@@ -4,6 +4,7 @@
 #include "scripting/ILogicWorld.h"
 #include "scripting/Logic.h"
 #include "world/CollisionWorld.h"
+#include "world/Tren.h"
 #include "world/Objeto_colision_LOD.h"
 
 #include <cstdio>
@@ -108,6 +109,12 @@ public:
         }
         temporaryBox = nullptr;
     }
+
+    // The scene's train (null: no scene) and its switch.
+    CTren* tren = nullptr;
+    bool trainOn = false;
+    CTren* train() override { return tren; }
+    bool sceneHasTrain() override { return trainOn; }
 };
 
 // What the scripts of a test did, in order: each test script reports
