@@ -142,8 +142,8 @@ void TEmisorRigids::emit() {
     const Vec3 velocity = randomVelocity();
     if (CRenderer* renderer = worldServices().renderer) {
         renderer->addParticleEntity(std::make_unique<TParticleRigid>(
-            getEmissionPosition(), modelLife_, velocity, modelName_, modelGroup_,
-            fadeInFraction_, fadeOutFraction_, alphaTop_));
+            getEmissionPosition(), modelLife_, velocity, modelName_, modelGroup_, fadeInFraction_,
+            fadeOutFraction_, alphaTop_));
     }
 }
 

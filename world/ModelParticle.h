@@ -40,8 +40,8 @@ protected:
 
     // The model is placed at the position facing the velocity and
     // initialised from the catalogue record; the class's own set-up follows.
-    void adopt(std::unique_ptr<IEntity3D> model, const Vec3& position,
-               const std::string& modelName, const std::string& modelGroup);
+    void adopt(std::unique_ptr<IEntity3D> model, const Vec3& position, const std::string& modelName,
+               const std::string& modelGroup);
     // The alpha parameter goes onto every item, then the model is activated.
     void show();
     // Places the model at the position facing the velocity.

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -182,7 +184,7 @@ TEST_F(EffectFixture, TaggedEffectsWaitUntilShownAndLiveTheirLife) {
     ASSERT_NE(manager_.findTagged("humo"), nullptr);
     EXPECT_EQ(manager_.findTagged("humo")->getPosition(), Vec3(0));
     manager_.update(0.125f);
-    EXPECT_EQ(particles(), 0u);         // hidden, but its life runs
+    EXPECT_EQ(particles(), 0u);               // hidden, but its life runs
     manager_.showTaggedEffectNoPath("humo");  // a fresh life of 1 s
     manager_.update(0.125f);
     manager_.update(0.125f);
@@ -312,7 +314,7 @@ TEST_F(EffectFixture, EffectMovesAlongItsPathByTheWorldStepAndEmitsFromIt) {
         {0.1f, 0.25f, Vec3(1, 0, 0)},  // the path runs on the world's step
         {0.0f, 0.25f, Vec3(2, 0, 0)},  // and goes on while effects stand still
         {0.1f, 0.25f, Vec3(2, 0, 2)},
-        {0.1f, 0.0f, Vec3(2, 0, 2)},   // a frozen world holds it
+        {0.1f, 0.0f, Vec3(2, 0, 2)},  // a frozen world holds it
     };
     TParticlePool* pool = cache_.get("chispa.xml");
     for (const Row& row : rows) {
@@ -344,14 +346,14 @@ TEST_F(EffectFixture, TaggedEffectOperationsDriveVisibilityAndPath) {
         int key;
         bool hideAtEnd;
     };
-    auto run = [&](const std::string& what) {
-        if (what == "show") manager_.showTaggedEffect("t", false);
-        if (what == "show hiding") manager_.showTaggedEffect("t", true);
-        if (what == "show no path") manager_.showTaggedEffectNoPath("t");
-        if (what == "stop") manager_.stopTaggedEffect("t");
-        if (what == "reset") manager_.resetTaggedEffect("t");
-        if (what == "play") manager_.playTaggedEffectPath("t");
-        if (what == "frame") manager_.update(0.0f, 0.6f);  // one segment on
+    const std::map<std::string, std::function<void()>> operations = {
+        {"show", [&] { manager_.showTaggedEffect("t", false); }},
+        {"show hiding", [&] { manager_.showTaggedEffect("t", true); }},
+        {"show no path", [&] { manager_.showTaggedEffectNoPath("t"); }},
+        {"stop", [&] { manager_.stopTaggedEffect("t"); }},
+        {"reset", [&] { manager_.resetTaggedEffect("t"); }},
+        {"play", [&] { manager_.playTaggedEffectPath("t"); }},
+        {"frame", [&] { manager_.update(0.0f, 0.6f); }},  // one segment on
     };
     const int S = CRigidAnimPlayer::kStopped, P = CRigidAnimPlayer::kPlayingOnce,
               L = CRigidAnimPlayer::kLooping;
@@ -362,24 +364,44 @@ TEST_F(EffectFixture, TaggedEffectOperationsDriveVisibilityAndPath) {
         std::vector<Op> ops;
     };
     const Case cases[] = {
-        {"play on a hidden effect must move it without showing it", &data, false,
+        {"play on a hidden effect must move it without showing it",
+         &data,
+         false,
          {{"play", false, P, 0, false}, {"frame", false, P, 1, false}}},
-        {"reset must rewind a playing path and hide the effect", &data, false,
-         {{"show hiding", true, P, 0, true}, {"frame", true, P, 1, true},
-          {"reset", false, S, 0, true}, {"show no path", true, P, 0, false}}},
-        {"showing again after a stop must start from the first key", &data, false,
-         {{"show", true, P, 0, false}, {"frame", true, P, 1, false}, {"stop", false, S, 0, false},
-          {"frame", false, S, 0, false}, {"show", true, P, 0, false}}},
-        {"a looping path must start looping", &data, true,
-         {{"show", true, L, 0, false}, {"frame", true, L, 1, false},
-          {"frame", true, L, 0, false}}},
-        {"showing twice must not restart the path", &data, false,
-         {{"show", true, P, 0, false}, {"frame", true, P, 1, false},
+        {"reset must rewind a playing path and hide the effect",
+         &data,
+         false,
+         {{"show hiding", true, P, 0, true},
+          {"frame", true, P, 1, true},
+          {"reset", false, S, 0, true},
+          {"show no path", true, P, 0, false}}},
+        {"showing again after a stop must start from the first key",
+         &data,
+         false,
+         {{"show", true, P, 0, false},
+          {"frame", true, P, 1, false},
+          {"stop", false, S, 0, false},
+          {"frame", false, S, 0, false},
+          {"show", true, P, 0, false}}},
+        {"a looping path must start looping",
+         &data,
+         true,
+         {{"show", true, L, 0, false}, {"frame", true, L, 1, false}, {"frame", true, L, 0, false}}},
+        {"showing twice must not restart the path",
+         &data,
+         false,
+         {{"show", true, P, 0, false},
+          {"frame", true, P, 1, false},
           {"show hiding", true, P, 1, true}}},
-        {"a path without keys must stay stopped", &keyless, false,
+        {"a path without keys must stay stopped",
+         &keyless,
+         false,
          {{"show", true, S, 0, false}, {"play", true, S, 0, false}, {"frame", true, S, 0, false}}},
-        {"an effect without a path must only switch", nullptr, false,
-         {{"show hiding", true, S, 0, false}, {"play", true, S, 0, false},
+        {"an effect without a path must only switch",
+         nullptr,
+         false,
+         {{"show hiding", true, S, 0, false},
+          {"play", true, S, 0, false},
           {"reset", false, S, 0, false}}},
     };
     for (const Case& c : cases) {
@@ -390,7 +412,7 @@ TEST_F(EffectFixture, TaggedEffectOperationsDriveVisibilityAndPath) {
         }
         for (const Op& op : c.ops) {
             SCOPED_TRACE(op.what);
-            run(op.what);
+            operations.at(op.what)();
             const TEfecto* effect = manager_.findTagged("t");
             ASSERT_NE(effect, nullptr);
             EXPECT_EQ(effect->isActive(), op.active);
@@ -430,8 +452,8 @@ TEST_F(EffectFixture, CatalogueEffectRecordsBuildInactiveEffects) {
     writeEffect("humo_cat.xml", "<frecuencia min='0' max='0'/>",
                 "<vida min='2' max='2' infinito='false'/>");
     CInventario catalogue;
-    ASSERT_TRUE(catalogue.loadText(
-        "<i><entidad name='humo_cat.xml' grupo='efectos' tipo='efecto'/></i>"));
+    ASSERT_TRUE(
+        catalogue.loadText("<i><entidad name='humo_cat.xml' grupo='efectos' tipo='efecto'/></i>"));
     TWorldServices services;
     services.catalogue = &catalogue;
     services.createEffect = [this](const std::string& name) -> std::unique_ptr<IEntity> {

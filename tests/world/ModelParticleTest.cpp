@@ -66,9 +66,8 @@ private:
 
 std::unique_ptr<IParticleEntity> makeCounted(bool skeleton, int& releases, float life) {
     if (skeleton) {
-        return std::make_unique<Counted<TParticleSkeleton>>(releases, Vec3(0.0f), life,
-                                                            Vec3(1, 0, 0), "figura", "", "walk",
-                                                            0.0f, 1.0f, 1.0f);
+        return std::make_unique<Counted<TParticleSkeleton>>(
+            releases, Vec3(0.0f), life, Vec3(1, 0, 0), "figura", "", "walk", 0.0f, 1.0f, 1.0f);
     }
     return std::make_unique<Counted<TParticleRigid>>(releases, Vec3(0.0f), life, Vec3(1, 0, 0),
                                                      "noria", "", 0.0f, 1.0f, 1.0f);
@@ -78,7 +77,7 @@ TEST_F(ModelParticleTest, DyingParticleTakesItsModelOutOfTheFrameOnce) {
     struct Row {
         const char* fault;
         bool skeleton;
-        bool clear;  // cleared with the particles instead of dying
+        bool clear;       // cleared with the particles instead of dying
         int framesAlive;  // 0.1 s frames after which it is still drawn
     };
     const Row rows[] = {
@@ -152,8 +151,8 @@ TEST_F(ModelParticleTest, AlphaFollowsTheFadeCurveUpToItsTop) {
     }
     EXPECT_FALSE(rigid.update(0.25f)) << "dead at its life";
 
-    TParticleSkeleton skeleton(Vec3(0.0f), 2.0f, Vec3(0, 0, 1), "figura", "", "walk", 0.25f,
-                               0.75f, 0.8f);
+    TParticleSkeleton skeleton(Vec3(0.0f), 2.0f, Vec3(0, 0, 1), "figura", "", "walk", 0.25f, 0.75f,
+                               0.8f);
     EXPECT_FLOAT_EQ(skeleton.getAge(), 0.01f);
     EXPECT_NEAR(skeleton.getAlpha(), 0.8f * 0.01f / 0.5f, 1e-6f);
 }
