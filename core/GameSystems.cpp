@@ -74,6 +74,9 @@ void CGameSystems::loadCatalogue() {
     services.renderSources.effect = g_renderer.getEffect();
     services.renderSources.textures = &g_game.textures;
     services.renderSources.meshes = &g_game.meshes;
+    services.createEffect = [](const std::string& name) -> std::unique_ptr<IEntity> {
+        return g_entityManager.effects.createEffect(name);
+    };
     g_game.inventario.load();
 }
 void CGameSystems::loadBoundingSpheres() {

@@ -193,6 +193,7 @@ std::vector<Required> requiredFiles() {
         {"sounds named in audio.xml", "audio/sounds/select.wav"},
         {"sounds named in audio.xml", "audio/sounds/hit.wav"},
         {"sounds named in audio.xml", "audio/sounds/explosion.wav"},
+        {"menu abduction ring", "xml/particulas/abduccion.xml"},
     };
     char n[8];
     for (int i = 1; i <= 7; ++i) {
