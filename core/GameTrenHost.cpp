@@ -34,7 +34,7 @@ std::unique_ptr<TEfecto> CGameTrenHost::createEffect(const std::string& name) {
 }
 
 void CGameTrenHost::showTaggedEffectNoPath(const std::string& tag) {
-    g_entityManager.effects.showTaggedEffect(tag);
+    g_entityManager.effects.showTaggedEffectNoPath(tag);
 }
 
 void CGameTrenHost::callScriptFunction(const std::string& name) {
