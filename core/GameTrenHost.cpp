@@ -11,9 +11,13 @@ ITrenAlien* CGameTrenHost::findAlienTnt(int, int) {
     return nullptr;
 }
 
-void CGameTrenHost::destroyAlien(int, int) {}
+void CGameTrenHost::destroyAlien(int group, int index) {
+    g_enemyManager.destroyAlien(group, index);
+}
 
-void CGameTrenHost::killGroup(int) {}
+void CGameTrenHost::killGroup(int group) {
+    g_enemyManager.killGroup(group);
+}
 
 void CGameTrenHost::purgeProjectiles() {
     g_enemyManager.purgeProjectiles();
@@ -23,7 +27,10 @@ void CGameTrenHost::purgeTnts() {
     g_enemyManager.purgeTnts();
 }
 
-void CGameTrenHost::spawnExplosion(const Vec3&, const std::string&, int, int, int) {}
+void CGameTrenHost::spawnExplosion(const Vec3& position, const std::string& name, int damageKind,
+                                   int damageRadius, int damage) {
+    g_entityManager.explosiones.spawn(position, name, damageKind, damageRadius, damage);
+}
 
 void CGameTrenHost::showSceneMesh(const std::string&) {}
 
