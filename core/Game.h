@@ -66,8 +66,8 @@ public:
     CBoundingSphereTable boundingSpheres;
     CNivel nivel;
     CGrassManager grass;
-    // The developer scene the level load hands to the renderer until the
-    // scene loader builds the level's entities.
+    // The renderer's developer scene, drawn instead of the level's scenery
+    // only in the test view (a developer switch).
     CDebugScene debugScene;
     CConfig config;
     bool quit = false;

@@ -13,7 +13,7 @@ CTimeScaler g_timeScaler;
 TEntityPlayer g_player;
 standin::CEnemyManager g_enemyManager;
 standin::CActorManager g_actorManager;
-standin::CScene g_scene;
+CScene g_scene;
 standin::XMLTiposIA g_tiposIA;
 CCameraManager g_cameraManager;
 TLight g_light;

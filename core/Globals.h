@@ -24,6 +24,7 @@
 #include "render/Light.h"
 #include "render/Renderer.h"
 #include "world/EntityManager.h"
+#include "world/Scene.h"
 
 #include <memory>
 
@@ -38,6 +39,9 @@ struct DebugSwitches {
     bool timedScreenshots = false;
     bool collisionDebug = false;
     bool logicDebug = false;
+    // The renderer's developer scene stands in for the level's scenery (the
+    // test driver's view of every render feature at once).
+    bool testView = false;
     float screenshotCountdown = 0.0f;
 };
 
@@ -49,7 +53,7 @@ extern CTimeScaler g_timeScaler;
 extern TEntityPlayer g_player;
 extern standin::CEnemyManager g_enemyManager;
 extern standin::CActorManager g_actorManager;
-extern standin::CScene g_scene;
+extern CScene g_scene;
 extern standin::XMLTiposIA g_tiposIA;
 extern CCameraManager g_cameraManager;
 extern TLight g_light;

@@ -1,6 +1,7 @@
 #include "world/Efecto.h"
 
 #include "core/Random.h"
+#include "world/RigidAnimData.h"
 #include "world/XMLEfecto.h"
 
 template <class Parse>
@@ -48,13 +49,17 @@ void TEfecto::cloneFrom(const TEfecto& other) {
         emitters_.push_back(emitter->clone());
     }
     anchor_ = nullptr;
+    // A clone starts without a path; the scene gives tagged effects theirs.
+    path_ = CRigidAnimPlayer();
+    hasPath_ = false;
+    hideAtEnd_ = false;
 }
 
 void TEfecto::drawLife() {
     lifeLeft_ = randomFloat(lifeMin_, lifeMax_);
 }
 
-void TEfecto::update(float dt) {
+void TEfecto::update(float dt, float pathDt) {
     if (!infinito_) {
         lifeLeft_ -= dt;
         finished_ = lifeLeft_ <= 0.0f;
@@ -62,20 +67,49 @@ void TEfecto::update(float dt) {
     if (anchor_ != nullptr) {
         setWorldMatrix(anchor_->getAnchorMatrix());
     }
+    if (hasPath_) {
+        const bool once = path_.getPlayState() == CRigidAnimPlayer::kPlayingOnce;
+        path_.update(pathDt);
+        if (once && path_.getPlayState() == CRigidAnimPlayer::kStopped && hideAtEnd_) {
+            deactivate();
+        }
+    }
     for (const auto& emitter : emitters_) {
         emitter->tick(dt, world_, active_);
     }
 }
 
-void TEfecto::activate() {
+void TEfecto::activate(bool startPath) {
     if (!active_) {
         active_ = true;
         drawLife();
+        if (startPath) {
+            playPath();
+        }
     }
 }
 
 void TEfecto::deactivate() {
-    active_ = false;
+    if (active_) {
+        active_ = false;
+        if (hasPath_) {
+            path_.stop();
+        }
+    }
+}
+
+void TEfecto::setPath(const CRigidAnimPlayer& player) {
+    path_ = player;
+    path_.setOwner(nullptr);
+    path_.setPoseSink([this](const Matrix& m) { setWorldMatrix(m); });
+    hasPath_ = true;
+}
+
+void TEfecto::playPath() {
+    const TRigidAnimData* data = path_.getData();
+    if (hasPath_ && data != nullptr && !data->keys.empty()) {
+        path_.play(path_.getDeactivateAtEnd());
+    }
 }
 
 void TEfecto::updateWorldMatrix() {

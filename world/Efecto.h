@@ -7,6 +7,7 @@
 
 #include "core/Math.h"
 #include "world/Emisor.h"
+#include "world/RigidAnimPlayer.h"
 
 #include <limits>
 #include <memory>
@@ -42,10 +43,29 @@ public:
     void drawLife();
 
     // Counts the life down (active or not) unless infinito, follows the
-    // anchor, then ticks every emitter.
-    void update(float dt);
-    void activate();
+    // anchor, advances the path by pathDt (the world's step, which may differ
+    // from the particles' dt), then ticks every emitter from where the path
+    // put it.
+    void update(float dt, float pathDt);
+    void update(float dt) { update(dt, dt); }
+    // When inactive: shows it and draws a new life; with startPath, a path
+    // with keys starts (looping or once) from its current key.
+    void activate(bool startPath = true);
+    // When active: hides it and rewinds its path to the first key, stopped.
     void deactivate();
+
+    // The effect moves along a copy of the player's path from now on; the
+    // poses become its world matrix.
+    void setPath(const CRigidAnimPlayer& player);
+    bool hasPath() const { return hasPath_; }
+    const CRigidAnimPlayer& getPath() const { return path_; }
+    // A path with at least one key starts, looping or once; the effect is
+    // neither shown nor hidden.
+    void playPath();
+    // First key, stopped.
+    void rewindPath() { path_.stop(); }
+    // A path played once hides the effect at its end.
+    void setHideAtEnd(bool hide) { hideAtEnd_ = hide; }
 
     void setPosition(const Vec3& position) { position_ = position; }
     void setYaw(float yaw) { yaw_ = yaw; }
@@ -78,4 +98,7 @@ private:
     bool infinito_ = true;
     bool finished_ = false;
     const IEffectAnchor* anchor_ = nullptr;
+    CRigidAnimPlayer path_;
+    bool hasPath_ = false;
+    bool hideAtEnd_ = false;
 };

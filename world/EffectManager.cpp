@@ -93,9 +93,40 @@ void CEffectManager::stopTaggedEffect(const std::string& tag) {
     }
 }
 
-void CEffectManager::showTaggedEffect(const std::string& tag) {
+void CEffectManager::showTaggedEffect(const std::string& tag, bool hideAtEnd) {
     if (TEfecto* effect = tagged(tag)) {
-        effect->activate();
+        effect->activate(true);
+        if (effect->hasPath()) {
+            effect->setHideAtEnd(hideAtEnd);
+        }
+    }
+}
+
+void CEffectManager::showTaggedEffectNoPath(const std::string& tag) {
+    if (TEfecto* effect = tagged(tag)) {
+        effect->activate(false);
+        if (effect->hasPath()) {
+            effect->setHideAtEnd(false);
+        }
+    }
+}
+
+void CEffectManager::setTaggedEffectPath(const std::string& tag, const CRigidAnimPlayer& path) {
+    if (TEfecto* effect = tagged(tag)) {
+        effect->setPath(path);
+    }
+}
+
+void CEffectManager::resetTaggedEffect(const std::string& tag) {
+    if (TEfecto* effect = tagged(tag)) {
+        effect->rewindPath();
+        effect->deactivate();
+    }
+}
+
+void CEffectManager::playTaggedEffectPath(const std::string& tag) {
+    if (TEfecto* effect = tagged(tag)) {
+        effect->playPath();
     }
 }
 
@@ -103,10 +134,10 @@ void CEffectManager::destroyTaggedEffect(const std::string& tag) {
     tagged_.erase(tag);
 }
 
-void CEffectManager::update(float dt) {
+void CEffectManager::update(float dt, float pathDt) {
     std::size_t i = 0;
     while (i < live_.size()) {
-        live_[i]->update(dt);
+        live_[i]->update(dt, pathDt);
         if (live_[i]->isFinished()) {
             // The moved effect is updated in this same pass.
             live_[i] = std::move(live_.back());
@@ -117,7 +148,7 @@ void CEffectManager::update(float dt) {
     }
     std::vector<std::string> finished;
     for (auto& entry : tagged_) {
-        entry.second->update(dt);
+        entry.second->update(dt, pathDt);
         if (entry.second->isFinished()) {
             finished.push_back(entry.first);
         }

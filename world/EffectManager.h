@@ -39,15 +39,30 @@ public:
     // The effect follows the anchor's matrix from its next update; null
     // detaches it where it stands.
     void attachTaggedEffect(const std::string& tag, const IEffectAnchor* anchor);
+    // The effect moves along a copy of the player's path (its state, time and
+    // loop flag included).
+    void setTaggedEffectPath(const std::string& tag, const CRigidAnimPlayer& path);
     void stopTaggedEffect(const std::string& tag);
-    void showTaggedEffect(const std::string& tag);
+    // Shows the effect and starts its path; a path played once hides the
+    // effect at its end when hideAtEnd is set.
+    void showTaggedEffect(const std::string& tag, bool hideAtEnd = false);
+    // Shows the effect and leaves its path as it stands (stopped, or already
+    // playing when the level started it).
+    void showTaggedEffectNoPath(const std::string& tag);
+    // Path back to its first key, stopped; the effect hidden.
+    void resetTaggedEffect(const std::string& tag);
+    // Starts the path (looping or once) when it has keys, shown or not.
+    void playTaggedEffectPath(const std::string& tag);
     void destroyTaggedEffect(const std::string& tag);
 
-    void update(float dt);
+    // Particles and lives run on dt; paths on pathDt (the world's step).
+    void update(float dt, float pathDt);
+    void update(float dt) { update(dt, dt); }
     // Every live and tagged effect goes; the templates stay.
     void destroyAll();
 
     std::size_t liveCount() const { return live_.size(); }
+    std::size_t taggedCount() const { return tagged_.size(); }
     // Null when the tag is not stored.
     const TEfecto* findTagged(const std::string& tag) const;
     std::size_t definitionCount() const { return definitions_.size(); }

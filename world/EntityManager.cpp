@@ -64,7 +64,8 @@ void CEntityManager::update(float dt) {
     updating_ = false;
 
     trackers.update(dt);
-    effects.update(effectStep);
+    // Effect paths move with the world (dt is the world's step).
+    effects.update(effectStep, dt);
     carteles.update(playerStep);
     indicadores.update(dt);
     barriles.update(dt);

@@ -32,7 +32,11 @@ public:
 
     // Starts from the current key: looping when the loop flag is set.
     void play(bool deactivateAtEnd);
+    // Back to the first key, stopped.
     void stop();
+    // Stopped where it stands: the key and the last pose stay, the time
+    // within the segment restarts.
+    void halt();
     void update(float dt);
     // The owner takes the matrix as its world matrix and its translation as
     // its position.
@@ -51,6 +55,7 @@ public:
     // The time step of the last update.
     float getFrameDt() const { return frameDt_; }
     const Matrix& getMatrix() const { return matrix_; }
+    const TRigidAnimData* getData() const { return data_; }
     bool loop = false;
 
 private:

@@ -1,32 +1,28 @@
 #pragma once
 
-// STAND-IN for the game-world subsystem until it is built: the objects the
-// game core calls, with their real operations and no behaviour. Replace by
-// the real classes; only core/Globals, core/Game.h and core/GameSystems.cpp
-// name these types.
+// STAND-IN for the parts of the game world not built yet: the objects the
+// scene and the game core call, with their real operations and no
+// behaviour. Replace by the real classes.
 
 #include "core/standins/FrontendStandIns.h"
 #include "world/CartelManager.h"
 
 #include <string>
 
-class CObjeto_colision;
-
 namespace standin {
 
-class CScene {
+// The level's train. It only notes the calls the scene makes, so the
+// scene's use of it can be checked.
+class CTren {
 public:
-    // Takes the temporary box out of the game's collision world and deletes
-    // it; nothing when none is held.
-    void removeTemporaryCollision();
-    // Reads the level's scene file (and, in the real scene, the train) and
-    // adds the level's scenery collisions to the game's collision world.
+    // levelPath + file; a missing file is logged.
     void load(const std::string& levelPath, const std::string& file);
-    void update(float) {}
+    void update(float) { ++updates; }
+    void clear() { ++clears; }
 
-    // The scenery box a script added as temporary; registered in the
-    // collision world, which deletes it if the level is cleared first.
-    CObjeto_colision* temporaryCollision = nullptr;
+    int loads = 0;
+    int updates = 0;
+    int clears = 0;
 };
 
 }  // namespace standin
