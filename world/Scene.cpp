@@ -33,6 +33,22 @@ TModelRigidAnimStatic* CScene::findRigid(const std::string& name) const {
     return found != rigidsByName_.end() ? found->second : nullptr;
 }
 
+void CScene::addMesh(const std::string& name, std::unique_ptr<TEntity> mesh) {
+    meshes_[name] = std::move(mesh);
+}
+
+void CScene::addRigid(const std::string& name, std::unique_ptr<TModelRigidAnimStatic> rigid) {
+    auto previous = rigidsByName_.find(name);
+    if (previous != rigidsByName_.end()) {
+        TModelRigidAnimStatic* old = previous->second;
+        rigids_.erase(std::remove_if(rigids_.begin(), rigids_.end(),
+                                     [old](const auto& r) { return r.get() == old; }),
+                      rigids_.end());
+    }
+    rigidsByName_[name] = rigid.get();
+    rigids_.push_back(std::move(rigid));
+}
+
 void CScene::update(float dt) {
     CTimer stopwatch;
     stopwatch.start();

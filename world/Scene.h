@@ -79,6 +79,12 @@ public:
     // scenery volumes the last load added and every pending request.
     void clear();
 
+    // Adopts an object under a name, replacing (and destroying) one of the
+    // same name; rigid objects join the end of the update order. Not from
+    // inside update.
+    void addMesh(const std::string& name, std::unique_ptr<TEntity> mesh);
+    void addRigid(const std::string& name, std::unique_ptr<TModelRigidAnimStatic> rigid);
+
     // --- per frame ---
     // The rigid objects in load order, the train, then one queued request.
     void update(float dt);

@@ -231,7 +231,7 @@ void CScene::buildObjects(const XMLScene& scene) {
             if (object.visible) {
                 entity->activate();
             }
-            meshes_[name] = std::move(entity);
+            addMesh(name, std::move(entity));
         } else {
             auto rigid = std::make_unique<TModelRigidAnimStatic>();
             placeObject(*rigid, object, true);
@@ -244,8 +244,7 @@ void CScene::buildObjects(const XMLScene& scene) {
             if (object.play) {
                 rigid->play(false);
             }
-            rigidsByName_[name] = rigid.get();
-            rigids_.push_back(std::move(rigid));
+            addRigid(name, std::move(rigid));
         }
         refresh();
     }
