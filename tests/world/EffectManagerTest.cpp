@@ -3,11 +3,14 @@
 #include "tests/TempDir.h"
 #include "world/CoreParticleCache.h"
 #include "world/EffectManager.h"
+#include "world/RigidAnimData.h"
+#include "world/RigidAnimPlayer.h"
 #include "world/XMLEfecto.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -265,4 +268,68 @@ TEST_F(EffectFixture, AnchoredEffectsEmitWhereTheirAnchorIs) {
     EXPECT_EQ(list[0].startPosition, Vec3(4, 5, 6));
     EXPECT_EQ(list[1].startPosition, Vec3(-1, 0, 0));
     EXPECT_EQ(list[2].startPosition, Vec3(-1, 0, 0));
+}
+
+// Tagged effects moving along a path: the path starts when the effect is
+// shown (not with the "no path" show), rewinds when it is hidden, and a
+// path played once hides its effect at the end when asked to.
+TEST_F(EffectFixture, TaggedEffectPathsFollowShowAndHide) {
+    // Keys at x = 0, 1, 2, half a second apart.
+    TRigidAnimData path;
+    path.NumSamples = 3;
+    path.DurationPerTick = 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        TRigidKey key;
+        key.x = float(i);
+        path.keys.push_back(key);
+    }
+    writeEffect("ruta.xml", "<frecuencia min='0' max='0'/>", "");
+
+    struct Row {
+        const char* fault;
+        bool loop;
+        std::function<void(CEffectManager&)> show;
+        int stateAfterShow;
+        float runFor;  // world time after the show
+        bool activeAfter;
+        float xAfter;  // a path played once stops at its last pose before the final key
+    };
+    const Row rows[] = {
+        {"show starts the path", false, [](CEffectManager& m) { m.showTaggedEffect("r"); },
+         CRigidAnimPlayer::kPlayingOnce, 0.75f, true, 1.5f},
+        {"the no-path show leaves it stopped", false,
+         [](CEffectManager& m) { m.showTaggedEffectNoPath("r"); }, CRigidAnimPlayer::kStopped,
+         0.75f, true, 0.0f},
+        {"hidden at the end when asked", false,
+         [](CEffectManager& m) { m.showTaggedEffect("r", true); }, CRigidAnimPlayer::kPlayingOnce,
+         1.1f, false, 1.9f},
+        {"shown at the end otherwise", false, [](CEffectManager& m) { m.showTaggedEffect("r"); },
+         CRigidAnimPlayer::kPlayingOnce, 1.1f, true, 1.9f},
+        {"a looping path never ends", true,
+         [](CEffectManager& m) { m.showTaggedEffect("r", true); }, CRigidAnimPlayer::kLooping,
+         1.25f, true, 0.5f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        manager_.destroyTaggedEffect("r");
+        manager_.createTaggedEffectMatrix("r", "ruta.xml", matrixTranslation(Vec3(0, 0, 7)));
+        CRigidAnimPlayer player(&path, nullptr);
+        player.loop = row.loop;
+        manager_.setTaggedEffectPath("r", player);
+        row.show(manager_);
+        const TEfecto* effect = manager_.findTagged("r");
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->getPath().getPlayState(), row.stateAfterShow);
+        // Particles and lives stand still; only the path runs.
+        for (float t = 0.0f; t + 1e-4f < row.runFor; t += 0.05f) {
+            manager_.update(0.0f, 0.05f);
+        }
+        EXPECT_EQ(effect->isActive(), row.activeAfter);
+        EXPECT_NEAR(effect->getPosition().x, row.xAfter, 1e-3f);
+
+        // Hiding rewinds the path; showing again starts from the first key.
+        manager_.stopTaggedEffect("r");
+        EXPECT_EQ(effect->getPath().getKey(), 0);
+        EXPECT_EQ(effect->getPath().getPlayState(), CRigidAnimPlayer::kStopped);
+    }
 }
