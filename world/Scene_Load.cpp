@@ -1,5 +1,3 @@
-#include "world/Scene.h"
-
 #include "core/Log.h"
 #include "core/Parse.h"
 #include "core/XMLParser.h"
@@ -17,6 +15,7 @@
 #include "world/Objeto_colision_LOD.h"
 #include "world/RigidAnimData.h"
 #include "world/RigidAnimPlayer.h"
+#include "world/Scene.h"
 #include "world/WorldServices.h"
 #include "world/XMLObjetos_colision_escenario.h"
 #include "world/XMLScene.h"

@@ -99,9 +99,9 @@ double share(const ImageData& image, int top, int bottom, Test test) {
 TEST(MenuFrameTest, ShowsTheLevelsScenery) {
     TempDir dir;
     const std::string shot = dir.file("level.png");
-    const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR + " && " +
-                                DROVANTA_BINARY_DIR + "/drovanta_driver --frames 15 --shot 15:" +
-                                shot + " > /dev/null 2>&1";
+    const std::string command =
+        std::string("cd ") + DROVANTA_SOURCE_DIR + " && " + DROVANTA_BINARY_DIR +
+        "/drovanta_driver --frames 15 --shot 15:" + shot + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ImageData image;
     std::string error;
@@ -118,9 +118,8 @@ TEST(MenuFrameTest, ShowsTheLevelsScenery) {
 
     // Beyond it the meadow: the terrain's grass layer, a saturated green the
     // test view's flat ground does not have.
-    const double meadow = share(image, 0, half, [](const Rgb& c) {
-        return c.g > c.r + 30 && c.g > c.b + 60;
-    });
+    const double meadow =
+        share(image, 0, half, [](const Rgb& c) { return c.g > c.r + 30 && c.g > c.b + 60; });
     EXPECT_GT(meadow, 0.3) << "no terrain beyond the plaza";
 }
 

@@ -1,6 +1,5 @@
-#include "tests/world/SceneFixtures.h"
-
 #include "core/DebugText.h"
+#include "tests/world/SceneFixtures.h"
 #include "world/Efecto.h"
 #include "world/Objeto_colision_LOD.h"
 
@@ -79,7 +78,8 @@ TEST_F(SceneTest, QueuedRequestsApplyOnePerFrameInOrder) {
     scene_.hideMesh("caja3", false);
     scene_.hideMesh("caja2", false);
     EXPECT_TRUE(shown("caja1")) << "a queued hide acted before the update";
-    const char* const hiddenAfter[][3] = {{"caja1"}, {"caja1", "caja3"}, {"caja1", "caja3", "caja2"}};
+    const char* const hiddenAfter[][3] = {
+        {"caja1"}, {"caja1", "caja3"}, {"caja1", "caja3", "caja2"}};
     for (const auto& hidden : hiddenAfter) {
         scene_.update(0.0f);
         int count = 0;
@@ -114,12 +114,11 @@ TEST_F(SceneTest, RequestsByKindAndName) {
          false, true},
         {"destroy leaves rigid objects", [](CScene& s) { s.destroyMesh("noria"); }, "noria", true,
          true, false},
-        {"hide a rigid object", [](CScene& s) { s.hideMesh("noria", false); }, "noria", true,
-         false, false},
+        {"hide a rigid object", [](CScene& s) { s.hideMesh("noria", false); }, "noria", true, false,
+         false},
         {"show it again", [](CScene& s) { s.showMesh("noria", false); }, "noria", true, true,
          false},
-        {"unknown name", [](CScene& s) { s.hideMesh("Caja2", false); }, "caja2", true, true,
-         true},
+        {"unknown name", [](CScene& s) { s.hideMesh("Caja2", false); }, "caja2", true, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.fault);
@@ -213,8 +212,8 @@ TEST_F(SceneTest, RigidAnimationByName) {
          CRigidAnimPlayer::kStopped, 0, true, 10.0f},
         {"reset and hide", false, [](CScene& s) { s.resetRigidAndSetActive("noria", true); },
          CRigidAnimPlayer::kStopped, 0, false, 10.0f},
-        {"nothing: still playing", false, [](CScene&) {}, CRigidAnimPlayer::kPlayingOnce, 1,
-         true, 11.0f},
+        {"nothing: still playing", false, [](CScene&) {}, CRigidAnimPlayer::kPlayingOnce, 1, true,
+         11.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.fault);

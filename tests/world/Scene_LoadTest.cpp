@@ -1,5 +1,4 @@
 #include "tests/world/SceneFixtures.h"
-
 #include "world/Efecto.h"
 #include "world/Objeto_colision.h"
 
@@ -16,21 +15,30 @@ namespace {
 std::string levelScene() {
     return "<escena>\n"
            "<mesh name='prop'/>\n"
-           "<obj name='b' mesh='prop' tipo='objeto' transform='" + at(5, 0, 0) + "'>\n"
+           "<obj name='b' mesh='prop' tipo='objeto' transform='" +
+           at(5, 0, 0) +
+           "'>\n"
            "  <mat id='1' diffuse='b1.dds'/><mat id='2' diffuse='b2.dds'/>\n"
            "</obj>\n"
-           "<obj name='a' mesh='prop' tipo='terreno' transform='" + at(0, 0, 7) + "'>\n"
+           "<obj name='a' mesh='prop' tipo='terreno' transform='" +
+           at(0, 0, 7) +
+           "'>\n"
            "  <mat id='1' diffuse1='hierba.dds' diffuse2='tierra.dds' mask='m.dds'/>\n"
            "</obj>\n"
            "<obj name='oculto' mesh='prop' tipo='escenario' visible='false' transform='" +
-           at(0, 0, 0) + "'>\n"
+           at(0, 0, 0) +
+           "'>\n"
            "  <mat id='2' diffuse='x.dds'/>\n"
            "</obj>\n"
            // No id, an id past the mesh's two sub-meshes, and a good one.
-           "<obj name='partes' mesh='prop' tipo='objeto' transform='" + at(0, 0, 0) + "'>\n"
+           "<obj name='partes' mesh='prop' tipo='objeto' transform='" +
+           at(0, 0, 0) +
+           "'>\n"
            "  <mat diffuse='x.dds'/><mat id='3' diffuse='y.dds'/><mat id='1' diffuse='z.dds'/>\n"
            "</obj>\n"
-           "<obj name='raro' mesh='prop' tipo='lava' transform='" + at(0, 0, 0) + "'>\n"
+           "<obj name='raro' mesh='prop' tipo='lava' transform='" +
+           at(0, 0, 0) +
+           "'>\n"
            "  <mat id='1'/>\n"
            "</obj>\n"
            // Scaled by its 16th number: it stands at (1, 2, 3) / 2.
@@ -38,16 +46,22 @@ std::string levelScene() {
            "transform='1 0 0 0 0 1 0 0 0 0 1 0 1 2 3 2'>\n"
            "  <mat id='1'/><animacion source='camino.xml' RW='true' play='false'/>\n"
            "</obj>\n"
-           "<obj name='gira' mesh='prop' tipo='escenario' transform='" + at(0, 0, 0) + "'>\n"
+           "<obj name='gira' mesh='prop' tipo='escenario' transform='" +
+           at(0, 0, 0) +
+           "'>\n"
            "  <mat id='2'/><animacion source='camino.xml' RW='false' play='true'/>\n"
            "</obj>\n"
            "<efecto name='fuego' fichero_efecto='humo.xml' activo='true' transform='" +
-           at(4, 0, 8) + "'></efecto>\n"
-           "<efecto name='polvo' fichero_efecto='humo.xml' transform='" + at(0, 0, 0) + "'>\n"
+           at(4, 0, 8) +
+           "'></efecto>\n"
+           "<efecto name='polvo' fichero_efecto='humo.xml' transform='" +
+           at(0, 0, 0) +
+           "'>\n"
            "  <animacion source='camino.xml' RW='false' play='true'/>\n"
            "</efecto>\n"
            "<efecto name='quieto' fichero_efecto='humo.xml' activo='true' transform='" +
-           at(0, 0, 0) + "'>\n"
+           at(0, 0, 0) +
+           "'>\n"
            "  <animacion source='vacio.xml' RW='true' play='true'/>\n"
            "</efecto>\n"
            "<tren value='false'/>\n"
