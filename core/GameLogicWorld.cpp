@@ -68,8 +68,7 @@ TLight* CGameLogicWorld::shadowLight() {
     return &g_light;
 }
 CEffectManager* CGameLogicWorld::effectManager() {
-    // STAND-IN: the entity manager that owns the effects is not built yet.
-    return nullptr;
+    return &g_entityManager.effects;
 }
 CCartelManager* CGameLogicWorld::cartelManager() {
     return &g_entityManager.carteles;

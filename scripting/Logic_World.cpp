@@ -149,11 +149,11 @@ void ocultarEfectoEtiquetado(CLogic& logic, const ScriptArgs& args) {
     }
 }
 
-// The second argument says whether a path the effect plays hides it at its
-// end; effects carry no path yet, so both forms only show the effect.
+// The second argument says whether a path the effect plays once hides it at
+// its end.
 void mostrarEfectoEtiquetado(CLogic& logic, const ScriptArgs& args) {
     if (CEffectManager* effects = effectsOf(logic)) {
-        effects->showTaggedEffect(args[0].text);
+        effects->showTaggedEffect(args[0].text, args.size() >= 2 && args[1].boolean);
     }
 }
 
