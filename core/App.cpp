@@ -142,6 +142,7 @@ bool CApp::startUp() {
     }
     g_debugText.init();
     g_game.logic.setWorld(&g_game.logicWorld);
+    g_scene.train.setHost(&g_game.trenHost);
     g_game.logic.init("logica.xml");
     g_audioBackend = std::make_unique<CSDLAudioBackend>();
     g_game.audio.load(*g_audioBackend);

@@ -2,11 +2,11 @@
 
 #include "core/Config.h"
 #include "core/GameLogicWorld.h"
+#include "core/GameTrenHost.h"
 #include "core/Nivel.h"
 #include "core/XMLAudio.h"
 #include "core/standins/RendererStandIns.h"
 #include "core/standins/ScriptingStandIns.h"
-#include "core/standins/WorldStandIns.h"
 #include "render/BoundingSphereTable.h"
 #include "render/DebugScene.h"
 #include "render/EffectCache.h"
@@ -17,8 +17,8 @@
 #include "render/TextureManager.h"
 #include "scripting/Logic.h"
 #include "world/CollisionWorld.h"
-#include "world/Inventario.h"
 #include "world/CoreParticleCache.h"
+#include "world/Inventario.h"
 
 class CDebugText;
 class CInput;
@@ -57,6 +57,7 @@ public:
     // built after it and destroyed before it.
     CCollisionWorld collisionWorld;
     CGameLogicWorld logicWorld;
+    CGameTrenHost trenHost;
     CLogic logic;
     // Particle pools by core file; each new pool joins the renderer's list.
     CCoreParticleCache particleCores;
@@ -66,8 +67,8 @@ public:
     CBoundingSphereTable boundingSpheres;
     CNivel nivel;
     CGrassManager grass;
-    // The developer scene the level load hands to the renderer until the
-    // scene loader builds the level's entities.
+    // The renderer's developer scene, drawn instead of the level's scenery
+    // only in the test view (a developer switch).
     CDebugScene debugScene;
     CConfig config;
     bool quit = false;

@@ -115,3 +115,10 @@ void CGameLogicWorld::setTemporaryCollision(CObjeto_colision* box) {
 void CGameLogicWorld::removeTemporaryCollision() {
     g_scene.removeTemporaryCollision();
 }
+
+CTren* CGameLogicWorld::train() {
+    return &g_scene.train;
+}
+bool CGameLogicWorld::sceneHasTrain() {
+    return g_scene.hasTrain();
+}

@@ -42,6 +42,8 @@ public:
     CObjeto_colision* temporaryCollision() override;
     void setTemporaryCollision(CObjeto_colision* box) override;
     void removeTemporaryCollision() override;
+    CTren* train() override;
+    bool sceneHasTrain() override;
 
 private:
     std::string checkpointSong_;

@@ -35,6 +35,19 @@ public:
 
 CGameCameraHost g_cameraHost;
 
+// What the scene reaches of the game; set before each use that needs it.
+void connectScene() {
+    CScene::Services services;
+    services.collisionWorld = &g_game.collisionWorld;
+    services.effects = &g_entityManager.effects;
+    services.grass = &g_game.grass;
+    services.renderer = &g_renderer;
+    services.debugText = &g_debugText;
+    services.refresh = [] { g_loadingScreen.refresh(); };
+    services.killActors = [] { g_actorManager.killAll(); };
+    g_scene.setServices(services);
+}
+
 }  // namespace
 
 void CGameSystems::presentBlackFrame() {
@@ -183,6 +196,7 @@ void CGameSystems::loadLevelTextures() {
     g_game.textures.loadLevelTextures(g_game.nivel.getPath(), [] { g_loadingScreen.refresh(); });
 }
 void CGameSystems::dropTemporaryCollision() {
+    connectScene();
     g_scene.removeTemporaryCollision();
 }
 void CGameSystems::loadGround(const std::string& file) {
@@ -216,10 +230,15 @@ void CGameSystems::killAllActors() {
     g_enemyManager.purgeTnts();
 }
 void CGameSystems::loadScene(const std::string& file) {
-    g_scene.load(g_game.nivel.getPath(), file);
-    // STAND-IN: the developer scene, its grass and the day sky stand for the
-    // level's entities, grass and sky until the scene loader exists.
+    connectScene();
     g_game.debugScene.unregisterItems(g_renderer);
+    if (!g_debugSwitches.testView) {
+        g_scene.load(g_game.nivel.getPath(), file);
+        return;
+    }
+    // The test view: the developer scene and the day sky instead of the
+    // level's scenery.
+    g_scene.clear();
     TRenderItemSources sources;
     sources.effect = g_renderer.getEffect();
     sources.textures = &g_game.textures;
@@ -233,7 +252,7 @@ void CGameSystems::loadScene(const std::string& file) {
         g_game.debugScene.registerItems(g_renderer);
     }
     g_renderer.setSkyTexture("sky/cielo_dia.dds");
-    // The level scripts would place the menu's camera.
+    // The view's own camera (the level's scripts place the menu's).
     g_cameraManager.setFixed(desc.viewEye, desc.viewTarget, true, 0.5f);
 }
 void CGameSystems::loadTriggers(const std::string& file) {
@@ -266,7 +285,9 @@ void CGameSystems::updateActors(float dt) {
 }
 void CGameSystems::updateScene(float dt) {
     g_scene.update(dt);
-    g_game.debugScene.update(dt);
+    if (g_debugSwitches.testView) {
+        g_game.debugScene.update(dt);
+    }
 }
 void CGameSystems::updateLight(float dt) {
     g_light.update(dt, g_cameraManager.getCamera(), g_cameraManager.getController().getFactor(),

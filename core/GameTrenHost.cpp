@@ -32,9 +32,13 @@ void CGameTrenHost::spawnExplosion(const Vec3& position, const std::string& name
     g_entityManager.explosiones.spawn(position, name, damageKind, damageRadius, damage);
 }
 
-void CGameTrenHost::showSceneMesh(const std::string&) {}
+void CGameTrenHost::showSceneMesh(const std::string& name) {
+    g_scene.showMesh(name, true);
+}
 
-void CGameTrenHost::hideSceneMesh(const std::string&) {}
+void CGameTrenHost::hideSceneMesh(const std::string& name) {
+    g_scene.hideMesh(name, true);
+}
 
 std::unique_ptr<TEfecto> CGameTrenHost::createEffect(const std::string& name) {
     return g_entityManager.effects.createEffect(name);

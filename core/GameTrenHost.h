@@ -3,9 +3,8 @@
 #include "world/ITrenHost.h"
 
 // The train's view of the running game: forwards to the global objects.
-// The enemy manager, the explosions and the scene meshes are reached only
-// once those objects can take the calls; until then the calls go nowhere
-// and the train runs without aliens, bursts or broken rails.
+// STAND-IN part: the train's dynamite aliens are not built yet, so the train
+// runs without riders.
 class CGameTrenHost : public ITrenHost {
 public:
     ITrenAlien* spawnAlienTnt(const std::string& name, const std::string& second, int group,

@@ -12,7 +12,7 @@ CInput g_input;
 CTimeScaler g_timeScaler;
 TEntityPlayer g_player;
 standin::CActorManager g_actorManager;
-standin::CScene g_scene;
+CScene g_scene;
 XMLTiposIA g_tiposIA;
 CEnemyManager g_enemyManager;
 CCameraManager g_cameraManager;

@@ -19,13 +19,13 @@
 #include "core/standins/CharactersStandIns.h"
 #include "core/standins/FrontendStandIns.h"
 #include "core/standins/RendererStandIns.h"
-#include "core/standins/WorldStandIns.h"
 #include "frontend/MenuManager.h"
 #include "frontend/MenuPause.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"
 #include "render/Renderer.h"
 #include "world/EntityManager.h"
+#include "world/Scene.h"
 
 #include <memory>
 
@@ -40,6 +40,9 @@ struct DebugSwitches {
     bool timedScreenshots = false;
     bool collisionDebug = false;
     bool logicDebug = false;
+    // The renderer's developer scene stands in for the level's scenery (the
+    // test driver's view of every render feature at once).
+    bool testView = false;
     float screenshotCountdown = 0.0f;
 };
 
@@ -51,7 +54,7 @@ extern CTimeScaler g_timeScaler;
 extern TEntityPlayer g_player;
 extern CEnemyManager g_enemyManager;
 extern standin::CActorManager g_actorManager;
-extern standin::CScene g_scene;
+extern CScene g_scene;
 extern XMLTiposIA g_tiposIA;
 extern CCameraManager g_cameraManager;
 extern TLight g_light;

@@ -348,6 +348,7 @@ void CCollisionWorld::clearLevel() {
         delete object;
     }
     scenery_.clear();
+    ++levelGeneration_;
 }
 
 // --- loading ---

@@ -3,6 +3,7 @@
 #include "core/Math.h"
 #include "platform/Collision.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +79,10 @@ public:
     // Deletes the ground and scenery objects; characters, triggers and bone
     // objects stay.
     void clearLevel();
+    // Grows by one at every clearLevel: whoever removes scenery it added
+    // later compares it to tell whether clearLevel deleted those objects
+    // in between.
+    std::uint32_t getLevelGeneration() const { return levelGeneration_; }
 
     // Reads levelPath + fileName (see XMLObjetos_colision_suelo) and adds one
     // ground box per record, calling refresh (when given) after each. False
@@ -219,6 +224,7 @@ private:
 
     std::vector<Vec3> waypoints_;
     std::vector<Vec3> alternativeWaypoints_;
+    std::uint32_t levelGeneration_ = 0;
 };
 
 // True when the ray from the first point through the second, without end,

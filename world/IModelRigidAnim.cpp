@@ -55,6 +55,13 @@ void IModelRigidAnim::play(bool deactivateWhenDone) {
     player_.play(deactivateWhenDone);
 }
 
+void IModelRigidAnim::halt() {
+    if (player_.getDeactivateAtEnd()) {
+        deactivate();
+    }
+    player_.halt();
+}
+
 void IModelRigidAnim::rewind() {
     if (player_.getDeactivateAtEnd()) {
         deactivate();

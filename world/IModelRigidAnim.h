@@ -33,6 +33,9 @@ public:
     void setAnimationData(const TRigidAnimData* data);
     // Starts looping when loop is set, else once, from the current key.
     void play(bool deactivateWhenDone);
+    // Stops where it stands (key and pose kept); deactivates when the last
+    // play asked to deactivate at its end.
+    void halt();
     // Back to the first pose, stopped; deactivates when the last play asked
     // to deactivate at its end.
     void rewind();

@@ -30,6 +30,11 @@ void CRigidAnimPlayer::stop() {
     playState_ = kStopped;
 }
 
+void CRigidAnimPlayer::halt() {
+    time_ = 0.0f;
+    playState_ = kStopped;
+}
+
 bool CRigidAnimPlayer::nextKey() {
     key_ = key_ + 2 < data_->NumSamples ? key_ + 1 : 0;
     return key_ != 0;

@@ -35,6 +35,9 @@ public:
     // As play, keeping the deactivate-at-end flag as it stands.
     void start() { play(deactivateAtEnd_); }
     void stop();
+    // Stopped where it stands: the key and the last pose stay, the time
+    // within the segment restarts.
+    void halt();
     void update(float dt);
     // The owner takes the matrix as its world matrix and its translation as
     // its position.

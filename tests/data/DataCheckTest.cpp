@@ -1551,6 +1551,17 @@ TEST(DataCheckTest, SceneFilesLoadAndNameWhatExists) {
             if (object.animated) {
                 rigidPath(object.animationSource);
             }
+            // The scene builds nothing for another kind, nor for water on an
+            // animated object.
+            EXPECT_NE(std::find(std::begin(kSceneMaterialKinds), std::end(kSceneMaterialKinds),
+                                object.tipo),
+                      std::end(kSceneMaterialKinds))
+                << "tipo " << object.tipo;
+            EXPECT_FALSE(object.animated && object.tipo == "water") << "animated water";
+        }
+        // The scene reads the train's file only when it switches the train on.
+        if (d.train) {
+            EXPECT_TRUE(fs::is_regular_file(folder + "tren.xml"));
         }
         // A tag repeated keeps the first effect, and the scripts' rigid
         // animation calls reach a tag only when no object has that name.

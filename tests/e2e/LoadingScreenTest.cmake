@@ -1,9 +1,10 @@
 # Runs the driver through the load and the menu's fade in from black, saving the last
 # loading-screen frame and the menu frame as BMP files, then checks their
 # pixels loosely: the loading screen shows its caption and figure on black,
-# and the menu frame shows the sky at its top.
+# and the menu frame shows the sky at its top (in the renderer's test view,
+# whose camera always has sky above its ground).
 file(REMOVE ${LOAD_SHOT} ${MENU_SHOT})
-execute_process(COMMAND ${DRIVER} --frames 15 --shot-loading ${LOAD_SHOT} --shot 15:${MENU_SHOT} --state
+execute_process(COMMAND ${DRIVER} --test-view --frames 15 --shot-loading ${LOAD_SHOT} --shot 15:${MENU_SHOT} --state
                 RESULT_VARIABLE result OUTPUT_VARIABLE output)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "driver failed (${result}):\n${output}")

@@ -1,5 +1,6 @@
 // The menu state's frame as the player sees it, through the real game, the
-// GL device and the renderer's whole pass sequence, captured by the driver.
+// GL device and the renderer's whole pass sequence, captured by the driver:
+// the renderer's test view, and the level's own scenery.
 
 #include "platform/Image.h"
 #include "platform/ImageLoader.h"
@@ -31,7 +32,7 @@ TEST(MenuFrameTest, ShowsTheSkyAndTheLitCharacter) {
     // 0.15 s): frame 2 is 1/60 s into it, frame 15 well past it.
     const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR + " && " +
                                 DROVANTA_BINARY_DIR +
-                                "/drovanta_driver --frames 15 --shot 2:" + early +
+                                "/drovanta_driver --test-view --frames 15 --shot 2:" + early +
                                 " --shot 15:" + shot + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ImageData image;
@@ -77,6 +78,49 @@ TEST(MenuFrameTest, ShowsTheSkyAndTheLitCharacter) {
         }
     }
     EXPECT_LT(earlyBrightness * 3, brightness) << "the menu does not fade in from black";
+}
+
+// Share of the pixels of rows [top, bottom) that pass the test.
+template <class Test>
+double share(const ImageData& image, int top, int bottom, Test test) {
+    long hits = 0;
+    long count = 0;
+    for (int y = top; y < bottom; y += 2) {
+        for (int x = 0; x < image.width; x += 2) {
+            hits += test(pixel(image, x, y)) ? 1 : 0;
+            ++count;
+        }
+    }
+    return count > 0 ? double(hits) / double(count) : 0.0;
+}
+
+// Without the test view the menu stands in the level: the loaded scene's
+// objects are what the frame shows.
+TEST(MenuFrameTest, ShowsTheLevelsScenery) {
+    TempDir dir;
+    const std::string shot = dir.file("level.png");
+    const std::string command =
+        std::string("cd ") + DROVANTA_SOURCE_DIR + " && " + DROVANTA_BINARY_DIR +
+        "/drovanta_driver --frames 15 --shot 15:" + shot + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ImageData image;
+    std::string error;
+    ASSERT_TRUE(loadImageFile(shot, image, error)) << error;
+    ASSERT_EQ(image.width, 1024);
+    ASSERT_EQ(image.height, 768);
+    const int half = image.height / 2;
+
+    // The near half is the plaza's light paving: warm, bright, not green.
+    const double paving = share(image, half, image.height, [](const Rgb& c) {
+        return c.r > 150 && c.g > 120 && c.b < c.r - 10 && c.g < c.r + 10;
+    });
+    EXPECT_GT(paving, 0.5) << "no plaza in the lower half";
+
+    // Beyond it the meadow: the terrain's grass layer, a saturated green the
+    // test view's flat ground does not have.
+    const double meadow =
+        share(image, 0, half, [](const Rgb& c) { return c.g > c.r + 30 && c.g > c.b + 60; });
+    EXPECT_GT(meadow, 0.3) << "no terrain beyond the plaza";
 }
 
 }  // namespace

@@ -84,10 +84,10 @@ protected:
         // frame).
         const std::string shot = dir_->file("view.png");
         const std::string later = dir_->file("later.png");
-        const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR + " && " +
-                                    DROVANTA_BINARY_DIR +
-                                    "/drovanta_driver --frames 40 --step 0.05 --shot 8:" + shot +
-                                    " --shot 40:" + later + " > /dev/null 2>&1";
+        const std::string command =
+            std::string("cd ") + DROVANTA_SOURCE_DIR + " && " + DROVANTA_BINARY_DIR +
+            "/drovanta_driver --test-view --frames 40 --step 0.05 --shot 8:" + shot +
+            " --shot 40:" + later + " > /dev/null 2>&1";
         ran_ = std::system(command.c_str()) == 0;
         frame_ = new Frame;
         later_ = new Frame;

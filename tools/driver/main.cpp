@@ -1,7 +1,7 @@
 // drovanta_driver --frames N [--step SECONDS] [--press FRAME:ACTION]...
 //                 [--shot FRAME:FILE.png]... [--shot-loading FILE.png] [--state]
-//                 [--actions] [--player] [--start-game]
-// drovanta_driver --bench [--frames N] [--step SECONDS]
+//                 [--actions] [--player] [--start-game] [--test-view]
+// drovanta_driver --bench [--frames N] [--step SECONDS] [--test-view]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
 // frames. Shots are PNG files, or BMP when the name ends in ".bmp". Frame 1 is the load (step 0);
@@ -13,7 +13,8 @@
 // "frame N state S" is printed after each frame; with --actions, "frame N pressed A B ..." lists
 // the actions the frame's input poll found newly pressed; with --player, "frame N player S X Y Z
 // YAW" gives the player's state, position and heading; --start-game skips the menus and starts a
-// new game right after the load. Exits 0 when the run completes (or the
+// new game right after the load; --test-view shows the renderer's developer scene in place of the
+// level's scenery. Exits 0 when the run completes (or the
 // game quits by itself), non-zero on any failure. With --bench, the load is followed by a few
 // frames to settle and then N measured frames (300 unless --frames says), after which the mean CPU
 // time per frame of the update and of the render submission (this thread's CPU time, so the GPU's
@@ -46,6 +47,7 @@ struct Options {
     bool bench = false;
     bool printPlayer = false;
     bool startGame = false;
+    bool testView = false;
 };
 
 int usage(const char* problem) {
@@ -53,8 +55,8 @@ int usage(const char* problem) {
         stderr,
         "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
         "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
-        "[--state] [--actions] [--player] [--start-game]\n"
-        "       drovanta_driver --bench [--frames N] [--step SECONDS]\n",
+        "[--state] [--actions] [--player] [--start-game] [--test-view]\n"
+        "       drovanta_driver --bench [--frames N] [--step SECONDS] [--test-view]\n",
         problem);
     return 2;
 }
@@ -183,6 +185,8 @@ int main(int argc, char** argv) {
             options.startGame = true;
         } else if (arg == "--player") {
             options.printPlayer = true;
+        } else if (arg == "--test-view") {
+            options.testView = true;
         } else if (arg == "--frames" && hasValue) {
             if (!parseInt(argv[++i], options.frames) || options.frames < 1) {
                 return usage("--frames needs a positive number");
@@ -232,6 +236,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    g_debugSwitches.testView = options.testView;
     CApp app;
     if (!app.startUp()) {
         pad.detach();
