@@ -14,7 +14,7 @@
 // and an entity may remove itself, or another, from inside its update.
 
 #include "core/standins/EntityManagerStandIns.h"
-#include "core/standins/FrontendStandIns.h"
+#include "frontend/GuiHud.h"
 #include "core/standins/TrackerStandIns.h"
 #include "world/CartelManager.h"
 #include "world/CoreParticleCache.h"
@@ -84,7 +84,7 @@ public:
     standin::CIndicadorSueloManager indicadores;
     standin::CBarrilManager barriles;
     standin::CExplosionManager explosiones;
-    standin::CGuiHud hud;
+    CGuiHud hud;
 
 private:
     struct Slot {

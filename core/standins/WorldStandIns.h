@@ -5,7 +5,6 @@
 // the real classes; only core/Globals, core/Game.h and core/GameSystems.cpp
 // name these types.
 
-#include "core/standins/FrontendStandIns.h"
 #include "world/CartelManager.h"
 
 #include <string>

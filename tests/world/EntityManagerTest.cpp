@@ -3,6 +3,7 @@
 #include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"
+#include "tests/frontend/FrontendFixture.h"
 #include "world/CollisionWorld.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
@@ -70,7 +71,11 @@ TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
     manager.indicadores.log.calls = &calls;
     manager.barriles.log.calls = &calls;
     manager.explosiones.log.calls = &calls;
-    manager.hud.log.calls = &calls;
+    // The HUD is the real one: its checkpoint notice counts the steps it is
+    // given, and its init fills the gun's picture lists.
+    CFrontendFixture hudScreen(1024, 768);
+    manager.hud.setContext(&hudScreen.context);
+    manager.hud.showCheckpoint();
 
     CTimeScaler scaler;
     scaler.setMode(CTimeScaler::kFast);
@@ -86,17 +91,20 @@ TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
                          "indicadores.update 0.05",
                          "barriles.update 0.05",
                          std::string("explosiones.update ") + effect,
-                         std::string("hud.update ") + player,
                      }));
+    EXPECT_EQ(manager.hud.checkpoint.noticeTime, scaler.getPlayerStep()) << "HUD step " << player;
 
     calls.clear();
     manager.load();
-    EXPECT_EQ(calls, (std::vector<std::string>{"hud.init", "explosiones.loadDefinitions"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"explosiones.loadDefinitions"}));
+    EXPECT_EQ(manager.hud.gun.loadSequences.size(), 7u) << "the HUD was not initialised";
+    manager.hud.gun.loadSequences.clear();
     calls.clear();
     int refreshes = 0;
     manager.reloadLevel([&] { ++refreshes; });
-    EXPECT_EQ(calls, (std::vector<std::string>{"indicadores.clear",
-                                               "barriles.clear", "explosiones.clear", "hud.init"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"indicadores.clear", "barriles.clear",
+                                               "explosiones.clear"}));
+    EXPECT_EQ(manager.hud.gun.loadSequences.size(), 7u) << "the HUD was not initialised again";
     EXPECT_EQ(refreshes, 6);
 }
 
