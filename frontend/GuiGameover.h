@@ -2,6 +2,8 @@
 
 #include "frontend/IMenuAbstract.h"
 
+class CGuiHud;
+
 // The game-over screen over the "game_over" sign: two words, the fallen hero
 // and a prompt. From the first frame of its fade-in to the end of its
 // fade-out the confirm action starts the player over from the last
@@ -11,7 +13,7 @@ public:
     static constexpr int kConfirm = 10;
 
     // Owned by the HUD; the restart asks it to take the screen down.
-    explicit CGuiGameover(class CGuiHud* hud = nullptr) : hud_(hud) {}
+    explicit CGuiGameover(CGuiHud* hud = nullptr) : hud_(hud) {}
 
     void update(float dt) override;
     void render() override;

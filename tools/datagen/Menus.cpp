@@ -90,8 +90,9 @@ public:
     using Draw = std::function<CImage(const CMenuArt&)>;
 
     // Pictures: drawn again at the uniform scale that fits the power-of-two
-    // canvas nearest their natural size, centred on it.
-    void save(const std::string& name, const Draw& draw) {
+    // canvas nearest their natural size, centred on it, or in its top-left
+    // corner for a sprite the layout places by that corner.
+    void save(const std::string& name, const Draw& draw, bool topLeft = false) {
         const CImage natural = draw(*this);
         const CanvasFit fit = fitPowerOfTwo(natural.width(), natural.height());
         float scale = fit.scale;
@@ -106,19 +107,25 @@ public:
             }
         }
         CImage image(fit.width, fit.height);
-        image.paste(content, (fit.width - content.width()) / 2,
-                    (fit.height - content.height()) / 2);
+        if (topLeft) {
+            image.paste(content, 0, 0);
+        } else {
+            image.paste(content, (fit.width - content.width()) / 2,
+                        (fit.height - content.height()) / 2);
+        }
         write(name, image);
     }
 
     // Captions and small marks keep their letter size, so the labels of a
     // page stay alike: the canvas is the power of two at or above the
     // picture, the picture centred on it (the layouts centre these sprites).
-    void saveText(const std::string& name, const Draw& draw) {
+    // A sprite the layout places by its top-left corner keeps its picture
+    // in that corner.
+    void saveText(const std::string& name, const Draw& draw, bool topLeft = false) {
         const CImage natural = draw(*this);
         CImage image(powerOfTwoAtLeast(natural.width()), powerOfTwoAtLeast(natural.height()));
-        image.paste(natural, (image.width() - natural.width()) / 2,
-                    (image.height() - natural.height()) / 2);
+        image.paste(natural, topLeft ? 0 : (image.width() - natural.width()) / 2,
+                    topLeft ? 0 : (image.height() - natural.height()) / 2);
         write(name, image);
     }
 
@@ -262,10 +269,10 @@ public:
     // The game's title with a saucer over it.
     CImage title() const {
         const float k = display_.scale;
-        const float s = 96.0f * k;
+        const float s = 64.0f * k;
         const std::string text = "DROVANTA";
-        CImage image(roundUp4(font_.measure(text, s) + 60 * k), roundUp4(190 * k));
-        const glm::vec2 saucer(image.width() * 0.78f, 36 * k);
+        CImage image(roundUp4(font_.measure(text, s) + 28 * k), roundUp4(170 * k));
+        const glm::vec2 saucer(image.width() * 0.6f, 36 * k);
         image.ellipse(saucer + glm::vec2(0, -8 * k), glm::vec2(22 * k, 16 * k),
                       Color(0.6f, 0.9f, 1.0f, 0.9f));
         image.ellipse(saucer, glm::vec2(62 * k, 14 * k) + 3.0f * k, kOutline);
@@ -273,8 +280,8 @@ public:
         for (int i = -2; i <= 2; ++i) {
             image.circle(saucer + glm::vec2(i * 22 * k, 2 * k), 3.5f * k, kGold);
         }
-        font_.draw(image, text, 30 * k, 60 * k + font_.ascent(s), s, kGold, 6 * k, kOutline);
-        font_.draw(image, "the herd strikes back", 38 * k, 176 * k, 26 * k, kCream, 2 * k,
+        font_.draw(image, text, 14 * k, 60 * k + font_.ascent(s), s, kGold, 5 * k, kOutline);
+        font_.draw(image, "the herd strikes back", 20 * k, 156 * k, 22 * k, kCream, 2 * k,
                    kOutline);
         return image;
     }
@@ -295,7 +302,10 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     const std::string cred = "menu/creditsmenu/";
     const std::string opt = "menu/optionsmenu/";
 
-    art.save(mainmenu + "mainmenu_logo.dds", [&](const CMenuArt& a) { return a.title(); });
+    // Drawn from its top-left corner at the screen's, clear of the beam of
+    // the menu scene on its right.
+    art.saveText(
+        mainmenu + "mainmenu_logo.dds", [&](const CMenuArt& a) { return a.title(); }, true);
     // The layout puts this hint half its height left of the screen edge.
     art.saveText(mainmenu + "mainmenu_navegate_txt.dds", [&](const CMenuArt& a) {
         return a.caption("      <  >   choose a cow", 30.0f, kCream);
