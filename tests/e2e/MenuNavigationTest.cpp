@@ -165,10 +165,13 @@ TEST(MenuNavigationTest, NewGameThenPauseContinuesOnPAndQuitsOnEscape) {
     EXPECT_LT(last, 660) << "ESC did not quit";
 
     // In play the HUD's life bar shows full in the top left corner.
+    const Region lifeBar{40, 50, 150, 85};
     const ImageData h = load(play);
-    EXPECT_GT(count(h, {40, 50, 150, 85}, green), 600) << "no life bar";
+    EXPECT_GT(count(h, lifeBar, green), 600) << "no life bar";
 
     const ImageData p = load(shot);
+    EXPECT_LT(count(p, lifeBar, green), count(h, lifeBar, green) - 500)
+        << "the HUD stayed over the pause menu";
     EXPECT_GT(count(p, {262, 200, 762, 360}, panel), 20000) << "no pause panel";
     EXPECT_GT(count(p, {262, 200, 762, 480}, gold), 1000) << "no title or items";
 }
