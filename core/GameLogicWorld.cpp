@@ -56,7 +56,7 @@ void CGameLogicWorld::restoreCheckpointSong() {
     }
 }
 void CGameLogicWorld::showCheckpointSign() {
-    // STAND-IN: the HUD has no checkpoint sign yet.
+    g_entityManager.hud.showCheckpoint();
 }
 void CGameLogicWorld::addDebugLine(const std::string& text, std::uint32_t colour) {
     g_debugText.addLine(text, colour, true);

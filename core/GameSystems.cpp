@@ -127,6 +127,7 @@ void CGameSystems::loadEntityManager() {
         g_cameraManager.forgetEntity(entity);
         g_game.collisionWorld.forgetEntity(entity);
     });
+    g_entityManager.hud.setContext(&gameFrontendContext());
     g_entityManager.load();
 }
 void CGameSystems::loadPlayer(const std::string& file) {
@@ -174,12 +175,14 @@ void CGameSystems::initCameraManager() {
 }
 void CGameSystems::initMenus() {
     g_menuManager.init(gameFrontendContext());
+    // The credits load their pictures only when they begin.
+    g_creditos.setContext(&gameFrontendContext());
 }
 void CGameSystems::loadPauseMenu() {
     g_menuPause.init(gameFrontendContext());
 }
 void CGameSystems::loadTutorial() {
-    g_tutorial.init();
+    g_tutorial.init(gameFrontendContext());
 }
 void CGameSystems::setCollisionDebugDraw(bool on) {
     CCollisionWorld& world = g_game.collisionWorld;
@@ -370,7 +373,7 @@ void CGameSystems::resetPauseMenu() {
 }
 
 void CGameSystems::setTutorialMode(int mode) {
-    g_tutorial.mode = mode;
+    g_tutorial.fadeState = mode;
 }
 void CGameSystems::updateTutorial(float dt) {
     g_tutorial.update(dt);
@@ -389,6 +392,7 @@ void CGameSystems::updateCredits(float dt) {
     g_creditos.update(dt);
 }
 bool CGameSystems::creditsDone() {
+    // The credits end the game themselves, through the quit flag.
     return g_creditos.done;
 }
 void CGameSystems::renderCredits() {

@@ -17,10 +17,11 @@
 #include "core/TimeScaler.h"
 #include "core/Timer.h"
 #include "core/standins/CharactersStandIns.h"
-#include "core/standins/FrontendStandIns.h"
 #include "core/standins/RendererStandIns.h"
+#include "frontend/Creditos.h"
 #include "frontend/MenuManager.h"
 #include "frontend/MenuPause.h"
+#include "frontend/Tutorial.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"
 #include "render/Renderer.h"
@@ -60,8 +61,8 @@ extern CCameraManager g_cameraManager;
 extern TLight g_light;
 extern CMenuManager g_menuManager;
 extern CMenuPause g_menuPause;
-extern standin::CCreditos g_creditos;
-extern standin::CTutorial g_tutorial;
+extern CCreditos g_creditos;
+extern CTutorial g_tutorial;
 extern CLoadingScreen g_loadingScreen;
 extern CTimer g_timer;
 extern CDebugText g_debugText;

@@ -53,6 +53,30 @@ public:
 
     // A new inactive effect from the named effect file; never null.
     virtual std::unique_ptr<TEfecto> createEffect(const std::string& name) = 0;
+
+    // The play screens' needs: the script host's checkpoint restore, the
+    // HUD's visibility, the credits' song and the input switch the boss's
+    // death turned off.
+    virtual void restoreCheckpoint(int number) = 0;
+    virtual void setHudVisible(bool on) = 0;
+    virtual void playSong(const std::string& name, float fadeSeconds, bool restart) = 0;
+    virtual void enableInput() = 0;
+};
+
+// What the HUD and the game-over screen read of the player and ask of it.
+class IHudPlayer {
+public:
+    virtual ~IHudPlayer() = default;
+    virtual float getLife() const = 0;
+    virtual float getMaxLife() const = 0;
+    // The guard's strength; the meter shows it in blocks.
+    virtual float getBlock() const = 0;
+    virtual bool isBlocking() const = 0;
+    virtual int getCheckpoint() const = 0;
+    // Set while a screen is up that the pause menu must not open over.
+    virtual void setNoPause(bool on) = 0;
+    // -1 starts the player over (life restored, combos reloaded).
+    virtual void setAnimState(int state) = 0;
 };
 
 // Everything a 2D element needs, shared by every element of the game. The
@@ -63,4 +87,6 @@ struct TFrontendContext {
     CSpriteRenderer* sprites = nullptr;
     CConfig* config = nullptr;
     CDebugText* debugText = nullptr;
+    // Null where no player exists (the menus' tests).
+    IHudPlayer* player = nullptr;
 };

@@ -46,15 +46,48 @@ public:
     void setMenuBarrelLit(bool) override {}
     bool getMenuBarrelPosition(Vec3&) const override { return false; }
 
+    // An effect file that cannot be read still gives an effect (one that
+    // emits nothing), so the ring never holds a null.
     std::unique_ptr<TEfecto> createEffect(const std::string& name) override {
         return g_entityManager.effects.createEffect(name);
     }
+
+    void restoreCheckpoint(int number) override {
+        // A broken restore script must not leave the game-over screen stuck.
+        try {
+            g_game.logic.restoreCheckpoint(number);
+        } catch (const std::exception& e) {
+            LOG_ERROR("lua", "checkpoint %d could not be restored: %s", number, e.what());
+        }
+    }
+    void setHudVisible(bool on) override { g_entityManager.hud.setVisible(on); }
+    void playSong(const std::string& name, float fadeSeconds, bool restart) override {
+        g_game.audio.playSong(name, fadeSeconds, restart);
+    }
+    void enableInput() override { g_input.enable(); }
+};
+
+// STAND-IN: the player object of today keeps only its life and checkpoint;
+// the guard, the life's ceiling and the pause lock come with the real
+// player (its maximum life is 100 until then).
+class CGameHudPlayer : public IHudPlayer {
+public:
+    float getLife() const override { return static_cast<float>(g_player.life); }
+    float getMaxLife() const override { return 100.0f; }
+    float getBlock() const override { return 0.0f; }
+    bool isBlocking() const override { return false; }
+    int getCheckpoint() const override { return g_player.checkpoint; }
+    void setNoPause(bool on) override { noPause = on; }
+    void setAnimState(int state) override { g_player.state = state; }
+
+    bool noPause = false;
 };
 
 }  // namespace
 
 const TFrontendContext& gameFrontendContext() {
     static CGameFrontendServices services;
+    static CGameHudPlayer player;
     static const TFrontendContext context = [] {
         TFrontendContext c;
         c.services = &services;
@@ -62,6 +95,7 @@ const TFrontendContext& gameFrontendContext() {
         c.sprites = &g_renderer.sprites;
         c.config = &g_game.config;
         c.debugText = &g_debugText;
+        c.player = &player;
         return c;
     }();
     return context;

@@ -13,7 +13,7 @@
 // handle stops resolving. So no loop ever sees its list change under it,
 // and an entity may remove itself, or another, from inside its update.
 
-#include "core/standins/FrontendStandIns.h"
+#include "frontend/GuiHud.h"
 #include "world/BarrilManager.h"
 #include "world/CartelManager.h"
 #include "world/CoreParticleCache.h"
@@ -91,7 +91,7 @@ public:
     CIndicadorSueloManager indicadores;
     CBarrilManager barriles;
     CExplosionManager explosiones;
-    standin::CGuiHud hud;
+    CGuiHud hud;
 
 private:
     struct Slot {

@@ -16,8 +16,11 @@
 #include "core/Log.h"
 #include "core/Parse.h"
 #include "core/XMLParser.h"
+#include "frontend/Creditos.h"
+#include "frontend/GuiHud.h"
 #include "frontend/MenuManager.h"
 #include "frontend/MenuPause.h"
+#include "frontend/Tutorial.h"
 #include "platform/ImageLoader.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/DataProvider.h"
@@ -250,10 +253,44 @@ TEST(DataCheckTest, EveryMenuTextureExistsInBothDisplayClasses) {
         menu.init(f.context);
         pause.init(f.context);
         EXPECT_GT(f.textures.getLoadCount(), 60);
+        // The play screens: the HUD with its game-over screen, the tutorial
+        // sign and the end credits.
+        const int menus = f.textures.getLoadCount();
+        CGuiHud hud;
+        hud.setContext(&f.context);
+        hud.init();
+        CTutorial tutorial;
+        tutorial.init(f.context);
+        CCreditos credits;
+        credits.init(f.context);
+        EXPECT_GT(f.textures.getLoadCount() - menus, 150);
         for (const LogRecord& r : log.records()) {
             EXPECT_LT(r.level, LogLevel::Warning) << r.text;
         }
     }
+}
+
+// The game's loader stretches every texture to power-of-two sides and the
+// layouts place the 2D screens by the loaded size: art of any other size
+// would be drawn larger than it was made.
+TEST(DataCheckTest, EveryFrontEndTextureHasPowerOfTwoSides) {
+    const auto powerOfTwo = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
+    int checked = 0;
+    for (const char* folder : {"textures/1366", "textures/1920", "textures/carteles"}) {
+        std::vector<std::string> files = filesUnder(kData + folder, ".dds");
+        const std::vector<std::string> tgas = filesUnder(kData + folder, ".tga");
+        files.insert(files.end(), tgas.begin(), tgas.end());
+        for (const std::string& path : files) {
+            SCOPED_TRACE(path);
+            ImageData image;
+            std::string error;
+            ASSERT_TRUE(loadImageFile(path, image, error)) << error;
+            EXPECT_TRUE(powerOfTwo(image.width) && powerOfTwo(image.height))
+                << image.width << " x " << image.height;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 300);
 }
 
 // Songs and sounds the code plays by name must be defined in audio.xml and
@@ -282,7 +319,7 @@ TEST(DataCheckTest, AudioXmlNamesExistingFilesAndTheSongsTheCodePlays) {
                 << "sound variant names no sample: " << e.get("name");
         }
     }
-    for (const char* song : {"menu", "banjo"}) {
+    for (const char* song : {"menu", "banjo", "creditos"}) {
         EXPECT_TRUE(songs.count(song)) << "song the code plays is not defined: " << song;
     }
     std::set<std::string> sounds;
@@ -465,13 +502,13 @@ TEST(DataCheckTest, LevelFilesNameExistingFiles) {
 
 // The script functions game code calls by name.
 const char* const kScriptFunctionsTheGameCalls[] = {
-    "TAREAS_INICIO_JUEGO",     // new game, reload of level 0
-    "camara_del_inicio_1",     // main menu
-    "cutscenePostPlazaSalida", // end of the player's abduction
-    "tutorial_boss",           // the boss fight begins
-    "aliens_recta_final",      // the train
-    "TAREAS_EXPLOSION_TREN",   // the train
-    "brothers_shoot",          // the train
+    "TAREAS_INICIO_JUEGO",      // new game, reload of level 0
+    "camara_del_inicio_1",      // main menu
+    "cutscenePostPlazaSalida",  // end of the player's abduction
+    "tutorial_boss",            // the boss fight begins
+    "aliens_recta_final",       // the train
+    "TAREAS_EXPLOSION_TREN",    // the train
+    "brothers_shoot",           // the train
 };
 
 // The game's host with every script of logica.xml run; nothing may be
@@ -533,9 +570,10 @@ TEST(DataCheckTest, ScriptsDefineEveryFunctionTriggersCheckpointsAndQueuesReach)
         std::set<int> ids;
         for (const LogicBoxDesc& box : reader.boxes) {
             EXPECT_TRUE(ids.insert(box.id).second) << "two boxes with ID " << box.id;
-            const std::pair<bool, const char*> events[] = {
-                {box.onFirstEnter, "onFirstEnterVol"}, {box.onEnter, "onEnterVol"},
-                {box.onStay, "onStayVol"}, {box.onExit, "onExitVol"}};
+            const std::pair<bool, const char*> events[] = {{box.onFirstEnter, "onFirstEnterVol"},
+                                                           {box.onEnter, "onEnterVol"},
+                                                           {box.onStay, "onStayVol"},
+                                                           {box.onExit, "onExitVol"}};
             for (const auto& [on, prefix] : events) {
                 const std::string name =
                     prefix + std::to_string(number) + "_" + std::to_string(box.id);
@@ -552,7 +590,8 @@ TEST(DataCheckTest, ScriptsDefineEveryFunctionTriggersCheckpointsAndQueuesReach)
     for (std::sregex_iterator it(scripts.text.begin(), scripts.text.end(), checkpoint), end;
          it != end; ++it) {
         const int n = std::stoi((*it)[1]);
-        EXPECT_TRUE(n < 0 || scripts.logic.isFunctionDefined("restoreCheckpoint" + std::to_string(n)))
+        EXPECT_TRUE(n < 0 ||
+                    scripts.logic.isFunctionDefined("restoreCheckpoint" + std::to_string(n)))
             << "restoreCheckpoint" << n;
     }
     const std::regex queued(
@@ -562,8 +601,8 @@ TEST(DataCheckTest, ScriptsDefineEveryFunctionTriggersCheckpointsAndQueuesReach)
         EXPECT_TRUE(scripts.logic.isFunctionDefined((*it)[1])) << "queued: " << (*it)[1];
     }
     // Every call names a game function or a script function.
-    const std::set<std::string> keywords = {"function", "if", "and", "or", "not", "return",
-                                            "while", "until", "elseif", "in"};
+    const std::set<std::string> keywords = {"function", "if",    "and",   "or",     "not",
+                                            "return",   "while", "until", "elseif", "in"};
     const std::regex call(R"(([A-Za-z_][A-Za-z_0-9]*)\s*\()");
     std::string code;
     std::istringstream lines(scripts.text);

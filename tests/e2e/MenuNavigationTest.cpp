@@ -73,6 +73,10 @@ bool gold(int r, int g, int b) {
 bool cream(int r, int g, int b) {
     return r > 200 && g > 190 && b > 120 && b < 220;
 }
+// The life bar's green.
+bool green(int r, int g, int b) {
+    return r < 110 && g > 150 && b < 110;
+}
 // The dialog panels' dark blue-grey.
 bool panel(int r, int g, int b) {
     return r < 70 && g < 70 && b < 90 && b >= r;
@@ -137,14 +141,16 @@ TEST(MenuNavigationTest, ExitAnsweredYesEndsTheGame) {
     EXPECT_EQ(stateAt(out, last), 1);
 }
 
-// New game leads into play after its sequence (near frame 470); in play, P
-// pauses and P continues; ESC pauses and ESC quits.
+// New game leads into play after its sequence (near frame 470) with the HUD
+// up; in play, P pauses and P continues; ESC pauses and ESC quits.
 TEST(MenuNavigationTest, NewGameThenPauseContinuesOnPAndQuitsOnEscape) {
     TempDir dir;
     const std::string shot = dir.file("pause.png");
+    const std::string play = dir.file("play.png");
     int code = 0;
     const std::string out =
-        runDriver("--frames 700 --state --press 150:16 --press 500:10 --shot 540:" + shot +
+        runDriver("--frames 700 --state --press 150:16 --shot 499:" + play +
+                      " --press 500:10 --shot 540:" + shot +
                       " --press 540:10 --press 600:11 --press 640:11",
                   code);
     ASSERT_EQ(code, 0) << out;
@@ -158,7 +164,14 @@ TEST(MenuNavigationTest, NewGameThenPauseContinuesOnPAndQuitsOnEscape) {
     EXPECT_GT(last, 640);
     EXPECT_LT(last, 660) << "ESC did not quit";
 
+    // In play the HUD's life bar shows full in the top left corner.
+    const Region lifeBar{40, 50, 150, 85};
+    const ImageData h = load(play);
+    EXPECT_GT(count(h, lifeBar, green), 600) << "no life bar";
+
     const ImageData p = load(shot);
+    EXPECT_LT(count(p, lifeBar, green), count(h, lifeBar, green) - 500)
+        << "the HUD stayed over the pause menu";
     EXPECT_GT(count(p, {262, 200, 762, 360}, panel), 20000) << "no pause panel";
     EXPECT_GT(count(p, {262, 200, 762, 480}, gold), 1000) << "no title or items";
 }

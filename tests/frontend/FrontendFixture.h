@@ -76,6 +76,18 @@ public:
         return std::make_unique<TEfecto>();
     }
 
+    void restoreCheckpoint(int number) override {
+        log.push_back("restore checkpoint " + std::to_string(number));
+    }
+    void setHudVisible(bool on) override {
+        log.push_back(std::string("hud visible ") + (on ? "1" : "0"));
+    }
+    void playSong(const std::string& name, float fadeSeconds, bool restart) override {
+        log.push_back("song " + name + " " + std::to_string(fadeSeconds) +
+                      (restart ? " restart" : ""));
+    }
+    void enableInput() override { log.push_back("enable input"); }
+
     bool logged(const std::string& entry) const {
         return std::find(log.begin(), log.end(), entry) != log.end();
     }
@@ -86,6 +98,26 @@ public:
     std::vector<std::string> effects;
     bool quit = false;
     int cow = -1;
+};
+
+// A player whose fields the tests set; records what the screens ask of it.
+class CRecordingHudPlayer : public IHudPlayer {
+public:
+    float getLife() const override { return life; }
+    float getMaxLife() const override { return maxLife; }
+    float getBlock() const override { return block; }
+    bool isBlocking() const override { return blocking; }
+    int getCheckpoint() const override { return checkpoint; }
+    void setNoPause(bool on) override { noPause = on; }
+    void setAnimState(int state) override { states.push_back(state); }
+
+    float life = 100.0f;
+    float maxLife = 100.0f;
+    float block = 0.0f;
+    bool blocking = false;
+    int checkpoint = 0;
+    bool noPause = false;
+    std::vector<int> states;
 };
 
 // A context whose textures come from the generated data (or, with an empty
@@ -109,6 +141,7 @@ public:
         context.sprites = &sprites;
         context.config = &config;
         context.debugText = &debugText;
+        context.player = &player;
     }
     ~CFrontendFixture() { textures.releaseAll(); }
 
@@ -119,5 +152,6 @@ public:
     CSpriteRenderer sprites;
     CDebugText debugText;
     CRecordingFrontendServices services;
+    CRecordingHudPlayer player;
     TFrontendContext context;
 };

@@ -4,6 +4,7 @@
 #include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"
+#include "tests/frontend/FrontendFixture.h"
 #include "world/CollisionWorld.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
@@ -87,7 +88,11 @@ TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
         calls.push_back("sound " + sound);
     };
     manager.barriles.create(0);
-    manager.hud.log.calls = &calls;
+    // The HUD is the real one: its checkpoint notice counts the steps it is
+    // given, and its init fills the gun's picture lists.
+    CFrontendFixture hudScreen(1024, 768);
+    manager.hud.setContext(&hudScreen.context);
+    manager.hud.showCheckpoint();
 
     CTimeScaler scaler;
     scaler.setMode(CTimeScaler::kFast);
@@ -105,25 +110,28 @@ TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
                          "carteles.tint",
                          "sound boom",
                          "sound boom",
-                         std::string("hud.update ") + player,
                      }));
     ASSERT_EQ(manager.indicadores.getMarkers().size(), 1u);
     EXPECT_FLOAT_EQ(manager.indicadores.getMarkers()[0]->yaw, 1.75f * 0.05f)
         << "markers run on the step the manager is given";
     EXPECT_EQ(manager.explosiones.getLive().size(), 1u);
+    EXPECT_EQ(manager.hud.checkpoint.noticeTime, scaler.getPlayerStep()) << "HUD step " << player;
 
     calls.clear();
     manager.explosiones.setFolder("./no_such_folder/");
     manager.trackers.setFolder("./no_such_folder/");
     manager.load();
-    EXPECT_EQ(calls, (std::vector<std::string>{"hud.init"}));
+    EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(manager.explosiones.hasDefinition("barril"))
         << "the definitions were not read again";
+    EXPECT_EQ(manager.hud.gun.loadSequences.size(), 7u) << "the HUD was not initialised";
+    manager.hud.gun.loadSequences.clear();
     calls.clear();
     manager.explosiones.queueExplosion(Vec3(0.0f), "barril", 0, 0, 0, 1.0f);
     int refreshes = 0;
     manager.reloadLevel([&] { ++refreshes; });
-    EXPECT_EQ(calls, (std::vector<std::string>{"hud.init"}));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(manager.hud.gun.loadSequences.size(), 7u) << "the HUD was not initialised again";
     EXPECT_EQ(refreshes, 6);
     EXPECT_TRUE(manager.indicadores.getMarkers().empty());
     EXPECT_TRUE(manager.barriles.getBarrels().empty());

@@ -2,6 +2,13 @@
 // the options, instructions and credits pages, once per display class
 // ("1366/" and "1920/", the second drawn 1.4 times larger). Captions are
 // real text; panels are rounded boxes; pictures are framed text.
+//
+// The game's loader stretches every texture to power-of-two sides and the
+// layouts place sprites by the loaded size, so each picture is authored
+// straight onto a power-of-two canvas: panels fill the one nearest their
+// designed size, pictures are drawn again at the uniform scale that fits
+// theirs, and captions keep their letter size on the canvas just large
+// enough. Nothing is stretched, so letters keep their shape.
 
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
@@ -10,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,12 +41,105 @@ int roundUp4(float v) {
     return std::max(4, (static_cast<int>(std::ceil(v)) + 3) / 4 * 4);
 }
 
+int powerOfTwoAtMost(int v) {
+    int p = 4;
+    while (p * 2 <= v) {
+        p *= 2;
+    }
+    return p;
+}
+
+int powerOfTwoAtLeast(int v) {
+    int p = 4;
+    while (p < v) {
+        p *= 2;
+    }
+    return p;
+}
+
+// The power-of-two canvas for a picture of w x h and the scale its content is
+// drawn at: the content scale stays near 1 and the canvas wastes little.
+struct CanvasFit {
+    int width = 4;
+    int height = 4;
+    float scale = 1.0f;
+};
+
+CanvasFit fitPowerOfTwo(int w, int h) {
+    CanvasFit best;
+    float bestCost = 1e30f;
+    for (int cw : {powerOfTwoAtMost(w), powerOfTwoAtLeast(w)}) {
+        for (int ch : {powerOfTwoAtMost(h), powerOfTwoAtLeast(h)}) {
+            const float f = std::min(float(cw) / w, float(ch) / h);
+            const float cost = std::fabs(std::log2(f)) +
+                               0.5f * (std::log2(cw / (f * w)) + std::log2(ch / (f * h)));
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = CanvasFit{cw, ch, f};
+            }
+        }
+    }
+    return best;
+}
+
 class CMenuArt {
 public:
     CMenuArt(COutput& out, const CFont& font, const DisplayClass& display)
         : out_(out), font_(font), display_(display) {}
 
-    void save(const std::string& name, const CImage& image) {
+    using Draw = std::function<CImage(const CMenuArt&)>;
+
+    // Pictures: drawn again at the uniform scale that fits the power-of-two
+    // canvas nearest their natural size, centred on it, or in its top-left
+    // corner for a sprite the layout places by that corner.
+    void save(const std::string& name, const Draw& draw, bool topLeft = false) {
+        const CImage natural = draw(*this);
+        const CanvasFit fit = fitPowerOfTwo(natural.width(), natural.height());
+        float scale = fit.scale;
+        CImage content;
+        // Whole-pixel rounding inside the drawing may overshoot the canvas.
+        for (int tries = 0; tries < 20; ++tries, scale *= 0.98f) {
+            CMenuArt scaled(out_, font_, display_);
+            scaled.display_.scale = display_.scale * scale;
+            content = draw(scaled);
+            if (content.width() <= fit.width && content.height() <= fit.height) {
+                break;
+            }
+        }
+        CImage image(fit.width, fit.height);
+        if (topLeft) {
+            image.paste(content, 0, 0);
+        } else {
+            image.paste(content, (fit.width - content.width()) / 2,
+                        (fit.height - content.height()) / 2);
+        }
+        write(name, image);
+    }
+
+    // Captions and small marks keep their letter size, so the labels of a
+    // page stay alike: the canvas is the power of two at or above the
+    // picture, the picture centred on it (the layouts centre these sprites).
+    // A sprite the layout places by its top-left corner keeps its picture
+    // in that corner.
+    void saveText(const std::string& name, const Draw& draw, bool topLeft = false) {
+        const CImage natural = draw(*this);
+        CImage image(powerOfTwoAtLeast(natural.width()), powerOfTwoAtLeast(natural.height()));
+        image.paste(natural, topLeft ? 0 : (image.width() - natural.width()) / 2,
+                    topLeft ? 0 : (image.height() - natural.height()) / 2);
+        write(name, image);
+    }
+
+    // A plain panel stretched to the power-of-two sides nearest its designed
+    // size: a box has no letters to distort, and the pages' halves must meet.
+    void savePanel(const std::string& name, float w, float h) {
+        const auto nearest = [](float v) {
+            return 1 << std::max(2, static_cast<int>(std::lround(std::log2(v))));
+        };
+        const float k = display_.scale;
+        write(name, panelPixels(nearest(w * k), nearest(h * k)));
+    }
+
+    void write(const std::string& name, const CImage& image) {
         const std::string path = std::string(display_.folder) + name;
         out_.write("textures/" + path, encodeDds(image, DdsFormat::kDxt5, false));
         if (display_.preview) {
@@ -63,7 +164,11 @@ public:
     }
 
     CImage panel(float w, float h) const {
-        CImage image(roundUp4(w * display_.scale), roundUp4(h * display_.scale));
+        return panelPixels(roundUp4(w * display_.scale), roundUp4(h * display_.scale));
+    }
+
+    CImage panelPixels(int w, int h) const {
+        CImage image(w, h);
         const float e = 4.0f * display_.scale;
         const glm::vec2 size(static_cast<float>(image.width()), static_cast<float>(image.height()));
         image.box(glm::vec2(1.0f), size - 1.0f, 18.0f * display_.scale, kPanelEdge);
@@ -121,9 +226,6 @@ public:
         return image;
     }
 
-    // Text over a panel half (the backgrounds of the two-part pages).
-    CImage half(float w, float h) const { return panel(w, h); }
-
     // A marker shaped like a sword pointing right; lit is its glow only.
     CImage sword(bool lit) const {
         const float k = display_.scale;
@@ -167,10 +269,10 @@ public:
     // The game's title with a saucer over it.
     CImage title() const {
         const float k = display_.scale;
-        const float s = 96.0f * k;
+        const float s = 64.0f * k;
         const std::string text = "DROVANTA";
-        CImage image(roundUp4(font_.measure(text, s) + 60 * k), roundUp4(190 * k));
-        const glm::vec2 saucer(image.width() * 0.78f, 36 * k);
+        CImage image(roundUp4(font_.measure(text, s) + 28 * k), roundUp4(170 * k));
+        const glm::vec2 saucer(image.width() * 0.6f, 36 * k);
         image.ellipse(saucer + glm::vec2(0, -8 * k), glm::vec2(22 * k, 16 * k),
                       Color(0.6f, 0.9f, 1.0f, 0.9f));
         image.ellipse(saucer, glm::vec2(62 * k, 14 * k) + 3.0f * k, kOutline);
@@ -178,8 +280,8 @@ public:
         for (int i = -2; i <= 2; ++i) {
             image.circle(saucer + glm::vec2(i * 22 * k, 2 * k), 3.5f * k, kGold);
         }
-        font_.draw(image, text, 30 * k, 60 * k + font_.ascent(s), s, kGold, 6 * k, kOutline);
-        font_.draw(image, "the herd strikes back", 38 * k, 176 * k, 26 * k, kCream, 2 * k,
+        font_.draw(image, text, 14 * k, 60 * k + font_.ascent(s), s, kGold, 5 * k, kOutline);
+        font_.draw(image, "the herd strikes back", 20 * k, 156 * k, 22 * k, kCream, 2 * k,
                    kOutline);
         return image;
     }
@@ -200,72 +302,100 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     const std::string cred = "menu/creditsmenu/";
     const std::string opt = "menu/optionsmenu/";
 
-    art.save(mainmenu + "mainmenu_logo.dds", art.title());
-    art.save(mainmenu + "mainmenu_navegate_txt.dds",
-             // The layout puts this hint half its height left of the screen edge.
-             art.caption("      <  >   choose a cow", 30.0f, kCream));
-    art.save(utilities + "menu_confrim_txt.dds", art.caption("ENTER  confirm", 26.0f, kCream));
-    art.save(utilities + "menu_sword_001.dds", art.sword(false));
-    art.save(utilities + "menu_sword_002.dds", art.sword(true));
+    // Drawn from its top-left corner at the screen's, clear of the beam of
+    // the menu scene on its right.
+    art.saveText(
+        mainmenu + "mainmenu_logo.dds", [&](const CMenuArt& a) { return a.title(); }, true);
+    // The layout puts this hint half its height left of the screen edge.
+    art.saveText(mainmenu + "mainmenu_navegate_txt.dds", [&](const CMenuArt& a) {
+        return a.caption("      <  >   choose a cow", 30.0f, kCream);
+    });
+    art.saveText(utilities + "menu_confrim_txt.dds",
+                 [&](const CMenuArt& a) { return a.caption("ENTER  confirm", 26.0f, kCream); });
+    art.saveText(utilities + "menu_sword_001.dds",
+                 [&](const CMenuArt& a) { return a.sword(false); });
+    art.saveText(utilities + "menu_sword_002.dds",
+                 [&](const CMenuArt& a) { return a.sword(true); });
     for (bool right : {true, false}) {
         const std::string stem = utilities + "menu_cownavigate_" + (right ? "right" : "left");
-        art.save(stem + "_001.dds", art.arrow(right, false));
-        art.save(stem + "_002.dds", art.arrow(right, true));
+        art.saveText(stem + "_001.dds", [&](const CMenuArt& a) { return a.arrow(right, false); });
+        art.saveText(stem + "_002.dds", [&](const CMenuArt& a) { return a.arrow(right, true); });
     }
 
-    art.save(restart + "restart_bg.dds", art.panel(520, 260));
-    art.save(restart + "restart_quitgame_txt.dds", art.caption("Quit the game?", 40.0f, kCream));
-    art.save(restart + "restart_txt.dds", art.caption("Restart to apply?", 36.0f, kCream));
-    art.save(restart + "restart_yes_001.dds", art.caption("YES", 40.0f, kGold));
-    art.save(restart + "restart_yes_002.dds", art.caption("YES", 40.0f, kGold, true));
-    art.save(restart + "restart_no_001.dds", art.caption("NO", 40.0f, kGold));
-    art.save(restart + "restart_no_002.dds", art.caption("NO", 40.0f, kGold, true));
-    art.save(otros + "pause.dds", art.pausePanel());
-    art.save(otros + "continue_txt.dds", art.caption("Continue?", 36.0f, kCream));
+    art.savePanel(restart + "restart_bg.dds", 520, 260);
+    art.saveText(restart + "restart_quitgame_txt.dds",
+                 [&](const CMenuArt& a) { return a.caption("Quit the game?", 40.0f, kCream); });
+    art.saveText(restart + "restart_txt.dds",
+                 [&](const CMenuArt& a) { return a.caption("Restart to apply?", 36.0f, kCream); });
+    art.saveText(restart + "restart_yes_001.dds",
+                 [&](const CMenuArt& a) { return a.caption("YES", 40.0f, kGold); });
+    art.saveText(restart + "restart_yes_002.dds",
+                 [&](const CMenuArt& a) { return a.caption("YES", 40.0f, kGold, true); });
+    art.saveText(restart + "restart_no_001.dds",
+                 [&](const CMenuArt& a) { return a.caption("NO", 40.0f, kGold); });
+    art.saveText(restart + "restart_no_002.dds",
+                 [&](const CMenuArt& a) { return a.caption("NO", 40.0f, kGold, true); });
+    art.save(otros + "pause.dds", [&](const CMenuArt& a) { return a.pausePanel(); });
+    art.saveText(otros + "continue_txt.dds",
+                 [&](const CMenuArt& a) { return a.caption("Continue?", 36.0f, kCream); });
 
-    art.save(inst + "instmenu_bg_001.dds", art.half(420, 560));
-    art.save(inst + "instmenu_bg_002.dds", art.half(420, 560));
-    art.save(inst + "instmenu_logo.dds", art.caption("INSTRUCTIONS", 44.0f, kGold));
-    art.save(inst + "instmenu_howtoplay_txt.dds", art.caption("How to play", 30.0f, kCream));
+    art.savePanel(inst + "instmenu_bg_001.dds", 420, 560);
+    art.savePanel(inst + "instmenu_bg_002.dds", 420, 560);
+    art.saveText(inst + "instmenu_logo.dds",
+                 [&](const CMenuArt& a) { return a.caption("INSTRUCTIONS", 44.0f, kGold); });
+    art.saveText(inst + "instmenu_howtoplay_txt.dds",
+                 [&](const CMenuArt& a) { return a.caption("How to play", 30.0f, kCream); });
     // Both device labels share one width with room on the right: the layout
     // hangs the arrows at -0.43 and +0.9 of the pad label's width.
-    const CImage keyboard = art.caption("KEYBOARD", 26.0f, kGold);
-    const CImage pad = art.widened(art.caption("PAD", 26.0f, kGold), keyboard.width());
-    art.save(inst + "instmenu_controls_oppc.dds", art.padded(keyboard, 0.0f, 0.2f));
-    art.save(inst + "instmenu_controls_opxbox.dds", art.padded(pad, 0.0f, 0.2f));
-    art.save(inst + "instmenu_controls_txt.dds", art.caption("Controls", 28.0f, kCream));
-    art.save(inst + "instmenu_exit_txt.dds", art.caption("Exit", 28.0f, kCream));
-    art.save(inst + "instmenu_pcmap.dds",
-             art.padded(art.board(240,
-                                  {"W A S D  move", "J  weak attack", "K  strong attack",
-                                   "L  guard", "I  revolver", "P  pause"},
-                                  16.0f),
-                        0.0f, 0.32f));
-    art.save(inst + "instmenu_xboxmap.dds",
-             art.padded(art.board(240,
-                                  {"stick  move", "A  weak attack", "X  strong attack", "RB  guard",
-                                   "RT  revolver", "START  pause"},
-                                  16.0f),
-                        0.0f, 0.32f));
-    art.save(
-        inst + "instmenu_pccombos.dds",
-        // Clear on top, where the device label hangs.
-        art.padded(art.board(220, {"J J J  triple hit", "J K  launcher", "K K  heavy blow"}, 16.0f),
-                   0.0f, 0.0f, 0.3f));
-    art.save(
-        inst + "instmenu_xboxcombos.dds",
-        // Clear on top, where the device label hangs.
-        art.padded(art.board(220, {"A A A  triple hit", "A X  launcher", "X X  heavy blow"}, 16.0f),
-                   0.0f, 0.0f, 0.3f));
-    art.save(inst + "instmenu_gui_txt.dds", art.caption("On screen", 26.0f, kCream));
-    art.save(
-        inst + "instmenu_gui_elements.dds",
-        art.board(440,
-                  {"life bar  top left", "revolver and bullets  top right", "checkpoint  bottom"},
-                  16.0f));
+    art.saveText(inst + "instmenu_controls_oppc.dds", [&](const CMenuArt& a) {
+        return a.padded(a.caption("KEYBOARD", 26.0f, kGold), 0.0f, 0.2f);
+    });
+    art.saveText(inst + "instmenu_controls_opxbox.dds", [&](const CMenuArt& a) {
+        return a.padded(
+            a.widened(a.caption("PAD", 26.0f, kGold), a.caption("KEYBOARD", 26.0f, kGold).width()),
+            0.0f, 0.2f);
+    });
+    art.saveText(inst + "instmenu_controls_txt.dds",
+                 [&](const CMenuArt& a) { return a.caption("Controls", 28.0f, kCream); });
+    art.saveText(inst + "instmenu_exit_txt.dds",
+                 [&](const CMenuArt& a) { return a.caption("Exit", 28.0f, kCream); });
+    art.save(inst + "instmenu_pcmap.dds", [&](const CMenuArt& a) {
+        return a.padded(a.board(240,
+                                {"W A S D  move", "J  weak attack", "K  strong attack", "L  guard",
+                                 "I  revolver", "P  pause"},
+                                16.0f),
+                        0.0f, 0.32f);
+    });
+    art.save(inst + "instmenu_xboxmap.dds", [&](const CMenuArt& a) {
+        return a.padded(a.board(240,
+                                {"stick  move", "A  weak attack", "X  strong attack", "RB  guard",
+                                 "RT  revolver", "START  pause"},
+                                16.0f),
+                        0.0f, 0.32f);
+    });
+    art.save(inst + "instmenu_pccombos.dds", [&](const CMenuArt& a) {
+        return  // Clear on top, where the device label hangs.
+            a.padded(a.board(220, {"J J J  triple hit", "J K  launcher", "K K  heavy blow"}, 16.0f),
+                     0.0f, 0.0f, 0.3f);
+    });
+    art.save(inst + "instmenu_xboxcombos.dds", [&](const CMenuArt& a) {
+        return  // Clear on top, where the device label hangs.
+            a.padded(a.board(220, {"A A A  triple hit", "A X  launcher", "X X  heavy blow"}, 16.0f),
+                     0.0f, 0.0f, 0.3f);
+    });
+    art.saveText(inst + "instmenu_gui_txt.dds",
+                 [&](const CMenuArt& a) { return a.caption("On screen", 26.0f, kCream); });
+    art.save(inst + "instmenu_gui_elements.dds", [&](const CMenuArt& a) {
+        return a.board(
+            440, {"life bar  top left", "revolver and bullets  top right", "checkpoint  bottom"},
+            16.0f);
+    });
 
-    art.save(cred + "credmenu_logo.dds", art.caption("CREDITS", 44.0f, kGold));
-    art.save(cred + "credmenu_qel.dds", art.caption("a Drovanta production", 20.0f, kCream));
+    art.saveText(cred + "credmenu_logo.dds",
+                 [&](const CMenuArt& a) { return a.caption("CREDITS", 44.0f, kGold); });
+    art.saveText(cred + "credmenu_qel.dds", [&](const CMenuArt& a) {
+        return a.caption("a Drovanta production", 20.0f, kCream);
+    });
     const struct {
         const char* stem;
         const char* heading;
@@ -277,30 +407,40 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
         {"credmenu_media", "Media", {"the trailer team"}},
     };
     for (const auto& c : credits) {
-        art.save(cred + c.stem + "_txt.dds", art.caption(c.heading, 24.0f, kGold));
-        art.save(cred + c.stem + ".dds", art.board(300, c.names, 16.0f));
+        art.saveText(cred + c.stem + "_txt.dds",
+                     [&](const CMenuArt& a) { return a.caption(c.heading, 24.0f, kGold); });
+        art.save(cred + c.stem + ".dds",
+                 [&](const CMenuArt& a) { return a.board(300, c.names, 16.0f); });
     }
 
     // Each half half a 1024-wide screen: the value column and the confirm hint
     // are placed from the right half's centre.
-    art.save(opt + "optionsmenu_bg_001.dds", art.half(512, 576));
-    art.save(opt + "optionsmenu_bg_002.dds", art.half(512, 576));
-    art.save(opt + "optionsmenu_logo.dds", art.caption("OPTIONS", 44.0f, kGold));
-    art.save(opt + "optionsmenu_tutorial_txt.dds", art.caption("Tutorial", 22.0f, kCream));
-    art.save(opt + "optionsmenu_resolution_txt.dds", art.caption("Resolution", 22.0f, kCream));
-    art.save(opt + "optionsmenu_antialiasing_txt.dds", art.caption("Antialiasing", 22.0f, kCream));
-    art.save(opt + "optionsmenu_exit_txt.dds", art.caption("Exit", 22.0f, kCream));
-    art.save(opt + "optionsmenu_tut_yes.dds", art.caption("yes", 24.0f, kGold));
-    art.save(opt + "optionsmenu_tut_no.dds", art.caption("no", 24.0f, kGold));
+    art.savePanel(opt + "optionsmenu_bg_001.dds", 512, 576);
+    art.savePanel(opt + "optionsmenu_bg_002.dds", 512, 576);
+    art.saveText(opt + "optionsmenu_logo.dds",
+                 [&](const CMenuArt& a) { return a.caption("OPTIONS", 44.0f, kGold); });
+    art.saveText(opt + "optionsmenu_tutorial_txt.dds",
+                 [&](const CMenuArt& a) { return a.caption("Tutorial", 22.0f, kCream); });
+    art.saveText(opt + "optionsmenu_resolution_txt.dds",
+                 [&](const CMenuArt& a) { return a.caption("Resolution", 22.0f, kCream); });
+    art.saveText(opt + "optionsmenu_antialiasing_txt.dds",
+                 [&](const CMenuArt& a) { return a.caption("Antialiasing", 22.0f, kCream); });
+    art.saveText(opt + "optionsmenu_exit_txt.dds",
+                 [&](const CMenuArt& a) { return a.caption("Exit", 22.0f, kCream); });
+    art.saveText(opt + "optionsmenu_tut_yes.dds",
+                 [&](const CMenuArt& a) { return a.caption("yes", 24.0f, kGold); });
+    art.saveText(opt + "optionsmenu_tut_no.dds",
+                 [&](const CMenuArt& a) { return a.caption("no", 24.0f, kGold); });
     for (const char* mode :
          {"1024x768", "1280x720", "1366x768", "1400x1050", "1600x1200", "1920x1080", "1920x1200"}) {
-        art.save(opt + "optionsmenu_" + mode + ".dds", art.caption(mode, 24.0f, kGold));
+        art.saveText(opt + "optionsmenu_" + mode + ".dds",
+                     [&](const CMenuArt& a) { return a.caption(mode, 24.0f, kGold); });
     }
     const char* levels[][2] = {
         {"none", "none"}, {"2x", "2x"}, {"4x", "4x"}, {"8x", "8x"}, {"16x", "16x"}};
     for (const auto& level : levels) {
-        art.save(opt + "optionsmenu_antialiasing_" + level[0] + ".dds",
-                 art.caption(level[1], 24.0f, kGold));
+        art.saveText(opt + "optionsmenu_antialiasing_" + level[0] + ".dds",
+                     [&](const CMenuArt& a) { return a.caption(level[1], 24.0f, kGold); });
     }
 }
 

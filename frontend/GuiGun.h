@@ -1,0 +1,50 @@
+#pragma once
+
+#include "frontend/GuiElement.h"
+
+#include <deque>
+#include <vector>
+
+// The revolver indicator in the lower right: the gun loads bullet by bullet
+// (one picture sequence per bullet count), loops while full and recoils on
+// every shot. Counts earned while a sequence plays wait their turn, and so
+// do shots fired during a recoil.
+class CGuiGun : public CGuiElement {
+public:
+    enum State { kLoading = 0, kRecoiling = 1, kLooping = 2 };
+    static constexpr int kMaxBullets = 6;
+    static constexpr float kFrameTime = 1.0f / 30.0f;
+
+    CGuiGun() {
+        x = 0.875f;
+        y = 0.84f;
+    }
+
+    void update(float dt) override;
+    void render() override;
+    void init(const TFrontendContext& context) override;
+
+    // Shows n at once: the last picture of its sequence, nothing played.
+    void setBullets(int n);
+    // Changes the count shown and nothing else (the aim marks shots).
+    void setCurrentSequence(int n);
+    // Plays the load sequence of n, after the one playing if any.
+    void animateBullets(int n);
+    void fire();
+
+    std::vector<std::vector<const TTexture*>> loadSequences;
+    std::deque<int> loadQueue;
+    std::vector<const TTexture*> loopFrames;
+    std::vector<const TTexture*> recoilFrames;
+    std::vector<const TTexture*> bulletOverlays;
+    int recoilQueue = 0;
+    int shown = 0;
+    int frame = 0;
+    int state = kLoading;
+    float frameDt = 0.0f;
+    float time = 0.0f;
+
+private:
+    int lastFrameOf(int sequence) const;
+    const TTexture* pick(const std::vector<const TTexture*>& list, int index) const;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "frontend/Checkpoint.h"
+#include "frontend/GuiGameover.h"
+#include "frontend/GuiGun.h"
+#include "frontend/GuiLife.h"
+
+// The head-up display of play: the life indicator, the revolver indicator
+// and the checkpoint notice, and the game-over screen it swaps them for
+// when the player dies. Not a 2D element itself: it drives its four.
+class CGuiHud {
+public:
+    CGuiHud() : gameover(this) {}
+    CGuiHud(const CGuiHud&) = delete;
+    CGuiHud& operator=(const CGuiHud&) = delete;
+
+    // The context the next init loads with; it must outlive the HUD's use.
+    void setContext(const TFrontendContext* context) { context_ = context; }
+    // Loads the pictures; nothing without a context.
+    void init();
+    void update(float dt);
+    // Queues the sprites inside its own recording bracket.
+    void render();
+
+    // On: the play elements fade in, or the game-over screen while it is
+    // up. Off: all three fade out. The checkpoint notice is left alone.
+    void setVisible(bool on);
+    // Always 1: the caller's dying state only needs to know it happened.
+    int showGameOver();
+    void hideGameOver();
+    void showCheckpoint() { checkpoint.show(); }
+
+    CCheckpoint checkpoint;
+    bool visible = false;
+    bool gameOver = false;
+    CGuiGun gun;
+    CGuiLife life;
+    CGuiGameover gameover;
+
+private:
+    void showSign(const char* name, float fadeIn, float fadeOut);
+
+    const TFrontendContext* context_ = nullptr;
+};

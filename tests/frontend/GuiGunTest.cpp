@@ -1,0 +1,116 @@
+#include "frontend/GuiGun.h"
+#include "tests/frontend/FrontendFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+class GuiGunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        gun.init(f.context);
+        gun.setBullets(0);
+    }
+    // Updates until the state is reached; the number of updates, or -1.
+    int updatesUntil(int state, int limit = 200) {
+        for (int i = 1; i <= limit; ++i) {
+            gun.update(kFrame);
+            if (gun.state == state) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    CFrontendFixture f;
+    CGuiGun gun;
+};
+
+TEST_F(GuiGunTest, SequencesHaveTheirFrameCounts) {
+    ASSERT_EQ(gun.loadSequences.size(), 7u);
+    const std::size_t kCounts[] = {1, 4, 4, 4, 4, 4, 10};
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(gun.loadSequences[i].size(), kCounts[i]) << "sequence " << i;
+    }
+    EXPECT_EQ(gun.loopFrames.size(), 10u);
+    EXPECT_EQ(gun.recoilFrames.size(), 7u);
+    EXPECT_EQ(gun.bulletOverlays.size(), 7u);
+}
+
+// Bullets earned while a sequence plays wait and play in order, each to its
+// last picture; with fewer than six the gun then rests.
+TEST_F(GuiGunTest, BulletsEarnedDuringALoadPlayOneAfterAnother) {
+    gun.animateBullets(0);
+    EXPECT_TRUE(gun.loadQueue.empty()) << "the count already shown must do nothing";
+    gun.animateBullets(1);
+    gun.animateBullets(2);
+    gun.animateBullets(3);
+    std::vector<int> shownPerUpdate;
+    for (int i = 0; i < 30; ++i) {
+        gun.update(kFrame);
+        shownPerUpdate.push_back(gun.shown);
+    }
+    // 1 update to start each sequence, 3 to step through its four pictures.
+    const std::vector<int> expected = {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+    EXPECT_EQ(std::vector<int>(shownPerUpdate.begin(), shownPerUpdate.begin() + 12), expected);
+    EXPECT_EQ(gun.shown, 3);
+    EXPECT_EQ(gun.frame, 3);
+    EXPECT_EQ(gun.state, CGuiGun::kLoading);
+}
+
+TEST_F(GuiGunTest, TheSixthBulletEndsInTheLoopOneFrameTimeAfterItsLastPicture) {
+    gun.setBullets(5);
+    gun.animateBullets(6);
+    // 1 update to start, 9 to reach the tenth picture, 1 more to loop.
+    EXPECT_EQ(updatesUntil(CGuiGun::kLooping), 11);
+    EXPECT_EQ(gun.frame, 0);
+}
+
+TEST_F(GuiGunTest, AShotDuringARecoilRecoilsOnceMore) {
+    const struct {
+        const char* name;
+        int extraShots;
+        int updates;
+    } kRows[] = {{"one shot", 0, 7}, {"a second shot mid-recoil", 1, 14}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
+        gun.setBullets(6);
+        gun.fire();
+        gun.update(kFrame);
+        for (int i = 0; i < row.extraShots; ++i) {
+            gun.fire();
+        }
+        EXPECT_EQ(updatesUntil(CGuiGun::kLooping) + 1, row.updates);
+    }
+}
+
+TEST_F(GuiGunTest, BulletCountAppearsOverTheLoopAndTheRecoilOnly) {
+    gun.fadeState = CGuiElement::kShown;
+    gun.update(kFrame);
+    const struct {
+        const char* name;
+        int state;
+        bool overlay;
+    } kRows[] = {{"loading", CGuiGun::kLoading, false},
+                 {"recoiling", CGuiGun::kRecoiling, true},
+                 {"looping", CGuiGun::kLooping, true}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
+        gun.setBullets(3);
+        gun.state = row.state;
+        gun.frame = 0;
+        f.sprites.reset();
+        f.sprites.beginRecording();
+        gun.render();
+        bool overlay = false;
+        for (const TSpriteRecord& r : f.sprites.getQueue()) {
+            overlay = overlay || (r.texture != nullptr && r.texture == gun.bulletOverlays[3]);
+        }
+        EXPECT_EQ(overlay, row.overlay);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "frontend/GuiHud.h"
+#include "tests/frontend/FrontendFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+class GuiHudTest : public testing::Test {
+protected:
+    void SetUp() override {
+        hud.setContext(&f.context);
+        hud.init();
+        hud.setVisible(true);
+        f.player.checkpoint = 3;
+    }
+    void frame(bool confirm = false) {
+        if (confirm) {
+            f.services.pressed = {CGuiGameover::kConfirm};
+        }
+        hud.update(kFrame);
+        f.services.pressed.clear();
+    }
+    CFrontendFixture f;
+    CGuiHud hud;
+};
+
+TEST_F(GuiHudTest, GameOverSwapsThePlayElementsForTheScreenAndConfirmRestarts) {
+    for (int i = 0; i < 40; ++i) {
+        frame();
+    }
+    EXPECT_EQ(hud.showGameOver(), 1);
+    EXPECT_TRUE(f.services.logged("sign game_over"));
+    EXPECT_EQ(hud.gameover.fadeState, CGuiElement::kFadingIn);
+    EXPECT_EQ(hud.life.fadeState, CGuiElement::kFadingOut);
+    EXPECT_EQ(hud.gun.fadeState, CGuiElement::kFadingOut);
+
+    // Shown on: the pause menu stays shut.
+    frame();
+    EXPECT_TRUE(f.player.noPause);
+    EXPECT_TRUE(f.player.states.empty());
+
+    // Confirm while still fading in restarts at once.
+    frame(true);
+    EXPECT_EQ(f.player.states, std::vector<int>{-1});
+    EXPECT_TRUE(f.services.logged("restore checkpoint 3"));
+    EXPECT_TRUE(f.services.logged("sign quitar_tinte"));
+    EXPECT_FALSE(hud.gameOver);
+    EXPECT_EQ(hud.gameover.fadeState, CGuiElement::kFadingOut);
+    EXPECT_EQ(hud.life.fadeState, CGuiElement::kFadingIn);
+
+    for (int i = 0; i < 60; ++i) {
+        frame();
+    }
+    EXPECT_EQ(hud.gameover.fadeState, CGuiElement::kHidden);
+    EXPECT_FALSE(f.player.noPause) << "the pause lock outlived the screen";
+    EXPECT_EQ(f.player.states.size(), 1u);
+}
+
+TEST_F(GuiHudTest, VisibilityFollowsTheGameOverFlag) {
+    const struct {
+        const char* name;
+        bool gameOver;
+        int gameover, life;
+    } kRows[] = {
+        {"in play the elements come back", false, CGuiElement::kHidden, CGuiElement::kFadingIn},
+        {"over, only the screen comes back", true, CGuiElement::kFadingIn, CGuiElement::kHidden},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
+        hud.setVisible(false);
+        for (int i = 0; i < 60; ++i) {
+            frame();
+        }
+        hud.gameOver = row.gameOver;
+        hud.setVisible(true);
+        EXPECT_EQ(hud.gameover.fadeState, row.gameover);
+        EXPECT_EQ(hud.life.fadeState, row.life);
+        EXPECT_EQ(hud.gun.fadeState, row.life);
+        EXPECT_EQ(hud.checkpoint.fadeState, CGuiElement::kHidden);
+    }
+}
+
+TEST_F(GuiHudTest, RenderQueuesItsSpritesInsideItsOwnBracket) {
+    for (int i = 0; i < 40; ++i) {
+        frame();
+    }
+    f.sprites.reset();
+    hud.render();
+    EXPECT_FALSE(f.sprites.isRecording());
+    EXPECT_GE(f.sprites.getQueue().size(), 4u) << "life (3 sprites) and gun";
+}
+
+// The notice fades in, shows its label from 0.45 s (opaque 0.15 s later)
+// and starts fading out 1.5 s after the label appeared.
+TEST_F(GuiHudTest, CheckpointNoticeRunsItsTimeline) {
+    const TTextureSize first = getTextureSize(hud.checkpoint.frames.frames.front(), 1024, 768);
+    ASSERT_GT(first.w, 0.0f);
+    EXPECT_FLOAT_EQ(hud.checkpoint.x, first.w / 2.0f);
+    EXPECT_FLOAT_EQ(hud.checkpoint.y, 1.0f - 0.75f * first.h);
+    EXPECT_FLOAT_EQ(hud.checkpoint.labelX, first.w);
+
+    hud.showCheckpoint();
+    const float dt = 0.05f;
+    const struct {
+        float at;
+        int phase;
+        float labelAlpha;
+        int fade;
+    } kRows[] = {
+        {0.40f, 0, 0.0f, CGuiElement::kFadingIn},    {0.50f, 1, 0.3333f, CGuiElement::kFadingIn},
+        {0.55f, 1, 0.6667f, CGuiElement::kFadingIn}, {0.60f, 1, 1.0f, CGuiElement::kFadingIn},
+        {1.90f, 1, 1.0f, CGuiElement::kShown},       {2.00f, 1, 1.0f, CGuiElement::kFadingOut},
+    };
+    float t = 0.0f;
+    for (const auto& row : kRows) {
+        while (t < row.at - 1e-4f) {
+            hud.checkpoint.update(dt);
+            t += dt;
+        }
+        SCOPED_TRACE(row.at);
+        EXPECT_EQ(hud.checkpoint.phase, row.phase);
+        EXPECT_NEAR(hud.checkpoint.labelAlpha, row.labelAlpha, 0.01f);
+        EXPECT_EQ(hud.checkpoint.fadeState, row.fade);
+    }
+}
+
+}  // namespace
