@@ -12,7 +12,7 @@ CInput g_input;
 CTimeScaler g_timeScaler;
 TEntityPlayer g_player;
 standin::CEnemyManager g_enemyManager;
-standin::CActorManager g_actorManager;
+CActorManager g_actorManager;
 standin::CScene g_scene;
 standin::XMLTiposIA g_tiposIA;
 CCameraManager g_cameraManager;
