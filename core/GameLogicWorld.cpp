@@ -68,8 +68,10 @@ TLight* CGameLogicWorld::shadowLight() {
     return &g_light;
 }
 CEffectManager* CGameLogicWorld::effectManager() {
-    // STAND-IN: the entity manager that owns the effects is not built yet.
-    return nullptr;
+    return &g_entityManager.effects;
+}
+CActorManager* CGameLogicWorld::actorManager() {
+    return &g_actorManager;
 }
 CCartelManager* CGameLogicWorld::cartelManager() {
     return &g_entityManager.carteles;
@@ -90,9 +92,12 @@ IEntity* CGameLogicWorld::findAlien(int, int) {
     // STAND-IN: no alien exists before the enemy manager is built.
     return nullptr;
 }
-IEntity* CGameLogicWorld::findActor(const std::string&, int, int) {
-    // STAND-IN: no cow or saucer exists before the actor manager is built.
-    return nullptr;
+IEntity* CGameLogicWorld::findActor(const std::string& name, int group, int index) {
+    if (group < 0 || index < 0) {
+        return nullptr;
+    }
+    return g_actorManager.getActor(name, static_cast<unsigned>(group),
+                                   static_cast<unsigned>(index));
 }
 Vec3 CGameLogicWorld::playerPosition() {
     return g_player.position;

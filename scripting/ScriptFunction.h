@@ -78,6 +78,7 @@ void registerQueueFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerTriggerFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerCameraFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerWorldFunctions(std::vector<ScriptFunctionDesc>& out);
+void registerActorFunctions(std::vector<ScriptFunctionDesc>& out);
 
 // "x y z" or "x, y, z" into numbers: every token between blanks, tabs and
 // commas must be a whole finite number. False otherwise, with out left partly filled.
