@@ -4,7 +4,6 @@
 #include "characters/Clementina.h"
 #include "characters/Ovni.h"
 #include "characters/XMLBarrilMenu.h"
-#include "core/Log.h"
 #include "world/Efecto.h"
 
 #include <algorithm>
@@ -54,13 +53,6 @@ bool CActorManager::loadParameters(const std::string& folder) {
     XMLBarrilMenu barrel;
     ok = barrel.load(folder + XMLBarrilMenu::kFileName) && ok;
     barrelStates_ = barrel.getStates();
-    for (const CXMLParser* parser :
-         {static_cast<const CXMLParser*>(&cows), static_cast<const CXMLParser*>(&ufos),
-          static_cast<const CXMLParser*>(&barrel)}) {
-        for (const LoadIssue& issue : parser->getIssues()) {
-            LOG_WARNING("world", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
-        }
-    }
     return ok;
 }
 
