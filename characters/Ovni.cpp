@@ -62,7 +62,7 @@ void TOvni::reset() {
     initFromCatalogue("ovni", "ovnis");
     smokeEffect_.reset();
     if (smoke_ && owner_ != nullptr) {
-        smokeEffect_ = owner_->createEffect("humo_ufo.xml");
+        smokeEffect_ = owner_->createEffect(kSmokeEffect);
         if (smokeEffect_ != nullptr) {
             smokeEffect_->setPosition(position + Vec3(0.0f, kEffectHeight, 0.0f));
             smokeEffect_->updateWorldMatrix();
@@ -70,7 +70,7 @@ void TOvni::reset() {
         }
     }
     for (std::unique_ptr<TEfecto>& beam : beams_) {
-        beam = owner_ != nullptr ? owner_->createEffect("abduccion.xml") : nullptr;
+        beam = owner_ != nullptr ? owner_->createEffect(kBeamEffect) : nullptr;
     }
     activate();
     stateTime_ = 0.0f;

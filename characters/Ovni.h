@@ -38,6 +38,9 @@ enum UfoState {
 class TOvni : public IPersonaje {
 public:
     static constexpr int kBeamColumns = 8;
+    // Effect files under particulas/.
+    static constexpr const char* kBeamEffect = "abduccion.xml";
+    static constexpr const char* kSmokeEffect = "humo_ufo.xml";
     // The smoke and the columns stand this far above the saucer's position.
     static constexpr float kEffectHeight = 3.5f;
     // The cow counts as aboard once no more than this below the saucer.

@@ -7,6 +7,7 @@
 #include "scripting/Logic.h"
 
 #include "characters/ActorManager.h"
+#include "characters/Ovni.h"
 #include "core/Log.h"
 #include "core/MathHelpers.h"
 #include "scripting/ILogicWorld.h"
@@ -71,7 +72,7 @@ void ring(CLogic& logic, const Vec3& centre, float radius, bool show) {
     for (int i = 0; i < kRingColumns; ++i) {
         const Vec3 d = glm::normalize(directionFromYaw(static_cast<float>(i) * kScriptPi / 8.0f));
         const std::string tag = ringTag(i);
-        effects->createTaggedEffect(tag, "abduccion.xml", centre + radius * d);
+        effects->createTaggedEffect(tag, TOvni::kBeamEffect, centre + radius * d);
         if (show) {
             effects->showTaggedEffect(tag);
         }
