@@ -10,9 +10,6 @@
 
 namespace {
 
-// RETURN: the menus' confirm key.
-constexpr int kActionReturn = 16;
-
 // What the camera manager reads of the game. STAND-IN parts: there is no
 // boss yet, so its place reads as zero.
 class CGameCameraHost : public ICameraHost {
@@ -241,10 +238,6 @@ void CGameSystems::disarmTrigger(int id) {
 
 void CGameSystems::updateMenuController(float dt) {
     g_menuManager.update(dt);
-    // STAND-IN: until the main menu exists, RETURN starts a new game.
-    if (g_input.isPressed(kActionReturn)) {
-        g_menuManager.startGame = true;
-    }
 }
 void CGameSystems::renderMenuController() {
     g_menuManager.render();

@@ -38,16 +38,16 @@ std::map<int, PlayerFrame> runDriver(const std::string& args) {
 }
 
 TEST(PlayerRunTest, NewGamePlayerRunsWhileADirectionIsHeldAndAttacks) {
-    // RETURN at frame 5 starts the game; up (action 2) held from frame 20 to
+    // The game starts right after the load; up (action 2) held from frame 20 to
     // 50; a weak attack (action 7) at frame 60. 60 frames a second.
-    std::string args = "--frames 70 --player --press 5:16 --press 60:7";
+    std::string args = "--frames 70 --player --start-game --press 60:7";
     for (int f = 20; f <= 50; ++f) {
         args += " --press " + std::to_string(f) + ":2";
     }
     std::map<int, PlayerFrame> run = runDriver(args);
     ASSERT_EQ(run.size(), 70u);
 
-    EXPECT_EQ(run[5].state, -1) << "in the menu the player waits for the game";
+    EXPECT_EQ(run[1].state, -1) << "through the load the player waits for the game";
     EXPECT_EQ(run[10].state, 0) << "the new game initialises him to idle";
     const PlayerFrame start = run[20];
     EXPECT_EQ(start.state, 0);

@@ -1,6 +1,6 @@
 // drovanta_driver --frames N [--step SECONDS] [--press FRAME:ACTION]...
 //                 [--shot FRAME:FILE.png]... [--shot-loading FILE.png] [--state]
-//                 [--actions] [--player]
+//                 [--actions] [--player] [--start-game]
 // drovanta_driver --bench [--frames N] [--step SECONDS]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
@@ -12,7 +12,8 @@
 // --shot-loading saves the loading screen as last presented during the load. With --state,
 // "frame N state S" is printed after each frame; with --actions, "frame N pressed A B ..." lists
 // the actions the frame's input poll found newly pressed; with --player, "frame N player S X Y Z
-// YAW" gives the player's state, position and heading. Exits 0 when the run completes (or the
+// YAW" gives the player's state, position and heading; --start-game skips the menus and starts a
+// new game right after the load. Exits 0 when the run completes (or the
 // game quits by itself), non-zero on any failure. With --bench, the load is followed by a few
 // frames to settle and then N measured frames (300 unless --frames says), after which the mean CPU
 // time per frame of the update and of the render submission (this thread's CPU time, so the GPU's
@@ -44,6 +45,7 @@ struct Options {
     bool printActions = false;
     bool bench = false;
     bool printPlayer = false;
+    bool startGame = false;
 };
 
 int usage(const char* problem) {
@@ -51,7 +53,7 @@ int usage(const char* problem) {
         stderr,
         "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
         "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
-        "[--state] [--actions] [--player]\n"
+        "[--state] [--actions] [--player] [--start-game]\n"
         "       drovanta_driver --bench [--frames N] [--step SECONDS]\n",
         problem);
     return 2;
@@ -177,6 +179,8 @@ int main(int argc, char** argv) {
             options.printActions = true;
         } else if (arg == "--bench") {
             options.bench = true;
+        } else if (arg == "--start-game") {
+            options.startGame = true;
         } else if (arg == "--player") {
             options.printPlayer = true;
         } else if (arg == "--frames" && hasValue) {
@@ -286,6 +290,11 @@ int main(int argc, char** argv) {
         if (frame == 1) {
             app.runLoadFrame();
             app.renderFrame(shoot);
+            if (options.startGame) {
+                // What the new-game page does at the end of its sequence.
+                g_game.logic.callFunction("TAREAS_INICIO_JUEGO");
+                g_menuManager.startGame = true;
+            }
         } else {
             app.runFrame(options.step, shoot);
         }
