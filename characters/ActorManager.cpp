@@ -119,10 +119,10 @@ void CActorManager::createCows(const Vec3& where, float yaw, unsigned group, uns
     if (group >= cows_.size()) {
         cows_.resize(group + 1);
     }
-    storeCow(group, index,
-             std::make_unique<TClementina>(where, yaw, static_cast<int>(group),
-                                           static_cast<int>(index), this, waypoints, cowParams_,
-                                           services_.collisionWorld));
+    storeCow(
+        group, index,
+        std::make_unique<TClementina>(where, yaw, static_cast<int>(group), static_cast<int>(index),
+                                      this, waypoints, cowParams_, services_.collisionWorld));
 }
 
 void CActorManager::createBossCows(const Vec3& where, float yaw, unsigned group, unsigned index) {
@@ -162,9 +162,8 @@ void CActorManager::createUfos(const Vec3& where, float yaw, float height, unsig
     }
     storeUfo(group, index,
              std::make_unique<TOvni>(where, yaw, height, static_cast<int>(group),
-                                     static_cast<int>(index), waypoints, cow, this,
-                                     waitsForTakeOff, smoke, ufoParams_,
-                                     services_.collisionWorld));
+                                     static_cast<int>(index), waypoints, cow, this, waitsForTakeOff,
+                                     smoke, ufoParams_, services_.collisionWorld));
 }
 
 void CActorManager::createUfosWithDisplacement(const Vec3& where, float yaw, float height,

@@ -21,8 +21,8 @@ public:
     // 8 animation frames.
     static constexpr float kMoveTime = 8.0f / 30.0f;
 
-    barril_menu(const Vec3& where, float yawRadians, CActorManager* owner, const TStateTable& states,
-                CCollisionWorld* world = nullptr);
+    barril_menu(const Vec3& where, float yawRadians, CActorManager* owner,
+                const TStateTable& states, CCollisionWorld* world = nullptr);
     ~barril_menu() override;
 
     void update(float dt) override;

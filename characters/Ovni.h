@@ -58,8 +58,8 @@ public:
           bool waitsForTakeOff, bool smoke, const TUfoParams& params,
           CCollisionWorld* world = nullptr);
     // Displacement mode: `cow` (may be null) is already aboard.
-    TOvni(const Vec3& where, float yawRadians, float height, int group, int index,
-          TClementina* cow, CActorManager* owner, bool smoke, const TUfoParams& params,
+    TOvni(const Vec3& where, float yawRadians, float height, int group, int index, TClementina* cow,
+          CActorManager* owner, bool smoke, const TUfoParams& params,
           CCollisionWorld* world = nullptr);
     ~TOvni() override;
 

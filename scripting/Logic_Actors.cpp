@@ -4,13 +4,12 @@
 // hands them to the actor manager; without one (no game world) it does
 // nothing.
 
-#include "scripting/Logic.h"
-
 #include "characters/ActorManager.h"
 #include "characters/Ovni.h"
 #include "core/Log.h"
 #include "core/MathHelpers.h"
 #include "scripting/ILogicWorld.h"
+#include "scripting/Logic.h"
 #include "world/EffectManager.h"
 
 #include <cmath>
@@ -299,8 +298,7 @@ void registerActorFunctions(std::vector<ScriptFunctionDesc>& out) {
     out.push_back({"fulminarVaca", 2, 2, slot, false, &fulminarVaca});
     out.push_back({"fulminarTodosOvnis", 0, kNoMaxArgs, {}, false, &fulminarTodosOvnis});
     out.push_back({"fulminarTodosVacas", 0, kNoMaxArgs, {}, false, &fulminarTodosVacas});
-    out.push_back(
-        {"fulminarTodasVacasOvnis", 0, kNoMaxArgs, {}, false, &fulminarTodasVacasOvnis});
+    out.push_back({"fulminarTodasVacasOvnis", 0, kNoMaxArgs, {}, false, &fulminarTodasVacasOvnis});
     out.push_back({"activarOvni",
                    2,
                    kNoMaxArgs,
@@ -324,13 +322,13 @@ void registerActorFunctions(std::vector<ScriptFunctionDesc>& out) {
     out.push_back({"hacerDespegarOvni", 2, 2, slot, false, &hacerDespegarOvni});
     out.push_back({"marcarOvniFueraEscena", 2, 2, slot, false, &marcarOvniFueraEscena});
     out.push_back({"marcarVacaFueraEscena", 2, 2, slot, false, &marcarVacaFueraEscena});
-    out.push_back({"encolarOvni",
-                   7,
-                   7,
-                   {K::String, K::String, K::Number, K::Integer, K::Integer, K::Integer,
-                    K::Integer},
-                   false,
-                   &encolarOvni});
+    out.push_back(
+        {"encolarOvni",
+         7,
+         7,
+         {K::String, K::String, K::Number, K::Integer, K::Integer, K::Integer, K::Integer},
+         false,
+         &encolarOvni});
     out.push_back({"instanciarVaca",
                    3,
                    kNoMaxArgs,

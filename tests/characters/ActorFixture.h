@@ -39,7 +39,7 @@ inline TActorServices recordingActorServices(ActorRecord& record) {
 // are plain to follow.
 inline TStateTable cowTable() {
     TStateTable t;
-    t.names = {"INIT", "STANDING", "GRAZING", "UNUSED", "WALKING", "CAUGHT", "CARRIED", "REMOVE",
-               "MENU_OUTRO"};
+    t.names = {"INIT",   "STANDING", "GRAZING", "UNUSED",    "WALKING",
+               "CAUGHT", "CARRIED",  "REMOVE",  "MENU_OUTRO"};
     return t;
 }

@@ -15,9 +15,11 @@ TEST(BarrilMenuTest, SelectAndRestRunTheirMovesAndTheBarrelStaysPut) {
     };
     const Row rows[] = {
         {"held selected", 100.0f, {kBarrelResting, kBarrelToSelected, kBarrelSelected}},
-        {"deselected the frame after still reaches the selected pose first", 0.02f,
+        {"deselected the frame after still reaches the selected pose first",
+         0.02f,
          {kBarrelResting, kBarrelToSelected, kBarrelSelected, kBarrelToRest, kBarrelResting}},
-        {"deselected later goes back to rest", 0.5f,
+        {"deselected later goes back to rest",
+         0.5f,
          {kBarrelResting, kBarrelToSelected, kBarrelSelected, kBarrelToRest, kBarrelResting}},
     };
     for (const Row& r : rows) {

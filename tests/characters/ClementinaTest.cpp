@@ -25,8 +25,7 @@ protected:
 };
 
 TEST_F(ClementinaTest, HerdCowWalksItsRouteInALoopAndGrazesAtEachWaypoint) {
-    manager.createCows(Vec3(0.0f), 0.0f, 0, 0,
-                       {Vec3(0.0f, 0.0f, 6.0f), Vec3(0.0f, 0.0f, 12.0f)});
+    manager.createCows(Vec3(0.0f), 0.0f, 0, 0, {Vec3(0.0f, 0.0f, 6.0f), Vec3(0.0f, 0.0f, 12.0f)});
     TClementina* cow = manager.getCow(0, 0);
     manager.update(0.1f);
     EXPECT_EQ(cow->state, kCowWalking);

@@ -37,8 +37,8 @@ TEST_F(OvniTest, AbductionRunsItsStatesInOrderAndEndsWithBothGone) {
     manager.setCowParams(c, cowTable());
     manager.createCows(Vec3(6.0f, 0.0f, 0.0f), 0.0f, 0, 0, {});
     // One waypoint on the way, the cow beyond it.
-    manager.createUfos(Vec3(0.0f, 8.0f, 0.0f), 0.0f, 8.0f, 0, 0, 0, 0,
-                       {Vec3(3.0f, 8.0f, 0.0f)}, false, false);
+    manager.createUfos(Vec3(0.0f, 8.0f, 0.0f), 0.0f, 8.0f, 0, 0, 0, 0, {Vec3(3.0f, 8.0f, 0.0f)},
+                       false, false);
     TOvni* ufo = manager.getUfo(0, 0);
     TClementina* cow = manager.getCow(0, 0);
 
@@ -117,9 +117,8 @@ TEST_F(OvniTest, WaitingSaucerTakesOffOnlyWhenAsked) {
         int state;
     };
     const Row rows[] = {
-        {0.1f, false, kUfoTakingOff},  {0.3f, false, kUfoTakingOff},
-        {0.4f, true, kUfoTakingOff},   {1.1f, true, kUfoTakingOff},
-        {1.2f, true, kUfoRemove},
+        {0.1f, false, kUfoTakingOff}, {0.3f, false, kUfoTakingOff}, {0.4f, true, kUfoTakingOff},
+        {1.1f, true, kUfoTakingOff},  {1.2f, true, kUfoRemove},
     };
     float t = 0.0f;
     const Vec3 start = waiting->position;

@@ -2,9 +2,8 @@
 // reaches the actor manager for good arguments, and that bad ones (counts,
 // places, negative slots) change nothing.
 
-#include "scripting/Logic.h"
-
 #include "core/Log.h"
+#include "scripting/Logic.h"
 #include "tests/TempDir.h"
 #include "tests/characters/ActorFixture.h"
 #include "tests/scripting/RecordingLogicWorld.h"
@@ -35,10 +34,11 @@ protected:
 };
 
 TEST_F(ActorScriptTest, CowsArePlacedWithTheirYawInRadiansAndTheirRoute) {
-    f.run("instanciarVaca('1 2 3 90', 0, 1, '5 0 5', '9 0 9')"
-          "instanciarVaca('0 0 0 0', 0, 2)"
-          "instanciarVacaBoss('4 0 4 180', 2, 0)"
-          "instanciarVacaMenu('7 0 7, 45', 1, 3, 'extra')");
+    f.run(
+        "instanciarVaca('1 2 3 90', 0, 1, '5 0 5', '9 0 9')"
+        "instanciarVaca('0 0 0 0', 0, 2)"
+        "instanciarVacaBoss('4 0 4 180', 2, 0)"
+        "instanciarVacaMenu('7 0 7, 45', 1, 3, 'extra')");
     TClementina* cow = actors.getCow(0, 1);
     ASSERT_NE(cow, nullptr);
     EXPECT_EQ(cow->position, Vec3(1, 2, 3));
@@ -54,12 +54,12 @@ TEST_F(ActorScriptTest, CowsArePlacedWithTheirYawInRadiansAndTheirRoute) {
 
 TEST_F(ActorScriptTest, BadArgumentsCreateNothing) {
     const char* calls[] = {
-        "instanciarVaca('1 2 3', 0, 0)",           // a place without its yaw
-        "instanciarVaca('a b c d', 0, 0)",         // no numbers
-        "instanciarVaca('1 2 3 4', -1, 0)",        // a negative group
-        "instanciarVaca('1 2 3 4', 0)",            // too few arguments
-        "instanciarVaca('1 2 3 4', 0, 0, '1 2')",  // a short waypoint
-        "instanciarBarrilMenu('1 2 3 4', 0)",      // two arguments
+        "instanciarVaca('1 2 3', 0, 0)",                      // a place without its yaw
+        "instanciarVaca('a b c d', 0, 0)",                    // no numbers
+        "instanciarVaca('1 2 3 4', -1, 0)",                   // a negative group
+        "instanciarVaca('1 2 3 4', 0)",                       // too few arguments
+        "instanciarVaca('1 2 3 4', 0, 0, '1 2')",             // a short waypoint
+        "instanciarBarrilMenu('1 2 3 4', 0)",                 // two arguments
         "instanciarOvni('1 2 3 4', 5, 0, 0, -1, -1, false)",  // seven arguments
         "instanciarOvniDesplazamiento('1 2 3 4', 5, 0, -2, -1, -1, false, false)",
     };
@@ -75,9 +75,10 @@ TEST_F(ActorScriptTest, BadArgumentsCreateNothing) {
 }
 
 TEST_F(ActorScriptTest, SaucersAreCreatedSteeredAndKilled) {
-    f.run("instanciarVaca('0 0 0 0', 0, 0)"
-          "instanciarOvni('0 8 0 0', 8, 1, 0, 0, 0, false, true, '3 8 0', '6 8 0')"
-          "instanciarOvni('0 8 0 0', 8, 1, 1, -1, -1, true, false)");
+    f.run(
+        "instanciarVaca('0 0 0 0', 0, 0)"
+        "instanciarOvni('0 8 0 0', 8, 1, 0, 0, 0, false, true, '3 8 0', '6 8 0')"
+        "instanciarOvni('0 8 0 0', 8, 1, 1, -1, -1, true, false)");
     TOvni* ufo = actors.getUfo(1, 0);
     ASSERT_NE(ufo, nullptr);
     EXPECT_EQ(ufo->getCow(), actors.getCow(0, 0));
@@ -108,33 +109,36 @@ TEST_F(ActorScriptTest, ActivationFormsChooseTheDisplacementLimit) {
         bool active;
     };
     const Row rows[] = {
-        {"activarOvni(0, 0, 1)", true},      // limit 0
+        {"activarOvni(0, 0, 1)", true},  // limit 0
         {"activarOvni(0, 0, 1, 25)", true},
         {"activarOvni(0)", false},
         {"activarOvni(0, 0, 'x')", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.call);
-        f.run("fulminarTodasVacasOvnis() "
-              "instanciarOvniDesplazamiento('0 5 0 90', 5, 0, 0, -1, -1, false, false)");
+        f.run(
+            "fulminarTodasVacasOvnis() "
+            "instanciarOvniDesplazamiento('0 5 0 90', 5, 0, 0, -1, -1, false, false)");
         f.run(r.call);
         TOvni* ufo = actors.getUfo(0, 0);
         ASSERT_NE(ufo, nullptr);
         EXPECT_EQ(ufo->isFlightActive(), r.active);
     }
     // Axis 1 with limit 0: the saucer heading along +x from x = 0 is done.
-    f.run("fulminarTodasVacasOvnis() "
-          "instanciarOvniDesplazamiento('0 5 0 90', 5, 0, 0, 3, 0, false, false)"
-          "activarOvni(0, 0, 1)");
+    f.run(
+        "fulminarTodasVacasOvnis() "
+        "instanciarOvniDesplazamiento('0 5 0 90', 5, 0, 0, 3, 0, false, false)"
+        "activarOvni(0, 0, 1)");
     EXPECT_TRUE(actors.hasCow(3, 0)) << "a new cow is carried";
     EXPECT_TRUE(actors.getUfo(0, 0)->isDisplacementDone());
 }
 
 TEST_F(ActorScriptTest, SpeedsReachOnlyTheNamedSaucer) {
-    f.run("instanciarOvniDesplazamiento('0 5 0 0', 5, 0, 0, -1, -1, false, false)"
-          "instanciarOvniDesplazamiento('0 5 0 0', 5, 0, 1, -1, -1, false, false)"
-          "cambiar_vel_lat_ovni(0, 0, 2.5) cambiar_vel_vert_ovni(0, 0, 4) "
-          "activarOvni(0, 0, 0, 100) activarOvni(0, 1, 0, 100)");
+    f.run(
+        "instanciarOvniDesplazamiento('0 5 0 0', 5, 0, 0, -1, -1, false, false)"
+        "instanciarOvniDesplazamiento('0 5 0 0', 5, 0, 1, -1, -1, false, false)"
+        "cambiar_vel_lat_ovni(0, 0, 2.5) cambiar_vel_vert_ovni(0, 0, 4) "
+        "activarOvni(0, 0, 0, 100) activarOvni(0, 1, 0, 100)");
     TOvni* changed = actors.getUfo(0, 0);
     TOvni* plain = actors.getUfo(0, 1);
     for (int i = 0; i < 10; ++i) {
@@ -147,9 +151,10 @@ TEST_F(ActorScriptTest, SpeedsReachOnlyTheNamedSaucer) {
 }
 
 TEST_F(ActorScriptTest, EncolarOvniPollsUntilBothSlotsAreEmpty) {
-    f.run("function A() anotar('A') end function B() anotar('B') end "
-          "instanciarVaca('0 0 0 0', 0, 0)"
-          "encolarOvni('A', 'B', 2.7, 0, 0, 0, 0)");
+    f.run(
+        "function A() anotar('A') end function B() anotar('B') end "
+        "instanciarVaca('0 0 0 0', 0, 0)"
+        "encolarOvni('A', 'B', 2.7, 0, 0, 0, 0)");
     EXPECT_EQ(f.logic.getTimedCount(), 1) << "the cow is there: A again in a second";
     f.logic.update(1.0f);
     EXPECT_EQ(scriptJournal(), Journal{"A"});
@@ -165,7 +170,8 @@ TEST_F(ActorScriptTest, EncolarOvniPollsUntilBothSlotsAreEmpty) {
 TEST_F(ActorScriptTest, LightRingIsMadeOnceAndDestroyed) {
     TempDir dir;
     std::filesystem::create_directories(dir.file("particulas"));
-    std::ofstream(dir.file("particulas/abduccion.xml")) << "<efecto><vida min='50' max='50'/></efecto>";
+    std::ofstream(dir.file("particulas/abduccion.xml"))
+        << "<efecto><vida min='50' max='50'/></efecto>";
     CCoreParticleCache cache{dir.file("")};
     CEffectManager effects{cache, dir.file("")};
     f.world.effects = &effects;
@@ -191,8 +197,9 @@ TEST_F(ActorScriptTest, LightRingIsMadeOnceAndDestroyed) {
 
 TEST_F(ActorScriptTest, WithoutAnActorManagerNothingHappens) {
     f.world.actorMgr = nullptr;
-    f.run("instanciarVaca('0 0 0 0', 0, 0) fulminarTodasVacasOvnis() activarOvni(0, 0) "
-          "encolarOvni('A', 'B', 1, 0, 0, 0, 0)");
+    f.run(
+        "instanciarVaca('0 0 0 0', 0, 0) fulminarTodasVacasOvnis() activarOvni(0, 0) "
+        "encolarOvni('A', 'B', 1, 0, 0, 0, 0)");
     EXPECT_EQ(actors.cowGroupCount(), 0u);
     EXPECT_EQ(f.logic.getTimedCount(), 0);
 }
