@@ -134,6 +134,8 @@ bool CApp::startUp() {
         return texture != nullptr ? texture->handle : TextureHandle{};
     });
     g_renderer.setParticleCores(&g_game.particleCores);
+    // Effects emit into the pools the renderer draws.
+    g_entityManager.effects.setCoreCache(g_game.particleCores);
     if (!startRenderer(g_renderer, *g_device, g_game.textures,
                        g_game.effects.get("render_cartoon"))) {
         return false;

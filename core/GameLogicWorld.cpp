@@ -1,5 +1,6 @@
 #include "core/GameLogicWorld.h"
 
+#include "characters/IIAAlien.h"
 #include "core/Globals.h"
 #include "render/DebugDraw.h"
 
@@ -32,6 +33,9 @@ bool CGameLogicWorld::isAlienGroupOver(int group) {
 }
 bool CGameLogicWorld::noAliensAlive() {
     return g_enemyManager.noAliensAlive();
+}
+CEnemyManager* CGameLogicWorld::enemyManager() {
+    return &g_enemyManager;
 }
 void CGameLogicWorld::purgeForCheckpoint() {
     g_enemyManager.purgeProjectiles();
@@ -88,9 +92,8 @@ void CGameLogicWorld::setTint(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 void CGameLogicWorld::resetTint() {
     g_renderer.resetTint();
 }
-IEntity* CGameLogicWorld::findAlien(int, int) {
-    // STAND-IN: no alien exists before the enemy manager is built.
-    return nullptr;
+IEntity* CGameLogicWorld::findAlien(int group, int index) {
+    return g_enemyManager.findAlien(group, index);
 }
 IEntity* CGameLogicWorld::findActor(const std::string& name, int group, int index) {
     if (group < 0 || index < 0) {

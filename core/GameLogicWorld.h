@@ -18,6 +18,7 @@ public:
     int alienGroupCount() override;
     bool isAlienGroupOver(int group) override;
     bool noAliensAlive() override;
+    CEnemyManager* enemyManager() override;
     void purgeForCheckpoint() override;
     void saveCheckpointSong() override;
     void restoreCheckpointSong() override;

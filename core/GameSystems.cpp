@@ -74,6 +74,9 @@ void CGameSystems::loadCatalogue() {
     services.renderSources.effect = g_renderer.getEffect();
     services.renderSources.textures = &g_game.textures;
     services.renderSources.meshes = &g_game.meshes;
+    services.createEffect = [](const std::string& name) -> std::unique_ptr<IEntity> {
+        return g_entityManager.effects.createEffect(name);
+    };
     g_game.inventario.load();
 }
 void CGameSystems::loadBoundingSpheres() {
@@ -133,6 +136,25 @@ void CGameSystems::loadPlayer(const std::string& file) {
     g_player.setServices(services);
     g_player.setCollisionWorld(&g_game.collisionWorld);
     g_player.loadFromXml(file);
+
+    // The aliens' types and what they reach of the game.
+    g_tiposIA.load("./data/xml/" + std::string(XMLTiposIA::kFileName));
+    TEnemyServices enemies;
+    enemies.player = &g_player;
+    enemies.collisionWorld = &g_game.collisionWorld;
+    enemies.aiTypes = &g_tiposIA;
+    enemies.spawnEffect = [](const std::string& name, const Vec3& position) {
+        g_entityManager.effects.spawnEffect(name, position);
+    };
+    enemies.playSound = [](const std::string& name) { g_game.audio.playSound(name, true); };
+    enemies.forgetEntity = [](IEntity* entity) { g_cameraManager.forgetEntity(entity); };
+    enemies.settleTrackers = [] { g_entityManager.trackers.update(1e-7f); };
+    enemies.createEffect = [](const std::string& name) {
+        return g_entityManager.effects.createEffect(name);
+    };
+    // STAND-IN: no explosion or ground-marker manager yet; a landing stick
+    // shows its smoke.
+    g_enemyManager.setServices(enemies);
 
     // The cows, saucers and menu barrel load with the player: their tuning
     // is fixed for the whole run.
@@ -204,6 +226,10 @@ void CGameSystems::reloadPlayerModel() {
 }
 void CGameSystems::killAllActors() {
     g_actorManager.killAll();
+    // The aliens and shots of the level that ends go with it.
+    g_enemyManager.destroyAll();
+    g_enemyManager.purgeProjectiles();
+    g_enemyManager.purgeTnts();
 }
 void CGameSystems::loadScene(const std::string& file) {
     g_scene.load(g_game.nivel.getPath(), file);

@@ -7,7 +7,9 @@
 // while the GL context and the audio device still exist.
 
 #include "characters/ActorManager.h"
+#include "characters/EnemyManager.h"
 #include "characters/EntityPlayer.h"
+#include "characters/XMLTiposIA.h"
 #include "core/DebugText.h"
 #include "core/FrameClock.h"
 #include "core/Game.h"
@@ -48,10 +50,10 @@ extern CEntityManager g_entityManager;
 extern CInput g_input;
 extern CTimeScaler g_timeScaler;
 extern TEntityPlayer g_player;
-extern standin::CEnemyManager g_enemyManager;
+extern CEnemyManager g_enemyManager;
 extern CActorManager g_actorManager;
 extern standin::CScene g_scene;
-extern standin::XMLTiposIA g_tiposIA;
+extern XMLTiposIA g_tiposIA;
 extern CCameraManager g_cameraManager;
 extern TLight g_light;
 extern CMenuManager g_menuManager;

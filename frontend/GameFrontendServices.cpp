@@ -76,10 +76,8 @@ public:
         return true;
     }
 
-    // STAND-IN: the game has no effect manager yet; the ring's effects are
-    // placed and switched like real ones and emit nothing.
-    std::unique_ptr<TEfecto> createEffect(const std::string&) override {
-        return std::make_unique<TEfecto>();
+    std::unique_ptr<TEfecto> createEffect(const std::string& name) override {
+        return g_entityManager.effects.createEffect(name);
     }
 };
 

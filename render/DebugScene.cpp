@@ -368,7 +368,7 @@ bool CDebugScene::loadItems(const TRenderItemSources& sources, const Desc& desc,
         effects_ =
             std::make_unique<CEffectManager>(*services.particleCores, desc.dataFolder + "xml/");
         effects_->createTaggedEffect("debug_smoke", desc.smokeEffect, desc.smokePosition);
-        effects_->showTaggedEffect("debug_smoke");
+        effects_->showTaggedEffectNoPath("debug_smoke");
     }
     return !propProxy_.items.empty() || !characterProxy_.items.empty() ||
            !terrainProxy_.items.empty() || !beamProxy_.items.empty();

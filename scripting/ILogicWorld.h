@@ -10,8 +10,10 @@ class CCameraManager;
 class CCartelManager;
 class CCollisionWorld;
 class CEffectManager;
+class CEnemyManager;
 class CGrassManager;
 class CObjeto_colision;
+class CTren;
 class IEntity;
 class TLight;
 class XMLAudio;
@@ -47,6 +49,8 @@ public:
     // 0 <= group < alienGroupCount().
     virtual bool isAlienGroupOver(int group) = 0;
     virtual bool noAliensAlive() = 0;
+    // The owner of the alien groups the scripts command; null: no aliens.
+    virtual CEnemyManager* enemyManager() = 0;
     // Projectiles, TNT, barrel and TNT slots, barrels and particle systems
     // go; the aliens stay (the restore script handles them).
     virtual void purgeForCheckpoint() = 0;
@@ -99,4 +103,10 @@ public:
     // Takes the held box out of the collision world, deletes it and forgets
     // it; nothing when none is held.
     virtual void removeTemporaryCollision() = 0;
+
+    // --- the scene's train ---
+    // Null when there is no scene to hold one.
+    virtual CTren* train() { return nullptr; }
+    // The level's scene switched the train on.
+    virtual bool sceneHasTrain() { return false; }
 };

@@ -236,6 +236,9 @@ void CLogic::registerAll() {
     registerCameraFunctions(all);
     registerWorldFunctions(all);
     registerActorFunctions(all);
+    registerEnemyFunctions(all);
+    registerSpawnFunctions(all);
+    registerTrainFunctions(all);
     for (const ScriptFunctionDesc& desc : all) {
         registerFunction(desc);
     }

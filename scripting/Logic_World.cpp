@@ -149,11 +149,28 @@ void ocultarEfectoEtiquetado(CLogic& logic, const ScriptArgs& args) {
     }
 }
 
-// The second argument says whether a path the effect plays hides it at its
-// end; effects carry no path yet, so both forms only show the effect.
+// Showing starts the effect's path when it has one; the second argument
+// says whether the path hides the effect at its end.
 void mostrarEfectoEtiquetado(CLogic& logic, const ScriptArgs& args) {
     if (CEffectManager* effects = effectsOf(logic)) {
-        effects->showTaggedEffect(args[0].text);
+        if (args.size() == 2) {
+            effects->showTaggedEffect(args[0].text, args[1].boolean);
+        } else {
+            effects->showTaggedEffectNoPath(args[0].text);
+        }
+    }
+}
+
+void mostrarPlayEfectoEtiquetado(CLogic& logic, const ScriptArgs& args) {
+    if (CEffectManager* effects = effectsOf(logic)) {
+        effects->showTaggedEffectNoPath(args[0].text);
+        effects->playTaggedEffectPath(args[0].text);
+    }
+}
+
+void resetEfectoEtiquetado(CLogic& logic, const ScriptArgs& args) {
+    if (CEffectManager* effects = effectsOf(logic)) {
+        effects->resetTaggedEffect(args[0].text);
     }
 }
 
@@ -264,6 +281,9 @@ void registerWorldFunctions(std::vector<ScriptFunctionDesc>& out) {
                    &ocultarEfectoEtiquetado});
     out.push_back({"mostrar_efecto_etiquetado", 1, 2, {K::String, K::Boolean}, false,
                    &mostrarEfectoEtiquetado});
+    out.push_back({"mostrar_play_efecto_etiquetado", 1, 1, {K::String}, false,
+                   &mostrarPlayEfectoEtiquetado});
+    out.push_back({"reset_efecto_etiquetado", 1, 1, {K::String}, false, &resetEfectoEtiquetado});
     out.push_back({"destruir_efecto_etiquetado", 1, 1, {K::String}, false,
                    &destruirEfectoEtiquetado});
 

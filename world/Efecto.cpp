@@ -3,6 +3,12 @@
 #include "core/Random.h"
 #include "world/XMLEfecto.h"
 
+TEfecto::TEfecto() {
+    path_.setOwner(this);
+}
+
+TEfecto::~TEfecto() = default;
+
 template <class Parse>
 bool TEfecto::load(Parse&& parse, CCoreParticleCache& cache, std::vector<LoadIssue>* issues) {
     emitters_.clear();
@@ -16,12 +22,11 @@ bool TEfecto::load(Parse&& parse, CCoreParticleCache& cache, std::vector<LoadIss
     infinito_ = parser.isInfinito();
     if (parsed) {
         for (const TEmisorData& data : parser.getEmitters()) {
-            if (data.kind != kEmisorBillboard) {
-                continue;  // model particles need entities
+            std::unique_ptr<TEmisor> emitter = createEmisor(data.kind, cache);
+            if (emitter != nullptr) {
+                emitter->configure(data);
+                emitters_.push_back(std::move(emitter));
             }
-            auto emitter = std::make_unique<TEmisorParticulas>(cache);
-            emitter->configure(data);
-            emitters_.push_back(std::move(emitter));
         }
     }
     return parsed && parser.getIssues().empty();
@@ -47,6 +52,12 @@ void TEfecto::cloneFrom(const TEfecto& other) {
     for (const auto& emitter : other.emitters_) {
         emitters_.push_back(emitter->clone());
     }
+    // The template's record is empty; the copy must place this effect, not
+    // the template, and starts without a path.
+    path_ = other.path_;
+    path_.setPoseSink({});
+    path_.setOwner(this);
+    hasPath_ = false;
     anchor_ = nullptr;
 }
 
@@ -54,36 +65,52 @@ void TEfecto::drawLife() {
     lifeLeft_ = randomFloat(lifeMin_, lifeMax_);
 }
 
-void TEfecto::update(float dt) {
+void TEfecto::step(float dt, float pathStep) {
     if (!infinito_) {
         lifeLeft_ -= dt;
         finished_ = lifeLeft_ <= 0.0f;
+    }
+    if (hasPath_) {
+        path_.update(pathStep);
     }
     if (anchor_ != nullptr) {
         setWorldMatrix(anchor_->getAnchorMatrix());
     }
     for (const auto& emitter : emitters_) {
-        emitter->tick(dt, world_, active_);
+        emitter->tick(dt, world, active);
     }
 }
 
 void TEfecto::activate() {
-    if (!active_) {
-        active_ = true;
-        drawLife();
+    if (active) {
+        return;
+    }
+    active = true;
+    drawLife();
+    if (hasPath_ && path_.hasKeys()) {
+        path_.start();
     }
 }
 
 void TEfecto::deactivate() {
-    active_ = false;
+    if (!active) {
+        return;
+    }
+    active = false;
+    if (hasPath_) {
+        path_.stop();
+    }
 }
 
-void TEfecto::updateWorldMatrix() {
-    world_ = matrixMultiply(matrixRotationY(yaw_), matrixTranslation(position_));
+void TEfecto::setPath(const CRigidAnimPlayer& record) {
+    path_ = record;
+    path_.setPoseSink({});
+    path_.setOwner(this);
+    hasPath_ = true;
 }
 
 void TEfecto::setWorldMatrix(const Matrix& matrix) {
-    world_ = matrix;
+    world = matrix;
     const Vec4 row = matrix[3];
-    position_ = row.w != 0.0f ? Vec3(row) / row.w : Vec3(row);
+    position = row.w != 0.0f ? Vec3(row) / row.w : Vec3(row);
 }

@@ -4,9 +4,16 @@
 // alive for a life drawn from its range (or for ever when infinito). Built
 // only by the effect manager, which loads one template per effect file and
 // clones it for every effect it starts. Emitted particles outlive it.
+//
+// An effect may follow a keyframed path: its path player writes the
+// effect's world matrix and position, and the emitters emit from there in
+// the same step. Activation starts the path (when it has keys) and
+// deactivation rewinds and stops it.
 
 #include "core/Math.h"
 #include "world/Emisor.h"
+#include "world/IEntity.h"
+#include "world/RigidAnimPlayer.h"
 
 #include <limits>
 #include <memory>
@@ -24,40 +31,51 @@ public:
     virtual Matrix getAnchorMatrix() const = 0;
 };
 
-class TEfecto {
+class TEfecto : public IEntity {
 public:
-    TEfecto() = default;
-    TEfecto(const TEfecto&) = delete;
-    TEfecto& operator=(const TEfecto&) = delete;
+    TEfecto();
+    ~TEfecto() override;
 
-    // Empties the emitters and fills the template from an effect file; model
-    // emitters are left out. False when the file could not be read or had
-    // problems (in issues).
+    // Empties the emitters and fills the template from an effect file. False
+    // when the file could not be read or had problems (in issues).
     bool loadDefinition(const std::string& path, CCoreParticleCache& cache,
                         std::vector<LoadIssue>* issues = nullptr);
     bool loadDefinitionText(const std::string& xml, const std::string& fileName,
                             CCoreParticleCache& cache, std::vector<LoadIssue>* issues = nullptr);
-    // Becomes a copy of the template: life, emitters (as they stand), no anchor.
+    // Becomes a copy of the template: life, emitters (as they stand); no
+    // path (an empty, stopped player) and no anchor.
     void cloneFrom(const TEfecto& other);
     void drawLife();
 
-    // Counts the life down (active or not) unless infinito, follows the
-    // anchor, then ticks every emitter.
-    void update(float dt);
-    void activate();
-    void deactivate();
+    // IEntity. update moves the path by dt as well; the effect manager uses
+    // step to move it by the world's step instead.
+    void update(float dt) override { step(dt, dt); }
+    void deactivate() override;
+    void activate() override;
+    void addRenderParams(const std::vector<IShaderParam*>&) override {}
+    void clearRenderParams() override {}
+    void initFromCatalogue(const std::string&, const std::string&) override {}
 
-    void setPosition(const Vec3& position) { position_ = position; }
-    void setYaw(float yaw) { yaw_ = yaw; }
-    // Rotation by the yaw, then the position.
-    void updateWorldMatrix();
+    // Counts the life down (active or not) unless infinito, moves along the
+    // path by pathStep, follows the anchor, then ticks every emitter.
+    void step(float dt, float pathStep);
+
+    // The player becomes a copy of the record that places this effect; the
+    // effect has a path from now on.
+    void setPath(const CRigidAnimPlayer& record);
+    bool hasPath() const { return hasPath_; }
+    CRigidAnimPlayer& path() { return path_; }
+    const CRigidAnimPlayer& path() const { return path_; }
+
+    void setPosition(const Vec3& newPosition) { position = newPosition; }
+    void setYaw(float newYaw) { yaw = newYaw; }
     // Takes the matrix as it stands and its translation as the position.
     void setWorldMatrix(const Matrix& matrix);
     void setAnchor(const IEffectAnchor* anchor) { anchor_ = anchor; }
 
-    const Vec3& getPosition() const { return position_; }
-    const Matrix& getWorldMatrix() const { return world_; }
-    bool isActive() const { return active_; }
+    const Vec3& getPosition() const { return position; }
+    const Matrix& getWorldMatrix() const { return world; }
+    bool isActive() const { return active; }
     bool isFinished() const { return finished_; }
     bool isInfinito() const { return infinito_; }
     float getLifeLeft() const { return lifeLeft_; }
@@ -67,15 +85,13 @@ private:
     template <class Parse>
     bool load(Parse&& parse, CCoreParticleCache& cache, std::vector<LoadIssue>* issues);
 
-    Vec3 position_{0.0f};
-    float yaw_ = 0.0f;
-    Matrix world_ = matrixIdentity();
-    bool active_ = false;
     float lifeLeft_ = std::numeric_limits<float>::infinity();
     float lifeMin_ = std::numeric_limits<float>::infinity();
     float lifeMax_ = std::numeric_limits<float>::infinity();
     std::vector<std::unique_ptr<TEmisor>> emitters_;
     bool infinito_ = true;
+    bool hasPath_ = false;
+    CRigidAnimPlayer path_;
     bool finished_ = false;
     const IEffectAnchor* anchor_ = nullptr;
 };

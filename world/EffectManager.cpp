@@ -3,6 +3,12 @@
 #include "core/Log.h"
 #include "core/XMLParser.h"
 
+void CEffectManager::setCoreCache(CCoreParticleCache& cache) {
+    destroyAll();
+    definitions_.clear();
+    cache_ = &cache;
+}
+
 const TEfecto& CEffectManager::getDefinition(const std::string& name) {
     auto found = definitions_.find(name);
     if (found != definitions_.end()) {
@@ -10,7 +16,7 @@ const TEfecto& CEffectManager::getDefinition(const std::string& name) {
     }
     auto definition = std::make_unique<TEfecto>();
     std::vector<LoadIssue> issues;
-    if (!definition->loadDefinition(dataFolder_ + "particulas/" + name, cache_, &issues)) {
+    if (!definition->loadDefinition(dataFolder_ + "particulas/" + name, *cache_, &issues)) {
         LOG_WARNING("particles", "effect \"%s\" did not load", name.c_str());
         for (const LoadIssue& issue : issues) {
             LOG_WARNING("particles", "%s:%d: %s", issue.file.c_str(), issue.line,
@@ -93,9 +99,33 @@ void CEffectManager::stopTaggedEffect(const std::string& tag) {
     }
 }
 
-void CEffectManager::showTaggedEffect(const std::string& tag) {
+void CEffectManager::setTaggedEffectPath(const std::string& tag, const CRigidAnimPlayer& path) {
+    if (TEfecto* effect = tagged(tag)) {
+        effect->setPath(path);
+    }
+}
+
+void CEffectManager::showTaggedEffect(const std::string& tag, bool hideAtEnd) {
     if (TEfecto* effect = tagged(tag)) {
         effect->activate();
+        if (effect->hasPath()) {
+            effect->path().setDeactivateAtEnd(hideAtEnd);
+        }
+    }
+}
+
+void CEffectManager::resetTaggedEffect(const std::string& tag) {
+    if (TEfecto* effect = tagged(tag)) {
+        effect->path().stop();
+        effect->deactivate();
+    }
+}
+
+void CEffectManager::playTaggedEffectPath(const std::string& tag) {
+    if (TEfecto* effect = tagged(tag)) {
+        if (effect->path().hasKeys()) {
+            effect->path().start();
+        }
     }
 }
 
@@ -103,10 +133,10 @@ void CEffectManager::destroyTaggedEffect(const std::string& tag) {
     tagged_.erase(tag);
 }
 
-void CEffectManager::update(float dt) {
+void CEffectManager::update(float dt, float pathStep) {
     std::size_t i = 0;
     while (i < live_.size()) {
-        live_[i]->update(dt);
+        live_[i]->step(dt, pathStep);
         if (live_[i]->isFinished()) {
             // The moved effect is updated in this same pass.
             live_[i] = std::move(live_.back());
@@ -117,7 +147,7 @@ void CEffectManager::update(float dt) {
     }
     std::vector<std::string> finished;
     for (auto& entry : tagged_) {
-        entry.second->update(dt);
+        entry.second->step(dt, pathStep);
         if (entry.second->isFinished()) {
             finished.push_back(entry.first);
         }

@@ -2,7 +2,11 @@
 
 #include "core/MathHelpers.h"
 #include "core/Random.h"
+#include "render/Renderer.h"
 #include "world/CoreParticleCache.h"
+#include "world/ParticleRigid.h"
+#include "world/ParticleSkeleton.h"
+#include "world/WorldServices.h"
 
 void TEmisor::configureCommon(const TEmisorData& data) {
     frequencyMin_ = data.frequencyMin;
@@ -80,5 +84,78 @@ void TEmisorParticulas::emit() {
     const Vec3 velocity = randomVelocity();
     if (pool_ != nullptr) {
         pool_->spawn(getEmissionPosition(), velocity, coreIndex_);
+    }
+}
+
+void TEmisorModelo::configureModel(const TEmisorData& data) {
+    configureCommon(data);
+    modelName_ = data.modelName;
+    modelGroup_ = data.modelGroup;
+    modelLife_ = data.modelLife;
+    fadeInFraction_ = data.fadeInFraction;
+    fadeOutFraction_ = data.fadeOutFraction;
+    alphaTop_ = data.alphaTop;
+}
+
+void TEmisorModelo::copyModel(const TEmisorModelo& other) {
+    copyBase(other);
+    modelName_ = other.modelName_;
+    modelGroup_ = other.modelGroup_;
+    modelLife_ = other.modelLife_;
+    fadeInFraction_ = other.fadeInFraction_;
+    fadeOutFraction_ = other.fadeOutFraction_;
+    alphaTop_ = other.alphaTop_;
+}
+
+void TEmisorSkeletors::configure(const TEmisorData& data) {
+    configureModel(data);
+    animation_ = data.animation;
+}
+
+std::unique_ptr<TEmisor> TEmisorSkeletors::clone() const {
+    auto copy = std::make_unique<TEmisorSkeletors>();
+    copy->copyModel(*this);
+    copy->animation_ = animation_;
+    return copy;
+}
+
+void TEmisorSkeletors::emit() {
+    const Vec3 velocity = randomVelocity();
+    if (CRenderer* renderer = worldServices().renderer) {
+        renderer->addParticleEntity(std::make_unique<TParticleSkeleton>(
+            getEmissionPosition(), modelLife_, velocity, modelName_, modelGroup_, animation_,
+            fadeInFraction_, fadeOutFraction_, alphaTop_));
+    }
+}
+
+void TEmisorRigids::configure(const TEmisorData& data) {
+    configureModel(data);
+}
+
+std::unique_ptr<TEmisor> TEmisorRigids::clone() const {
+    auto copy = std::make_unique<TEmisorRigids>();
+    copy->copyModel(*this);
+    return copy;
+}
+
+void TEmisorRigids::emit() {
+    const Vec3 velocity = randomVelocity();
+    if (CRenderer* renderer = worldServices().renderer) {
+        renderer->addParticleEntity(std::make_unique<TParticleRigid>(
+            getEmissionPosition(), modelLife_, velocity, modelName_, modelGroup_, fadeInFraction_,
+            fadeOutFraction_, alphaTop_));
+    }
+}
+
+std::unique_ptr<TEmisor> createEmisor(int kind, CCoreParticleCache& cache) {
+    switch (kind) {
+        case kEmisorBillboard:
+            return std::make_unique<TEmisorParticulas>(cache);
+        case kEmisorRigid:
+            return std::make_unique<TEmisorRigids>();
+        case kEmisorSkeleton:
+            return std::make_unique<TEmisorSkeletors>();
+        default:
+            return nullptr;
     }
 }

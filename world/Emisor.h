@@ -2,8 +2,9 @@
 
 // Emitters of an effect: each waits a random interval between emissions
 // and emits one particle at a time in a random direction inside a cone
-// around its direction. Only billboard emitters exist for now; the model
-// emitters' records are read but not built until the game has entities.
+// around its direction: a billboard into a particle pool, or a model
+// particle (an animated skeleton or a rigid model of the catalogue) handed
+// to the renderer's model-particle list, which owns it from then on.
 
 #include "core/Math.h"
 
@@ -91,3 +92,55 @@ private:
     int coreIndex_ = 0;
     TParticlePool* pool_ = nullptr;
 };
+
+// What the two model emitters share: the catalogue entry, the model's life
+// and its alpha curve. Without a renderer to own them, model particles are
+// not made.
+class TEmisorModelo : public TEmisor {
+public:
+    const std::string& getModelName() const { return modelName_; }
+    const std::string& getModelGroup() const { return modelGroup_; }
+    float getModelLife() const { return modelLife_; }
+
+protected:
+    explicit TEmisorModelo(int kind) : TEmisor(kind) {}
+    void configureModel(const TEmisorData& data);
+    void copyModel(const TEmisorModelo& other);
+
+    std::string modelName_, modelGroup_;
+    float fadeInFraction_ = 0.0f;
+    float fadeOutFraction_ = 1.0f;
+    float alphaTop_ = 1.0f;
+    float modelLife_ = 1.0f;
+};
+
+// Emits animated skeletons playing the record's animation.
+class TEmisorSkeletors : public TEmisorModelo {
+public:
+    TEmisorSkeletors() : TEmisorModelo(kEmisorSkeleton) {}
+
+    void configure(const TEmisorData& data) override;
+    std::unique_ptr<TEmisor> clone() const override;
+    const std::string& getAnimation() const { return animation_; }
+
+protected:
+    void emit() override;
+
+private:
+    std::string animation_;
+};
+
+// Emits rigid models looping their catalogue path.
+class TEmisorRigids : public TEmisorModelo {
+public:
+    TEmisorRigids() : TEmisorModelo(kEmisorRigid) {}
+
+    void configure(const TEmisorData& data) override;
+    std::unique_ptr<TEmisor> clone() const override;
+
+protected:
+    void emit() override;
+};
+
+// The emitter class of a kind; null for a kind no emitter has.
+std::unique_ptr<TEmisor> createEmisor(int kind, CCoreParticleCache& cache);

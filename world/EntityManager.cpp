@@ -50,6 +50,7 @@ void CEntityManager::reloadLevel(const std::function<void()>& refresh) {
 void CEntityManager::update(float dt) {
     float playerStep = timeScaler_ != nullptr ? timeScaler_->getPlayerStep() : dt;
     float effectStep = timeScaler_ != nullptr ? timeScaler_->getEffectStep() : dt;
+    float worldStep = timeScaler_ != nullptr ? timeScaler_->getWorldStep() : dt;
 
     updating_ = true;
     // Slots added from here on are fresh and wait for the next frame; the
@@ -64,7 +65,8 @@ void CEntityManager::update(float dt) {
     updating_ = false;
 
     trackers.update(dt);
-    effects.update(effectStep);
+    // Effects age by the effect step; their paths move with the world.
+    effects.update(effectStep, worldStep);
     carteles.update(playerStep);
     indicadores.update(dt);
     barriles.update(dt);

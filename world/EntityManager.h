@@ -48,7 +48,7 @@ public:
     CEntityManager(const CEntityManager&) = delete;
     CEntityManager& operator=(const CEntityManager&) = delete;
 
-    // Where update reads the player and effect steps; without one every
+    // Where update reads the player, effect and world steps; without one every
     // manager runs on the step update is given.
     void setTimeScaler(const CTimeScaler* scaler) { timeScaler_ = scaler; }
 
@@ -81,6 +81,9 @@ public:
 
     // Members in the order they are built (destroyed in reverse: the HUD
     // first, the effects last, the particle cores they use after them).
+    // The game points the effects at its own cores, whose pools the renderer
+    // draws (CEffectManager::setCoreCache); these serve an entity manager
+    // built on its own.
     CCoreParticleCache particleCores;
     CEffectManager effects{particleCores};
     CTrackerManager trackers;

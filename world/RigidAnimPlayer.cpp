@@ -15,6 +15,10 @@ bool CRigidAnimPlayer::isPlayable(const TRigidAnimData* data) {
            data->DurationPerTick > 0.0f;
 }
 
+bool CRigidAnimPlayer::hasKeys() const {
+    return data_ != nullptr && !data_->keys.empty();
+}
+
 void CRigidAnimPlayer::play(bool deactivateAtEnd) {
     playState_ = loop ? kLooping : kPlayingOnce;
     deactivateAtEnd_ = deactivateAtEnd;

@@ -32,6 +32,8 @@ public:
 
     // Starts from the current key: looping when the loop flag is set.
     void play(bool deactivateAtEnd);
+    // As play, keeping the deactivate-at-end flag as it stands.
+    void start() { play(deactivateAtEnd_); }
     void stop();
     void update(float dt);
     // The owner takes the matrix as its world matrix and its translation as
@@ -48,6 +50,10 @@ public:
     float getTime() const { return time_; }
     int getPlayState() const { return playState_; }
     bool getDeactivateAtEnd() const { return deactivateAtEnd_; }
+    void setDeactivateAtEnd(bool on) { deactivateAtEnd_ = on; }
+    const TRigidAnimData* getData() const { return data_; }
+    // A record with at least one key: what starting a path asks for.
+    bool hasKeys() const;
     // The time step of the last update.
     float getFrameDt() const { return frameDt_; }
     const Matrix& getMatrix() const { return matrix_; }

@@ -6,20 +6,4 @@
 
 namespace standin {
 
-// No alien groups exist yet: every group call is refused and the after-all
-// calls run at once.
-class CEnemyManager {
-public:
-    void update(float) {}
-    int groupCount() const { return 0; }
-    bool isGroupOver(int) const { return true; }
-    bool noAliensAlive() const { return true; }
-    void purgeProjectiles() {}
-    void purgeTnts() {}
-    void resetBarrelSlots() {}
-    void resetTntSlots() {}
-};
-
-class XMLTiposIA {};
-
 }  // namespace standin

@@ -1,6 +1,7 @@
--- Level 0: the start of a game, the road's trigger boxes and the
--- checkpoints, the camera, the shadow range and the music. The waves join
--- them as the aliens arrive.
+-- Level 0: the start of a game, the road's trigger boxes, the first alien
+-- wave, the checkpoints, the camera, the shadow range and the music.
+--
+-- Alien groups: 1 is wave A, on the climb around z = 80.
 
 -- A new game, and every reload of level 0.
 function TAREAS_INICIO_JUEGO()
@@ -8,6 +9,7 @@ function TAREAS_INICIO_JUEGO()
     limpiarColaGrupo()
     limpiarColaTodos()
     resetearTrigger(2, 3)
+    fulminarTodosAliens()
     -- The camera follows the player; the shadows cover the usual range.
     activateCameraDebug()
     setTiempoGiro(0.5)
@@ -80,10 +82,15 @@ end
 function onExitVol0_2()
 end
 
+-- Wave A: two bursts of three melee aliens, eight seconds apart, come down
+-- the road from the top of wave A's ground towards the player; once the
+-- spawn point is done and the group is dead the group call runs.
 function oleada_A()
     -- Dust where the wave lands.
     crear_efecto("efecto_polvo.xml", "0 9 80")
-    encolarFuncionTrasTodos("oleada_A_terminada")
+    instanciarSpawnPoint(1, 8, 3, "0 11.8 92 180", 0, 0, 0, 6, "alien", "aliens",
+                         "0 10 84", "0 8.2 76")
+    encolarFuncionGrupo(1, "oleada_A_terminada")
 end
 
 function oleada_A_terminada()
@@ -100,16 +107,20 @@ end
 -- Restores: the host has reset the player, the queues and the music.
 function restoreCheckpoint0()
     resetearTrigger(1, 2, 3)
+    fulminarTodosAliens()
     reset_dcamera()
 end
 
 function restoreCheckpoint1()
     resetearTrigger(2, 3)
+    fulminarTodosAliens()
     reset_dcamera()
 end
 
+-- The wave starts over: what is left of it goes first.
 function restoreCheckpoint2()
     resetearTrigger(2)
+    fulminarGrupo(1)
     reset_dcamera()
     encolarFuncion(2, "oleada_A")
 end

@@ -37,6 +37,7 @@
 #include "tests/TempDir.h"
 #include "tests/frontend/FrontendFixture.h"
 #include "tests/scripting/RecordingLogicWorld.h"
+#include "tests/world/TrenFixtures.h"
 #include "world/AnimationMixer.h"
 #include "world/AnimationSet.h"
 #include "world/Barril.h"
@@ -55,6 +56,10 @@
 #include "world/XMLEfecto.h"
 #include "world/XMLObjetos_colision_escenario.h"
 #include "world/XMLScene.h"
+#include "world/XMLTren.h"
+#include "render/RigidAnimCache.h"
+#include "world/IModelRigidAnim.h"
+#include "world/Tren.h"
 
 #include <cal3d/cal3d.h>
 #include <cal3d/coretrack.h>
@@ -197,6 +202,7 @@ std::vector<Required> requiredFiles() {
         {"sounds named in audio.xml", "audio/sounds/select.wav"},
         {"sounds named in audio.xml", "audio/sounds/hit.wav"},
         {"sounds named in audio.xml", "audio/sounds/explosion.wav"},
+        {"menu abduction ring", "xml/particulas/abduccion.xml"},
     };
     char n[8];
     for (int i = 1; i <= 7; ++i) {
@@ -647,6 +653,84 @@ TEST(DataCheckTest, SongsSoundsAndEffectsTheScriptsNameExist) {
         }
     }
     EXPECT_GE(found, 1) << "the scan found no song, sound or effect in the scripts";
+}
+
+namespace {
+
+// The literal arguments of every call of `function` in the scripts (the
+// calls hold no parentheses inside their arguments); quotes stripped.
+std::vector<std::vector<std::string>> scriptCalls(const std::string& text,
+                                                  const std::string& function) {
+    std::vector<std::vector<std::string>> calls;
+    const std::regex call("\\b" + function + R"(\s*\(([^)]*)\))");
+    for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+        std::vector<std::string> args;
+        std::string current;
+        bool quoted = false;
+        bool any = false;
+        for (char c : (*it)[1].str()) {
+            if (c == '"' || c == '\'') {
+                quoted = !quoted;
+                any = true;
+            } else if (c == ',' && !quoted) {
+                args.push_back(current);
+                current.clear();
+            } else if (quoted || (c != ' ' && c != '\n' && c != '\t')) {
+                current += c;
+                any = true;
+            }
+        }
+        if (any || !args.empty()) {
+            args.push_back(current);
+        }
+        calls.push_back(args);
+    }
+    return calls;
+}
+
+std::size_t numberCount(const std::string& text) {
+    std::vector<float> numbers;
+    return readNumberList(text, numbers) ? numbers.size() : 0;
+}
+
+}  // namespace
+
+// The aliens and spawn points the scripts make: AI types that exist, places
+// of x y z and a yaw, path points of three numbers, and for each group a
+// spawn point feeds a group call that waits for it.
+TEST(DataCheckTest, ScriptedAlienWavesNameWhatExists) {
+    LoadedScripts scripts;
+    XMLTiposIA types;
+    ASSERT_TRUE(types.load(kData + "xml/" + XMLTiposIA::kFileName));
+    for (const char* function : {"instanciarAlienMelee", "instanciarAlienPistolero"}) {
+        for (const std::vector<std::string>& args : scriptCalls(scripts.text, function)) {
+            SCOPED_TRACE(function);
+            ASSERT_GE(args.size(), 5u);
+            EXPECT_NE(types.find(args[2]), nullptr) << "AI type " << args[2];
+            EXPECT_EQ(numberCount(args[3]), 4u) << "place '" << args[3] << "'";
+            for (std::size_t i = 6; args.size() >= 8 && i < args.size(); ++i) {
+                EXPECT_EQ(numberCount(args[i]), 3u) << "waypoint '" << args[i] << "'";
+            }
+        }
+    }
+    std::set<std::string> waitedFor;
+    for (const std::vector<std::string>& args : scriptCalls(scripts.text, "encolarFuncionGrupo")) {
+        ASSERT_EQ(args.size(), 2u);
+        waitedFor.insert(args[0]);
+    }
+    const auto spawnPoints = scriptCalls(scripts.text, "instanciarSpawnPoint");
+    EXPECT_FALSE(spawnPoints.empty()) << "level 0's first wave comes from a spawn point";
+    for (const std::vector<std::string>& args : spawnPoints) {
+        SCOPED_TRACE("instanciarSpawnPoint(" + (args.empty() ? "" : args[0]) + ", ...)");
+        ASSERT_GE(args.size(), 10u);
+        EXPECT_EQ(numberCount(args[3]), 4u) << "placement '" << args[3] << "'";
+        EXPECT_GT(std::atof(args[1].c_str()), 0.0) << "interval";
+        EXPECT_GT(std::atoi(args[2].c_str()), 0) << "burst size";
+        for (std::size_t i = 10; i < args.size(); ++i) {
+            EXPECT_EQ(numberCount(args[i]), 3u) << "waypoint '" << args[i] << "'";
+        }
+        EXPECT_TRUE(waitedFor.count(args[0])) << "no group call waits for group " << args[0];
+    }
 }
 
 // Core files name a texture that exists; effect files (those with emitters)
@@ -1125,7 +1209,7 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
     std::set<std::string> groups;
     for (const char* group :
          {"props", "escenario_nivel_0", "personajes", "efectos", "barriles", "indicadores", "",
-          "aliens", "boss", "vacas", "vacas_menu", "ovnis", "barril_menu"}) {
+          "aliens", "boss", "vacas", "vacas_menu", "ovnis", "barril_menu", "tren"}) {
         groups.insert(group);
         EXPECT_FALSE(catalogue.getGroup(group).empty()) << "empty group " << group;
     }
@@ -1523,6 +1607,142 @@ TEST(DataCheckTest, SceneFilesLoadAndNameWhatExists) {
         texture(scene.getSkyTexture());
     }
     EXPECT_GE(levels, 1);
+}
+
+// A level whose scene switches the train on has a train file that loads
+// clean; its pieces are rigid catalogue entries with meshes, spheres and
+// paths whose first poses are the file's transforms; every piece, smoke and
+// anchor the train looks up by name is there, every link names a piece of
+// the train, the aliens are catalogue entries, and the scene holds the
+// railway meshes and smoke tags the explosion switches.
+TEST(DataCheckTest, LevelTrainNamesWhatExistsAndWhatItSwitches) {
+    std::set<std::string> spheres;
+    for (const Element& e : parseData(kData + "xml/bounding_spheres.xml")) {
+        if (e.name == "bs") {
+            spheres.insert(e.get("mesh"));
+        }
+    }
+    CLogCapture log;
+    CInventario catalogue;
+    catalogue.load(kData + "xml/inventario.xml");
+    int trains = 0;
+    for (const auto& level : fs::directory_iterator(kData)) {
+        const std::string folder = level.path().string() + "/";
+        XMLScene scene;
+        if (level.path().filename().string().rfind("nivel_", 0) != 0 ||
+            !fs::exists(folder + "scene.xml") || !scene.load(folder + "scene.xml") ||
+            !scene.getDescription().train) {
+            continue;
+        }
+        ++trains;
+        SCOPED_TRACE(folder + CXMLTren::kFile);
+        CXMLTren loader;
+        EXPECT_TRUE(loader.load(folder + CXMLTren::kFile));
+        for (const LoadIssue& issue : loader.getIssues()) {
+            ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+        }
+        const TTrenDefinition& d = loader.getDefinition();
+        ASSERT_FALSE(d.pieces.empty());
+        std::set<std::string> pieces;
+        for (const TTrenPiezaData& piece : d.pieces) {
+            SCOPED_TRACE(piece.name);
+            pieces.insert(piece.name);
+            const TEntidadData* record = catalogue.findByName(piece.name);
+            ASSERT_NE(record, nullptr) << "not in the catalogue";
+            EXPECT_EQ(record->category, kCategoryMeshRigid);
+            EXPECT_TRUE(fs::is_regular_file(kData + "meshes/" + record->mesh)) << record->mesh;
+            EXPECT_TRUE(spheres.count(record->mesh)) << "no bounding sphere";
+            XMLAnimationRigid path;
+            ASSERT_TRUE(path.parseFile(kData + "skeletors/" + record->animacion))
+                << record->animacion;
+            ASSERT_GE(path.getData().keys.size(), 2u);
+            const TRigidKey& first = path.getData().keys.front();
+            EXPECT_NEAR(piece.transform[3][0], first.x, 1e-3f) << "transform is the first pose";
+            EXPECT_NEAR(piece.transform[3][1], first.y, 1e-3f) << "transform is the first pose";
+            EXPECT_NEAR(piece.transform[3][2], first.z, 1e-3f) << "transform is the first pose";
+        }
+        for (const char* name : {"coal_vagon", "coal_vagon_wheel1", "coal_vagon_wheel2", "tntbox"}) {
+            EXPECT_TRUE(pieces.count(name)) << "the explosion deactivates " << name;
+        }
+        std::set<std::string> effects;
+        for (const TTrenEfectoData& effect : d.effects) {
+            SCOPED_TRACE(effect.name);
+            effects.insert(effect.name);
+            EXPECT_TRUE(pieces.count(effect.pieza_vinculo)) << effect.pieza_vinculo;
+            EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + effect.name_effect))
+                << effect.name_effect;
+        }
+        for (const char* name : {"chimenea", "vapor1", "vapor2", "vapor3", "explosion"}) {
+            EXPECT_TRUE(effects.count(name)) << "the train shows or anchors at " << name;
+        }
+        for (const TTrenAlienData& alien : d.aliens) {
+            SCOPED_TRACE(alien.name);
+            EXPECT_TRUE(pieces.count(alien.pieza_vinculo)) << alien.pieza_vinculo;
+            EXPECT_NE(catalogue.findByName(alien.name), nullptr) << "the enemy manager's record";
+        }
+        const TSceneDescription& sd = scene.getDescription();
+        const std::pair<const char*, bool> railway[] = {{"vias", true},
+                                                        {"vias_reventada", false},
+                                                        {"piedras_vias", true},
+                                                        {"piedras_vias_reventadas", false}};
+        for (const auto& [name, shown] : railway) {
+            SCOPED_TRACE(name);
+            const auto found = sd.objects.find(name);
+            ASSERT_NE(found, sd.objects.end()) << "the explosion switches it";
+            EXPECT_EQ(found->second.visible, shown);
+        }
+        std::set<std::string> tags;
+        for (const TSceneEffectData& effect : sd.effects) {
+            tags.insert(effect.name);
+        }
+        for (const char* tag : {"humo_vias", "humo_vias01", "humo_vias02", "humo_vias03"}) {
+            EXPECT_TRUE(tags.count(tag)) << "the explosion shows " << tag;
+        }
+    }
+    EXPECT_GE(trains, 1);
+}
+
+// Level 0's train run from its own data: it stops after its path with the
+// TNT box over the stretch of railway that breaks, its riders where the file
+// puts them, and blows up at the box.
+TEST(DataCheckTest, LevelZeroTrainStopsOverTheBreakingStretch) {
+    CLogCapture log;
+    CInventario catalogue;
+    catalogue.load(kData + "xml/inventario.xml");
+    CRigidAnimCache rigidAnims;
+    rigidAnims.setFolder(kData + "skeletors/");
+    TWorldServices services;
+    services.catalogue = &catalogue;
+    services.rigidAnims = &rigidAnims;
+    TScopedWorldServices scope(services);
+    trenfixtures::RecordingTrenHost host;
+    CTren train;
+    train.setHost(&host);
+    train.load(kData + "nivel_0/");
+    ASSERT_EQ(train.getPieces().size(), 5u);
+    ASSERT_EQ(train.getAlienRecords().size(), 3u);
+    for (const TTrenAlienData& alien : train.getAlienRecords()) {
+        EXPECT_LT(glm::length(alien.offset), 6.0f) << alien.name << " rides close to its piece";
+    }
+    train.instantiate();
+    float t = 0.0f;
+    while (train.getState() == CTren::kRunning && t < 60.0f) {
+        train.update(1.0f / 30.0f);
+        t += 1.0f / 30.0f;
+    }
+    EXPECT_EQ(train.getState(), CTren::kStopped);
+    EXPECT_GT(t, 10.0f) << "a run the player can watch";
+    const IEntity* box = train.findPiece("tntbox");
+    ASSERT_NE(box, nullptr);
+    const Vec3 at = box->position;
+    EXPECT_GE(at.z, 116.0f);
+    EXPECT_LE(at.z, 136.0f);
+    EXPECT_NEAR(at.x, 26.0f, 0.01f) << "on the railway";
+    train.requestExplosion();
+    train.update(1.0f / 30.0f);
+    ASSERT_FALSE(host.explosions.empty());
+    EXPECT_LT(glm::length(host.explosions.front() - at), 3.0f) << "bursts at the box";
+    train.clear();
 }
 
 // Level 0's pieces stand on the ground: each placed object's origin lies on

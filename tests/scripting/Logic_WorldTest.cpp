@@ -13,6 +13,7 @@
 #include "world/CartelManager.h"
 #include "world/CoreParticleCache.h"
 #include "world/EffectManager.h"
+#include "world/RigidAnimData.h"
 
 #include <gtest/gtest.h>
 
@@ -378,6 +379,73 @@ TEST_F(EffectScriptTest, TaggedEffectLifecycle) {
     }
 }
 
+// The path functions on a tagged effect that follows a three-key path.
+TEST_F(EffectScriptTest, PathFunctionsShowPlayAndRewindTheEffect) {
+    TRigidAnimData path;
+    path.NumSamples = 3;
+    path.DurationPerTick = 0.5f;
+    path.keys.resize(3);
+    path.keys[1].x = 2.0f;
+    path.keys[2].x = 4.0f;
+    const int S = CRigidAnimPlayer::kStopped, P = CRigidAnimPlayer::kPlayingOnce;
+    struct Step {
+        const char* script;
+        bool active;
+        int state;
+        int key;
+        bool hideAtEnd;
+    };
+    struct Case {
+        const char* fault;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"the path flag must reach the effect as its hide-at-end",
+         {{"mostrar_efecto_etiquetado('c', true)", true, P, 0, true},
+          {"ocultar_efecto_etiquetado('c')", false, S, 0, true},
+          {"mostrar_efecto_etiquetado('c', false)", true, P, 0, false}}},
+        {"the one-argument form must not hide at the end",
+         {{"mostrar_efecto_etiquetado('c')", true, P, 0, false}}},
+        {"show-and-play must show and start the path",
+         {{"mostrar_play_efecto_etiquetado('c')", true, P, 0, false}}},
+        {"reset must rewind and hide",
+         {{"mostrar_efecto_etiquetado('c', true)", true, P, 0, true},
+          {"", true, P, 1, true},
+          {"reset_efecto_etiquetado('c')", false, S, 0, true},
+          {"mostrar_play_efecto_etiquetado('c')", true, P, 0, false}}},
+        {"wrong argument counts must change nothing",
+         {{"reset_efecto_etiquetado()", false, S, 0, false},
+          {"mostrar_play_efecto_etiquetado('c', true)", false, S, 0, false},
+          {"reset_efecto_etiquetado('c', 1)", false, S, 0, false}}},
+        {"unknown tags must be ignored",
+         {{"reset_efecto_etiquetado('x') mostrar_play_efecto_etiquetado('x')", false, S, 0,
+           false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        f.run("crear_efecto_etiquetado('c', 'humo.xml', '0 0 0')");
+        CRigidAnimPlayer record;
+        record.setData(&path);
+        effects.setTaggedEffectPath("c", record);
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(s.script);
+            CLogCapture log;
+            if (*s.script != '\0') {
+                f.run(s.script);
+            } else {
+                effects.update(0.0f, 0.6f);  // one segment on
+            }
+            const TEfecto* effect = effects.findTagged("c");
+            ASSERT_NE(effect, nullptr);
+            EXPECT_EQ(effect->isActive(), s.active);
+            EXPECT_EQ(effect->path().getPlayState(), s.state);
+            EXPECT_EQ(effect->path().getKey(), s.key);
+            EXPECT_EQ(effect->path().getDeactivateAtEnd(), s.hideAtEnd);
+        }
+        f.run("destruir_efecto_etiquetado('c')");
+    }
+}
+
 TEST_F(EffectScriptTest, UnknownEffectFileIsLoggedAndStillHarmless) {
     CLogCapture log;
     f.run("crear_efecto('nada.xml', '0 0 0') crear_efecto_etiquetado('t', 'nada.xml', '0 0 0')");
@@ -394,6 +462,7 @@ TEST(WorldScriptTest, WithoutTheirManagersWorldFunctionsDoNothing) {
     f.run(R"(
         crear_efecto('humo.xml', '1 2 3') crear_efecto_etiquetado('a', 'humo.xml', '1 2 3')
         mostrar_efecto_etiquetado('a') ocultar_efecto_etiquetado('a')
+        mostrar_play_efecto_etiquetado('a') reset_efecto_etiquetado('a')
         destruir_efecto_etiquetado('a') ponerCartel('aviso', 1) ponerCartel_t('aviso', 1, 1)
         quitarCartel('aviso') clean_carteles() poner_musica('menu') quitar_musica()
         reproducirSonido('hit') activar_hierba(1) desactivar_hierba()

@@ -4,6 +4,7 @@
 #include "scripting/ILogicWorld.h"
 #include "scripting/Logic.h"
 #include "world/CollisionWorld.h"
+#include "world/Tren.h"
 #include "world/Objeto_colision_LOD.h"
 
 #include <cstdio>
@@ -27,6 +28,8 @@ public:
     // One entry per alien group: true when the group is over.
     std::vector<bool> groupsOver;
     bool aliensAlive = false;
+    // Null unless a test hands the script functions an enemy manager.
+    CEnemyManager* enemies = nullptr;
 
     CCollisionWorld* collisionWorld() override { return collision; }
     int levelNumber() override { return level; }
@@ -41,6 +44,7 @@ public:
         return groupsOver.at(static_cast<size_t>(group));
     }
     bool noAliensAlive() override { return !aliensAlive; }
+    CEnemyManager* enemyManager() override { return enemies; }
     void purgeForCheckpoint() override { calls.push_back("purge"); }
     void saveCheckpointSong() override { calls.push_back("song.save"); }
     void restoreCheckpointSong() override { calls.push_back("song.restore"); }
@@ -107,6 +111,12 @@ public:
         }
         temporaryBox = nullptr;
     }
+
+    // The scene's train (null: no scene) and its switch.
+    CTren* tren = nullptr;
+    bool trainOn = false;
+    CTren* train() override { return tren; }
+    bool sceneHasTrain() override { return trainOn; }
 };
 
 // What the scripts of a test did, in order: each test script reports

@@ -3,6 +3,9 @@
 #include "tests/TempDir.h"
 #include "world/CoreParticleCache.h"
 #include "world/EffectManager.h"
+#include "world/Inventario.h"
+#include "world/RigidAnimData.h"
+#include "world/WorldServices.h"
 #include "world/XMLEfecto.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -179,8 +184,8 @@ TEST_F(EffectFixture, TaggedEffectsWaitUntilShownAndLiveTheirLife) {
     ASSERT_NE(manager_.findTagged("humo"), nullptr);
     EXPECT_EQ(manager_.findTagged("humo")->getPosition(), Vec3(0));
     manager_.update(0.125f);
-    EXPECT_EQ(particles(), 0u);         // hidden, but its life runs
-    manager_.showTaggedEffect("humo");  // a fresh life of 1 s
+    EXPECT_EQ(particles(), 0u);               // hidden, but its life runs
+    manager_.showTaggedEffectNoPath("humo");  // a fresh life of 1 s
     manager_.update(0.125f);
     manager_.update(0.125f);
     EXPECT_EQ(particles(), 2u);
@@ -194,7 +199,7 @@ TEST_F(EffectFixture, TaggedEffectsWaitUntilShownAndLiveTheirLife) {
     EXPECT_EQ(manager_.findTagged("humo"), nullptr);
 
     // Unknown tags are ignored.
-    manager_.showTaggedEffect("nada");
+    manager_.showTaggedEffectNoPath("nada");
     manager_.stopTaggedEffect("nada");
     manager_.destroyTaggedEffect("nada");
 }
@@ -230,7 +235,7 @@ TEST_F(EffectFixture, TemplatesAreReadOnceAndUnknownFilesWarnOnce) {
     CLogCapture log;
     manager_.spawnEffect("fantasma.xml", Vec3(0));
     manager_.createTaggedEffect("t", "fantasma.xml", Vec3(0));
-    manager_.showTaggedEffect("t");
+    manager_.showTaggedEffectNoPath("t");
     manager_.update(0.1f);
     EXPECT_EQ(particles(), 2u);  // only uno.xml emitted
     int warnings = 0;
@@ -253,7 +258,7 @@ TEST_F(EffectFixture, AnchoredEffectsEmitWhereTheirAnchorIs) {
     manager_.createTaggedEffectMatrix("p", "pegado.xml", matrixTranslation(Vec3(9, 9, 9)));
     EXPECT_EQ(manager_.findTagged("p")->getPosition(), Vec3(9, 9, 9));
     manager_.attachTaggedEffect("p", &anchor);
-    manager_.showTaggedEffect("p");
+    manager_.showTaggedEffectNoPath("p");
     anchor.where = Vec3(4, 5, 6);
     manager_.update(0.1f);
     anchor.where = Vec3(-1, 0, 0);
@@ -265,4 +270,206 @@ TEST_F(EffectFixture, AnchoredEffectsEmitWhereTheirAnchorIs) {
     EXPECT_EQ(list[0].startPosition, Vec3(4, 5, 6));
     EXPECT_EQ(list[1].startPosition, Vec3(-1, 0, 0));
     EXPECT_EQ(list[2].startPosition, Vec3(-1, 0, 0));
+}
+
+// ---- paths ---------------------------------------------------------------------
+
+namespace {
+
+// Three keys half a second apart: (0, 0, 0), (2, 0, 0), (2, 0, 4), no turn.
+TRigidAnimData straightPath() {
+    TRigidAnimData data;
+    data.NumSamples = 3;
+    data.DurationPerTick = 0.5f;
+    TRigidKey key;
+    key.x = 0.0f;
+    data.keys.push_back(key);
+    key.x = 2.0f;
+    data.keys.push_back(key);
+    key.z = 4.0f;
+    data.keys.push_back(key);
+    return data;
+}
+
+CRigidAnimPlayer pathRecord(const TRigidAnimData* data, bool loop) {
+    CRigidAnimPlayer player;
+    player.setData(data);
+    player.loop = loop;
+    return player;
+}
+
+}  // namespace
+
+TEST_F(EffectFixture, EffectMovesAlongItsPathByTheWorldStepAndEmitsFromIt) {
+    writeEffect("ruta.xml", "<frecuencia min='0' max='0'/>", "");
+    const TRigidAnimData data = straightPath();
+    manager_.createTaggedEffect("ruta", "ruta.xml", Vec3(7, 7, 7));
+    manager_.setTaggedEffectPath("ruta", pathRecord(&data, false));
+    manager_.showTaggedEffect("ruta", true);
+    struct Row {
+        float effectStep, worldStep;
+        Vec3 position;  // where the effect stands and emits after the step
+    };
+    const Row rows[] = {
+        {0.1f, 0.25f, Vec3(1, 0, 0)},  // the path runs on the world's step
+        {0.0f, 0.25f, Vec3(2, 0, 0)},  // and goes on while effects stand still
+        {0.1f, 0.25f, Vec3(2, 0, 2)},
+        {0.1f, 0.0f, Vec3(2, 0, 2)},  // a frozen world holds it
+    };
+    TParticlePool* pool = cache_.get("chispa.xml");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.position.x << " " << row.position.z);
+        pool->clear();
+        manager_.update(row.effectStep, row.worldStep);
+        const TEfecto* effect = manager_.findTagged("ruta");
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->getPosition(), row.position);
+        ASSERT_EQ(pool->particles().size(), 1u);
+        EXPECT_EQ(pool->particles()[0].startPosition, row.position) << "emitted from the path";
+    }
+    // The last segment ends: the play is over and the effect hides itself.
+    manager_.update(0.1f, 0.25f);
+    const TEfecto* effect = manager_.findTagged("ruta");
+    EXPECT_EQ(effect->path().getPlayState(), CRigidAnimPlayer::kStopped);
+    EXPECT_FALSE(effect->isActive());
+    EXPECT_EQ(effect->getPosition(), Vec3(2, 0, 2)) << "the ending step places nothing";
+}
+
+TEST_F(EffectFixture, TaggedEffectOperationsDriveVisibilityAndPath) {
+    writeEffect("ruta.xml", "", "");
+    const TRigidAnimData data = straightPath();
+    const TRigidAnimData keyless;
+    struct Op {
+        const char* what;
+        bool active;
+        int state;
+        int key;
+        bool hideAtEnd;
+    };
+    const std::map<std::string, std::function<void()>> operations = {
+        {"show", [&] { manager_.showTaggedEffect("t", false); }},
+        {"show hiding", [&] { manager_.showTaggedEffect("t", true); }},
+        {"show no path", [&] { manager_.showTaggedEffectNoPath("t"); }},
+        {"stop", [&] { manager_.stopTaggedEffect("t"); }},
+        {"reset", [&] { manager_.resetTaggedEffect("t"); }},
+        {"play", [&] { manager_.playTaggedEffectPath("t"); }},
+        {"frame", [&] { manager_.update(0.0f, 0.6f); }},  // one segment on
+    };
+    const int S = CRigidAnimPlayer::kStopped, P = CRigidAnimPlayer::kPlayingOnce,
+              L = CRigidAnimPlayer::kLooping;
+    struct Case {
+        const char* fault;
+        const TRigidAnimData* path;
+        bool loop;
+        std::vector<Op> ops;
+    };
+    const Case cases[] = {
+        {"play on a hidden effect must move it without showing it",
+         &data,
+         false,
+         {{"play", false, P, 0, false}, {"frame", false, P, 1, false}}},
+        {"reset must rewind a playing path and hide the effect",
+         &data,
+         false,
+         {{"show hiding", true, P, 0, true},
+          {"frame", true, P, 1, true},
+          {"reset", false, S, 0, true},
+          {"show no path", true, P, 0, false}}},
+        {"showing again after a stop must start from the first key",
+         &data,
+         false,
+         {{"show", true, P, 0, false},
+          {"frame", true, P, 1, false},
+          {"stop", false, S, 0, false},
+          {"frame", false, S, 0, false},
+          {"show", true, P, 0, false}}},
+        {"a looping path must start looping",
+         &data,
+         true,
+         {{"show", true, L, 0, false}, {"frame", true, L, 1, false}, {"frame", true, L, 0, false}}},
+        {"showing twice must not restart the path",
+         &data,
+         false,
+         {{"show", true, P, 0, false},
+          {"frame", true, P, 1, false},
+          {"show hiding", true, P, 1, true}}},
+        {"a path without keys must stay stopped",
+         &keyless,
+         false,
+         {{"show", true, S, 0, false}, {"play", true, S, 0, false}, {"frame", true, S, 0, false}}},
+        {"an effect without a path must only switch",
+         nullptr,
+         false,
+         {{"show hiding", true, S, 0, false},
+          {"play", true, S, 0, false},
+          {"reset", false, S, 0, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        manager_.createTaggedEffect("t", "ruta.xml", Vec3(0));
+        if (c.path != nullptr) {
+            manager_.setTaggedEffectPath("t", pathRecord(c.path, c.loop));
+        }
+        for (const Op& op : c.ops) {
+            SCOPED_TRACE(op.what);
+            operations.at(op.what)();
+            const TEfecto* effect = manager_.findTagged("t");
+            ASSERT_NE(effect, nullptr);
+            EXPECT_EQ(effect->isActive(), op.active);
+            EXPECT_EQ(effect->path().getPlayState(), op.state);
+            EXPECT_EQ(effect->path().getKey(), op.key);
+            EXPECT_EQ(effect->path().getDeactivateAtEnd(), op.hideAtEnd);
+        }
+        manager_.destroyTaggedEffect("t");
+    }
+
+    // Unknown tags are ignored by every operation.
+    CRigidAnimPlayer record = pathRecord(&data, true);
+    manager_.setTaggedEffectPath("nada", record);
+    manager_.showTaggedEffect("nada", true);
+    manager_.resetTaggedEffect("nada");
+    manager_.playTaggedEffectPath("nada");
+    EXPECT_EQ(manager_.taggedCount(), 0u);
+}
+
+TEST_F(EffectFixture, ClonesStartWithoutThePathOfAnEarlierEffect) {
+    writeEffect("ruta.xml", "<frecuencia min='0' max='0'/>", "");
+    const TRigidAnimData data = straightPath();
+    manager_.createTaggedEffect("a", "ruta.xml", Vec3(0));
+    manager_.setTaggedEffectPath("a", pathRecord(&data, true));
+    manager_.createTaggedEffect("b", "ruta.xml", Vec3(5, 0, 0));
+    EXPECT_TRUE(manager_.findTagged("a")->hasPath());
+    EXPECT_FALSE(manager_.findTagged("b")->hasPath());
+    manager_.showTaggedEffectNoPath("b");
+    manager_.update(0.1f, 0.25f);
+    EXPECT_EQ(manager_.findTagged("b")->getPosition(), Vec3(5, 0, 0));
+    EXPECT_EQ(manager_.getDefinition("ruta.xml").path().getData(), nullptr)
+        << "the template took the path";
+}
+
+// A catalogue record of an effect builds an effect through the world's hook.
+TEST_F(EffectFixture, CatalogueEffectRecordsBuildInactiveEffects) {
+    writeEffect("humo_cat.xml", "<frecuencia min='0' max='0'/>",
+                "<vida min='2' max='2' infinito='false'/>");
+    CInventario catalogue;
+    ASSERT_TRUE(
+        catalogue.loadText("<i><entidad name='humo_cat.xml' grupo='efectos' tipo='efecto'/></i>"));
+    TWorldServices services;
+    services.catalogue = &catalogue;
+    services.createEffect = [this](const std::string& name) -> std::unique_ptr<IEntity> {
+        return manager_.createEffect(name);
+    };
+    TScopedWorldServices scope(services);
+    std::unique_ptr<IEntity> entity = catalogue.createEntity("", "efectos");
+    auto* effect = dynamic_cast<TEfecto*>(entity.get());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_FALSE(effect->active);
+    EXPECT_FLOAT_EQ(effect->getLifeLeft(), 2.0f);
+    effect->position = Vec3(1, 2, 3);
+    effect->updateWorldMatrix();
+    effect->activate();
+    entity->update(0.1f);
+    ASSERT_EQ(particles(), 1u);
+    EXPECT_EQ(cache_.get("chispa.xml")->particles()[0].startPosition, Vec3(1, 2, 3));
+    EXPECT_EQ(manager_.liveCount(), 0u) << "the caller owns it, not the manager";
 }

@@ -38,6 +38,8 @@ bool generateCharacter(COutput& out);
 bool generateCharacters(COutput& out, std::vector<MeshSummary>& models);
 void generateMeshes(COutput& out, std::vector<MeshSummary>& meshes);
 void generateGroundMarker(COutput& out, std::vector<MeshSummary>& meshes);
+// The train's pieces and paths and the railway stretch it breaks.
+void generateTrain(COutput& out, std::vector<MeshSummary>& meshes);
 void writeBoundingSpheres(COutput& out, const std::vector<MeshSummary>& meshes);
 // One PNG of every preview the parts registered.
 bool writeContactSheet(const COutput& out, const std::string& path, const CFont& font);

@@ -35,6 +35,12 @@ constexpr float kClimbEndZ = 255.0f;
 constexpr float kRailX = 26.0f;
 constexpr float kRailStartZ = -100.0f, kRailEndZ = 250.0f;
 constexpr float kRailGauge = 1.5f;
+// The train runs north from the meadow and stops with its coal wagon over
+// the stretch of railway its explosion breaks (a separate mesh, left out of
+// the railway's own).
+constexpr float kTrainStartZ = -60.0f, kTrainStopZ = 135.0f;
+constexpr float kWagonGap = 7.5f;  // locomotive's middle to the wagon's
+constexpr float kRailBreakStartZ = 116.0f, kRailBreakEndZ = 136.0f;
 
 // Boss arena: the plateau the boss fight hard-codes.
 constexpr float kBossX = -4.5f;

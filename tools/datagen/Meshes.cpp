@@ -397,13 +397,21 @@ void railway(COutput& out, std::vector<MeshSummary>& meshes) {
     using namespace level0;
     CMeshBuild b;
     const float step = 0.8f;
+    // The stretch the train's explosion breaks is a mesh of its own.
+    auto inBreak = [](float z) { return z >= kRailBreakStartZ && z < kRailBreakEndZ; };
     for (float z = kRailStartZ; z < kRailEndZ; z += step) {
+        if (inBreak(z)) {
+            continue;
+        }
         const float y = groundHeight(kRailX, z);
         b.box({kRailX - 1.3f, y, z - 0.12f}, {kRailX + 1.3f, y + 0.15f, z + 0.12f}, 1.0f, true);
     }
     b.endRange();
     const float seg = 4.0f;
     for (float z = kRailStartZ; z < kRailEndZ; z += seg) {
+        if (inBreak(z)) {
+            continue;
+        }
         const float z1 = std::min(kRailEndZ, z + seg);
         const float y0 = groundHeight(kRailX, z) + 0.15f, y1 = groundHeight(kRailX, z1) + 0.15f;
         for (float side : {-1.0f, 1.0f}) {
