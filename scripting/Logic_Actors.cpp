@@ -73,7 +73,7 @@ void ring(CLogic& logic, const Vec3& centre, float radius, bool show) {
         const std::string tag = ringTag(i);
         effects->createTaggedEffect(tag, TOvni::kBeamEffect, centre + radius * d);
         if (show) {
-            effects->showTaggedEffect(tag);
+            effects->showTaggedEffectNoPath(tag);
         }
     }
 }
