@@ -192,6 +192,10 @@ void CApp::shutDown() {
     g_game.audio.shutdown();
     g_audioBackend.reset();
     g_game.logic.shutdown();
+    // The actors hold render items and effects: they go while the caches
+    // and the device they use still exist.
+    g_actorManager.killAll();
+    g_actorManager.destroyMenuBarrel();
     g_renderer.release();
     g_game.particleCores.clear();
     g_game.effects.clear();

@@ -74,6 +74,9 @@ TLight* CGameLogicWorld::shadowLight() {
 CEffectManager* CGameLogicWorld::effectManager() {
     return &g_entityManager.effects;
 }
+CActorManager* CGameLogicWorld::actorManager() {
+    return &g_actorManager;
+}
 CCartelManager* CGameLogicWorld::cartelManager() {
     return &g_entityManager.carteles;
 }
@@ -92,9 +95,12 @@ void CGameLogicWorld::resetTint() {
 IEntity* CGameLogicWorld::findAlien(int group, int index) {
     return g_enemyManager.findAlien(group, index);
 }
-IEntity* CGameLogicWorld::findActor(const std::string&, int, int) {
-    // STAND-IN: no cow or saucer exists before the actor manager is built.
-    return nullptr;
+IEntity* CGameLogicWorld::findActor(const std::string& name, int group, int index) {
+    if (group < 0 || index < 0) {
+        return nullptr;
+    }
+    return g_actorManager.getActor(name, static_cast<unsigned>(group),
+                                   static_cast<unsigned>(index));
 }
 Vec3 CGameLogicWorld::playerPosition() {
     return g_player.position;

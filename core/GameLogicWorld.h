@@ -29,6 +29,7 @@ public:
     CCameraManager* cameraManager() override;
     TLight* shadowLight() override;
     CEffectManager* effectManager() override;
+    CActorManager* actorManager() override;
     CCartelManager* cartelManager() override;
     CGrassManager* grassManager() override;
     XMLAudio* audio() override;

@@ -169,6 +169,22 @@ void CGameSystems::loadPlayer(const std::string& file) {
     // STAND-IN: no explosion or ground-marker manager yet; a landing stick
     // shows its smoke.
     g_enemyManager.setServices(enemies);
+
+    // The cows, saucers and menu barrel load with the player: their tuning
+    // is fixed for the whole run.
+    TActorServices actors;
+    actors.collisionWorld = &g_game.collisionWorld;
+    actors.forgetEntity = [](IEntity* entity) { g_cameraManager.forgetEntity(entity); };
+    actors.createEffect = [](const std::string& name) {
+        return g_entityManager.effects.createEffect(name);
+    };
+    actors.playSound = [](const std::string& name, bool restart) {
+        g_game.audio.playSound(name, restart);
+    };
+    actors.updateTrackers = [](float dt) { g_entityManager.trackers.update(dt); };
+    actors.effectStep = [] { return g_timeScaler.getEffectStep(); };
+    g_actorManager.setServices(actors);
+    g_actorManager.loadParameters("./data/xml/");
 }
 void CGameSystems::initCameraManager() {
     g_cameraManager.init(&g_cameraHost, &g_player, &g_light);

@@ -6,6 +6,7 @@
 // start-up (CApp) initialises them explicitly and shuts them down in reverse
 // while the GL context and the audio device still exist.
 
+#include "characters/ActorManager.h"
 #include "characters/EnemyManager.h"
 #include "characters/EntityPlayer.h"
 #include "characters/XMLTiposIA.h"
@@ -54,7 +55,7 @@ extern CInput g_input;
 extern CTimeScaler g_timeScaler;
 extern TEntityPlayer g_player;
 extern CEnemyManager g_enemyManager;
-extern standin::CActorManager g_actorManager;
+extern CActorManager g_actorManager;
 extern CScene g_scene;
 extern XMLTiposIA g_tiposIA;
 extern CCameraManager g_cameraManager;

@@ -1,5 +1,7 @@
 #include "frontend/GameFrontendServices.h"
 
+#include "characters/BarrilMenu.h"
+#include "characters/Clementina.h"
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "world/Efecto.h"
@@ -36,15 +38,43 @@ public:
     void requestQuit() override { g_game.quit = true; }
     bool isQuitRequested() const override { return g_game.quit; }
 
-    // STAND-IN: the actor manager keeps only the cow index; there are no
-    // menu cows or barrel to light or to place the ring over yet.
     void selectFirstMenuCow() override { g_actorManager.selectFirstMenuCow(); }
     void selectNextMenuCow() override { g_actorManager.selectNextMenuCow(); }
     void selectPreviousMenuCow() override { g_actorManager.selectPreviousMenuCow(); }
-    void setSelectedMenuCowLit(bool) override {}
-    bool getSelectedMenuCow(Vec3&, float&) const override { return false; }
-    void setMenuBarrelLit(bool) override {}
-    bool getMenuBarrelPosition(Vec3&) const override { return false; }
+    void setSelectedMenuCowLit(bool lit) override {
+        if (TClementina* cow = g_actorManager.getSelectedMenuCow()) {
+            cow->setHighlight(lit);
+        }
+    }
+    bool getSelectedMenuCow(Vec3& position, float& yaw) const override {
+        const TClementina* cow = g_actorManager.getSelectedMenuCow();
+        if (cow == nullptr) {
+            return false;
+        }
+        position = cow->position;
+        yaw = cow->yaw;
+        return true;
+    }
+    // Lighting the barrel is what selects it: it moves into its selected
+    // pose while lit and back to rest when dimmed.
+    void setMenuBarrelLit(bool lit) override {
+        if (barril_menu* barrel = g_actorManager.getMenuBarrel()) {
+            barrel->setHighlight(lit);
+            if (lit) {
+                barrel->select();
+            } else {
+                barrel->deselect();
+            }
+        }
+    }
+    bool getMenuBarrelPosition(Vec3& position) const override {
+        const barril_menu* barrel = g_actorManager.getMenuBarrel();
+        if (barrel == nullptr) {
+            return false;
+        }
+        position = barrel->position;
+        return true;
+    }
 
     // An effect file that cannot be read still gives an effect (one that
     // emits nothing), so the ring never holds a null.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class CActorManager;
 class CCameraManager;
 class CCartelManager;
 class CCollisionWorld;
@@ -75,6 +76,8 @@ public:
     virtual CCartelManager* cartelManager() = 0;
     virtual CGrassManager* grassManager() = 0;
     virtual XMLAudio* audio() = 0;
+    // The cows, saucers and menu barrel the actor functions create and steer.
+    virtual CActorManager* actorManager() = 0;
     // The renderer's screen tint, in bytes.
     virtual void setTint(std::uint8_t r, std::uint8_t g, std::uint8_t b) = 0;
     virtual void resetTint() = 0;

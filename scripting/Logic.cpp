@@ -235,6 +235,7 @@ void CLogic::registerAll() {
     registerTriggerFunctions(all);
     registerCameraFunctions(all);
     registerWorldFunctions(all);
+    registerActorFunctions(all);
     registerEnemyFunctions(all);
     registerSpawnFunctions(all);
     registerTrainFunctions(all);

@@ -78,6 +78,7 @@ void registerQueueFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerTriggerFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerCameraFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerWorldFunctions(std::vector<ScriptFunctionDesc>& out);
+void registerActorFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerEnemyFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerSpawnFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerTrainFunctions(std::vector<ScriptFunctionDesc>& out);

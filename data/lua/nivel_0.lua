@@ -17,12 +17,17 @@ function TAREAS_INICIO_JUEGO()
     reset_zf()
     reset_dcamera()
     poner_musica("pradera")
+    -- The herd grazes along the road's start, each cow on its own loop.
+    instanciarVaca("6 0 -4 0", 0, 0, "6 0 -4", "10 0 -8", "6 0 -12")
+    instanciarVaca("-6 0 -6 90", 0, 1, "-6 0 -6", "-10 0 -10")
+    instanciarVaca("-2 0 -14 180", 0, 2)
     -- Recorded after the music, so a restore of the start plays it again.
     nuevoCheckpoint(0)
 end
 
 -- The main menu's view of the plaza: from the north-east, over the road's
 -- start, down on the player at the origin.
+-- The main menu's view, when a new game starts.
 function camara_del_inicio_1()
     activateFixedCamera("9 3.5 11", "0 1 0", true, 0)
 end
@@ -45,6 +50,19 @@ function TAREAS_EXPLOSION_TREN()
 end
 
 function brothers_shoot()
+end
+
+-- Box 4: the player held in the plaza while the main menu shows. The four
+-- menu cows (group 1, slots 0 to 3: the entries new game, instructions,
+-- options and exit) and the barrel (credits) stand in a row across the
+-- menu's view behind the player (who stands in the gap between the second
+-- cow and the barrel), facing the camera.
+function onFirstEnterVol0_4()
+    instanciarVacaMenu("-5.12 0 -2.73 17", 1, 0)
+    instanciarVacaMenu("-3.21 0 -3.32 17", 1, 1)
+    instanciarBarrilMenu("0.61 0 -4.48 17")
+    instanciarVacaMenu("2.52 0 -5.07 17", 1, 2)
+    instanciarVacaMenu("4.44 0 -5.65 17", 1, 3)
 end
 
 -- Box 1: leaving the plaza.

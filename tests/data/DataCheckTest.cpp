@@ -4,6 +4,10 @@
 // with the game's own loaders, and the generator is deterministic.
 
 #include "characters/AITypeNames.h"
+#include "characters/ActorManager.h"
+#include "characters/BarrilMenu.h"
+#include "characters/Clementina.h"
+#include "characters/Ovni.h"
 #include "characters/EntityPlayer.h"
 #include "characters/XMLBarrilMenu.h"
 #include "characters/XMLBoss.h"
@@ -187,6 +191,11 @@ std::vector<Required> requiredFiles() {
         {"explosion definitions", "xml/explosiones.xml"},
         {"tracker definitions", "xml/trackers.xml"},
         {"lying barrel smoke", std::string("xml/particulas/") + CBarril::kSmoke},
+        {"saucer beam column", std::string("xml/particulas/") + TOvni::kBeamEffect},
+        {"saucer smoke", std::string("xml/particulas/") + TOvni::kSmokeEffect},
+        {"actor tuning", std::string("xml/") + XMLVacas::kFileName},
+        {"actor tuning", std::string("xml/") + XMLOvnis::kFileName},
+        {"actor tuning", std::string("xml/") + XMLBarrilMenu::kFileName},
         {"bounding spheres", "xml/bounding_spheres.xml"},
         {"object catalogue", "xml/inventario.xml"},
         {"songs named in audio.xml", "audio/music/menu.wav"},
@@ -546,6 +555,31 @@ TEST(DataCheckTest, LogicXmlNamesScriptsThatExistAndCompile) {
     LoadedScripts scripts;
     for (const char* name : kScriptFunctionsTheGameCalls) {
         EXPECT_TRUE(scripts.logic.isFunctionDefined(name)) << name;
+    }
+}
+
+// The menu plaza's script places the four menu cows in group 1, slots 0 to
+// 3 (the menu walks exactly those), and the barrel; a new game places the
+// herd. Every place the scripts give is well formed (a bad one only warns).
+TEST(DataCheckTest, ScriptsPlaceTheMenuCowsTheBarrelAndTheHerd) {
+    LoadedScripts scripts;
+    CActorManager actors;
+    scripts.world.actorMgr = &actors;
+    CLogCapture log;
+    scripts.logic.callFunction("onFirstEnterVol0_4");
+    ASSERT_GE(actors.cowGroupCount(), 2u);
+    EXPECT_EQ(actors.cowSlotCount(1), 4u);
+    for (unsigned i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(actors.hasCow(1, i));
+        EXPECT_EQ(actors.getCow(1, i)->getKind(), kCowMenu);
+    }
+    EXPECT_NE(actors.getMenuBarrel(), nullptr);
+    scripts.logic.callFunction("TAREAS_INICIO_JUEGO");
+    EXPECT_TRUE(actors.hasCow(0, 0));
+    EXPECT_EQ(actors.getCow(0, 0)->getKind(), kCowHerd);
+    for (const LogRecord& r : log.records()) {
+        EXPECT_LT(r.level, LogLevel::Warning) << r.text;
     }
 }
 

@@ -67,6 +67,7 @@ public:
     CCartelManager* signs = nullptr;
     CGrassManager* grass = nullptr;
     XMLAudio* sound = nullptr;
+    CActorManager* actorMgr = nullptr;
     // Aliens by (group, index); cows and saucers by (name, group, index).
     std::map<std::pair<int, int>, IEntity*> aliens;
     std::map<std::tuple<std::string, int, int>, IEntity*> actors;
@@ -81,6 +82,7 @@ public:
     CCartelManager* cartelManager() override { return signs; }
     CGrassManager* grassManager() override { return grass; }
     XMLAudio* audio() override { return sound; }
+    CActorManager* actorManager() override { return actorMgr; }
     void setTint(std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
         calls.push_back("tint " + std::to_string(r) + " " + std::to_string(g) + " " +
                         std::to_string(b));

@@ -1,0 +1,203 @@
+// The actor manager: slot addressing, group growth, removal while its own
+// update runs (a cow carried off by the saucer that holds it), kills, the
+// menu-cow selection and the parameter files.
+
+#include "characters/ActorManager.h"
+#include "tests/characters/ActorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class ActorManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { manager.setServices(recordingActorServices(record)); }
+
+    // Runs the manager until no saucer is left or the frames run out;
+    // returns the frames run.
+    int runUntilNoUfos(int frames, float dt) {
+        for (int f = 1; f <= frames; ++f) {
+            manager.update(dt);
+            bool any = false;
+            for (unsigned g = 0; g < manager.ufoGroupCount(); ++g) {
+                for (unsigned i = 0; i < manager.ufoSlotCount(g); ++i) {
+                    any = any || manager.hasUfo(g, i);
+                }
+            }
+            if (!any) {
+                return f;
+            }
+        }
+        return frames;
+    }
+
+    ActorRecord record;
+    CActorManager manager;
+};
+
+TEST_F(ActorManagerTest, SaucerCarryingItsCowAwayRemovesBothDuringTheUpdate) {
+    // Two saucers in one group, each with a cow below it: both finish in the
+    // same update, and the second must not be touched after the first went.
+    TUfoParams fast;
+    fast.speed = 2.0f;
+    fast.verticalSpeed = 20.0f;
+    fast.hoverTime = 0.1f;
+    manager.setUfoParams(fast, TStateTable());
+    TCowParams cows;
+    cows.liftSpeed = 50.0f;
+    manager.setCowParams(cows, cowTable());
+    manager.createCows(Vec3(0.0f), 0.0f, 0, 0, {});
+    manager.createCows(Vec3(10.0f, 0.0f, 0.0f), 0.0f, 0, 1, {});
+    manager.createUfos(Vec3(0.0f, 6.0f, 0.0f), 0.0f, 6.0f, 3, 0, 0, 0, {}, false, false);
+    manager.createUfos(Vec3(10.0f, 6.0f, 0.0f), 0.0f, 6.0f, 3, 1, 0, 1, {}, false, false);
+    const IEntity* ufo0 = manager.getActor("ovni", 3, 0);
+    const IEntity* cow0 = manager.getActor("vaca", 0, 0);
+    manager.activateUfo(3, 0);
+    manager.activateUfo(3, 1);
+
+    const int frames = runUntilNoUfos(2000, 0.05f);
+    EXPECT_LT(frames, 2000) << "the saucers never left";
+    EXPECT_EQ(manager.ufoGroupCount(), 4u) << "groups 0 to 2 were made for group 3";
+    EXPECT_EQ(manager.ufoSlotCount(3), 0u) << "a group left with no saucer gives up its slots";
+    for (int f = 0; f < 3; ++f) {
+        manager.update(0.05f);
+    }
+    EXPECT_FALSE(manager.hasCow(0, 0)) << "the released cow removes itself";
+    EXPECT_FALSE(manager.hasCow(0, 1));
+    EXPECT_EQ(manager.cowSlotCount(0), 2u) << "cow slots stay, empty";
+    EXPECT_EQ(std::count(record.forgotten.begin(), record.forgotten.end(), ufo0), 1);
+    EXPECT_EQ(std::count(record.forgotten.begin(), record.forgotten.end(), cow0), 1);
+    EXPECT_EQ(record.forgotten.size(), 4u);
+    EXPECT_EQ(std::count(record.sounds.begin(), record.sounds.end(), "muu"), 2);
+}
+
+TEST_F(ActorManagerTest, KilledCowIsForgottenByTheSaucerLiftingIt) {
+    manager.setCowParams(TCowParams(), cowTable());
+    manager.createCows(Vec3(0.0f), 0.0f, 0, 0, {});
+    manager.createUfos(Vec3(0.0f, 10.0f, 0.0f), 0.0f, 10.0f, 0, 0, 0, 0, {}, false, false);
+    manager.activateUfo(0, 0);
+    for (int f = 0; f < 5; ++f) {
+        manager.update(0.05f);
+    }
+    TOvni* ufo = manager.getUfo(0, 0);
+    ASSERT_NE(ufo, nullptr);
+    ASSERT_EQ(ufo->state, kUfoLifting);
+    manager.killCow(0, 0);
+    EXPECT_EQ(ufo->getCow(), nullptr);
+    // Without its cow the saucer leaves; nothing reads the deleted cow.
+    for (int f = 0; f < 3; ++f) {
+        manager.update(0.05f);
+    }
+    EXPECT_FALSE(manager.hasUfo(0, 0));
+}
+
+TEST_F(ActorManagerTest, AddressingOutsideTheListsDoesNothing) {
+    manager.createCows(Vec3(0.0f), 0.0f, 1, 2, {});
+    struct Row {
+        const char* fault;
+        const char* type;
+        unsigned group;
+        unsigned index;
+        bool found;
+    };
+    const Row rows[] = {
+        {"the cow itself", "vaca", 1, 2, true},
+        {"a group past the list", "vaca", 5, 0, false},
+        {"an empty slot of a made group", "vaca", 1, 0, false},
+        {"an empty group made by growth", "vaca", 0, 0, false},
+        {"a slot past the group", "vaca", 1, 3, false},
+        {"-1 as an unsigned group", "vaca", static_cast<unsigned>(-1), 0, false},
+        {"any other name is a saucer", "ovni", 1, 2, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        EXPECT_EQ(manager.getActor(r.type, r.group, r.index) != nullptr, r.found);
+        // Steering an absent actor is ignored.
+        manager.killUfo(r.group, r.index);
+        manager.markUfoOffScene(r.group, r.index);
+        manager.activateUfoWith(r.group, r.index, 1, 2.0f);
+        manager.setUfoVerticalSpeed(r.group, r.index, 3.0f);
+    }
+    EXPECT_EQ(manager.cowGroupCount(), 2u);
+    EXPECT_EQ(manager.cowSlotCount(1), 3u);
+}
+
+TEST_F(ActorManagerTest, KillAllUfosLeavesNoGroupsAndGrowthStartsOver) {
+    manager.createUfos(Vec3(0.0f), 0.0f, 0.0f, 0, 0, -1, -1, {}, false, false);
+    manager.createUfos(Vec3(0.0f), 0.0f, 0.0f, 1, 3, -1, -1, {}, false, false);
+    manager.killAllUfos();
+    EXPECT_EQ(manager.ufoGroupCount(), 0u);
+    EXPECT_EQ(record.forgotten.size(), 2u);
+    manager.createUfos(Vec3(0.0f), 0.0f, 0.0f, 2, 0, -1, -1, {}, false, false);
+    EXPECT_EQ(manager.ufoGroupCount(), 3u);
+    EXPECT_EQ(manager.ufoSlotCount(0), 0u);
+    EXPECT_TRUE(manager.hasUfo(2, 0));
+}
+
+TEST_F(ActorManagerTest, KillAllLeavesTheBarrelAndTheSelection) {
+    manager.createMenuCows(Vec3(0.0f), 0.0f, 1, 0);
+    manager.createMenuBarrel(Vec3(1.0f, 0.0f, 2.0f), 0.0f);
+    manager.selectFirstMenuCow();
+    manager.killAll();
+    EXPECT_EQ(manager.cowGroupCount(), 0u);
+    EXPECT_NE(manager.getMenuBarrel(), nullptr);
+    EXPECT_EQ(manager.getSelectedMenuCowIndex(), 0);
+    EXPECT_EQ(manager.getSelectedMenuCow(), nullptr) << "no cow to hand out";
+    manager.destroyMenuBarrel();
+    EXPECT_EQ(manager.getMenuBarrel(), nullptr);
+}
+
+TEST_F(ActorManagerTest, ReplacingAnActorInItsSlotRemovesTheFirst) {
+    manager.createCows(Vec3(0.0f), 0.0f, 0, 0, {});
+    const IEntity* first = manager.getActor("vaca", 0, 0);
+    manager.createBossCows(Vec3(0.0f), 0.0f, 0, 0);
+    EXPECT_NE(manager.getActor("vaca", 0, 0), first);
+    ASSERT_EQ(record.forgotten.size(), 1u);
+    EXPECT_EQ(record.forgotten[0], first);
+}
+
+TEST_F(ActorManagerTest, MenuCowSelectionStaysInsideTheFourCows) {
+    for (unsigned i = 0; i < 4; ++i) {
+        manager.createMenuCows(Vec3(static_cast<float>(i), 0.0f, 0.0f), 0.0f, 1, i);
+    }
+    const auto selected = [this]() {
+        std::vector<bool> s;
+        for (unsigned i = 0; i < 4; ++i) {
+            s.push_back(static_cast<TClementina_menu*>(manager.getCow(1, i))->isSelected());
+        }
+        return s;
+    };
+    manager.selectNextMenuCow();
+    EXPECT_EQ(manager.getSelectedMenuCowIndex(), -1) << "next before first does nothing";
+    manager.selectPreviousMenuCow();
+    EXPECT_EQ(manager.getSelectedMenuCowIndex(), -1);
+    manager.selectFirstMenuCow();
+    EXPECT_EQ(selected(), (std::vector<bool>{true, false, false, false}));
+    manager.selectPreviousMenuCow();
+    EXPECT_EQ(manager.getSelectedMenuCowIndex(), 0) << "previous at 0 does nothing";
+    for (int n = 0; n < 5; ++n) {
+        manager.selectNextMenuCow();
+    }
+    EXPECT_EQ(manager.getSelectedMenuCowIndex(), 3) << "next stops at the fourth cow";
+    EXPECT_EQ(selected(), (std::vector<bool>{false, false, false, true}));
+    manager.selectPreviousMenuCow();
+    EXPECT_EQ(selected(), (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(manager.getSelectedMenuCow(), manager.getCow(1, 2));
+}
+
+TEST_F(ActorManagerTest, ParameterFilesFillTheTuningAndMissingOnesKeepDefaults) {
+    EXPECT_TRUE(manager.loadParameters(std::string(DROVANTA_SOURCE_DIR) + "/data/xml/"));
+    EXPECT_EQ(manager.getCowParams().speed, 0.75f);
+    EXPECT_FLOAT_EQ(manager.getCowParams().grazeMax, 446.0f / 30.0f);
+    EXPECT_EQ(manager.getUfoParams().hoverTime, 1.5f);
+    manager.createMenuCows(Vec3(0.0f), 0.0f, 1, 0);
+    EXPECT_EQ(manager.getCow(1, 0)->stateName(4), "CAUGHT");
+
+    CActorManager empty;
+    EXPECT_FALSE(empty.loadParameters("/nonexistent/"));
+    EXPECT_EQ(empty.getUfoParams().speed, 2.0f);
+}
+
+}  // namespace
