@@ -63,6 +63,9 @@ function onFirstEnterVol0_4()
     instanciarBarrilMenu("0.61 0 -4.48 17")
     instanciarVacaMenu("2.52 0 -5.07 17", 1, 2)
     instanciarVacaMenu("4.44 0 -5.65 17", 1, 3)
+    -- The menu's view: from the plaza's south side over the player, on the
+    -- row of cows and the barrel.
+    activateFixedCamera("1.5 3.2 7.5", "-0.2 0.9 -4", true, 0)
 end
 
 -- Box 1: leaving the plaza.

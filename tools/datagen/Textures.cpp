@@ -347,6 +347,10 @@ void levelTextures(COutput& out) {
         return mix(c, rgb(120, 115, 105), fractalNoise(u * 16, v * 16, 16, 2, 72) * 0.3f);
     });
     saveDds(out, "nivel_0/plaza.dds", paving, DdsFormat::kDxt1);
+    // The plaza lies open to the sun like the terrain round it: the same
+    // light level as the terrain's lightmap on flat ground, so the pale
+    // paving does not burn out under the sun and the glow.
+    saveDds(out, "nivel_0/plaza_lm.dds", flat(8, rgb(135, 135, 135)), DdsFormat::kBgra);
 
     const CImage rock = tiled(256, [](float u, float v) {
         const float n = fractalNoise(u * 4, v * 4, 4, 5, 81);
