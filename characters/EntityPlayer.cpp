@@ -1,5 +1,7 @@
 #include "characters/EntityPlayer.h"
 
+#include "characters/AITypeNames.h"
+#include "characters/IIAAlien.h"
 #include "core/DebugText.h"
 #include "core/Input.h"
 #include "core/Log.h"
@@ -699,7 +701,8 @@ void TEntityPlayer::applyMeleeHits(CObjeto_colision* volume, bool active, bool i
                 if (randomInt(0, 4) > 1) {
                     hitCharacter(body);
                 } else if (owner != nullptr &&
-                           owner->receiveDamage(static_cast<int>(currentDamage)) <= 0) {
+                           (owner->receiveDamage(static_cast<int>(currentDamage)) <= 0 ||
+                            strongBlowOnJimbo(owner))) {
                     addBullet();
                 }
             } else if (!ownerUntouchable) {
@@ -717,9 +720,14 @@ void TEntityPlayer::hitCharacter(CObjeto_colision* body) {
         return;
     }
     const Vec3 source = position;
-    if (owner->hit(static_cast<int>(currentDamage), &source) <= 0) {
+    if (owner->hit(static_cast<int>(currentDamage), &source) <= 0 || strongBlowOnJimbo(owner)) {
         addBullet();
     }
+}
+
+bool TEntityPlayer::strongBlowOnJimbo(const IEntity3D* owner) const {
+    const auto* alien = dynamic_cast<const IIAAlien*>(owner);
+    return alien != nullptr && alien->aiTypeName == kAITypeJimbo && currentDamage > 10.0f;
 }
 
 void TEntityPlayer::updateStampede() {

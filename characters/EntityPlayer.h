@@ -195,6 +195,8 @@ public:
     void bufferAttackInput();
     void applyMeleeHits(CObjeto_colision* volume, bool active, bool isWeapon);
     void hitCharacter(CObjeto_colision* body);
+    // A blow stronger than 10 that leaves a "jimbo" alive still earns a bullet.
+    bool strongBlowOnJimbo(const IEntity3D* owner) const;
     void faceNearestEnemy();
     // True when the feet are locked at time t of the move.
     bool updateFeetLock(float t, bool lockedAtStart, float ini1, float fin1, float ini2,

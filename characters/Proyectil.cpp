@@ -31,7 +31,9 @@ void TProyectil::update(float dt) {
         moveForward(dt * kSpeed);
         sphere->setPosition(position.x, position.y, position.z);
         TEntityPlayer* player = manager != nullptr ? manager->services().player : nullptr;
-        CObjeto_colision* target = player != nullptr ? player->bodyHitVolume.get() : nullptr;
+        // The body the player's update keeps under its feet; its larger
+        // hit volumes are only placed when the player's attacks need them.
+        CObjeto_colision* target = player != nullptr ? player->getBodyObject() : nullptr;
         Vec3 point(0.0f);
         if (target != nullptr && target->getObject() != nullptr && sphere->getObject() != nullptr &&
             DT_GetCommonPoint(target->getObject(), sphere->getObject(), point)) {

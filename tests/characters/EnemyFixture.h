@@ -11,6 +11,7 @@
 #include "characters/XMLPlayer.h"
 #include "characters/XMLTiposIA.h"
 #include "core/Random.h"
+#include "world/Objeto_colision_LOD.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ struct EnemyFixture {
         player.life = 100;
         player.block = 40;
         player.state = kPlayerIdle;
+        player.initFromCatalogue("", "");  // the body that shots test
         movePlayer(Vec3(0.0f, 0.0f, 50.0f));
 
         TEnemyServices services;
@@ -77,6 +79,10 @@ struct EnemyFixture {
         player.yaw = yaw;
         player.updateWorldMatrix();
         player.createHitVolumes();  // placed where the player stands now
+        if (player.bodyCollision != nullptr) {  // as the player's update places it
+            player.bodyCollision->setPosition(
+                at.x, at.y + player.bodyCollision->getSizeY() * 0.5f, at.z);
+        }
     }
 
     bool wasForgotten(const IEntity* entity) const {

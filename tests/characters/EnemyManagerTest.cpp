@@ -310,6 +310,35 @@ TEST(EnemyManagerTest, ShotStrikesThePlayerByTheGuardRule) {
     }
 }
 
+struct WalkedAwayCase {
+    const char* fault;
+    float shotX;  // the shot flies along +z at this x
+    int lifeAfter;
+};
+const WalkedAwayCase kWalkedAwayCases[] = {
+    {"a shot through where the player stood when its volumes were made misses", 0.0f, 100},
+    {"a shot through where the player stands now hurts", 20.0f, 90},
+};
+
+// The player's volumes are made once, where it stood then; a shot must test
+// the body that the player's update keeps under its feet.
+TEST(EnemyManagerTest, ShotTestsThePlayerWhereItStandsNow) {
+    for (const WalkedAwayCase& c : kWalkedAwayCases) {
+        SCOPED_TRACE(c.fault);
+        EnemyFixture f;
+        f.movePlayer(Vec3(0.0f), 0.0f);
+        f.player.initFromCatalogue("", "");
+        f.player.position = Vec3(20.0f, 0.0f, 0.0f);
+        f.player.update(1.0f / 30.0f);  // places the body where the player now is
+        ASSERT_EQ(f.player.state, kPlayerIdle);
+        f.manager.createProjectile(Vec3(c.shotX, 1.0f, -2.0f), 0.0f, 10);
+        for (int i = 0; i < 30 && f.manager.getLiveProjectileCount() > 0; ++i) {
+            f.manager.update(1.0f / 30.0f);
+        }
+        EXPECT_EQ(f.player.life, c.lifeAfter);
+    }
+}
+
 TEST(EnemyManagerTest, ShotEndedWithAWrongIndexIsNotDeletedTwice) {
     EnemyFixture f;
     TProyectil* a = f.manager.createProjectile(Vec3(0.0f, 0.0f, -100.0f), 0.0f, 1);

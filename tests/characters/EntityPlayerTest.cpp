@@ -4,6 +4,7 @@
 // real input mapping; the collision world is the real one.
 
 #include "characters/EntityPlayer.h"
+#include "characters/IIAAlien.h"
 #include "core/DebugText.h"
 #include "core/Input.h"
 #include "core/MathHelpers.h"
@@ -698,6 +699,47 @@ TEST_F(EntityPlayerTest, DashIsInvulnerableAndFreesTheAttackSlotsAfterwards) {
         frame({});
     }
     EXPECT_EQ(player.takeAttackSlot(), 0);
+}
+
+// An alien of a given AI type whose hit leaves it with a set life.
+class TypedAlien : public IIAAlien {
+public:
+    TypedAlien(const std::string& aiType, int lifeAfter)
+        : IIAAlien(nullptr, 0, 0, aiType), lifeAfter_(lifeAfter) {}
+    int hit(int, const Vec3*) override { return lifeAfter_; }
+
+private:
+    int lifeAfter_;
+};
+
+// A blow that kills earns a bullet; one that leaves the alien alive earns
+// one only on the "jimbo" type and only when it is stronger than 10.
+TEST(EntityPlayerBareTest, MeleeBlowEarnsBulletsByKillOrOnAStrongBlowToJimbo) {
+    struct Row {
+        const char* fault;
+        const char* aiType;
+        float damage;
+        int lifeAfter;
+        int bullets;
+    };
+    const Row rows[] = {
+        {"a strong blow that leaves a jimbo alive earns a bullet", "jimbo", 20.0f, 50, 1},
+        {"a blow of exactly 10 to a jimbo earns nothing", "jimbo", 10.0f, 50, 0},
+        {"a strong blow that leaves another type alive earns nothing", "melee", 20.0f, 50, 0},
+        {"a kill earns one bullet, not two, on a jimbo", "jimbo", 20.0f, 0, 1},
+        {"a kill of another type earns one bullet", "melee", 5.0f, -3, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        TEntityPlayer player;
+        player.maxBullets = 6;
+        player.currentDamage = r.damage;
+        TypedAlien alien(r.aiType, r.lifeAfter);
+        alien.initFromCatalogue("", "");
+        ASSERT_NE(alien.bodyCollision, nullptr);
+        player.hitCharacter(alien.bodyCollision.get());
+        EXPECT_EQ(player.bullets, r.bullets);
+    }
 }
 
 TEST(EntityPlayerBareTest, AttackSlotCallsWithoutAPoolDoNothing) {
