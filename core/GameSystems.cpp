@@ -275,6 +275,11 @@ void CGameSystems::loadScene(const std::string& file) {
     g_cameraManager.setFixed(desc.viewEye, desc.viewTarget, true, 0.5f);
 }
 void CGameSystems::loadTriggers(const std::string& file) {
+    // The test view stands in for the level's scenery: the level's boxes
+    // (which place the menu's actors and camera) stay out of it.
+    if (g_debugSwitches.testView) {
+        return;
+    }
     g_game.logic.loadTriggers(g_game.nivel.getPath(), file);
 }
 void CGameSystems::callScriptFunction(const std::string& name) {

@@ -110,9 +110,11 @@ TEST(MenuFrameTest, ShowsTheLevelsScenery) {
     ASSERT_EQ(image.height, 768);
     const int half = image.height / 2;
 
-    // The near half is the plaza's light paving: warm, bright, not green.
+    // The near half is the plaza's paving: warm grey stone, neither green,
+    // blue, black nor burnt out to white.
     const double paving = share(image, half, image.height, [](const Rgb& c) {
-        return c.r > 150 && c.g > 120 && c.b < c.r - 10 && c.g < c.r + 10;
+        return c.r > 60 && c.r < 220 && c.b <= c.r && c.g <= c.r + 5 && c.r - c.g < 25 &&
+               c.g + 10 >= c.b;
     });
     EXPECT_GT(paving, 0.5) << "no plaza in the lower half";
 
