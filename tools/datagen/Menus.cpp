@@ -339,8 +339,13 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     art.saveText(otros + "continue_txt.dds",
                  [&](const CMenuArt& a) { return a.caption("Continue?", 36.0f, kCream); });
 
-    art.savePanel(inst + "instmenu_bg_001.dds", 420, 560);
-    art.savePanel(inst + "instmenu_bg_002.dds", 420, 560);
+    // The halves differ: the instructions page hangs its logo and heading
+    // left of the left half's edge, a full left-half width plus half the right
+    // one left of the screen's centre, so the right half is the narrow one;
+    // the credits page (which shares these halves) keeps its column inside the
+    // wide left half, between 0.44 of its width left of centre and the divide.
+    art.savePanel(inst + "instmenu_bg_001.dds", 480, 560);
+    art.savePanel(inst + "instmenu_bg_002.dds", 240, 560);
     art.saveText(inst + "instmenu_logo.dds",
                  [&](const CMenuArt& a) { return a.caption("INSTRUCTIONS", 44.0f, kGold); });
     art.saveText(inst + "instmenu_howtoplay_txt.dds",
@@ -391,11 +396,17 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
             16.0f);
     });
 
-    art.saveText(cred + "credmenu_logo.dds",
-                 [&](const CMenuArt& a) { return a.caption("CREDITS", 44.0f, kGold); });
-    art.saveText(cred + "credmenu_qel.dds", [&](const CMenuArt& a) {
-        return a.caption("a Drovanta production", 20.0f, kCream);
-    });
+    // The credits column is placed by top-left corners and stepped by a share
+    // of each sprite's height, so every item keeps its picture in that corner:
+    // the names then line up under their headings and the clear lower part of
+    // a heading's canvas is what the short steps overlap.
+    art.saveText(
+        cred + "credmenu_logo.dds",
+        [&](const CMenuArt& a) { return a.caption("CREDITS", 44.0f, kGold); }, true);
+    art.saveText(
+        cred + "credmenu_qel.dds",
+        [&](const CMenuArt& a) { return a.caption("a Drovanta production", 20.0f, kCream); },
+        true);
     const struct {
         const char* stem;
         const char* heading;
@@ -407,10 +418,13 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
         {"credmenu_media", "Media", {"the trailer team"}},
     };
     for (const auto& c : credits) {
-        art.saveText(cred + c.stem + "_txt.dds",
-                     [&](const CMenuArt& a) { return a.caption(c.heading, 24.0f, kGold); });
-        art.save(cred + c.stem + ".dds",
-                 [&](const CMenuArt& a) { return a.board(300, c.names, 16.0f); });
+        art.saveText(
+            cred + c.stem + "_txt.dds",
+            [&](const CMenuArt& a) { return a.caption(c.heading, 24.0f, kGold); }, true);
+        // Narrower than the room between the column and the divide.
+        art.save(
+            cred + c.stem + ".dds",
+            [&](const CMenuArt& a) { return a.board(256, c.names, 16.0f); }, true);
     }
 
     // Each half half a 1024-wide screen: the value column and the confirm hint
