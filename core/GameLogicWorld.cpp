@@ -128,3 +128,24 @@ CTren* CGameLogicWorld::train() {
 bool CGameLogicWorld::sceneHasTrain() {
     return g_scene.hasTrain();
 }
+
+TEntityPlayer* CGameLogicWorld::playerEntity() {
+    return &g_player;
+}
+void CGameLogicWorld::setInputEnabled(bool on) {
+    if (on) {
+        g_input.enable();
+    } else {
+        g_input.disable();
+    }
+}
+void CGameLogicWorld::setHudVisible(bool on) {
+    g_entityManager.hud.setVisible(on);
+}
+bool CGameLogicWorld::isTutorialOn() {
+    return g_game.config.getTutorial();
+}
+void CGameLogicWorld::openTutorialScreen(const std::string& name) {
+    g_tutorial.setName(name);
+    g_game.enterTutorial();
+}

@@ -45,6 +45,11 @@ public:
     void removeTemporaryCollision() override;
     CTren* train() override;
     bool sceneHasTrain() override;
+    TEntityPlayer* playerEntity() override;
+    void setInputEnabled(bool on) override;
+    void setHudVisible(bool on) override;
+    bool isTutorialOn() override;
+    void openTutorialScreen(const std::string& name) override;
 
 private:
     std::string checkpointSong_;

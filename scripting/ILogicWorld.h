@@ -15,6 +15,7 @@ class CGrassManager;
 class CObjeto_colision;
 class CTren;
 class IEntity;
+class TEntityPlayer;
 class TLight;
 class XMLAudio;
 
@@ -109,4 +110,15 @@ public:
     virtual CTren* train() { return nullptr; }
     // The level's scene switched the train on.
     virtual bool sceneHasTrain() { return false; }
+
+    // --- the player, input, HUD and tutorial screens ---
+    // The hero the scripts place, hide and lock; null: no player to drive.
+    virtual TEntityPlayer* playerEntity() { return nullptr; }
+    virtual void setInputEnabled(bool) {}
+    virtual void setHudVisible(bool) {}
+    // The configuration's tutorial flag.
+    virtual bool isTutorialOn() { return false; }
+    // Names the tutorial screen and opens it; it opens only while the game
+    // is being played, but the name is kept in any case.
+    virtual void openTutorialScreen(const std::string&) {}
 };

@@ -239,6 +239,7 @@ void CLogic::registerAll() {
     registerEnemyFunctions(all);
     registerSpawnFunctions(all);
     registerTrainFunctions(all);
+    registerPlayerFunctions(all);
     for (const ScriptFunctionDesc& desc : all) {
         registerFunction(desc);
     }

@@ -117,6 +117,18 @@ public:
     bool trainOn = false;
     CTren* train() override { return tren; }
     bool sceneHasTrain() override { return trainOn; }
+
+    // The player the scripts drive (null: none), the tutorial flag, and the
+    // input, HUD and tutorial-screen requests as calls.
+    TEntityPlayer* hero = nullptr;
+    bool tutorial = false;
+    TEntityPlayer* playerEntity() override { return hero; }
+    void setInputEnabled(bool on) override { calls.push_back(on ? "input.on" : "input.off"); }
+    void setHudVisible(bool on) override { calls.push_back(on ? "hud.show" : "hud.hide"); }
+    bool isTutorialOn() override { return tutorial; }
+    void openTutorialScreen(const std::string& name) override {
+        calls.push_back("tutorial " + name);
+    }
 };
 
 // What the scripts of a test did, in order: each test script reports
