@@ -3,6 +3,7 @@
 #include "platform/GLRenderDevice.h"
 #include "platform/RecordingRenderDevice.h"
 #include "platform/SDLWindow.h"
+#include "tests/render/GLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -541,16 +542,9 @@ TEST(EffectTest, ShippedEffectParsesAndHasWhatTheGameUses) {
 // A GLSL mistake on the real compiler reaches stderr with the effect file's
 // name and the line of the mistake in that file, not in the generated GLSL.
 TEST(EffectTest, GlslCompileErrorGoesToStderrWithTheEffectFileLine) {
-    CSDLWindow window;
-    WindowDesc wd;
-    wd.width = 16;
-    wd.height = 16;
-    ASSERT_TRUE(window.open(wd)) << window.lastError();
-    CGLRenderDevice device(window);
-    DeviceDesc dd;
-    dd.width = 16;
-    dd.height = 16;
-    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    renderfixtures::HeadlessGL gl;
+    ASSERT_TRUE(gl.open(16, 16));
+    CGLRenderDevice& device = gl.device();
     const char* text = R"(param float gain = 1.0;
 technique Broken {
     pass p0 {
@@ -583,16 +577,9 @@ void main() { result = vec4(no_such_name); }
 // The core profile has no alpha test: the effect compiles it into the
 // fragment stage. Drawn for real, the 8-bit alpha decides.
 TEST(EffectTest, AlphaTestDiscardsWhatFailsTheReference) {
-    CSDLWindow window;
-    WindowDesc wd;
-    wd.width = 16;
-    wd.height = 16;
-    ASSERT_TRUE(window.open(wd)) << window.lastError();
-    CGLRenderDevice device(window);
-    DeviceDesc dd;
-    dd.width = 16;
-    dd.height = 16;
-    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    renderfixtures::HeadlessGL gl;
+    ASSERT_TRUE(gl.open(16, 16));
+    CGLRenderDevice& device = gl.device();
     const char* text = R"(param float alpha;
 common fullscreen <<<
 void main() {
@@ -669,16 +656,9 @@ void main() { colour = vec4(1.0, 0.0, 0.0, alpha); }
 }
 
 TEST(EffectTest, ShippedEffectBuildsOnTheGLDevice) {
-    CSDLWindow window;
-    WindowDesc wd;
-    wd.width = 64;
-    wd.height = 32;
-    ASSERT_TRUE(window.open(wd)) << window.lastError();
-    CGLRenderDevice device(window);
-    DeviceDesc dd;
-    dd.width = 64;
-    dd.height = 32;
-    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    renderfixtures::HeadlessGL gl;
+    ASSERT_TRUE(gl.open(64, 32));
+    CGLRenderDevice& device = gl.device();
     CEffect effect;
     const bool ok = effect.loadFile(shippedEffectPath(), &device);
     for (const LoadIssue& issue : effect.getIssues()) {

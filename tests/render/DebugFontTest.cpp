@@ -4,6 +4,7 @@
 #include "platform/RecordingRenderDevice.h"
 #include "platform/SDLWindow.h"
 #include "render/DebugFont.h"
+#include "tests/render/GLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,16 +58,9 @@ TEST(DebugFontTest, MissingFontFileIsLoggedAndDrawsNothing) {
 // Drawn for real: the top list starts at the top edge and the bottom list
 // 60 pixels above the bottom edge.
 TEST(DebugFontGLTest, LinesLandInTheirRectangles) {
-    CSDLWindow window;
-    WindowDesc wd;
-    wd.width = 128;
-    wd.height = 128;
-    ASSERT_TRUE(window.open(wd)) << window.lastError();
-    CGLRenderDevice device(window);
-    DeviceDesc dd;
-    dd.width = 128;
-    dd.height = 128;
-    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    renderfixtures::HeadlessGL gl;
+    ASSERT_TRUE(gl.open(128, 128));
+    CGLRenderDevice& device = gl.device();
     CDebugFont font;
     ASSERT_TRUE(font.init(device));
     CDebugText text;

@@ -9,6 +9,7 @@
 #include "tests/render/SkinFixtures.h"
 #include "tools/meshio/MeshWriter.h"
 #include "world/CoreParticleCache.h"
+#include "tests/render/GLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,16 +57,9 @@ void writeFixtureData(const TempDir& dir) {
 TEST(DebugSceneTest, DrawsThePropAndTheCharacter) {
     TempDir dir;
     writeFixtureData(dir);
-    CSDLWindow window;
-    WindowDesc wd;
-    wd.width = 64;
-    wd.height = 64;
-    ASSERT_TRUE(window.open(wd)) << window.lastError();
-    CGLRenderDevice device(window);
-    DeviceDesc dd;
-    dd.width = 64;
-    dd.height = 64;
-    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    renderfixtures::HeadlessGL gl;
+    ASSERT_TRUE(gl.open(64, 64));
+    CGLRenderDevice& device = gl.device();
 
     CDebugScene scene;
     CDebugScene::Desc desc;
@@ -97,16 +91,9 @@ TEST(DebugSceneTest, DrawsThePropAndTheCharacter) {
 
 TEST(DebugSceneTest, MissingDataLeavesThePiecesOut) {
     TempDir dir;
-    CSDLWindow window;
-    WindowDesc wd;
-    wd.width = 16;
-    wd.height = 16;
-    ASSERT_TRUE(window.open(wd)) << window.lastError();
-    CGLRenderDevice device(window);
-    DeviceDesc dd;
-    dd.width = 16;
-    dd.height = 16;
-    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    renderfixtures::HeadlessGL gl;
+    ASSERT_TRUE(gl.open(16, 16));
+    CGLRenderDevice& device = gl.device();
     CDebugScene scene;
     CDebugScene::Desc desc;
     desc.dataFolder = dir.file("");

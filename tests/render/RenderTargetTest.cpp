@@ -4,6 +4,7 @@
 #include "render/RenderTarget.h"
 #include "render/ScreenQuad.h"
 #include "tests/TempDir.h"
+#include "tests/render/GLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -80,16 +81,9 @@ TEST(RenderTargetTest, ScreenshotTakesTheFirstFreeNumber) {
 // Drawn for real: what is drawn into a target comes back from the full-screen
 // quad the right way up.
 TEST(RenderTargetTest, FullScreenQuadShowsATargetUpright) {
-    CSDLWindow window;
-    WindowDesc wd;
-    wd.width = 32;
-    wd.height = 32;
-    ASSERT_TRUE(window.open(wd)) << window.lastError();
-    CGLRenderDevice device(window);
-    DeviceDesc dd;
-    dd.width = 32;
-    dd.height = 32;
-    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    renderfixtures::HeadlessGL gl;
+    ASSERT_TRUE(gl.open(32, 32));
+    CGLRenderDevice& device = gl.device();
 
     const char* vs = R"(#version 330 core
 layout(location = 0) in vec3 position;

@@ -7,6 +7,7 @@
 #include "render/RenderTarget.h"
 #include "render/ScreenQuad.h"
 #include "render/Shader.h"
+#include "tests/render/GLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +37,9 @@ void main() {
 TEST(ScreenQuadTest, FinalPassCopiesATargetTexelExact) {
     constexpr int kWidth = 64;
     constexpr int kHeight = 32;
-    CSDLWindow window;
-    WindowDesc wd;
-    wd.width = kWidth;
-    wd.height = kHeight;
-    ASSERT_TRUE(window.open(wd)) << window.lastError();
-    CGLRenderDevice device(window);
-    DeviceDesc dd;
-    dd.width = kWidth;
-    dd.height = kHeight;
-    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    renderfixtures::HeadlessGL gl;
+    ASSERT_TRUE(gl.open(kWidth, kHeight));
+    CGLRenderDevice& device = gl.device();
     CShader effect("render_cartoon", kData + "shaders/");
     ASSERT_TRUE(effect.load(device, kData + "nivel_0/"));
     const ShaderProgramHandle pattern =

@@ -4,6 +4,7 @@
 #include "render/Shader.h"
 #include "render/SpriteRenderer.h"
 #include "render/TextureManager.h"
+#include "tests/render/GLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -157,16 +158,9 @@ TEST_F(SpriteRendererTest, UnusableMaskFallsBackToTheDefaultMask) {
 // Drawn for real: a texture shows the right way up, tinted, where it was
 // placed, and blends by its alpha.
 TEST(SpriteRendererGLTest, SpriteShowsUprightTintedAndBlended) {
-    CSDLWindow window;
-    WindowDesc wd;
-    wd.width = 64;
-    wd.height = 32;
-    ASSERT_TRUE(window.open(wd)) << window.lastError();
-    CGLRenderDevice device(window);
-    DeviceDesc dd;
-    dd.width = 64;
-    dd.height = 32;
-    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    renderfixtures::HeadlessGL gl;
+    ASSERT_TRUE(gl.open(64, 32));
+    CGLRenderDevice& device = gl.device();
     CTextureManager textures;
     textures.setDevice(&device);
     textures.setFolder(kDataTextures);
@@ -219,16 +213,9 @@ TEST(SpriteRendererGLTest, SpriteShowsUprightTintedAndBlended) {
 // Drawn for real on a 64 x 32 screen, compared pixel by pixel: where a
 // sprite lands, how it turns and what its mask hides.
 TEST(SpriteRendererGLTest, PlacementRotationAndMaskThresholdArePixelExact) {
-    CSDLWindow window;
-    WindowDesc wd;
-    wd.width = 64;
-    wd.height = 32;
-    ASSERT_TRUE(window.open(wd)) << window.lastError();
-    CGLRenderDevice device(window);
-    DeviceDesc dd;
-    dd.width = 64;
-    dd.height = 32;
-    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    renderfixtures::HeadlessGL gl;
+    ASSERT_TRUE(gl.open(64, 32));
+    CGLRenderDevice& device = gl.device();
     CTextureManager textures;
     textures.setDevice(&device);
     textures.setFolder(kDataTextures);

@@ -10,6 +10,7 @@
 #include "render/TextureManager.h"
 #include "render/XMLMaterials.h"
 #include "tests/TempDir.h"
+#include "tests/render/GLFixture.h"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -305,16 +306,9 @@ std::string ddsHeader(int width, int height, const std::uint32_t format[8]) {
 TEST(TextureManagerGLTest, DdsFilesShowTheirDecodedPixels) {
     constexpr int kWidth = 8;
     constexpr int kHeight = 4;
-    CSDLWindow window;
-    WindowDesc wd;
-    wd.width = kWidth;
-    wd.height = kHeight;
-    ASSERT_TRUE(window.open(wd)) << window.lastError();
-    CGLRenderDevice device(window);
-    DeviceDesc dd;
-    dd.width = kWidth;
-    dd.height = kHeight;
-    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    renderfixtures::HeadlessGL gl;
+    ASSERT_TRUE(gl.open(kWidth, kHeight));
+    CGLRenderDevice& device = gl.device();
     const std::string data = std::string(DROVANTA_SOURCE_DIR) + "/data/";
     CShader effect("render_cartoon", data + "shaders/");
     ASSERT_TRUE(effect.load(device, data + "nivel_0/"));

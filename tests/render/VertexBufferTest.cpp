@@ -2,6 +2,7 @@
 #include "platform/RecordingRenderDevice.h"
 #include "platform/SDLWindow.h"
 #include "render/VertexBuffer.h"
+#include "tests/render/GLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,9 @@ namespace {
 // Drawn for real: a packed vertex colour is an ARGB value whose bytes lie in
 // memory as B, G, R, A; each channel must reach the shader as itself.
 TEST(VertexBufferGLTest, ColouredVerticesDrawTheirOwnColour) {
-    CSDLWindow window;
-    WindowDesc wd;
-    wd.width = 16;
-    wd.height = 16;
-    ASSERT_TRUE(window.open(wd)) << window.lastError();
-    CGLRenderDevice device(window);
-    DeviceDesc dd;
-    dd.width = 16;
-    dd.height = 16;
-    ASSERT_TRUE(device.create(dd)) << device.lastError();
+    renderfixtures::HeadlessGL gl;
+    ASSERT_TRUE(gl.open(16, 16));
+    CGLRenderDevice& device = gl.device();
     const char* vs = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 7) in vec4 colour;
