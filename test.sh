@@ -43,7 +43,10 @@ build build-asan -DCMAKE_BUILD_TYPE=Debug -DDROVANTA_SANITIZE=ON
 echo "== tests (normal)"
 ctest --test-dir build --output-on-failure -j "$JOBS"
 echo "== tests (address + undefined behaviour sanitizers)"
-ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+# LeakSanitizer stops every thread at exit to scan them; now and then its
+# tracer crashed while Mesa's eight rasteriser threads were alive. Mesa
+# rasterises on the calling thread when asked for none.
+LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure -j "$JOBS"
 
 if [ "$BENCH" = 1 ]; then
     echo "== benchmarks"
