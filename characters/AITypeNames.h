@@ -8,5 +8,9 @@ inline constexpr const char* kAITypeCheerleader = "animadora";
 inline constexpr const char* kAITypeJimbo =
     "jimbo";  // earns bullets on strong hits that do not kill
 
-inline constexpr const char* const kAITypesNamedInCode[] = {kAITypeMelee, kAITypeTrainTnt,
-                                                            kAITypeCheerleader, kAITypeJimbo};
+inline constexpr const char* kAITypeGagTren = "alien_gag_tren";
+inline constexpr const char* kAITypeCobardica = "cobardica";
+
+inline constexpr const char* const kAITypesNamedInCode[] = {kAITypeMelee,       kAITypeTrainTnt,
+                                                            kAITypeCheerleader, kAITypeJimbo,
+                                                            kAITypeGagTren,     kAITypeCobardica};

@@ -316,6 +316,9 @@ void CEnemyManager::killAlien(int group, int index) {
     if (alien == nullptr) {
         return;
     }
+    if (startScriptedDeath(alien)) {
+        return;
+    }
     if (auto* melee = dynamic_cast<CAlienMelee*>(alien);
         melee != nullptr && isMeleeFamily(alien->typeId)) {
         melee->startDeath();

@@ -202,6 +202,29 @@ public:
                          const std::string& catalogueGroup, const Vec3& position, float yaw,
                          int group, int index);
 
+    // --- the scripted aliens ---
+    // Places are "x, y, z, yaw" as for the other kinds; a short place, a
+    // negative group or index make nothing. The coward runs to goal.
+    IIAAlien* spawnJimboCutscene(const std::string& catalogueName,
+                                 const std::string& catalogueGroup, const std::string& aiType,
+                                 const std::string& place, int group, int index);
+    IIAAlien* spawnMeonCutscene(const std::string& catalogueName, const std::string& catalogueGroup,
+                                const std::string& aiType, const std::string& place, int group,
+                                int index);
+    IIAAlien* spawnAlienGag(const std::string& catalogueName, const std::string& catalogueGroup,
+                            const std::string& place, int group, int index);
+    IIAAlien* spawnCobardica(const std::string& catalogueName, const std::string& catalogueGroup,
+                             const std::string& place, const Vec3& goal, int group, int index);
+    // Commands for one kind leave an alien of any other kind alone.
+    void fireJimboCutscene(int group, int index);
+    // The run flag of a gag alien or a coward.
+    void startGagChase(int group, int index);
+    void stopGagChase(int group, int index);
+    void startCowards(int group);
+    // killAlien's part for Meon, the gag alien and the coward: their own
+    // death started, true; false for any other kind.
+    bool startScriptedDeath(IIAAlien* alien);
+
 private:
     bool slotOccupied(int group, int index) const;
     TTnt* throwTnt(const Vec3& origin, const Vec3& target, int damage, float explosionValue,

@@ -741,7 +741,8 @@ TEST(DataCheckTest, ScriptedAlienWavesNameWhatExists) {
     LoadedScripts scripts;
     XMLTiposIA types;
     ASSERT_TRUE(types.load(kData + "xml/" + XMLTiposIA::kFileName));
-    for (const char* function : {"instanciarAlienMelee", "instanciarAlienPistolero"}) {
+    for (const char* function : {"instanciarAlienMelee", "instanciarAlienPistolero",
+                                 "instanciarJimboCutscene", "instanciarMeonCutscene"}) {
         for (const std::vector<std::string>& args : scriptCalls(scripts.text, function)) {
             SCOPED_TRACE(function);
             ASSERT_GE(args.size(), 5u);
@@ -2411,6 +2412,21 @@ TEST(DataCheckTest, GeneratorRewritesTheSameBytes) {
         ++compared;
     }
     EXPECT_GE(compared, 50);
+}
+
+// The gag aliens and the cowards the scripts place: four numbers of place,
+// three of flee point.
+TEST(DataCheckTest, ScriptedGagAliensAndCowardsHaveWholePlaces) {
+    LoadedScripts scripts;
+    for (const std::vector<std::string>& args : scriptCalls(scripts.text, "instanciarAlienGag")) {
+        ASSERT_EQ(args.size(), 5u);
+        EXPECT_EQ(numberCount(args[2]), 4u) << "gag alien place '" << args[2] << "'";
+    }
+    for (const std::vector<std::string>& args : scriptCalls(scripts.text, "instanciarCobardica")) {
+        ASSERT_EQ(args.size(), 6u);
+        EXPECT_EQ(numberCount(args[2]), 4u) << "coward place '" << args[2] << "'";
+        EXPECT_EQ(numberCount(args[3]), 3u) << "flee point '" << args[3] << "'";
+    }
 }
 
 }  // namespace
