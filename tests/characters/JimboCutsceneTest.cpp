@@ -57,6 +57,14 @@ TEST(JimboCutsceneTest, PosesUntilCuedThenFires) {
              f.manager.update(0.1f);
          },
          kJimboFiring},
+        {"the cue was lost while a cutscene froze him",
+         [](EnemyFixture& f, CJimboCutscene&) {
+             f.manager.update(0.1f);
+             f.manager.enterCutscene();
+             f.manager.fireJimboCutscene(0, 0);
+             f.manager.update(0.1f);
+         },
+         kJimboFiring},
         {"he left the start state during a cutscene",
          [](EnemyFixture& f, CJimboCutscene&) {
              f.manager.setAlienInCutscene(0, 0, true);
