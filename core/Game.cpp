@@ -66,6 +66,9 @@ void CGame::frameUpdate(float raw) {
         default:
             break;
     }
+    // The fixed point of a level change: nothing of the frame's update is
+    // walking the boxes, queues or entities the load replaces.
+    nivel.loadRequested();
     services_.input->poll(raw);
     const IGameSystems::RendererDebugInfo info = services_.systems->rendererDebugInfo();
     CDebugText& text = *services_.debugText;

@@ -6,7 +6,6 @@
 #include "core/Nivel.h"
 #include "core/XMLAudio.h"
 #include "core/standins/RendererStandIns.h"
-#include "core/standins/ScriptingStandIns.h"
 #include "render/BoundingSphereTable.h"
 #include "render/DebugScene.h"
 #include "render/EffectCache.h"
@@ -15,6 +14,7 @@
 #include "render/RigidAnimCache.h"
 #include "render/SkeletalModelCache.h"
 #include "render/TextureManager.h"
+#include "scripting/CutscenePlayer.h"
 #include "scripting/Logic.h"
 #include "world/CollisionWorld.h"
 #include "world/CoreParticleCache.h"
@@ -62,7 +62,8 @@ public:
     // Particle pools by core file; each new pool joins the renderer's list.
     CCoreParticleCache particleCores;
     CInventario inventario;
-    standin::CCutscenePlayer cutscenes;
+    // Built after the script host it calls, destroyed before it.
+    CCutscenePlayer cutscenes;
     XMLAudio audio;
     CBoundingSphereTable boundingSpheres;
     CNivel nivel;
@@ -78,7 +79,8 @@ public:
     // game's use of it.
     void attach(const Services& services);
 
-    // One frame: time scaler, debug lines, the state's update, input poll.
+    // One frame: time scaler, debug lines, the state's update, a level
+    // change the frame asked for, input poll.
     void frameUpdate(float raw);
 
     void enterPause();

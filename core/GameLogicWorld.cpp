@@ -149,3 +149,9 @@ void CGameLogicWorld::openTutorialScreen(const std::string& name) {
     g_tutorial.setName(name);
     g_game.enterTutorial();
 }
+CCutscenePlayer* CGameLogicWorld::cutscenePlayer() {
+    return &g_game.cutscenes;
+}
+void CGameLogicWorld::requestLevelChange(int level) {
+    g_game.nivel.requestLoad(level);
+}

@@ -50,6 +50,8 @@ public:
     void setHudVisible(bool on) override;
     bool isTutorialOn() override;
     void openTutorialScreen(const std::string& name) override;
+    CCutscenePlayer* cutscenePlayer() override;
+    void requestLevelChange(int level) override;
 
 private:
     std::string checkpointSong_;

@@ -147,6 +147,8 @@ void CGameSystems::loadPlayer(const std::string& file) {
     services.setCameraBone = [](const std::string& bone) { g_cameraManager.setBone(bone); };
     services.cameraTransitionTime = [] { return g_cameraManager.getTransitionTime(); };
     services.setCameraTransitionTime = [](float time) { g_cameraManager.setTransitionTime(time); };
+    services.cutsceneInterruptible = [] { return g_game.cutscenes.isInterruptible(); };
+    services.stopCutscene = [] { g_game.cutscenes.stop(); };
     g_player.setServices(services);
     g_player.setCollisionWorld(&g_game.collisionWorld);
     g_player.loadFromXml(file);
@@ -287,6 +289,10 @@ void CGameSystems::callScriptFunction(const std::string& name) {
 }
 void CGameSystems::disarmTrigger(int id) {
     g_game.logic.disarmTrigger(id);
+}
+void CGameSystems::restartPlayer() {
+    g_player.stateInit();
+    g_player.stopMovement(false);
 }
 
 void CGameSystems::updateMenuController(float dt) {

@@ -32,6 +32,7 @@ public:
     void loadTriggers(const std::string& file) override;
     void callScriptFunction(const std::string& name) override;
     void disarmTrigger(int id) override;
+    void restartPlayer() override;
 
     void updateMenuController(float dt) override;
     void renderMenuController() override;

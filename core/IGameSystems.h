@@ -44,6 +44,8 @@ public:
     // May throw what the script binding throws; the caller catches.
     virtual void callScriptFunction(const std::string& name) = 0;
     virtual void disarmTrigger(int id) = 0;
+    // After a level change: the player re-enters its initial state and stops.
+    virtual void restartPlayer() = 0;
 
     // --- per frame ---
     virtual void updateMenuController(float dt) = 0;

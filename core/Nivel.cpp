@@ -4,6 +4,8 @@
 #include "core/Log.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -48,4 +50,38 @@ void CNivel::load() {
     }
     LOG_INFO("core", "level %d loaded (%s), %d warnings", level_, getPath().c_str(),
              getLogWarningCount() - warningsBefore);
+}
+
+bool CNivel::requestLoad(int level) {
+    if (level < 0 || level >= kLevelCount) {
+        LOG_WARNING("core", "level change to %d refused: the levels are 0 to %d", level,
+                    kLevelCount - 1);
+        return false;
+    }
+    requestedLevel_ = level;
+    return true;
+}
+
+bool CNivel::loadRequested() {
+    if (requestedLevel_ < 0) {
+        return false;
+    }
+    const int level = requestedLevel_;
+    requestedLevel_ = -1;
+    const std::string folder = prefix_ + std::to_string(level) + "/";
+    for (const char* file : kRequiredFiles) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(folder + file, error)) {
+            LOG_ERROR("core", "level %d cannot be loaded: %s%s not found; level %d goes on", level,
+                      folder.c_str(), file, level_);
+            return false;
+        }
+    }
+    if (systems_ == nullptr) {
+        return false;
+    }
+    level_ = level;
+    load();
+    systems_->restartPlayer();
+    return true;
 }

@@ -13,6 +13,7 @@ class CEffectManager;
 class CEnemyManager;
 class CGrassManager;
 class CObjeto_colision;
+class CCutscenePlayer;
 class CTren;
 class IEntity;
 class TEntityPlayer;
@@ -121,4 +122,12 @@ public:
     // Names the tutorial screen and opens it; it opens only while the game
     // is being played, but the name is kept in any case.
     virtual void openTutorialScreen(const std::string&) {}
+
+    // --- cutscenes and the level change ---
+    // The player of the cutscene file logica.xml names; null: no cutscenes.
+    virtual CCutscenePlayer* cutscenePlayer() { return nullptr; }
+    // Asks for the level to be loaded at the end of the frame's update (a
+    // script may ask from inside a trigger event, while the boxes are being
+    // walked). Only called with level 0 or 1.
+    virtual void requestLevelChange(int) {}
 };

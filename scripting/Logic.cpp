@@ -1,6 +1,7 @@
 #include "scripting/Logic.h"
 
 #include "core/Log.h"
+#include "scripting/CutscenePlayer.h"
 #include "scripting/ILogicWorld.h"
 #include "scripting/LogicCalls.h"
 #include "scripting/XML_LUA_functions.h"
@@ -241,6 +242,8 @@ void CLogic::registerAll() {
     registerTrainFunctions(all);
     registerPlayerFunctions(all);
     registerScriptedAlienFunctions(all);
+    registerCutsceneFunctions(all);
+    registerLevelFunctions(all);
     for (const ScriptFunctionDesc& desc : all) {
         registerFunction(desc);
     }
@@ -341,6 +344,11 @@ bool CLogic::loadLogicFile(const std::string& file, std::vector<LoadIssue>* issu
         runScript(script);
     }
     cutsceneFile_ = reader.cutsceneFile;
+    if (!cutsceneFile_.empty() && world_ != nullptr) {
+        if (CCutscenePlayer* cutscenes = world_->cutscenePlayer()) {
+            cutscenes->load(this, cutsceneFile_, issues);
+        }
+    }
     return parsed;
 }
 

@@ -61,6 +61,7 @@ public:
     ILogicWorld* getWorld() const { return world_; }
     // The folder holding xml/ and lua/ ("./data/" in the game).
     void setDataFolder(const std::string& folder) { dataFolder_ = folder; }
+    const std::string& getDataFolder() const { return dataFolder_; }
 
     // Opens a fresh Lua state without standard libraries, registers the
     // game's functions, runs the scripts of dataFolder/xml/<file> and
@@ -83,7 +84,8 @@ public:
     bool runScript(const std::string& file);
     // The same for a script held in memory; name is used in messages.
     bool runScriptText(const std::string& text, const std::string& name);
-    // Reads the list of script files and runs them in document order.
+    // Reads the list of script files and runs them in document order, then
+    // hands the cutscene file it names to the world's cutscene player.
     bool loadLogicFile(const std::string& file, std::vector<LoadIssue>* issues = nullptr);
 
     // Calls the global function of that name with no arguments. A name the

@@ -5,11 +5,13 @@
 #include "core/TimeScaler.h"
 #include "platform/RecordingAudioBackend.h"
 #include "platform/RecordingInputSource.h"
+#include "tests/TempDir.h"
 #include "tests/core/RecordingGameSystems.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -245,4 +247,50 @@ TEST(GameTest, StartingAGameAndEndingTheCredits) {
     f.systems.creditsAreDone = true;
     f.frame(0.02f);
     EXPECT_TRUE(f.game.quit);
+}
+
+namespace {
+
+// A trigger event that asks for a level change while the script host
+// updates.
+class LevelAskingSystems : public CRecordingGameSystems {
+public:
+    CNivel* nivel = nullptr;
+    void updateScriptHost(float dt) override {
+        CRecordingGameSystems::updateScriptHost(dt);
+        nivel->requestLoad(0);
+    }
+};
+
+}  // namespace
+
+// The level change a script asks for mid-frame is carried out once the
+// state's update is over, before the input poll, and once only.
+TEST(GameTest, LevelChangeAskedDuringTheFrameLoadsAfterTheStateUpdate) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("nivel_0"));
+    for (const char* file : CNivel::kRequiredFiles) {
+        dir.write(std::string("nivel_0/") + file, "<x/>");
+    }
+    LevelAskingSystems systems;
+    CRecordingInputSource keys;
+    CTimeScaler scaler;
+    CInput input;
+    CDebugText debugText;
+    CGame game;
+    input.setSource(&keys);
+    game.attach(CGame::Services{&systems, &scaler, &input, &debugText});
+    game.nivel.setPathPrefix(dir.file("nivel_"));
+    systems.nivel = &game.nivel;
+    game.state = kStatePlaying;
+    game.frameUpdate(0.02f);
+    const Calls& calls = systems.calls;
+    const auto entityManager = std::find(calls.begin(), calls.end(), "entityManager 0.02");
+    const auto load = std::find(calls.begin(), calls.end(), "textures.loadLevel");
+    ASSERT_NE(entityManager, calls.end());
+    ASSERT_NE(load, calls.end());
+    EXPECT_LT(entityManager, load) << "the load waits for the end of the update";
+    EXPECT_EQ(calls.back(), "player.restart");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "textures.loadLevel"), 1);
+    EXPECT_EQ(game.state, kStatePlaying);
 }

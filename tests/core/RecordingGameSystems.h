@@ -58,6 +58,7 @@ public:
         }
     }
     void disarmTrigger(int id) override { add("scriptHost.disarmTrigger", id); }
+    void restartPlayer() override { add("player.restart"); }
 
     void updateMenuController(float dt) override { add("menuController.update", dt); }
     void renderMenuController() override { add("menuController.render"); }

@@ -34,7 +34,12 @@
 #include "render/TextureManager.h"
 #include "render/VertexBuffer.h"
 #include "render/VertexLayouts.h"
+#include "render/CameraHost.h"
+#include "render/CameraManager.h"
+#include "render/Light.h"
+#include "scripting/CutscenePlayer.h"
 #include "scripting/Logic.h"
+#include "scripting/XML_cutscenes.h"
 #include "scripting/XML_LUA_functions.h"
 #include "scripting/XML_logic_geometry.h"
 #include "tests/TempDir.h"
@@ -525,6 +530,7 @@ const char* const kScriptFunctionsTheGameCalls[] = {
 // logged at warning level or above while the scripts load.
 struct LoadedScripts {
     LoadedScripts() {
+        world.cutscenes = &cutscenes;
         logic.setWorld(&world);
         CLogCapture log;
         EXPECT_TRUE(logic.init("logica.xml"));
@@ -539,6 +545,8 @@ struct LoadedScripts {
     }
     CRecordingLogicWorld world;
     CLogic logic;
+    // The cutscene file logica.xml names, loaded by the host.
+    CCutscenePlayer cutscenes;
     std::string text;  // every script, one after the other
 };
 
@@ -2436,3 +2444,94 @@ TEST(DataCheckTest, ScriptedGagAliensAndCowardsHaveWholePlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// The camera's view of a player standing at the plaza's centre.
+class PlazaCameraHost : public ICameraHost {
+public:
+    bool isGamePaused() const override { return false; }
+    Vec3 getEntityPosition(const IEntity*) const override { return Vec3(0.0f); }
+    Vec3 getBonePosition(const IEntity*, const std::string&, const Vec3& fallback) const override {
+        return fallback;
+    }
+    Vec3 getPlayerPosition() const override { return Vec3(0.0f); }
+    float getPlayerYaw() const override { return 0.0f; }
+    bool isPlayerAimingRevolver() const override { return false; }
+    void parkPlayerCameraMode(int) override {}
+    void setPlayerCameraMode(int) override {}
+    Vec3 getBossPosition() const override { return Vec3(0.0f); }
+    float getBossYaw() const override { return 0.0f; }
+    void showGodRays(float, const Vec3&) override {}
+};
+
+}  // namespace
+
+// The cutscene file logica.xml names reads without a problem, every
+// function it names is defined by the level scripts, and every cutscene
+// plays to its end over the game's camera without a warning, giving the
+// player back the control, the follow camera and the HUD it took.
+TEST(DataCheckTest, CutscenesNameDefinedFunctionsAndPlayToTheirEnd) {
+    XML_LUA_functions logicFile;
+    ASSERT_TRUE(logicFile.parseFile(kData + "xml/logica.xml"));
+    ASSERT_FALSE(logicFile.cutsceneFile.empty()) << "logica.xml names no cutscene file";
+    XML_cutscenes reader;
+    ASSERT_TRUE(reader.parseFile(kData + "xml/" + logicFile.cutsceneFile)) << reader.getError();
+    for (const LoadIssue& issue : reader.getIssues()) {
+        ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
+    }
+    LoadedScripts scripts;
+    ASSERT_EQ(scripts.cutscenes.getCutscenes().size(), reader.cutscenes.size())
+        << "the host hands the file to the cutscene player";
+    int played = 0;
+    for (size_t id = 0; id < reader.cutscenes.size(); ++id) {
+        const TCutscene* cutscene = reader.cutscenes[id].get();
+        if (cutscene == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE("cutscene " + std::to_string(id));
+        for (const TCutsceneEvent& event : cutscene->events) {
+            EXPECT_TRUE(event.function.empty() || scripts.logic.isFunctionDefined(event.function))
+                << event.function;
+            EXPECT_LE(event.timestamp, cutscene->duration) << event.function << " never fires";
+        }
+        EXPECT_TRUE(cutscene->endingFunction.empty() ||
+                    scripts.logic.isFunctionDefined(cutscene->endingFunction))
+            << cutscene->endingFunction;
+
+        PlazaCameraHost host;
+        TLight light;
+        CCameraManager camera;
+        camera.init(&host, nullptr, &light);
+        TEntityPlayer player;
+        scripts.world.camera = &camera;
+        scripts.world.hero = &player;
+        scripts.world.calls.clear();
+        CLogCapture log;
+        scripts.cutscenes.start(static_cast<int>(id));
+        EXPECT_TRUE(player.noControl);
+        int frames = 0;
+        while (scripts.cutscenes.getState() == CCutscenePlayer::kPlaying && frames < 60 * 120) {
+            scripts.cutscenes.update(1.0f / 60.0f);
+            camera.update(1.0f / 60.0f);
+            ++frames;
+        }
+        ++played;
+        EXPECT_EQ(scripts.cutscenes.getState(), CCutscenePlayer::kIdle);
+        EXPECT_GT(frames, 1);
+        EXPECT_FALSE(player.noControl);
+        EXPECT_EQ(camera.getMode(), 0) << "the camera follows the player again";
+        const auto& calls = scripts.world.calls;
+        const auto lastHud = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) {
+            return c.rfind("hud.", 0) == 0;
+        });
+        EXPECT_TRUE(lastHud == calls.rend() || *lastHud == "hud.show") << "the HUD stays hidden";
+        for (const LogRecord& r : log.records()) {
+            EXPECT_LT(r.level, LogLevel::Warning) << r.text;
+        }
+        scripts.world.camera = nullptr;
+        scripts.world.hero = nullptr;
+    }
+    EXPECT_GE(played, 1);
+}
+

@@ -172,13 +172,10 @@ inline const ScriptInterfaceEntry kScriptInterface[] = {
 // branches; the shipped scripts already call them. Remove a name once its
 // function is registered: the campaign run then exercises the real one.
 inline const char* const kScriptFunctionsAwaited[] = {
-    "activarCutscene",
     "activar_boss",
     "activar_caballito",
-    "cargarNuevaFase",
     "destruir_caballito",
     "destruir_mesh_escenario",
-    "detenerCutscene",
     "instanciarAlienAnimadora",
     "instanciarAlienBarriles",
     "instanciarAlienCaidoCielo",

@@ -8,6 +8,7 @@
 #include "world/Objeto_colision_LOD.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -128,6 +129,18 @@ public:
     bool isTutorialOn() override { return tutorial; }
     void openTutorialScreen(const std::string& name) override {
         calls.push_back("tutorial " + name);
+    }
+
+    // The cutscene player the scripts drive (null: none); level changes are
+    // recorded as calls and handed to onLevelRequest when a test sets it.
+    CCutscenePlayer* cutscenes = nullptr;
+    std::function<void(int)> onLevelRequest;
+    CCutscenePlayer* cutscenePlayer() override { return cutscenes; }
+    void requestLevelChange(int level) override {
+        calls.push_back("level.request " + std::to_string(level));
+        if (onLevelRequest) {
+            onLevelRequest(level);
+        }
     }
 };
 
