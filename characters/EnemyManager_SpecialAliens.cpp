@@ -49,8 +49,8 @@ IIAAlien* CEnemyManager::spawnAlienCaidoCielo(const std::string& catalogueName,
     if (index < 0 || growGroups(group) == nullptr) {
         return nullptr;
     }
-    return spawnAlien(std::make_unique<CAlienCaidoCielo>(this, group, index, aiType),
-                      catalogueName, catalogueGroup, position, yaw, group, index);
+    return spawnAlien(std::make_unique<CAlienCaidoCielo>(this, group, index, aiType), catalogueName,
+                      catalogueGroup, position, yaw, group, index);
 }
 
 IIAAlien* CEnemyManager::spawnAlienEngineerAt(const std::string& catalogueName,
@@ -67,15 +67,14 @@ IIAAlien* CEnemyManager::spawnAlienEngineerAt(const std::string& catalogueName,
 
 IIAAlien* CEnemyManager::spawnAlienCaidoCieloAt(const std::string& catalogueName,
                                                 const std::string& catalogueGroup,
-                                                const std::string& aiType,
-                                                const std::string& place, int group, int index) {
+                                                const std::string& aiType, const std::string& place,
+                                                int group, int index) {
     Vec3 position(0.0f);
     float yaw = 0.0f;
     if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
         return nullptr;
     }
-    return spawnAlienCaidoCielo(catalogueName, catalogueGroup, aiType, position, yaw, group,
-                                index);
+    return spawnAlienCaidoCielo(catalogueName, catalogueGroup, aiType, position, yaw, group, index);
 }
 
 IIAAlien* CEnemyManager::spawnAlienAnimadora(const std::string& catalogueName,
@@ -106,8 +105,8 @@ IIAAlien* CEnemyManager::spawnAlienOfType(int typeId, const std::string& catalog
             return spawnAlienEngineer(catalogueName, catalogueGroup, aiType, position, yaw, group,
                                       index);
         case kAlienCaidoCielo:
-            return spawnAlienCaidoCielo(catalogueName, catalogueGroup, aiType, position, yaw,
-                                        group, index);
+            return spawnAlienCaidoCielo(catalogueName, catalogueGroup, aiType, position, yaw, group,
+                                        index);
         case kAlienAnimadora:  // whatever AI type the caller names
             if (index < 0 || growGroups(group) == nullptr) {
                 return nullptr;

@@ -49,8 +49,7 @@ void registerSpecialAlienFunctions(std::vector<ScriptFunctionDesc>& out) {
     using K = ScriptArgKind;
     const std::vector<ScriptArgKind> withAIType = {K::String, K::String,  K::String,
                                                    K::String, K::Integer, K::Integer};
-    out.push_back(
-        {"instanciarAlienIngeniero", 6, 6, withAIType, false, &instanciarAlienIngeniero});
+    out.push_back({"instanciarAlienIngeniero", 6, 6, withAIType, false, &instanciarAlienIngeniero});
     out.push_back(
         {"instanciarAlienCaidoCielo", 6, 6, withAIType, false, &instanciarAlienCaidoCielo});
     out.push_back({"instanciarAlienAnimadora",
@@ -59,10 +58,6 @@ void registerSpecialAlienFunctions(std::vector<ScriptFunctionDesc>& out) {
                    {K::String, K::String, K::String, K::Integer, K::Integer},
                    false,
                    &instanciarAlienAnimadora});
-    out.push_back({"ufo_despega_repairman",
-                   2,
-                   2,
-                   {K::Integer, K::Integer},
-                   false,
-                   &ufo_despega_repairman});
+    out.push_back(
+        {"ufo_despega_repairman", 2, 2, {K::Integer, K::Integer}, false, &ufo_despega_repairman});
 }

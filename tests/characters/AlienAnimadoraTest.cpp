@@ -13,8 +13,7 @@
 
 namespace {
 
-CAlienAnimadora* cheerleader(EnemyFixture& f, int group, int index,
-                             const Vec3& at = Vec3(0.0f)) {
+CAlienAnimadora* cheerleader(EnemyFixture& f, int group, int index, const Vec3& at = Vec3(0.0f)) {
     auto* alien = dynamic_cast<CAlienAnimadora*>(
         f.manager.spawnAlienAnimadora("", "", "0, 0, 0, 0", group, index));
     if (alien != nullptr) {
@@ -81,8 +80,7 @@ struct CheerStep {
 constexpr int kSameCheer = -2;
 constexpr int kOtherCheer = -3;
 const CheerStep kCheerSteps[] = {
-    {"a player far away leaves her cheering", Vec3(0.0f, 0.0f, 50.0f), false, 0, false,
-     kSameCheer},
+    {"a player far away leaves her cheering", Vec3(0.0f, 0.0f, 50.0f), false, 0, false, kSameCheer},
     {"a player heard behind her raises the alarm", Vec3(0.0f, 0.0f, -2.0f), false, 0, false,
      kMeleeRaiseAlarm},
     {"a player seen ahead raises the alarm", Vec3(0.0f, 0.0f, 8.0f), false, 0, false,
@@ -96,8 +94,7 @@ const CheerStep kCheerSteps[] = {
     {"alerted, she does not change cheers", Vec3(0.0f, 0.0f, 50.0f), true, 0.0f, true, kSameCheer},
     {"alerted, the delay reached gives the alarm", Vec3(0.0f, 0.0f, 50.0f), true, 0.45f, false,
      kMeleeAlarm},
-    {"a cheer past its length gives another", Vec3(0.0f, 0.0f, 50.0f), false, 0, true,
-     kOtherCheer},
+    {"a cheer past its length gives another", Vec3(0.0f, 0.0f, 50.0f), false, 0, true, kOtherCheer},
 };
 
 TEST(AlienAnimadoraTest, CheerStepsAnswerThePlayerAndTheAlert) {
@@ -128,8 +125,8 @@ TEST(AlienAnimadoraTest, CheerStepsAnswerThePlayerAndTheAlert) {
 
 TEST(AlienAnimadoraTest, AlwaysTakesHerOwnAITypeAndDiesOutOfHerSlot) {
     EnemyFixture f;
-    IIAAlien* alien = f.manager.spawnAlienOfType(kAlienAnimadora, "", "", "melee", Vec3(0.0f),
-                                                 0.0f, 0, 0, false, {});
+    IIAAlien* alien = f.manager.spawnAlienOfType(kAlienAnimadora, "", "", "melee", Vec3(0.0f), 0.0f,
+                                                 0, 0, false, {});
     ASSERT_NE(alien, nullptr);
     EXPECT_EQ(alien->aiTypeName, "animadora");
     EXPECT_EQ(alien->typeId, kAlienAnimadora);
