@@ -5,6 +5,7 @@
 
 #include "characters/AlienAnimadora.h"
 #include "tests/characters/EnemyFixture.h"
+#include "world/CollisionWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,26 @@ TEST(AlienAnimadoraTest, AlwaysTakesHerOwnAITypeAndDiesOutOfHerSlot) {
     EXPECT_EQ(f.manager.findAlien(0, 0), nullptr);
     EXPECT_TRUE(f.manager.noAliensAlive());
     EXPECT_NE(std::find(f.sounds.begin(), f.sounds.end(), "splat"), f.sounds.end());
+}
+
+TEST(AlienAnimadoraTest, DeadCheerleaderLeavesTheCollisionWorldBeforeHerSlot) {
+    CCollisionWorld world;  // outlives the fixture's characters
+    EnemyFixture f;
+    TEnemyServices services = f.manager.services();
+    services.collisionWorld = &world;
+    f.manager.setServices(services);
+    IIAAlien* alien = f.manager.spawnAlienAnimadora("", "", "20, 0, 0, 0", 0, 0);
+    ASSERT_NE(alien, nullptr);
+    alien->timeFactor = 1.0f;
+    alien->update(0.01f);
+    ASSERT_FALSE(world.queryCharactersInSphere(20.0f, 1.0f, 0.0f, 2.0f).empty());
+
+    const Vec3 front(20.0f, 0.0f, 1.0f);
+    alien->hit(500, &front);
+    alien->update(0.3f);
+    ASSERT_EQ(alien->state, kMeleeRemoved);
+    EXPECT_TRUE(world.queryCharactersInSphere(20.0f, 1.0f, 0.0f, 2.0f).empty())
+        << "a dead cheerleader's body blocks nobody";
 }
 
 }  // namespace
