@@ -123,12 +123,14 @@ protected:
     // The end of the dying wait: out of the world, "splat", removal state.
     void leaveWorld();
     void sceneryCollisionOn();
+    // The alert countdown of the waiting states: false when not alerted;
+    // else the alert timer runs and, once it reaches the delay, state 4.
+    bool reactToAlert();
 
 private:
     void takeHit(int damage, bool showEffect, const Vec3* source);
     void hitCommonStart(int damage);
     void hitCommonEnd();
     int stepAlongPath(const Vec3& target, int i) const;
-    bool reactToAlert();
     void selfDestruct();
 };

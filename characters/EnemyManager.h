@@ -128,6 +128,31 @@ public:
                                     const std::string& catalogueGroup, const std::string& aiType,
                                     const std::string& place, int group, int index,
                                     bool hasWaypoints, const std::vector<Vec3>& waypoints);
+    // The engineer, the sky-fallen alien and the cheerleader (who always
+    // takes the AI type "animadora"); the "At" forms and the cheerleader
+    // read the place as "x, y, z, yaw" like the melee ones.
+    IIAAlien* spawnAlienEngineer(const std::string& catalogueName,
+                                 const std::string& catalogueGroup, const std::string& aiType,
+                                 const Vec3& position, float yaw, int group, int index);
+    IIAAlien* spawnAlienCaidoCielo(const std::string& catalogueName,
+                                   const std::string& catalogueGroup, const std::string& aiType,
+                                   const Vec3& position, float yaw, int group, int index);
+    IIAAlien* spawnAlienEngineerAt(const std::string& catalogueName,
+                                   const std::string& catalogueGroup, const std::string& aiType,
+                                   const std::string& place, int group, int index);
+    IIAAlien* spawnAlienCaidoCieloAt(const std::string& catalogueName,
+                                     const std::string& catalogueGroup, const std::string& aiType,
+                                     const std::string& place, int group, int index);
+    IIAAlien* spawnAlienAnimadora(const std::string& catalogueName,
+                                  const std::string& catalogueGroup, const std::string& place,
+                                  int group, int index);
+    // An alien of the given type id (AlienTypeId) through that kind's own
+    // spawn; the waypoints reach only the kinds that walk them. Null (and
+    // reported) for a type id without a spawn here.
+    IIAAlien* spawnAlienOfType(int typeId, const std::string& catalogueName,
+                               const std::string& catalogueGroup, const std::string& aiType,
+                               const Vec3& position, float yaw, int group, int index,
+                               bool hasWaypoints, const std::vector<Vec3>& waypoints);
     // Replaces the group's spawn point; the group's slot list is cleared
     // and its live count set to 0 (for a group that holds no alien).
     CSpawnPoint* createSpawnPoint(int group, float interval, int burstSize, const Vec3& position,
@@ -161,6 +186,9 @@ public:
     void enterCutscene();
     void leaveCutscene();
     void setAlienInCutscene(int group, int index, bool on);
+    // The engineer in that slot leaves in his saucer; any other alien, or a
+    // dying engineer, is left alone.
+    void takeOffEngineerUfo(int group, int index);
 
     // Live counts down, slot nulled, the camera told, the alien deleted.
     // Expects an occupied slot (anything else is reported and ignored). The

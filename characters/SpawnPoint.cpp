@@ -22,7 +22,14 @@ CSpawnPoint::CSpawnPoint(CEnemyManager* manager, int group, float interval, int 
       position_(position),
       waypoints_(std::move(waypoints)),
       catalogueName_(std::move(catalogueName)),
-      catalogueGroup_(std::move(catalogueGroup)) {}
+      catalogueGroup_(std::move(catalogueGroup)),
+      alienType_(kAlienMelee),
+      aiType_(kAITypeMelee) {}
+
+void CSpawnPoint::setAlienKind(int typeId, std::string aiType) {
+    alienType_ = typeId;
+    aiType_ = std::move(aiType);
+}
 
 bool CSpawnPoint::checkEnd() {
     if (firstCheck_) {
@@ -63,10 +70,11 @@ void CSpawnPoint::update(float dt) {
             return;
         }
         const int index = static_cast<int>(record->slots.size());
+        const bool walksEntry = alienType_ == kAlienMelee || alienType_ == kAlienPistolero;
         IIAAlien* alien =
-            manager_->spawnAlienMelee(catalogueName_, catalogueGroup_, kAITypeMelee, position_,
-                                      yaw_, group_, index, true, waypoints_);
-        if (auto* melee = dynamic_cast<CAlienMelee*>(alien)) {
+            manager_->spawnAlienOfType(alienType_, catalogueName_, catalogueGroup_, aiType_,
+                                       position_, yaw_, group_, index, walksEntry, waypoints_);
+        if (auto* melee = dynamic_cast<CAlienMelee*>(alien); melee != nullptr && walksEntry) {
             melee->startWaveEntry();
         }
         ++spawned_;

@@ -25,6 +25,13 @@ public:
                 float timeLimit, int maximum, std::string catalogueName,
                 std::string catalogueGroup);
 
+    // The kind the bursts make: an alien type id (AlienTypeId) and the AI
+    // type it is built with; melee aliens of type "melee" unless set. Only
+    // melee aliens and gunmen walk the entry path; the other kinds start in
+    // their own first state (the engineer works, the sky-fallen one falls).
+    void setAlienKind(int typeId, std::string aiType);
+    int getAlienType() const { return alienType_; }
+
     void update(float dt);
     bool checkEnd();
     void stop() { finished_ = true; }
@@ -50,4 +57,6 @@ private:
     std::vector<Vec3> waypoints_;
     std::string catalogueName_;
     std::string catalogueGroup_;
+    int alienType_;
+    std::string aiType_;
 };

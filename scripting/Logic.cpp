@@ -244,6 +244,7 @@ void CLogic::registerAll() {
     registerScriptedAlienFunctions(all);
     registerCutsceneFunctions(all);
     registerLevelFunctions(all);
+    registerSpecialAlienFunctions(all);
     for (const ScriptFunctionDesc& desc : all) {
         registerFunction(desc);
     }

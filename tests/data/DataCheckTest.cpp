@@ -2443,6 +2443,25 @@ TEST(DataCheckTest, ScriptedGagAliensAndCowardsHaveWholePlaces) {
     }
 }
 
+// The engineer, sky-fallen and cheerleader aliens enter states from 29 up
+// that only their own AI types name ("melee_cielo": the boss fight's
+// sky-fallen reinforcements); each type must name and animate them.
+TEST(DataCheckTest, SpecialAlienTypesAnimateTheirOpeningStates) {
+    const std::set<std::string> animations = animationsOf("alien");
+    XMLTiposIA types;
+    expectLoadsClean(types);
+    const std::pair<const char*, int> kinds[] = {
+        {"engineer", 32}, {"caido_cielo", 31}, {"melee_cielo", 31}, {kAITypeCheerleader, 32}};
+    for (const auto& [name, last] : kinds) {
+        const TAITypeParams* type = types.find(name);
+        ASSERT_NE(type, nullptr) << name;
+        for (int s = 29; s <= last; ++s) {
+            const std::string anim = type->states.animation(s);
+            EXPECT_TRUE(animations.count(anim)) << name << " state " << s << ": '" << anim << "'";
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -176,11 +176,8 @@ inline const char* const kScriptFunctionsAwaited[] = {
     "activar_caballito",
     "destruir_caballito",
     "destruir_mesh_escenario",
-    "instanciarAlienAnimadora",
     "instanciarAlienBarriles",
-    "instanciarAlienCaidoCielo",
     "instanciarAlienDinamitero",
-    "instanciarAlienIngeniero",
     "instanciarBoss",
     "instanciarEnemigoCombateBoss",
     "mostrar_mesh_escenario",
@@ -193,5 +190,4 @@ inline const char* const kScriptFunctionsAwaited[] = {
     "resetRigidEscena",
     "reset_caballito",
     "stopRigidEscena",
-    "ufo_despega_repairman",
 };
