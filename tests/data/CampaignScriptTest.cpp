@@ -589,6 +589,13 @@ TEST(CampaignScriptTest, ShippedScriptsCallOnlyWhatExistsWithAcceptedCounts) {
 
 // ---- The campaign played through the host -----------------------------------
 
+const char* const kWaveAndBossFunctions[] = {
+    "instanciarAlienBarriles", "instanciarAlienDinamitero", "instanciarAlienIngeniero",
+    "instanciarAlienCaidoCielo", "instanciarAlienAnimadora", "instanciarJimboCutscene",
+    "instanciarMeonCutscene", "instanciarAlienGag", "instanciarCobardica",
+    "comienza_cobardicas", "dispararJimboCutscene", "instanciarBoss", "activar_boss",
+};
+
 // Stands in for every awaited function, so that the rest of the script
 // function that calls one still runs; counts the calls.
 int& awaitedCalls() {
@@ -610,10 +617,14 @@ protected:
         // Groups 0 to 29 exist and hold aliens until the test wipes them out.
         world.groupsOver.assign(30, false);
         logic.setWorld(&world);
-        const std::set<std::string> awaited(std::begin(kScriptFunctionsAwaited),
-                                            std::end(kScriptFunctionsAwaited));
+        std::set<std::string> counted(std::begin(kScriptFunctionsAwaited),
+                                      std::end(kScriptFunctionsAwaited));
+        // The world has no enemy manager, so the wave and boss functions
+        // would do nothing here: count them instead, to see the campaign
+        // reaches its waves and its boss.
+        counted.insert(std::begin(kWaveAndBossFunctions), std::end(kWaveAndBossFunctions));
         for (const ScriptInterfaceEntry& e : kScriptInterface) {
-            if (awaited.count(e.name)) {
+            if (counted.count(e.name)) {
                 logic.registerFunction({e.name, 0, kNoMaxArgs, {}, false, &recordAwaited});
             }
         }
@@ -717,7 +728,7 @@ TEST_F(CampaignRun, EveryBoxInCampaignOrderRunsWithoutAScriptError) {
         }
     }
     EXPECT_EQ(firsts, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
-    // The wave and boss functions still on other branches were reached.
+    // The later waves' and the boss's functions were reached.
     EXPECT_GE(awaitedCalls(), 10);
 }
 
