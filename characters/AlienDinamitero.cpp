@@ -118,9 +118,7 @@ bool CAlienDinamitero::dispatchState() {
                 break;
             }
             untouchable = false;
-            go(dynamiteThrown    ? kMeleeFlee
-               : dynamiteChosen ? kDinamiteroRunOff
-                                : kMeleeStepBack);
+            go(dynamiteThrown ? kMeleeFlee : dynamiteChosen ? kDinamiteroRunOff : kMeleeStepBack);
             break;
         }
         case kDinamiteroRunOff:

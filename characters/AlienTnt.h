@@ -26,7 +26,6 @@ enum AlienTntState {
 
 class CAlienTnt : public IIAAlien, public ITrenAlien {
 public:
-    static constexpr const char* kAIType = "alien_tren";
     static constexpr const char* kPreExplosionScript = "tareas_preexplosion_tren";
     static constexpr float kPreExplosionDelay = 0.5f;
     static constexpr float kReleaseMoment = 10.0f / 30.0f;

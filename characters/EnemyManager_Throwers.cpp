@@ -1,8 +1,8 @@
-#include "characters/EnemyManager.h"
-
+#include "characters/AITypeNames.h"
 #include "characters/AlienBarriles.h"
 #include "characters/AlienDinamitero.h"
 #include "characters/AlienTnt.h"
+#include "characters/EnemyManager.h"
 #include "core/Log.h"
 #include "core/Parse.h"
 
@@ -45,8 +45,8 @@ IIAAlien* CEnemyManager::spawnAlienDinamitero(const std::string& catalogueName,
     if (group < 0 || index < 0 || !readThrowerPlace(place, position, yaw)) {
         return nullptr;
     }
-    return spawnAlien(std::make_unique<CAlienDinamitero>(this, group, index, aiType),
-                      catalogueName, catalogueGroup, position, yaw, group, index);
+    return spawnAlien(std::make_unique<CAlienDinamitero>(this, group, index, aiType), catalogueName,
+                      catalogueGroup, position, yaw, group, index);
 }
 
 // The rider is made where it stands until the train places it on its piece.
@@ -56,8 +56,8 @@ CAlienTnt* CEnemyManager::spawnAlienTnt(const std::string& catalogueName,
         return nullptr;
     }
     auto* alien = static_cast<CAlienTnt*>(
-        spawnAlien(std::make_unique<CAlienTnt>(this, group, index, CAlienTnt::kAIType),
-                   catalogueName, catalogueGroup, Vec3(0.0f), 0.0f, group, index));
+        spawnAlien(std::make_unique<CAlienTnt>(this, group, index, kAITypeTrainTnt), catalogueName,
+                   catalogueGroup, Vec3(0.0f), 0.0f, group, index));
     if (alien != nullptr) {
         alien->removeBodyFromWorld();
     }

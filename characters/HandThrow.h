@@ -16,8 +16,7 @@ Vec3 throwingHandPosition(const Vec3& position, float yaw);
 
 // A "tnt" stick from the hand to target, with the throwers' damage and
 // explosion value; null without a manager.
-TTnt* throwTntFromHand(CEnemyManager* manager, const Vec3& position, float yaw,
-                       const Vec3& target);
+TTnt* throwTntFromHand(CEnemyManager* manager, const Vec3& position, float yaw, const Vec3& target);
 
 // The item in the hand (the entity's attached items) shown or hidden. An
 // inactive entity's items are out already and come back with it.

@@ -40,8 +40,8 @@ void instanciarAlienDinamitero(CLogic& logic, const ScriptArgs& args) {
 
 void registerThrowerFunctions(std::vector<ScriptFunctionDesc>& out) {
     using K = ScriptArgKind;
-    const std::vector<ScriptArgKind> thrower = {K::String,  K::String, K::String,
-                                                K::String,  K::Integer, K::Integer};
+    const std::vector<ScriptArgKind> thrower = {K::String, K::String,  K::String,
+                                                K::String, K::Integer, K::Integer};
     out.push_back(
         {"instanciarAlienBarriles", 5, kNoMaxArgs, thrower, false, &instanciarAlienBarriles});
     out.push_back(

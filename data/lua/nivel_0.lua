@@ -132,3 +132,7 @@ function restoreCheckpoint3()
     resetearTrigger(3)
     set_dcamera(50)
 end
+
+-- Queued half a second after a train rider dies.
+function tareas_preexplosion_tren()
+end

@@ -4,7 +4,6 @@
 // leaves.
 
 #include "characters/AlienBarriles.h"
-
 #include "characters/EnemyManager.h"
 #include "tests/characters/ThrowerFixture.h"
 

@@ -4,7 +4,6 @@
 // sequence.
 
 #include "characters/AlienDinamitero.h"
-
 #include "characters/EnemyManager.h"
 #include "characters/Tnt.h"
 #include "tests/characters/ThrowerFixture.h"
@@ -17,10 +16,11 @@ constexpr float kFrame = 1.0f / 30.0f;
 
 struct DynamiteFixture : ThrowerFixture {
     CAlienDinamitero* alien(const Vec3& at = Vec3(0.0f)) {
-        auto* a = dynamic_cast<CAlienDinamitero*>(manager.spawnAlienDinamitero(
-            "", "", "melee", std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
-                                 std::to_string(at.z) + ", 0",
-            4, 0));
+        auto* a = dynamic_cast<CAlienDinamitero*>(
+            manager.spawnAlienDinamitero("", "", "melee",
+                                         std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+                                             std::to_string(at.z) + ", 0",
+                                         4, 0));
         if (a != nullptr) {
             a->timeFactor = 1.0f;
         }
@@ -97,8 +97,7 @@ TEST(AlienDinamiteroTest, RunsOffThrowsAtThePlayerThenFleesAndGivesTheSlotBack) 
     ASSERT_EQ(a->state, kDinamiteroRunOff);
     f.run(1.9f);
     EXPECT_EQ(a->state, kDinamiteroRunOff);
-    EXPECT_GT(a->position.z * a->position.z + a->position.x * a->position.x, 1.0f)
-        << "it ran off";
+    EXPECT_GT(a->position.z * a->position.z + a->position.x * a->position.x, 1.0f) << "it ran off";
     f.run(0.2f);
     ASSERT_EQ(a->state, kDinamiteroThrow);
     EXPECT_EQ(f.manager.getLiveTntCount(), 0);

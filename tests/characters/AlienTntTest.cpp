@@ -5,7 +5,6 @@
 // driving real riders through the enemy manager.
 
 #include "characters/AlienTnt.h"
-
 #include "characters/EnemyManager.h"
 #include "characters/Tnt.h"
 #include "tests/characters/ThrowerFixture.h"

@@ -48,7 +48,8 @@ struct RefusedCall {
     const char* script;
 };
 const RefusedCall kRefused[] = {
-    {"barrel thrower with four arguments", "instanciarAlienBarriles('', '', 'melee', '0, 0, 0, 0')"},
+    {"barrel thrower with four arguments",
+     "instanciarAlienBarriles('', '', 'melee', '0, 0, 0, 0')"},
     {"dynamite alien with no arguments", "instanciarAlienDinamitero()"},
     {"barrel thrower with a place of three numbers",
      "instanciarAlienBarriles('', '', 'melee', '1, 2, 3', 0)"},
