@@ -75,6 +75,12 @@ int CAlienBarriles::hit(int damage, const Vec3* source) {
     return CAlienMelee::hit(damage, source);
 }
 
+int CAlienBarriles::receiveDamage(int damage) {
+    releaseThrowSlot();
+    barrelAway = false;
+    return CAlienMelee::receiveDamage(damage);
+}
+
 bool CAlienBarriles::dispatchState() {
     if (inCutscene) {
         return true;

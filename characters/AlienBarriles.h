@@ -30,6 +30,9 @@ public:
     ~CAlienBarriles() override;
 
     int hit(int damage, const Vec3* source) override;
+    // The knock-up: the throw slot goes back first, as the throw it was
+    // held for will not end.
+    int receiveDamage(int damage) override;
     // State 29, or 32 before the barrel has left.
     bool holdsBarrel() const;
 

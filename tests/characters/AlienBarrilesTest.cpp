@@ -131,6 +131,17 @@ TEST(AlienBarrilesTest, RemovedInTheMiddleOfAThrowItGivesItsSlotBack) {
     EXPECT_TRUE(f.poolIsWhole()) << "a slot kept by a deleted thrower would block the pool";
 }
 
+TEST(AlienBarrilesTest, KnockedUpInTheMiddleOfAThrowItGivesItsSlotBack) {
+    BarrelFixture f;
+    CAlienBarriles* a = f.thrower(0);
+    f.run(0.85f);
+    ASSERT_EQ(a->state, kBarrilesThrow);
+    a->receiveDamage(1);
+    EXPECT_EQ(a->state, kMeleeKnockedUp);
+    EXPECT_EQ(a->throwSlot, -1);
+    EXPECT_TRUE(f.poolIsWhole()) << "the throw it held the slot for never ends";
+}
+
 TEST(AlienBarrilesTest, ReadyThrowerAnswersAnAlertOrThePlayerInsteadOfThrowing) {
     struct Row {
         const char* fault;
