@@ -2,6 +2,7 @@
 
 #include "characters/AlienMelee.h"
 #include "characters/AlienPistolero.h"
+#include "characters/AlienTnt.h"
 #include "characters/EntityPlayer.h"
 #include "characters/Proyectil.h"
 #include "characters/SpawnPoint.h"
@@ -322,6 +323,9 @@ void CEnemyManager::killAlien(int group, int index) {
     if (auto* melee = dynamic_cast<CAlienMelee*>(alien);
         melee != nullptr && isMeleeFamily(alien->typeId)) {
         melee->startDeath();
+    } else if (auto* rider = dynamic_cast<CAlienTnt*>(alien);
+               rider != nullptr && alien->typeId == kAlienTnt) {
+        rider->startDeath();
     } else {
         // The other kinds' own deaths come with their classes.
         alien->removeAtOnce();

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class CAlienTnt;
 class CCollisionWorld;
 class CSpawnPoint;
 class IEntity;
@@ -87,6 +88,10 @@ struct TEnemyServices {
     std::function<void(int)> removeMarker;
     // A started, inactive effect the caller owns (fuse, missile trail).
     std::function<std::unique_ptr<TEfecto>(const std::string& name)> createEffect;
+    // A barrel of that model variant starts rolling along its path.
+    std::function<void(int variant)> createBarrel;
+    // The level script function of that name runs after delay seconds.
+    std::function<void(float delay, const std::string& name)> enqueueScript;
 };
 
 class CEnemyManager {
@@ -160,6 +165,18 @@ public:
                                   float timeLimit, int unused, int maximum,
                                   const std::string& catalogueName,
                                   const std::string& catalogueGroup);
+
+    // The throwers. The place is "x, y, z, yaw" as for spawnAlienMeleeAt.
+    IIAAlien* spawnAlienBarriles(const std::string& catalogueName,
+                                 const std::string& catalogueGroup, const std::string& aiType,
+                                 const std::string& place, int group, int index);
+    IIAAlien* spawnAlienDinamitero(const std::string& catalogueName,
+                                   const std::string& catalogueGroup, const std::string& aiType,
+                                   const std::string& place, int group, int index);
+    // A train rider of AI type "alien_tren", its body out of the collision
+    // world; the train places it on its piece.
+    CAlienTnt* spawnAlienTnt(const std::string& catalogueName, const std::string& catalogueGroup,
+                             int group, int index);
 
     // --- groups and aliens ---
     bool noAliensAlive() const { return liveAliens_ < 1; }

@@ -168,8 +168,18 @@ void CGameSystems::loadPlayer(const std::string& file) {
     enemies.createEffect = [](const std::string& name) {
         return g_entityManager.effects.createEffect(name);
     };
-    // STAND-IN: no explosion or ground-marker manager yet; a landing stick
-    // shows its smoke.
+    enemies.spawnExplosion = [](const Vec3& position, const std::string& name, int kind,
+                                int radius, int damage) {
+        return g_entityManager.explosiones.spawn(position, name, kind, radius, damage);
+    };
+    enemies.createMarker = [](const Vec3& position) {
+        return g_entityManager.indicadores.create(position);
+    };
+    enemies.removeMarker = [](int id) { g_entityManager.indicadores.remove(id); };
+    enemies.createBarrel = [](int variant) { g_entityManager.barriles.create(variant); };
+    enemies.enqueueScript = [](float delay, const std::string& name) {
+        g_game.logic.enqueueFunction(delay, name);
+    };
     g_enemyManager.setServices(enemies);
 
     // The cows, saucers and menu barrel load with the player: their tuning

@@ -1,14 +1,17 @@
 #include "core/GameTrenHost.h"
 
+#include "characters/AlienTnt.h"
+#include "characters/EnemyManager.h"
 #include "core/Globals.h"
 #include "world/Efecto.h"
 
-ITrenAlien* CGameTrenHost::spawnAlienTnt(const std::string&, const std::string&, int, int) {
-    return nullptr;
+ITrenAlien* CGameTrenHost::spawnAlienTnt(const std::string& name, const std::string& second,
+                                         int group, int index) {
+    return g_enemyManager.spawnAlienTnt(name, second, group, index);
 }
 
-ITrenAlien* CGameTrenHost::findAlienTnt(int, int) {
-    return nullptr;
+ITrenAlien* CGameTrenHost::findAlienTnt(int group, int index) {
+    return dynamic_cast<CAlienTnt*>(g_enemyManager.findAlien(group, index));
 }
 
 void CGameTrenHost::destroyAlien(int group, int index) {

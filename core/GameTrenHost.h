@@ -3,8 +3,6 @@
 #include "world/ITrenHost.h"
 
 // The train's view of the running game: forwards to the global objects.
-// STAND-IN part: the train's dynamite aliens are not built yet, so the train
-// runs without riders.
 class CGameTrenHost : public ITrenHost {
 public:
     ITrenAlien* spawnAlienTnt(const std::string& name, const std::string& second, int group,

@@ -245,6 +245,7 @@ void CLogic::registerAll() {
     registerCutsceneFunctions(all);
     registerLevelFunctions(all);
     registerSpecialAlienFunctions(all);
+    registerThrowerFunctions(all);
     for (const ScriptFunctionDesc& desc : all) {
         registerFunction(desc);
     }

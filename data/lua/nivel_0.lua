@@ -452,3 +452,7 @@ function restoreCheckpoint6()
     fulminarTodosVacas()
     mover_player(-4.5, 48.87, 258, 0, true)
 end
+
+-- Queued half a second after a train rider dies.
+function tareas_preexplosion_tren()
+end

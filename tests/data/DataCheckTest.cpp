@@ -524,6 +524,7 @@ const char* const kScriptFunctionsTheGameCalls[] = {
     "aliens_recta_final",       // the train
     "TAREAS_EXPLOSION_TREN",    // the train
     "brothers_shoot",           // the train
+    "tareas_preexplosion_tren", // a train rider's death
 };
 
 // The game's host with every script of logica.xml run; nothing may be

@@ -176,8 +176,6 @@ inline const char* const kScriptFunctionsAwaited[] = {
     "activar_caballito",
     "destruir_caballito",
     "destruir_mesh_escenario",
-    "instanciarAlienBarriles",
-    "instanciarAlienDinamitero",
     "instanciarBoss",
     "instanciarEnemigoCombateBoss",
     "mostrar_mesh_escenario",

@@ -1,0 +1,65 @@
+#include "characters/AITypeNames.h"
+#include "characters/AlienBarriles.h"
+#include "characters/AlienDinamitero.h"
+#include "characters/AlienTnt.h"
+#include "characters/EnemyManager.h"
+#include "core/Log.h"
+#include "core/Parse.h"
+
+namespace {
+
+// "x, y, z, yaw" with the yaw in degrees: false unless four numbers are there.
+bool readThrowerPlace(const std::string& text, Vec3& position, float& yaw) {
+    const std::vector<float> numbers = parseFloats(text, " ");
+    if (numbers.size() < 4) {
+        LOG_WARNING("characters", "alien place '%s': expected x, y, z and yaw; nothing spawned",
+                    text.c_str());
+        return false;
+    }
+    position = Vec3(numbers[0], numbers[1], numbers[2]);
+    yaw = static_cast<float>(static_cast<double>(numbers[3]) * 3.1415927 / 180.0);
+    return true;
+}
+
+}  // namespace
+
+IIAAlien* CEnemyManager::spawnAlienBarriles(const std::string& catalogueName,
+                                            const std::string& catalogueGroup,
+                                            const std::string& aiType, const std::string& place,
+                                            int group, int index) {
+    Vec3 position(0.0f);
+    float yaw = 0.0f;
+    if (group < 0 || index < 0 || !readThrowerPlace(place, position, yaw)) {
+        return nullptr;
+    }
+    return spawnAlien(std::make_unique<CAlienBarriles>(this, group, index, aiType), catalogueName,
+                      catalogueGroup, position, yaw, group, index);
+}
+
+IIAAlien* CEnemyManager::spawnAlienDinamitero(const std::string& catalogueName,
+                                              const std::string& catalogueGroup,
+                                              const std::string& aiType, const std::string& place,
+                                              int group, int index) {
+    Vec3 position(0.0f);
+    float yaw = 0.0f;
+    if (group < 0 || index < 0 || !readThrowerPlace(place, position, yaw)) {
+        return nullptr;
+    }
+    return spawnAlien(std::make_unique<CAlienDinamitero>(this, group, index, aiType), catalogueName,
+                      catalogueGroup, position, yaw, group, index);
+}
+
+// The rider is made where it stands until the train places it on its piece.
+CAlienTnt* CEnemyManager::spawnAlienTnt(const std::string& catalogueName,
+                                        const std::string& catalogueGroup, int group, int index) {
+    if (group < 0 || index < 0) {
+        return nullptr;
+    }
+    auto* alien = static_cast<CAlienTnt*>(
+        spawnAlien(std::make_unique<CAlienTnt>(this, group, index, kAITypeTrainTnt), catalogueName,
+                   catalogueGroup, Vec3(0.0f), 0.0f, group, index));
+    if (alien != nullptr) {
+        alien->removeBodyFromWorld();
+    }
+    return alien;
+}
