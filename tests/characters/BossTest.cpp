@@ -444,6 +444,9 @@ TEST(BossTest, DeathShowsYouWinAndEightSecondsLaterStartsTheCredits) {
     f.enter(kBossFallen);
     f.boss->vulnerable = true;
     f.boss->bossLife = 10;
+    // The death lasts 3 s: the last entry comes too late to fire.
+    f.boss->deathExplosions = {{"boss_big", 0.0f}, {"MEGA", 1.0f}, {"hit_boss", 2.9f},
+                               {"late", 3.5f}};
     EXPECT_LE(f.boss->hit(20, nullptr), 0);
     EXPECT_EQ(f.boss->state, kBossDying);
     EXPECT_TRUE(f.called("script.clearQueue"));
@@ -457,7 +460,10 @@ TEST(BossTest, DeathShowsYouWinAndEightSecondsLaterStartsTheCredits) {
     f.runWhileIn(kBossDying, 4.0f);
     EXPECT_NEAR(f.clock - death, 3.0f, 0.05f);
     EXPECT_EQ(f.boss->state, kBossWon);
-    EXPECT_EQ(f.count("explosion explosion.xml"), 4) << "the whole death list fired";
+    EXPECT_EQ(f.count("explosion boss_big"), 1);
+    EXPECT_EQ(f.count("queue boss_big"), 7) << "MEGA is seven queued big explosions";
+    EXPECT_EQ(f.count("explosion hit_boss"), 1);
+    EXPECT_EQ(f.count("explosion late"), 0);
     EXPECT_TRUE(f.called("sign.show you_win"));
     EXPECT_TRUE(f.called("hud.hide"));
     EXPECT_TRUE(f.called("sound aaaa restart"));
