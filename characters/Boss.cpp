@@ -6,6 +6,7 @@
 #include "core/Math.h"
 #include "core/MathHelpers.h"
 #include "core/Random.h"
+#include "platform/Collision.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/Tracker.h"
@@ -420,6 +421,32 @@ int CFinal_Boss::hit(int damage, const Vec3* source) {
         stateTime = 0.0f;
     }
     return bossLife;
+}
+
+int CFinal_Boss::takeMeleeStrikes(CObjeto_colision& volume, int damage, const Vec3& source,
+                                  std::vector<CObjeto_colision*>& playerHitList) {
+    if (!vulnerable) {
+        return 0;
+    }
+    int strikes = 0;
+    for (CObjeto_colision* box : {static_cast<CObjeto_colision*>(headBox.get()),
+                                  static_cast<CObjeto_colision*>(forearmBox.get())}) {
+        Vec3 common(0.0f);
+        if (volume.getObject() == nullptr || box->getObject() == nullptr ||
+            !DT_GetCommonPoint(volume.getObject(), box->getObject(), common)) {
+            continue;
+        }
+        const bool listed =
+            std::find(playerHitList.begin(), playerHitList.end(), box) != playerHitList.end();
+        if (!listed) {
+            playerHitList.push_back(box);
+        }
+        if (!listed || !untouchable) {
+            ++strikes;
+            hit(damage, &source);
+        }
+    }
+    return strikes;
 }
 
 void CFinal_Boss::startDeath(bool cameraAndInput) {

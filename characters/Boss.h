@@ -144,6 +144,12 @@ public:
     bool step(float dt);
     // A blow of the player on the head or forearm box; returns the life.
     int hit(int damage, const Vec3* source) override;
+    // The player's melee volume against the head and forearm boxes, while
+    // the boss is vulnerable: a box is struck when it is new to the
+    // player's hit list, or listed while the boss is no longer untouchable.
+    // Returns the number of strikes (the player gives feedback for each).
+    int takeMeleeStrikes(CObjeto_colision& volume, int damage, const Vec3& source,
+                         std::vector<CObjeto_colision*>& playerHitList);
     // Tuning, state names and death explosions from the manager; no state
     // changes.
     void reset() override;

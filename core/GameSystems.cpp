@@ -189,6 +189,11 @@ void CGameSystems::loadPlayer(const std::string& file) {
     services.setCameraBone = [](const std::string& bone) { g_cameraManager.setBone(bone); };
     services.cameraTransitionTime = [] { return g_cameraManager.getTransitionTime(); };
     services.setCameraTransitionTime = [](float time) { g_cameraManager.setTransitionTime(time); };
+    services.strikeBoss = [](CObjeto_colision& volume, int damage, const Vec3& from,
+                             std::vector<CObjeto_colision*>& hitList) {
+        CFinal_Boss* boss = g_enemyManager.getBoss();
+        return boss != nullptr ? boss->takeMeleeStrikes(volume, damage, from, hitList) : 0;
+    };
     g_player.setServices(services);
     g_player.setCollisionWorld(&g_game.collisionWorld);
     g_player.loadFromXml(file);

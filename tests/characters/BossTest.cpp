@@ -522,3 +522,44 @@ TEST(BossTest, ScriptThatDeletesTheBossFromItsHintIsCarriedOutAfterItsUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BossTest, MeleeStrikesTheBoxesOfAVulnerableBossOncePerReaction) {
+    BossFixture f;
+    f.frame();
+    f.enter(kBossFallen);
+    f.frame();  // the boxes are placed by the update
+    CObjeto_colision_LOD blade(kTagHitVolume, CObjeto_colision_LOD::kBox);
+    blade.makeBox(1.0f, 1.0f, 1.0f);
+    // Inside the wide head box, beside the narrow forearm box.
+    const Vec3 head = f.boss->headBox->getPosition() + Vec3(4.0f, 0.0f, 0.0f);
+    blade.setPosition(head.x, head.y, head.z);
+    std::vector<CObjeto_colision*> hitList;
+    const Vec3 from = f.enemies.player.position;
+
+    EXPECT_EQ(f.boss->takeMeleeStrikes(blade, 25, from, hitList), 0) << "not vulnerable yet";
+    EXPECT_TRUE(hitList.empty());
+    f.boss->vulnerable = true;
+    EXPECT_EQ(f.boss->takeMeleeStrikes(blade, 25, from, hitList), 1);
+    EXPECT_EQ(f.boss->bossLife, 475);
+    EXPECT_EQ(hitList.size(), 1u);
+    EXPECT_EQ(f.boss->takeMeleeStrikes(blade, 25, from, hitList), 0)
+        << "the same blow does not strike the reacting boss again";
+    f.boss->untouchable = false;
+    EXPECT_EQ(f.boss->takeMeleeStrikes(blade, 25, from, hitList), 1);
+    EXPECT_EQ(f.boss->bossLife, 450);
+
+    blade.setPosition(head.x + 100.0f, head.y, head.z);
+    f.boss->untouchable = false;
+    EXPECT_EQ(f.boss->takeMeleeStrikes(blade, 25, from, hitList), 0) << "out of reach";
+
+    // A blade across both boxes strikes each once: each box is new to the list.
+    const Vec3 arm = f.boss->forearmBox->getPosition();
+    blade.setPosition(arm.x, arm.y, arm.z);
+    hitList.clear();
+    EXPECT_EQ(f.boss->takeMeleeStrikes(blade, 25, from, hitList), 2);
+    EXPECT_EQ(f.boss->bossLife, 400);
+}
+
+}  // namespace
