@@ -219,7 +219,9 @@ TEntityPlayer* CFinal_Boss::player() const {
     return manager != nullptr ? manager->services().player : nullptr;
 }
 
-Vec3 CFinal_Boss::centre() const { return Vec3(tuning.centreX, tuning.centreY, tuning.centreZ); }
+Vec3 CFinal_Boss::centre() const {
+    return Vec3(tuning.centreX, tuning.centreY, tuning.centreZ);
+}
 
 Vec3 CFinal_Boss::bonePosition(const std::string& bone) const {
     Vec3 out = position;
@@ -280,7 +282,9 @@ void CFinal_Boss::explosion(const Vec3& where, const std::string& name) {
 
 // ---- the frame ----------------------------------------------------------------------------
 
-void CFinal_Boss::update(float dt) { step(dt); }
+void CFinal_Boss::update(float dt) {
+    step(dt);
+}
 
 bool CFinal_Boss::step(float dt) {
     frameTime = dt;
@@ -306,34 +310,81 @@ bool CFinal_Boss::step(float dt) {
     }
     const float t = stateTime;
     switch (state) {
-        case kBossInit: stateInitGeneric(); break;
-        case kBossWaiting: stateWaiting(t); break;
-        case kBossIntro: stateIntro(t); break;
-        case kBossIdle: stateIdle(t); break;
-        case kBossRotate: stateRotate(t); break;
-        case kBossChooseWalk: stateChooseWalk(); break;
-        case kBossWalkForward: stateWalk(t, true); break;
-        case kBossWalkBackward: stateWalk(t, false); break;
-        case kBossTaunt: stateTaunt(t); break;
-        case kBossJumpToAttack: stateJumpToAttack(t); break;
-        case kBossChooseAttack: stateChooseAttack(); break;
-        case kBossMissiles: stateMissiles(t); break;
-        case kBossLaser: stateLaser(t); break;
-        case kBossPunch: statePunch(t); break;
+        case kBossInit:
+            stateInitGeneric();
+            break;
+        case kBossWaiting:
+            stateWaiting(t);
+            break;
+        case kBossIntro:
+            stateIntro(t);
+            break;
+        case kBossIdle:
+            stateIdle(t);
+            break;
+        case kBossRotate:
+            stateRotate(t);
+            break;
+        case kBossChooseWalk:
+            stateChooseWalk();
+            break;
+        case kBossWalkForward:
+            stateWalk(t, true);
+            break;
+        case kBossWalkBackward:
+            stateWalk(t, false);
+            break;
+        case kBossTaunt:
+            stateTaunt(t);
+            break;
+        case kBossJumpToAttack:
+            stateJumpToAttack(t);
+            break;
+        case kBossChooseAttack:
+            stateChooseAttack();
+            break;
+        case kBossMissiles:
+            stateMissiles(t);
+            break;
+        case kBossLaser:
+            stateLaser(t);
+            break;
+        case kBossPunch:
+            statePunch(t);
+            break;
         case kBossAfterPunch:
             stateTime = 0.0f;
             setAnimState(punchConnected ? kBossWalkBack : kBossJammed);
             break;
-        case kBossJammed: stateJammed(t); break;
-        case kBossWalkBack: stateWalkBack(t); break;
-        case kBossJumpBack: stateJumpBack(t); break;
-        case kBossFalling: stateFalling(t); break;
-        case kBossFallen: stateFallen(t); break;
-        case kBossGettingUp: stateGettingUp(t); break;
-        case kBossHitWhileFallen: stateHitWhileFallen(t); break;
-        case kBossDying: stateDying(t); break;
-        case kBossWon: stateWon(t); break;
-        default: break;
+        case kBossJammed:
+            stateJammed(t);
+            break;
+        case kBossWalkBack:
+            stateWalkBack(t);
+            break;
+        case kBossJumpBack:
+            stateJumpBack(t);
+            break;
+        case kBossFalling:
+            stateFalling(t);
+            break;
+        case kBossFallen:
+            stateFallen(t);
+            break;
+        case kBossGettingUp:
+            stateGettingUp(t);
+            break;
+        case kBossHitWhileFallen:
+            stateHitWhileFallen(t);
+            break;
+        case kBossDying:
+            stateDying(t);
+            break;
+        case kBossWon:
+            stateWon(t);
+            break;
+        default:
+            break;
     }
     if (handled == kBossWon) {
         return false;  // frozen: no movement, animation or parts
@@ -594,7 +645,7 @@ int CFinal_Boss::checkArena(bool shrinking) const {
     const Vec3 d = glm::normalize(directionFromYaw(yaw)) * v;
     auto isFree = [this](const Vec3& p) {
         const float limit = std::fabs(yawFromDirection(p)) < kHalfPi ? tuning.walkLimitAway
-                                                                      : tuning.walkLimitCloser;
+                                                                     : tuning.walkLimitCloser;
         return limit > glm::length(p);
     };
     const bool ahead = isFree(position + d - centre());
@@ -659,8 +710,8 @@ void CFinal_Boss::updateBodyObstacles() {
             continue;
         }
         if (sphere == nullptr) {
-            sphere = std::make_unique<CObjeto_colision_LOD>(kTagScenery,
-                                                            CObjeto_colision_LOD::kSphere);
+            sphere =
+                std::make_unique<CObjeto_colision_LOD>(kTagScenery, CObjeto_colision_LOD::kSphere);
             sphere->makeSphere(kBodyObstacles[i].radius);
             if (world != nullptr) {
                 world->addScenery(sphere.get());
@@ -746,10 +797,18 @@ void CFinal_Boss::stateChooseWalk() {
         return;
     }
     switch (checkArena(true)) {
-        case 0: setAnimState(randomInt(0, 1) == 0 ? kBossWalkForward : kBossWalkBackward); break;
-        case 1: setAnimState(kBossWalkForward); break;
-        case 2: setAnimState(kBossWalkBackward); break;
-        default: startTaunt(); break;
+        case 0:
+            setAnimState(randomInt(0, 1) == 0 ? kBossWalkForward : kBossWalkBackward);
+            break;
+        case 1:
+            setAnimState(kBossWalkForward);
+            break;
+        case 2:
+            setAnimState(kBossWalkBackward);
+            break;
+        default:
+            startTaunt();
+            break;
     }
     stepSoundA = false;
     stepSoundB = false;
@@ -836,7 +895,8 @@ void CFinal_Boss::stateChooseAttack() {
         case 0: {
             punchTarget = Vec3(kPunchTargetX, position.y, kPunchTargetZ);
             TEntityPlayer* hero = player();
-            punchYaw = yawFromDirection((hero != nullptr ? hero->position : position) - punchTarget);
+            punchYaw =
+                yawFromDirection((hero != nullptr ? hero->position : position) - punchTarget);
             punchConnected = false;
             cameraSwitched = false;
             setAnimState(kBossPunch);
@@ -853,7 +913,9 @@ void CFinal_Boss::stateChooseAttack() {
             setAnimState(kBossMissiles);
             missileCount = 1;
             break;
-        default: setAnimState(kBossLaser); break;
+        default:
+            setAnimState(kBossLaser);
+            break;
     }
     actionDone = false;
     stateTime = 0.0f;
@@ -873,8 +935,8 @@ void CFinal_Boss::stateMissiles(float t) {
         sound("misil");
         explosion(shot.launch, "lanzar_misil");
         if (manager != nullptr) {
-            manager->createMissile(shot.launch, shot.target,
-                                   static_cast<int>(tuning.missileDamage), 2.0f);
+            manager->createMissile(shot.launch, shot.target, static_cast<int>(tuning.missileDamage),
+                                   2.0f);
         }
         missileCount += 1;
     }
@@ -1108,8 +1170,8 @@ void CFinal_Boss::stateDying(float t) {
         if (entry.effect == "MEGA") {
             const float slice = 0.042857144f;
             for (int i = 0; i < 7; ++i) {
-                const float delay = randomFloat(static_cast<float>(i) * slice,
-                                                static_cast<float>(i + 1) * slice);
+                const float delay =
+                    randomFloat(static_cast<float>(i) * slice, static_cast<float>(i + 1) * slice);
                 if (services_.queueExplosion) {
                     services_.queueExplosion(where, "boss_big", delay);
                 }

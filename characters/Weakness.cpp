@@ -7,7 +7,8 @@
 
 CWeakness::CWeakness(CFinal_Boss* boss, int side)
     : owner(boss), boneName(side == 0 ? "Bip02 L Calf" : "Bip02 R Calf") {
-    auto box = std::make_unique<CObjeto_colision_LOD>(kTagCharacterBody, CObjeto_colision_LOD::kBox);
+    auto box =
+        std::make_unique<CObjeto_colision_LOD>(kTagCharacterBody, CObjeto_colision_LOD::kBox);
     box->makeBox(kBoxSize, kBoxSize, kBoxSize);
     box->setPosition(position.x, position.y, position.z);
     box->setOwner(this);
@@ -16,7 +17,9 @@ CWeakness::CWeakness(CFinal_Boss* boss, int side)
     activate();
 }
 
-CWeakness::~CWeakness() { commonDeactivate(); }
+CWeakness::~CWeakness() {
+    commonDeactivate();
+}
 
 void CWeakness::initFromCatalogue(const std::string& catalogueName, const std::string& group) {
     const TEntidadData* record = lookUp(catalogueName, group);

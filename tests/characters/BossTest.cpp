@@ -140,8 +140,8 @@ void farAttack(BossFixture& f) {
 }
 
 const Transition kTransitions[] = {
-    {"the boss does not wait for activar_boss", kBossWaiting,
-     [](BossFixture&) {}, kBossWaiting, 2.0f, 2.0f},
+    {"the boss does not wait for activar_boss", kBossWaiting, [](BossFixture&) {}, kBossWaiting,
+     2.0f, 2.0f},
     {"activation does not start the intro", kBossWaiting,
      [](BossFixture& f) { f.boss->activateFight(); }, kBossIntro, 0.0f, 0.05f},
     {"the intro does not last (duracion + 60) / 30", kBossIntro,
@@ -166,12 +166,11 @@ const Transition kTransitions[] = {
      kBossTaunt, 0.0f, 0.05f},
     {"the rotation does not end in a short idle", kBossRotate, farAttack, kBossIdle, 0.64f, 0.71f},
     {"the taunt does not end in the jump", kBossTaunt, farAttack, kBossJumpToAttack, 5.30f, 5.37f},
-    {"the jump does not land in the attack choice", kBossJumpToAttack, farAttack,
-     kBossChooseAttack, 1.17f, 1.24f},
+    {"the jump does not land in the attack choice", kBossJumpToAttack, farAttack, kBossChooseAttack,
+     1.17f, 1.24f},
     {"the missiles do not end in the jump back", kBossMissiles, farAttack, kBossJumpBack, 4.97f,
      5.04f},
-    {"the laser does not end in the jump back", kBossLaser, farAttack, kBossJumpBack, 2.64f,
-     2.71f},
+    {"the laser does not end in the jump back", kBossLaser, farAttack, kBossJumpBack, 2.64f, 2.71f},
     {"the jump back does not end in idle", kBossJumpBack, farAttack, kBossIdle, 0.90f, 0.97f},
     {"a missed punch does not leave the fist stuck", kBossPunch,
      [](BossFixture& f) {
@@ -445,8 +444,8 @@ TEST(BossTest, DeathShowsYouWinAndEightSecondsLaterStartsTheCredits) {
     f.boss->vulnerable = true;
     f.boss->bossLife = 10;
     // The death lasts 3 s: the last entry comes too late to fire.
-    f.boss->deathExplosions = {{"boss_big", 0.0f}, {"MEGA", 1.0f}, {"hit_boss", 2.9f},
-                               {"late", 3.5f}};
+    f.boss->deathExplosions = {
+        {"boss_big", 0.0f}, {"MEGA", 1.0f}, {"hit_boss", 2.9f}, {"late", 3.5f}};
     EXPECT_LE(f.boss->hit(20, nullptr), 0);
     EXPECT_EQ(f.boss->state, kBossDying);
     EXPECT_TRUE(f.called("script.clearQueue"));
