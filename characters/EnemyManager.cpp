@@ -3,6 +3,8 @@
 #include "characters/AlienMelee.h"
 #include "characters/AlienPistolero.h"
 #include "characters/AlienTnt.h"
+#include "characters/Boss.h"
+#include "characters/Weakness.h"
 #include "characters/EntityPlayer.h"
 #include "characters/Proyectil.h"
 #include "characters/SpawnPoint.h"
@@ -53,7 +55,8 @@ TAlienGroup& TAlienGroup::operator=(TAlienGroup&&) noexcept = default;
 
 CEnemyManager::CEnemyManager()
     : barrelSlots_(std::make_unique<CAttackSlots>(kBarrelSlots, kThrowCooldown)),
-      tntSlots_(std::make_unique<CAttackSlots>(kTntSlots, kThrowCooldown)) {}
+      tntSlots_(std::make_unique<CAttackSlots>(kTntSlots, kThrowCooldown)),
+      bossServices_(std::make_unique<TBossServices>()) {}
 
 CEnemyManager::~CEnemyManager() {
     purgeProjectiles();
@@ -69,6 +72,13 @@ CEnemyManager::~CEnemyManager() {
 // ---- per frame -----------------------------------------------------------------
 
 void CEnemyManager::update(float dt) {
+    if (boss_ != nullptr) {
+        updatingBoss_ = true;
+        boss_->update(dt);
+        updatingBoss_ = false;
+        retiredBoss_.reset();
+    }
+
     const std::size_t groupCount = groups_.size();
     for (std::size_t g = 0; g < groupCount && g < groups_.size(); ++g) {
         if (CSpawnPoint* spawnPoint = groups_[g].spawnPoint.get()) {
@@ -389,6 +399,7 @@ void CEnemyManager::destroyAll() {
     }
     groups_.clear();
     liveAliens_ = 0;
+    deleteBoss();
 }
 
 void CEnemyManager::enterCutscene() {
@@ -532,4 +543,54 @@ void CEnemyManager::purgeTnts() {
     }
     tnts_.clear();
     liveTnts_ = 0;
+}
+
+// ---- the final boss --------------------------------------------------------------
+
+void CEnemyManager::setBossServices(const TBossServices& services) {
+    *bossServices_ = services;
+}
+
+bool CEnemyManager::loadBossTuning(const std::string& path) {
+    XMLBoss loader;
+    const bool ok = loader.load(path);
+    bossTuning_ = loader.getTuning();
+    return ok;
+}
+
+CFinal_Boss* CEnemyManager::createBoss(const std::string& catalogueName,
+                                       const std::string& catalogueGroup,
+                                       const std::string& place) {
+    Vec3 where(0.0f);
+    float facing = 0.0f;
+    if (!readPlace(place, where, facing)) {
+        return nullptr;
+    }
+    deleteBoss();
+    auto boss = std::make_unique<CFinal_Boss>(this);
+    boss->setServices(*bossServices_);
+    boss->setCollisionWorld(services_.collisionWorld);
+    boss->initFromCatalogue(catalogueName, catalogueGroup);
+    boss->removeBodyCollision();
+    boss->activate();
+    boss->laserOff();
+    boss_ = std::move(boss);
+    return boss_.get();
+}
+
+void CEnemyManager::deleteBoss() {
+    if (boss_ == nullptr) {
+        return;
+    }
+    if (services_.forgetEntity) {
+        services_.forgetEntity(boss_.get());
+        for (auto& weakPoint : boss_->weakPoints) {
+            services_.forgetEntity(weakPoint.get());
+        }
+    }
+    if (updatingBoss_) {
+        retiredBoss_ = std::move(boss_);
+    } else {
+        boss_.reset();
+    }
 }

@@ -13,6 +13,7 @@
 // itself, or another one, in the middle of the loop.
 
 #include "characters/AttackSlots.h"
+#include "characters/XMLBoss.h"
 #include "core/Math.h"
 
 #include <functional>
@@ -22,6 +23,7 @@
 
 class CAlienTnt;
 class CCollisionWorld;
+class CFinal_Boss;
 class CSpawnPoint;
 class IEntity;
 class IIAAlien;
@@ -30,6 +32,7 @@ class TEfecto;
 class TProyectil;
 class TTnt;
 class XMLTiposIA;
+struct TBossServices;
 
 // Type ids every alien stores; the manager chooses death and removal by it.
 enum AlienTypeId {
@@ -269,6 +272,30 @@ public:
     // killAlien's part for Meon, the gag alien and the coward: their own
     // death started, true; false for any other kind.
     bool startScriptedDeath(IIAAlien* alien);
+    // --- the final boss (updated first, before the groups) ---
+    // The place must hold four numbers ("x, y, z, yaw"), yet the boss places
+    // itself from its tuning. A boss already there goes first. Null when
+    // the place does not read.
+    CFinal_Boss* createBoss(const std::string& catalogueName, const std::string& catalogueGroup,
+                            const std::string& place);
+    CFinal_Boss* getBoss() const { return boss_.get(); }
+    // While the boss runs its own update (its hint calls a script that may
+    // ask for this) it is only unhooked; it is deleted once its update ends.
+    void deleteBoss();
+    // Reads the tuning from the file; a missing or broken file leaves the
+    // defaults (reported). False on any problem.
+    bool loadBossTuning(const std::string& path);
+    void setBossTuning(const TBossTuning& tuning) { bossTuning_ = tuning; }
+    const TBossTuning& getBossTuning() const { return bossTuning_; }
+    // What every boss made from now on reaches of the game.
+    void setBossServices(const TBossServices& services);
+    // Where the boss camera modes look: the boss's place, kept by the boss.
+    void setBossCameraPlace(const Vec3& where, float facing) {
+        bossCameraPosition_ = where;
+        bossCameraYaw_ = facing;
+    }
+    Vec3 getBossCameraPosition() const { return bossCameraPosition_; }
+    float getBossCameraYaw() const { return bossCameraYaw_; }
 
 private:
     bool slotOccupied(int group, int index) const;
@@ -284,4 +311,11 @@ private:
     std::unique_ptr<CAttackSlots> barrelSlots_;
     std::unique_ptr<CAttackSlots> tntSlots_;
     std::vector<TAlienGroup> groups_;
+    std::unique_ptr<CFinal_Boss> boss_;
+    std::unique_ptr<CFinal_Boss> retiredBoss_;  // unhooked during its own update
+    bool updatingBoss_ = false;
+    TBossTuning bossTuning_;
+    std::unique_ptr<TBossServices> bossServices_;
+    Vec3 bossCameraPosition_{-4.512f, 48.87f, 300.0f};
+    float bossCameraYaw_ = 3.1415927f;
 };

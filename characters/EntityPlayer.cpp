@@ -673,6 +673,13 @@ void TEntityPlayer::applyMeleeHits(CObjeto_colision* volume, bool active, bool i
     if (!active || volume == nullptr || world == nullptr) {
         return;
     }
+    if (services_.strikeBoss) {
+        const int strikes =
+            services_.strikeBoss(*volume, static_cast<int>(currentDamage), position, hitList);
+        for (int i = 0; i < strikes; ++i) {
+            strikeFeedback();
+        }
+    }
     const std::vector<CObjeto_colision*> touched =
         world->queryCharactersTouching(volume, bodyCollision.get());
     for (CObjeto_colision* body : touched) {

@@ -51,6 +51,10 @@ struct TPlayerServices {
     std::function<void(const std::string&)> setCameraBone;
     std::function<float()> cameraTransitionTime;
     std::function<void(float)> setCameraTransitionTime;
+    // The final boss's two melee boxes against a striking volume (damage,
+    // the player's position, the player's hit list); the strikes landed.
+    std::function<int(CObjeto_colision&, int, const Vec3&, std::vector<CObjeto_colision*>&)>
+        strikeBoss;
 };
 
 // The player's states. 7 to 16 are the revolver, 20 to 25 the abduction.

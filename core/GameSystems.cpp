@@ -1,5 +1,6 @@
 #include "core/GameSystems.h"
 
+#include "characters/Boss.h"
 #include "core/Globals.h"
 #include "frontend/GameFrontendServices.h"
 #include "platform/IRenderDevice.h"
@@ -10,8 +11,7 @@
 
 namespace {
 
-// What the camera manager reads of the game. STAND-IN parts: there is no
-// boss yet, so its place reads as zero.
+// What the camera manager reads of the game.
 class CGameCameraHost : public ICameraHost {
 public:
     bool isGamePaused() const override {
@@ -28,8 +28,8 @@ public:
     bool isPlayerAimingRevolver() const override { return g_player.isAimingRevolver(); }
     void parkPlayerCameraMode(int mode) override { g_player.setCameraMode(mode); }
     void setPlayerCameraMode(int mode) override { g_player.setCameraMode(mode); }
-    Vec3 getBossPosition() const override { return Vec3(0.0f); }
-    float getBossYaw() const override { return 0.0f; }
+    Vec3 getBossPosition() const override { return g_enemyManager.getBossCameraPosition(); }
+    float getBossYaw() const override { return g_enemyManager.getBossCameraYaw(); }
     void showGodRays(float, const Vec3&) override {}
 };
 
@@ -46,6 +46,48 @@ void connectScene() {
     services.refresh = [] { g_loadingScreen.refresh(); };
     services.killActors = [] { g_actorManager.killAll(); };
     g_scene.setServices(services);
+}
+
+// The final boss's tuning and what it reaches of the game.
+void connectBoss() {
+    g_enemyManager.loadBossTuning("./data/xml/" + std::string(XMLBoss::kFileName));
+    TBossServices boss;
+    boss.playSound = [](const std::string& name, bool restart) {
+        g_game.audio.playSound(name, restart);
+    };
+    boss.spawnEffect = [](const std::string& name, const Vec3& where) {
+        g_entityManager.effects.spawnEffect(name, where);
+    };
+    boss.createEffect = [](const std::string& name) -> std::unique_ptr<IEntity> {
+        return g_entityManager.effects.createEffect(name);
+    };
+    // The boss's own explosions are a show: they hurt nobody.
+    boss.spawnExplosion = [](const Vec3& where, const std::string& name) {
+        g_entityManager.explosiones.spawn(where, name, kDamageNone, 0, 0);
+    };
+    boss.queueExplosion = [](const Vec3& where, const std::string& name, float delay) {
+        g_entityManager.explosiones.queueExplosion(where, name, kDamageNone, 0, 0, delay);
+    };
+    boss.explosionDefinition = [](const std::string& name) {
+        return g_entityManager.explosiones.getDefinition(name);
+    };
+    boss.explosionServices = &g_entityManager.explosiones.getServices();
+    boss.showSign = [](const std::string& name, float fadeIn, float stay, float tintTime) {
+        g_entityManager.carteles.showCartelInStayOut(name, fadeIn, stay, tintTime);
+    };
+    boss.hideSign = [](const std::string& name) { g_entityManager.carteles.hideCartel(name); };
+    boss.setHudVisible = [](bool visible) { g_entityManager.hud.setVisible(visible); };
+    boss.setGameState = [](int state) { g_game.state = state; };
+    boss.callScript = [](const std::string& function) { g_game.logic.callFunction(function); };
+    boss.clearScriptQueue = [] { g_game.logic.clearQueue(); };
+    boss.setCameraMode = [](int mode) { g_cameraManager.setMode(mode); };
+    boss.cameraShake = [] { g_cameraManager.startShake(); };
+    boss.startRumble = [](float seconds, float strength) { g_input.startRumble(seconds, strength); };
+    boss.disableInput = [] { g_input.disable(); };
+    boss.addDebugLine = [](const std::string& text, std::uint32_t colour) {
+        g_debugText.addLine(text, colour);
+    };
+    g_enemyManager.setBossServices(boss);
 }
 
 }  // namespace
@@ -149,6 +191,11 @@ void CGameSystems::loadPlayer(const std::string& file) {
     services.setCameraTransitionTime = [](float time) { g_cameraManager.setTransitionTime(time); };
     services.cutsceneInterruptible = [] { return g_game.cutscenes.isInterruptible(); };
     services.stopCutscene = [] { g_game.cutscenes.stop(); };
+    services.strikeBoss = [](CObjeto_colision& volume, int damage, const Vec3& from,
+                             std::vector<CObjeto_colision*>& hitList) {
+        CFinal_Boss* boss = g_enemyManager.getBoss();
+        return boss != nullptr ? boss->takeMeleeStrikes(volume, damage, from, hitList) : 0;
+    };
     g_player.setServices(services);
     g_player.setCollisionWorld(&g_game.collisionWorld);
     g_player.loadFromXml(file);
@@ -181,6 +228,7 @@ void CGameSystems::loadPlayer(const std::string& file) {
         g_game.logic.enqueueFunction(delay, name);
     };
     g_enemyManager.setServices(enemies);
+    connectBoss();
 
     // The cows, saucers and menu barrel load with the player: their tuning
     // is fixed for the whole run.
@@ -444,6 +492,9 @@ void CGameSystems::renderFrame() {
 }
 void CGameSystems::renderDebug() {
     g_renderer.renderDebug(g_debugText);
+    if (const CFinal_Boss* boss = g_enemyManager.getBoss()) {
+        boss->renderDebugCollision();
+    }
 }
 IGameSystems::RendererDebugInfo CGameSystems::rendererDebugInfo() {
     return RendererDebugInfo{g_renderer.getGlowStrength(), g_renderer.getSortFunction(),

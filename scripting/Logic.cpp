@@ -246,6 +246,7 @@ void CLogic::registerAll() {
     registerLevelFunctions(all);
     registerSpecialAlienFunctions(all);
     registerThrowerFunctions(all);
+    registerBossFunctions(all);
     for (const ScriptFunctionDesc& desc : all) {
         registerFunction(desc);
     }

@@ -88,6 +88,7 @@ void registerCutsceneFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerLevelFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerSpecialAlienFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerThrowerFunctions(std::vector<ScriptFunctionDesc>& out);
+void registerBossFunctions(std::vector<ScriptFunctionDesc>& out);
 
 // "x y z" or "x, y, z" into numbers: every token between blanks, tabs and
 // commas must be a whole finite number. False otherwise, with out left partly filled.

@@ -10,6 +10,7 @@
 #include "characters/Ovni.h"
 #include "characters/EntityPlayer.h"
 #include "characters/XMLBarrilMenu.h"
+#include "characters/Weakness.h"
 #include "characters/XMLBoss.h"
 #include "characters/XMLCombosParser.h"
 #include "characters/XMLCrosshair.h"
@@ -212,6 +213,11 @@ std::vector<Required> requiredFiles() {
         {"sounds named in audio.xml", "audio/sounds/hit.wav"},
         {"sounds named in audio.xml", "audio/sounds/explosion.wav"},
         {"menu abduction ring", "xml/particulas/abduccion.xml"},
+        {"boss tuning", std::string("xml/") + XMLBoss::kFileName},
+        {"boss and weak point hit", "xml/particulas/boss_hit.xml"},
+        {"boss punch landing", "xml/particulas/boss_punch.xml"},
+        {"boss stuck fist", "xml/particulas/jammed.xml"},
+        {"boss wound sparks", "xml/particulas/explosion_misil.xml"},
     };
     char n[8];
     for (int i = 1; i <= 7; ++i) {
@@ -961,8 +967,11 @@ TEST(DataCheckTest, CharacterFilesLoadAndTheirStatesPlayExistingAnimations) {
         EXPECT_FALSE(t.explosionEffects.empty());
         EXPECT_LE(t.explosionEffects.back().time, t.explosionDuration / 30.0f)
             << "an explosion after the death has ended";
+        // The death list names explosions (or "MEGA", a burst of big ones).
+        CExplosionManager explosions;
+        EXPECT_TRUE(explosions.loadDefinitions());
         for (const TBossExplosionEffect& e : boss.getTuning().explosionEffects) {
-            EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + e.effect)) << e.effect;
+            EXPECT_TRUE(e.effect == "MEGA" || explosions.hasDefinition(e.effect)) << e.effect;
         }
     }
     XMLVacas cows;
@@ -1264,7 +1273,8 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
     std::set<std::string> groups;
     for (const char* group :
          {"props", "escenario_nivel_0", "personajes", "efectos", "barriles", "indicadores", "",
-          "aliens", "boss", "vacas", "vacas_menu", "ovnis", "barril_menu", "tren"}) {
+          "aliens", "boss", "vacas", "vacas_menu", "ovnis", "barril_menu", "tren", "final_boss",
+          "bolica"}) {
         groups.insert(group);
         EXPECT_FALSE(catalogue.getGroup(group).empty()) << "empty group " << group;
     }
@@ -1487,7 +1497,8 @@ TEST(DataCheckTest, EveryMeshLoadsAndItsBoundingSphereCoversIt) {
 // once each way), and their triangles face outwards (counter-clockwise seen
 // from outside), which a positive enclosed volume shows.
 TEST(DataCheckTest, ClosedPropsAreWatertightAndFaceOutwards) {
-    for (const char* name : {"props/barril.mesh", "props/caja.mesh", "props/roca.mesh"}) {
+    for (const char* name :
+         {"props/barril.mesh", "props/caja.mesh", "props/roca.mesh", "props/bolica.mesh"}) {
         SCOPED_TRACE(name);
         LoadedMesh mesh;
         std::string error;
@@ -2555,3 +2566,44 @@ TEST(DataCheckTest, CutscenesNameDefinedFunctionsAndPlayToTheirEnd) {
     EXPECT_GE(played, 1);
 }
 
+// The final boss as the level script brings it in: its catalogue records,
+// the sounds it plays and the explosions its death list names.
+TEST(DataCheckTest, FinalBossNamesWhatExists) {
+    CLogCapture log;
+    CInventario catalogue;
+    ASSERT_TRUE(catalogue.load(kData + "xml/inventario.xml"));
+    for (const char* name : {"final_boss", CWeakness::kCatalogueName}) {
+        SCOPED_TRACE(name);
+        const TEntidadData* r = catalogue.findByName(name);
+        ASSERT_NE(r, nullptr) << "the boss and its weak points are built from these";
+        EXPECT_EQ(r->grupo, name) << "looked up with the group of the same name";
+    }
+    EXPECT_EQ(catalogue.findByName("final_boss")->mesh, catalogue.findByName("boss")->mesh);
+
+    std::set<std::string> sounds;
+    for (const Element& e : parseData(kData + "xml/audio.xml")) {
+        if (e.name == "sound") {
+            sounds.insert(e.get("name"));
+        }
+    }
+    for (const char* sound : {"robot_step_b", "robot_step_l", "wahwahwah", "robot_laugh", "misil",
+                              "laser_boss", "impacto_punyo", "impacto_robot", "aaaa"}) {
+        EXPECT_TRUE(sounds.count(sound)) << "boss sound " << sound;
+    }
+
+    XMLBoss loader;
+    ASSERT_TRUE(loader.load(kData + "xml/" + XMLBoss::kFileName));
+    const TBossTuning& tuning = loader.getTuning();
+    CExplosionManager explosions;
+    EXPECT_TRUE(explosions.loadDefinitions());
+    ASSERT_FALSE(tuning.explosionEffects.empty());
+    for (const TBossExplosionEffect& entry : tuning.explosionEffects) {
+        SCOPED_TRACE(entry.effect);
+        EXPECT_TRUE(entry.effect == "MEGA" || explosions.hasDefinition(entry.effect))
+            << "the death list names explosions";
+        EXPECT_LE(entry.time, tuning.explosionDuration / 30.0f) << "fires before the death ends";
+    }
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_LT(tuning.missileMoments[i], tuning.missileDuration) << "missile " << i + 1;
+    }
+}

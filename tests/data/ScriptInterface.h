@@ -172,11 +172,9 @@ inline const ScriptInterfaceEntry kScriptInterface[] = {
 // branches; the shipped scripts already call them. Remove a name once its
 // function is registered: the campaign run then exercises the real one.
 inline const char* const kScriptFunctionsAwaited[] = {
-    "activar_boss",
     "activar_caballito",
     "destruir_caballito",
     "destruir_mesh_escenario",
-    "instanciarBoss",
     "instanciarEnemigoCombateBoss",
     "mostrar_mesh_escenario",
     "mostrar_mesh_escenario_inmediato",

@@ -503,6 +503,37 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
         b.cylinder({0, 0, 0}, 0.55f, 14.0f, 16, 0.0f, false);
         saveScenery(out, meshes, "props/rayo.mesh", b);
     }
+    {
+        // A weak point of the boss: a smooth ball centred on its calf bone,
+        // as wide as the weak point's 3-unit hit box.
+        CMeshBuild b;
+        const int rings = 8, sides = 12;
+        const float radius = 1.5f;
+        auto dir = [](float lat, float lon) {
+            return glm::vec3(std::cos(lat) * std::sin(lon), std::sin(lat),
+                             std::cos(lat) * std::cos(lon));
+        };
+        for (int r = 0; r < rings; ++r) {
+            for (int s = 0; s < sides; ++s) {
+                const float la0 = -kTau / 4 + kTau / 2 * r / rings,
+                            la1 = -kTau / 4 + kTau / 2 * (r + 1) / rings;
+                const float lo0 = kTau * s / sides, lo1 = kTau * (s + 1) / sides;
+                const glm::vec3 a = dir(la0, lo0), bb = dir(la0, lo1), c = dir(la1, lo1),
+                                d = dir(la1, lo0);
+                const glm::vec2 ua(lo0, la0), ub(lo1, la0), uc(lo1, la1), ud(lo0, la1);
+                // The poles' rings have a collapsed edge: skip the empty face.
+                if (glm::length(glm::cross(bb - a, c - a)) > 1e-6f) {
+                    b.tri(b.add(a * radius, a, ua), b.add(bb * radius, bb, ub),
+                          b.add(c * radius, c, uc));
+                }
+                if (glm::length(glm::cross(c - a, d - a)) > 1e-6f) {
+                    b.tri(b.add(a * radius, a, ua), b.add(c * radius, c, uc),
+                          b.add(d * radius, d, ud));
+                }
+            }
+        }
+        saveScenery(out, meshes, "props/bolica.mesh", b);
+    }
 }
 
 // ---- Grass --------------------------------------------------------------------

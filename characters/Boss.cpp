@@ -1,0 +1,1209 @@
+#include "characters/Boss.h"
+
+#include "characters/EnemyManager.h"
+#include "characters/EntityPlayer.h"
+#include "characters/Weakness.h"
+#include "core/Math.h"
+#include "core/MathHelpers.h"
+#include "core/Random.h"
+#include "platform/Collision.h"
+#include "world/CollisionWorld.h"
+#include "world/Objeto_colision_LOD.h"
+#include "world/Tracker.h"
+#include "world/TrackerManager.h"
+#include "world/WorldServices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const char* const kRightHand = "Bip02 R Hand";
+const char* const kStep = "robot_step_b";
+const Vec3 kUp(0.0f, 1.0f, 0.0f);
+const float kObstacleHeight = 5.69f;
+
+struct MissileShot {
+    Vec3 launch;
+    Vec3 target;
+};
+const MissileShot kMissiles[5] = {
+    {{-4.709f, 62.772f, 339.564f}, {10.0f, 54.12f, 272.0f}},
+    {{-4.679f, 62.348f, 339.435f}, {5.5f, 54.12f, 263.33f}},
+    {{-4.709f, 62.772f, 339.564f}, {-4.512f, 54.12f, 260.0f}},
+    {{-4.679f, 62.348f, 339.435f}, {-14.0f, 54.12f, 263.33f}},
+    {{-4.711f, 64.652f, 337.49f}, {-17.825f, 54.12f, 272.0f}},
+};
+
+// The spheres the fallen body puts in the player's way: radius, offset
+// along the facing, offset to the side.
+struct ObstacleSphere {
+    float radius;
+    float along;
+    float side;
+};
+const ObstacleSphere kBodyObstacles[4] = {
+    {2.0f, 2.343f, -0.275f},
+    {1.0f, 3.976f, 2.195f},
+    {4.16f, -7.124f, -10.363f},
+    {3.0f, 0.642f, -8.414f},
+};
+const ObstacleSphere kFistObstacles[2] = {
+    {2.0f, 10.5f, -0.154f},
+    {1.5f, 7.28f, -2.136f},
+};
+
+Vec3 obstaclePlace(const Vec3& p, float yaw, const ObstacleSphere& o) {
+    return p + directionFromYaw(yaw) * o.along + directionFromYaw(yaw + kHalfPi) * o.side +
+           Vec3(0.0f, kObstacleHeight, 0.0f);
+}
+
+std::unique_ptr<CObjeto_colision_LOD> makeBox(float x, float y, float z) {
+    auto box = std::make_unique<CObjeto_colision_LOD>(kTagHitVolume, CObjeto_colision_LOD::kBox);
+    box->makeBox(x, y, z);
+    return box;
+}
+
+}  // namespace
+
+// ---- attack order ---------------------------------------------------------------------
+
+int TBossAttackBag::next() {
+    int a = 0;
+    switch (step) {
+        case 0:
+            a = randomInt(0, 2);
+            used[static_cast<std::size_t>(a)] = true;
+            step = 1;
+            return a;
+        case 1: {
+            const int r = randomInt(0, 1);
+            if (used[0]) {
+                a = r == 0 ? 1 : 2;
+            } else if (used[1]) {
+                a = r == 0 ? 0 : 2;
+            } else {
+                a = r == 0 ? 0 : 1;
+            }
+            used[static_cast<std::size_t>(a)] = true;
+            step = 2;
+            return a;
+        }
+        default:
+            a = !used[0] ? 0 : (!used[1] ? 1 : 2);
+            clear();
+            return a;
+    }
+}
+
+// ---- wound sparks ---------------------------------------------------------------------
+
+CBossDamageSparks::CBossDamageSparks(CFinal_Boss* ownerBoss, float maxLife)
+    : owner(ownerBoss),
+      lastLife(maxLife),
+      highThreshold(2.0f * maxLife / 3.0f),
+      lowThreshold(maxLife / 3.0f) {
+    fillBones();
+}
+
+void CBossDamageSparks::fillBones() {
+    bones = {"Bip02 R Hand",     "Bip02 L Hand",     "Bip02 R Forearm", "Bip02 L Forearm",
+             "Bip02 R UpperArm", "Bip02 L UpperArm", "Bip02 Spine",     "Bip02",
+             "Bip02 R Calf",     "Bip02 L Calf",     "Bip02 R Foot",    "Bip02 L Foot"};
+}
+
+std::string CBossDamageSparks::takeRandomBone() {
+    if (bones.empty()) {
+        fillBones();
+    }
+    const int i = randomInt(0, static_cast<int>(bones.size()) - 1);
+    std::string bone = bones[static_cast<std::size_t>(i)];
+    bones.erase(bones.begin() + i);
+    return bone;
+}
+
+void CBossDamageSparks::chooseInterval(float life) {
+    if (life > highThreshold) {
+        interval = randomFloat(8.0f, 12.0f);
+    } else if (life > lowThreshold) {
+        interval = randomFloat(3.5f, 5.5f);
+    } else {
+        interval = randomFloat(0.5f, 2.0f);
+    }
+    clock = 0.0f;
+}
+
+void CBossDamageSparks::update(float dt, float life) {
+    if (!started) {
+        if (life == lastLife) {
+            return;
+        }
+        started = true;
+        chooseInterval(life);
+        return;
+    }
+    clock += dt;
+    if (clock <= interval) {
+        return;
+    }
+    chooseInterval(life);
+    const Vec3 where = owner->bonePosition(takeRandomBone());
+    const TBossServices& s = owner->services();
+    if (s.spawnEffect) {
+        s.spawnEffect("boss_hit.xml", where);
+        s.spawnEffect("explosion_misil.xml", where);
+        if (randomFloat(0.0f, 100.0f) > 50.0f) {
+            s.spawnEffect("boss_hit.xml", where);
+        }
+    }
+}
+
+// ---- construction ---------------------------------------------------------------------
+
+CFinal_Boss::CFinal_Boss(CEnemyManager* owner) : IPersonaje(false, true, 0.0f), manager(owner) {
+    attackBag.clear();
+    reset();
+    placeFromTuning(tuning.centreX, tuning.centreY, tuning.centreZ, tuning.centreYaw);
+    bossLife = static_cast<int>(tuning.maxLife);
+    state = kBossInit;
+    headBox = makeBox(10.0f, 6.0f, 10.0f);
+    forearmBox = makeBox(3.0f, 3.0f, 13.0f);
+    laserBox = makeBox(1.0f, 10.0f, 90.0f);
+    punchBoxes[0] = makeBox(1.5f, 1.0f, 25.0f);
+    punchBoxes[1] = makeBox(1.5f, 1.0f, 25.0f);
+    punchBoxes[0]->setPosition(position.x + 0.75f, position.y, position.z);
+    punchBoxes[1]->setPosition(position.x - 0.75f, position.y, position.z);
+    for (auto* box : {headBox.get(), forearmBox.get(), laserBox.get()}) {
+        box->setOwner(this);
+    }
+    weakPoints[0] = std::make_unique<CWeakness>(this, 0);
+    weakPoints[1] = std::make_unique<CWeakness>(this, 1);
+    if (manager != nullptr) {
+        manager->setBossCameraPlace(position, yaw);
+    }
+    damageSparks = std::make_unique<CBossDamageSparks>(this, tuning.maxLife);
+}
+
+CFinal_Boss::~CFinal_Boss() {
+    weakPoints = {};
+    jammedEffect.reset();
+    CCollisionWorld* world = getCollisionWorld();
+    for (auto* list : {&fistObstacles[0], &fistObstacles[1], &bodyObstacles[0], &bodyObstacles[1],
+                       &bodyObstacles[2], &bodyObstacles[3]}) {
+        if (*list != nullptr && world != nullptr) {
+            world->removeScenery(list->get());
+        }
+        list->reset();
+    }
+    damageSparks.reset();
+    hitList.clear();
+    deactivate();
+}
+
+void CFinal_Boss::reset() {
+    if (manager != nullptr) {
+        tuning = manager->getBossTuning();
+    }
+    setStateTable(tuning.states);
+    deathExplosions = tuning.explosionEffects;
+}
+
+void CFinal_Boss::placeFromTuning(float x, float y, float z, float placeYaw) {
+    position = Vec3(x, y, z);
+    yaw = placeYaw;
+    updateWorldMatrix();
+}
+
+TEntityPlayer* CFinal_Boss::player() const {
+    return manager != nullptr ? manager->services().player : nullptr;
+}
+
+Vec3 CFinal_Boss::centre() const {
+    return Vec3(tuning.centreX, tuning.centreY, tuning.centreZ);
+}
+
+Vec3 CFinal_Boss::bonePosition(const std::string& bone) const {
+    Vec3 out = position;
+    return getBonePosition(out, bone, position);
+}
+
+void CFinal_Boss::removeBodyCollision() {
+    if (bodyCollision != nullptr) {
+        dropBody();
+    }
+}
+
+void CFinal_Boss::laserOn() {
+    CTrackerManager* trackers = worldServices().trackers;
+    for (std::uint32_t handle : meshTrackers) {
+        TTracker* tracker = trackers != nullptr ? trackers->find(handle) : nullptr;
+        if (tracker != nullptr && tracker->attached != nullptr) {
+            tracker->attached->activate();
+        }
+    }
+}
+
+void CFinal_Boss::laserOff() {
+    CTrackerManager* trackers = worldServices().trackers;
+    for (std::uint32_t handle : meshTrackers) {
+        TTracker* tracker = trackers != nullptr ? trackers->find(handle) : nullptr;
+        if (tracker != nullptr && tracker->attached != nullptr) {
+            tracker->attached->deactivate();
+        }
+    }
+}
+
+void CFinal_Boss::renderDebugCollision() const {
+    headBox->render(kDebugColour);
+    forearmBox->render(kDebugColour);
+    laserBox->render(kDebugColour);
+}
+
+// ---- small services ---------------------------------------------------------------------
+
+void CFinal_Boss::sound(const std::string& name, bool restart) {
+    if (services_.playSound) {
+        services_.playSound(name, restart);
+    }
+}
+
+void CFinal_Boss::effect(const std::string& name, const Vec3& where) {
+    if (services_.spawnEffect) {
+        services_.spawnEffect(name, where);
+    }
+}
+
+void CFinal_Boss::explosion(const Vec3& where, const std::string& name) {
+    if (services_.spawnExplosion) {
+        services_.spawnExplosion(where, name);
+    }
+}
+
+// ---- the frame ----------------------------------------------------------------------------
+
+void CFinal_Boss::update(float dt) {
+    step(dt);
+}
+
+bool CFinal_Boss::step(float dt) {
+    frameTime = dt;
+    attackClock += dt;
+
+    if (weakPointHitPending) {
+        if (areWeakPointsExposed()) {
+            setAnimState(kBossFalling);
+            stateTime = 0.0f;
+            vulnerable = true;
+            bodyObstaclesOn = true;
+            TEntityPlayer* hero = player();
+            if (hero != nullptr && hero->bossCameraFar) {
+                hero->switchBossCamera(false);
+            }
+        }
+        weakPointHitPending = false;
+    }
+
+    const int handled = state;
+    if (state != kBossInit) {
+        stateTime += frameTime;
+    }
+    const float t = stateTime;
+    switch (state) {
+        case kBossInit:
+            stateInitGeneric();
+            break;
+        case kBossWaiting:
+            stateWaiting(t);
+            break;
+        case kBossIntro:
+            stateIntro(t);
+            break;
+        case kBossIdle:
+            stateIdle(t);
+            break;
+        case kBossRotate:
+            stateRotate(t);
+            break;
+        case kBossChooseWalk:
+            stateChooseWalk();
+            break;
+        case kBossWalkForward:
+            stateWalk(t, true);
+            break;
+        case kBossWalkBackward:
+            stateWalk(t, false);
+            break;
+        case kBossTaunt:
+            stateTaunt(t);
+            break;
+        case kBossJumpToAttack:
+            stateJumpToAttack(t);
+            break;
+        case kBossChooseAttack:
+            stateChooseAttack();
+            break;
+        case kBossMissiles:
+            stateMissiles(t);
+            break;
+        case kBossLaser:
+            stateLaser(t);
+            break;
+        case kBossPunch:
+            statePunch(t);
+            break;
+        case kBossAfterPunch:
+            stateTime = 0.0f;
+            setAnimState(punchConnected ? kBossWalkBack : kBossJammed);
+            break;
+        case kBossJammed:
+            stateJammed(t);
+            break;
+        case kBossWalkBack:
+            stateWalkBack(t);
+            break;
+        case kBossJumpBack:
+            stateJumpBack(t);
+            break;
+        case kBossFalling:
+            stateFalling(t);
+            break;
+        case kBossFallen:
+            stateFallen(t);
+            break;
+        case kBossGettingUp:
+            stateGettingUp(t);
+            break;
+        case kBossHitWhileFallen:
+            stateHitWhileFallen(t);
+            break;
+        case kBossDying:
+            stateDying(t);
+            break;
+        case kBossWon:
+            stateWon(t);
+            break;
+        default:
+            break;
+    }
+    if (handled == kBossWon) {
+        return false;  // frozen: no movement, animation or parts
+    }
+
+    applyMovement(dt);
+    updateSkeleton(animate ? dt : 0.0f);
+    damageSparks->update(dt, static_cast<float>(bossLife));
+    updateBodyObstacles();
+    if (manager != nullptr) {
+        manager->setBossCameraPlace(position, yaw);
+    }
+    if (jammedEffect != nullptr) {
+        jammedEffect->position = bonePosition(kRightHand);
+        jammedEffect->updateWorldMatrix();
+        jammedEffect->update(dt);
+    }
+
+    if (!weakPointFound && state != kBossInit && state != kBossWaiting && state != kBossIntro &&
+        state != kBossDying && state != kBossWon) {
+        hintClock += dt;
+        if (hintClock > tuning.timeBeforeWarning) {
+            hintClock = 0.0f;
+            if (services_.callScript) {
+                services_.callScript("tutorial_boss");
+            }
+        }
+    }
+
+    const Vec3 ahead = directionFromYaw(yaw);
+    headBox->setPosition(0.0f, 0.0f, 0.0f);
+    headBox->setRotationAxisAngle(false, true, false, yaw);
+    const Vec3 head = bonePosition("Bip02 Head") - Vec3(0.0f, 3.0f, 0.0f) + ahead * 5.0f;
+    headBox->setPosition(head.x, head.y, head.z);
+    forearmBox->setPosition(0.0f, 0.0f, 0.0f);
+    forearmBox->setRotationAxisAngle(false, true, false, yaw);
+    const Vec3 arm = bonePosition("Bip02 R Forearm") - Vec3(0.0f, 1.5f, 0.0f) + ahead * 6.5f;
+    forearmBox->setPosition(arm.x, arm.y, arm.z);
+
+    for (auto& weakPoint : weakPoints) {
+        weakPoint->update(dt);
+    }
+    if (hitObject != nullptr) {
+        hitObject->setPosition(position.x, position.y + hitObject->getSizeY() * 0.5f, position.z);
+    }
+
+    if (services_.addDebugLine) {
+        char line[96];
+        std::snprintf(line, sizeof line, "POSICION DEL BOSS: (%4.2f, %4.2f, %4.2f)",
+                      static_cast<double>(position.x), static_cast<double>(position.y),
+                      static_cast<double>(position.z));
+        services_.addDebugLine(line, 0xFF00FF00);
+        std::snprintf(line, sizeof line, "VIDA DEL BOSS: %d", bossLife);
+        services_.addDebugLine(line, 0xFF00FF00);
+    }
+    return state != kBossWon;
+}
+
+// ---- hits ---------------------------------------------------------------------------------
+
+int CFinal_Boss::hit(int damage, const Vec3* source) {
+    if (!vulnerable || bossLife < 1 || state == kBossDying || state == kBossWon) {
+        return bossLife;
+    }
+    hitFlashClock = 0.0f;
+    bossLife -= damage;
+    untouchable = true;
+    sound("impacto_robot");
+    TEntityPlayer* hero = player();
+    Vec3 where = source != nullptr ? *source : position;
+    if (hero != nullptr && hero->getBodyCollision() != nullptr) {
+        where = hero->getBodyCollision()->getPosition();
+    }
+    effect("boss_hit.xml", where);
+
+    if (bossLife < 1) {
+        if (state == kBossJammed) {
+            bossLife = 1;  // it cannot die with its fist stuck
+            return 1;
+        }
+        startDeath(true);
+    } else if (state == kBossFallen) {
+        setAnimState(kBossHitWhileFallen);
+        fallClock += stateTime;
+        stateTime = 0.0f;
+    }
+    return bossLife;
+}
+
+int CFinal_Boss::takeMeleeStrikes(CObjeto_colision& volume, int damage, const Vec3& source,
+                                  std::vector<CObjeto_colision*>& playerHitList) {
+    if (!vulnerable) {
+        return 0;
+    }
+    int strikes = 0;
+    for (CObjeto_colision* box : {static_cast<CObjeto_colision*>(headBox.get()),
+                                  static_cast<CObjeto_colision*>(forearmBox.get())}) {
+        Vec3 common(0.0f);
+        if (volume.getObject() == nullptr || box->getObject() == nullptr ||
+            !DT_GetCommonPoint(volume.getObject(), box->getObject(), common)) {
+            continue;
+        }
+        const bool listed =
+            std::find(playerHitList.begin(), playerHitList.end(), box) != playerHitList.end();
+        if (!listed) {
+            playerHitList.push_back(box);
+        }
+        if (!listed || !untouchable) {
+            ++strikes;
+            hit(damage, &source);
+        }
+    }
+    return strikes;
+}
+
+void CFinal_Boss::startDeath(bool cameraAndInput) {
+    setAnimState(kBossDying);
+    stateTime = 0.0f;
+    if (services_.clearScriptQueue) {
+        services_.clearScriptQueue();
+    }
+    if (manager != nullptr) {
+        manager->killGroup(0);
+    }
+    if (TEntityPlayer* hero = player()) {
+        hero->invisible = true;
+    }
+    if (cameraAndInput) {
+        if (services_.setCameraMode) {
+            services_.setCameraMode(9);
+        }
+        if (services_.disableInput) {
+            services_.disableInput();
+        }
+    }
+}
+
+bool CFinal_Boss::punchHitTest(CObjeto_colision& box, float damage) {
+    CCollisionWorld* world = manager != nullptr ? manager->services().collisionWorld : nullptr;
+    if (world == nullptr) {
+        return false;
+    }
+    bool touchedPlayer = false;
+    for (CObjeto_colision* body : world->queryCharactersTouching(&box, nullptr)) {
+        auto* lod = dynamic_cast<CObjeto_colision_LOD*>(body);
+        auto* character = lod != nullptr ? dynamic_cast<IPersonaje*>(lod->getOwner()) : nullptr;
+        if (character == nullptr) {
+            continue;
+        }
+        touchedPlayer = touchedPlayer || character->isPlayer;
+        const bool listed = std::find(hitList.begin(), hitList.end(), body) != hitList.end();
+        if (listed && character->untouchable) {
+            continue;
+        }
+        if (!listed) {
+            hitList.push_back(body);
+        }
+        character->hit(static_cast<int>(damage), &position);
+    }
+    return touchedPlayer;
+}
+
+void CFinal_Boss::laserHitTest(CObjeto_colision& box, float damage) {
+    CCollisionWorld* world = manager != nullptr ? manager->services().collisionWorld : nullptr;
+    if (world == nullptr) {
+        return;
+    }
+    for (CObjeto_colision* body : world->queryCharactersTouching(&box, nullptr)) {
+        auto* lod = dynamic_cast<CObjeto_colision_LOD*>(body);
+        auto* character = lod != nullptr ? dynamic_cast<IPersonaje*>(lod->getOwner()) : nullptr;
+        if (character == nullptr) {
+            continue;
+        }
+        const bool listed = std::find(hitList.begin(), hitList.end(), body) != hitList.end();
+        if (listed && character->untouchable) {
+            continue;
+        }
+        if (!listed) {
+            hitList.push_back(body);
+        }
+        auto* hero = character->isPlayer ? dynamic_cast<TEntityPlayer*>(character) : nullptr;
+        if (hero == nullptr) {
+            character->hit(kLaserKillDamage, &position);
+        } else if (hero->isBlocking()) {
+            const CObjeto_colision* weapon = hero->getBodyCollision();
+            explosion(weapon != nullptr ? weapon->getPosition() : hero->position, "impacto_laser");
+        } else {
+            hero->receiveHit(static_cast<int>(damage), &position);
+        }
+    }
+}
+
+// ---- movement helpers ---------------------------------------------------------------------
+
+void CFinal_Boss::turnTowardsPoint(const Vec3& point, float maxDegrees, float halfTurnTime) {
+    const float diff = angleDifference(yaw, yawFromDirection(point - position));
+    const float turn = std::min(std::fabs(diff), maxDegrees * kPi / 180.0f);
+    turnTowards(frameTime, yaw + sign(diff) * turn, halfTurnTime);
+}
+
+bool CFinal_Boss::isPlayerOffAxis(bool playTurn) {
+    TEntityPlayer* hero = player();
+    if (hero == nullptr) {
+        return false;
+    }
+    const float diff = angleDifference(yaw, yawFromDirection(hero->position - position));
+    if (std::fabs(diff) < kPlayerOffAxis) {
+        return false;
+    }
+    if (playTurn) {
+        const std::string anim = diff <= 0.0f ? "rotate_right" : "rotate_left";
+        applyTransition(currentAnim, anim);
+        currentAnim = anim;
+    }
+    return true;
+}
+
+void CFinal_Boss::startTaunt() {
+    stateTime = 0.0f;
+    std::string anim = "taunt";
+    if (!isPlayerOffAxis(false) && randomInt(0, 1) == 0) {
+        anim = "taunt_finger";
+    }
+    applyTransition(currentAnim, anim);
+    currentAnim = anim;
+    if (TEntityPlayer* hero = player()) {
+        hero->switchBossCamera(false);
+    }
+    actionDone = false;
+    sound(kStep);
+    setAnimState(kBossTaunt);
+}
+
+float CFinal_Boss::tierLimit(bool maximum, int& tier) const {
+    const float third = tuning.maxLife / 3.0f;
+    const float life = static_cast<float>(bossLife);
+    tier = life >= 2.0f * third ? 0 : (life >= third ? 1 : 2);
+    return maximum ? tuning.attackTimerMax[tier] : tuning.attackTimerMin[tier];
+}
+
+void CFinal_Boss::chooseAttackInterval() {
+    int tier = 0;
+    const float most = tierLimit(true, tier);
+    attackInterval = randomFloat(most, tuning.attackTimerMin[tier]);
+}
+
+void CFinal_Boss::clampAttackInterval() {
+    int tier = 0;
+    attackInterval = std::min(attackInterval, tierLimit(true, tier));
+}
+
+int CFinal_Boss::checkArena(bool shrinking) const {
+    float v = tuning.walkSpeedForward;
+    if (shrinking) {
+        const float total = frames(tuning.walkForwardDuration);
+        v = total > 0.0f ? (total - stateTime) * v / total : 0.0f;
+    }
+    const Vec3 d = glm::normalize(directionFromYaw(yaw)) * v;
+    auto isFree = [this](const Vec3& p) {
+        const float limit = std::fabs(yawFromDirection(p)) < kHalfPi ? tuning.walkLimitAway
+                                                                     : tuning.walkLimitCloser;
+        return limit > glm::length(p);
+    };
+    const bool ahead = isFree(position + d - centre());
+    const bool behind = isFree(position - d - centre());
+    if (ahead && behind) {
+        return 0;
+    }
+    if (ahead) {
+        return 1;
+    }
+    return behind ? 2 : -1;
+}
+
+void CFinal_Boss::placeBox(CObjeto_colision& box, const Vec3& point, float boxYaw) const {
+    box.setPosition(0.0f, 0.0f, 0.0f);
+    box.setRotationAxisAngle(false, true, false, boxYaw);
+    float sx = 0.0f, sy = 0.0f, sz = 0.0f;
+    box.getSize(sx, sy, sz);
+    const Vec3 at = point + kUp + directionFromYaw(boxYaw) * (sz * 0.5f);
+    box.setPosition(at.x, at.y, at.z);
+}
+
+void CFinal_Boss::glideTo(const Vec3& target, float endTime) {
+    const Vec3 d = target - position;
+    const float distance = glm::length(d);
+    const float remaining = endTime - stateTime;
+    // A window already closed (a long frame) lands at once instead of
+    // dividing by zero or stepping backwards.
+    if (remaining <= frameTime) {
+        position = target;
+    } else if (distance > 0.0f) {
+        position += d / distance * (distance * frameTime / remaining);
+    }
+    updateWorldMatrix();
+}
+
+float CFinal_Boss::laserAngle(float t) const {
+    const float a = frames(tuning.laserShotStart);
+    const float b = frames(tuning.laserShotEnd);
+    const float share = b > a ? (t - a) / (b - a) : 0.0f;
+    float angle = (-164.354f - 31.29f * share) * kPi / 180.0f;
+    if (angle > kPi) {
+        angle -= kTwoPi;
+    } else if (angle < -kPi) {
+        angle += kTwoPi;
+    }
+    return angle;
+}
+
+void CFinal_Boss::updateBodyObstacles() {
+    CCollisionWorld* world = getCollisionWorld();
+    if (manager != nullptr && manager->services().collisionWorld != nullptr) {
+        world = manager->services().collisionWorld;
+    }
+    for (std::size_t i = 0; i < bodyObstacles.size(); ++i) {
+        auto& sphere = bodyObstacles[i];
+        if (!bodyObstaclesOn) {
+            if (sphere != nullptr && world != nullptr) {
+                world->removeScenery(sphere.get());
+            }
+            sphere.reset();
+            continue;
+        }
+        if (sphere == nullptr) {
+            sphere =
+                std::make_unique<CObjeto_colision_LOD>(kTagScenery, CObjeto_colision_LOD::kSphere);
+            sphere->makeSphere(kBodyObstacles[i].radius);
+            if (world != nullptr) {
+                world->addScenery(sphere.get());
+            }
+        }
+        const Vec3 at = obstaclePlace(position, yaw, kBodyObstacles[i]);
+        sphere->setPosition(at.x, at.y, at.z);
+    }
+}
+
+// ---- states -------------------------------------------------------------------------------
+
+void CFinal_Boss::idle(float durationFrames) {
+    setAnimState(kBossIdle);
+    idleDuration = durationFrames;
+    stateTime = 0.0f;
+}
+
+void CFinal_Boss::stateWaiting(float) {
+    if (active) {
+        setAnimState(kBossIntro);
+        stateTime = 0.0f;
+        sound(kStep);
+    }
+}
+
+void CFinal_Boss::stateIntro(float t) {
+    if (t > (tuning.introDuration + 60.0f) / 30.0f) {
+        stateTime = 0.0f;
+        attackClock = 0.0f;
+        idleDuration = 2.0f * tuning.idleLong;
+        chooseAttackInterval();
+        setAnimState(kBossIdle);
+        if (TEntityPlayer* hero = player()) {
+            hero->setBossRange();
+        }
+    }
+    // The show-off moment is counted in sixtieths, unlike every other value.
+    if (t > tuning.introShowOff / 60.0f && active) {
+        active = false;
+        animate = false;
+        sound("wahwahwah");
+        if (services_.showSign) {
+            services_.showSign("boss", 0.2f, 999.0f, 0.5f);
+        }
+    }
+    if (t > (tuning.introShowOff + 60.0f) / 30.0f && !active) {
+        active = true;
+        animate = true;
+        if (services_.hideSign) {
+            services_.hideSign("boss");
+        }
+    }
+}
+
+void CFinal_Boss::stateIdle(float t) {
+    if (attackClock > attackInterval) {
+        startTaunt();
+    } else if (isPlayerOffAxis(true)) {
+        setAnimState(kBossRotate);
+        sound("robot_step_l");
+        stateTime = 0.0f;
+    } else if (t > frames(idleDuration)) {
+        setAnimState(kBossChooseWalk);
+        stateTime = 0.0f;
+    }
+}
+
+void CFinal_Boss::stateRotate(float t) {
+    if (t > frames(tuning.rotateDuration)) {
+        idle(tuning.idleShort);
+    } else if (t >= frames(tuning.rotateStartFrame) && t <= frames(tuning.rotateEndFrame)) {
+        if (TEntityPlayer* hero = player()) {
+            turnTowardsPoint(hero->position, tuning.rotateTurnStep, 0.2f);
+        }
+    }
+}
+
+void CFinal_Boss::stateChooseWalk() {
+    if (attackClock > attackInterval) {
+        startTaunt();
+        stateTime = 0.0f;
+        return;
+    }
+    switch (checkArena(true)) {
+        case 0:
+            setAnimState(randomInt(0, 1) == 0 ? kBossWalkForward : kBossWalkBackward);
+            break;
+        case 1:
+            setAnimState(kBossWalkForward);
+            break;
+        case 2:
+            setAnimState(kBossWalkBackward);
+            break;
+        default:
+            startTaunt();
+            break;
+    }
+    stepSoundA = false;
+    stepSoundB = false;
+    stateTime = 0.0f;
+}
+
+void CFinal_Boss::stateWalk(float t, bool forward) {
+    if (attackClock > attackInterval) {
+        startTaunt();
+        return;
+    }
+    const int room = checkArena(true);
+    if (room == -1) {
+        startTaunt();
+        return;
+    }
+    if (room == (forward ? 2 : 1)) {
+        idle(tuning.idleLong);
+        return;
+    }
+    const float duration = forward ? tuning.walkForwardDuration : tuning.walkBackwardDuration;
+    if (t > frames(duration)) {
+        if (randomInt(0, 1) == 0) {
+            // The walk's time stays on the clock: the idle is that much shorter.
+            setAnimState(kBossIdle);
+            idleDuration = tuning.idleLong;
+            return;
+        }
+        stepSoundA = false;
+        stepSoundB = false;
+        stateTime = 0.0f;
+    }
+    TEntityPlayer* hero = player();
+    if (hero != nullptr) {
+        turnTowardsPoint(hero->position, tuning.rotateWalkStep, 0.2f);
+    }
+    if (isPlayerOffAxis(true)) {
+        setAnimState(kBossRotate);
+        stateTime = 0.0f;
+        return;
+    }
+    forwardRequest = forward ? tuning.walkSpeedForward : -tuning.walkSpeedBackward;
+    if (!stepSoundA) {
+        stepSoundA = true;
+        sound(kStep);
+    }
+    if (!stepSoundB && stateTime > 0.56666666f) {
+        stepSoundB = true;
+        sound(kStep);
+    }
+}
+
+void CFinal_Boss::stateTaunt(float t) {
+    if (!actionDone && t > 3.8333333f) {
+        sound("robot_laugh");
+        actionDone = true;
+    }
+    if (t > frames(tuning.tauntDuration)) {
+        stateTime = 0.0f;
+        setAnimState(kBossJumpToAttack);
+        sound(kStep);
+        chooseAttackInterval();
+        attackClock = 0.0f;
+    }
+}
+
+void CFinal_Boss::stateJumpToAttack(float t) {
+    const float end = frames(tuning.jumpAttackDuration);
+    if (t > end) {
+        placeFromTuning(tuning.attackX, tuning.attackY, tuning.attackZ, tuning.attackYaw);
+        setAnimState(kBossChooseAttack);
+        stateTime = 0.0f;
+        sound(kStep);
+    } else if (t > frames(tuning.jumpAttackJumpStart)) {
+        if (t < frames(tuning.jumpAttackSlideStart)) {
+            turnTowards(frameTime, tuning.attackYaw, 0.2f);
+        }
+        glideTo(Vec3(tuning.attackX, tuning.attackY, tuning.attackZ), end);
+    }
+}
+
+void CFinal_Boss::stateChooseAttack() {
+    switch (attackBag.next()) {
+        case 0: {
+            punchTarget = Vec3(kPunchTargetX, position.y, kPunchTargetZ);
+            TEntityPlayer* hero = player();
+            punchYaw =
+                yawFromDirection((hero != nullptr ? hero->position : position) - punchTarget);
+            punchConnected = false;
+            cameraSwitched = false;
+            setAnimState(kBossPunch);
+            jumpExplosionLive_ = false;
+            if (services_.explosionDefinition && services_.explosionServices != nullptr) {
+                jumpExplosion = TExplosion();
+                jumpExplosion.start(*services_.explosionServices, bonePosition(kRightHand),
+                                    services_.explosionDefinition("jump_boss"), kDamageNone, 0, 0);
+                jumpExplosionLive_ = true;
+            }
+            break;
+        }
+        case 1:
+            setAnimState(kBossMissiles);
+            missileCount = 1;
+            break;
+        default:
+            setAnimState(kBossLaser);
+            break;
+    }
+    actionDone = false;
+    stateTime = 0.0f;
+    hitList.clear();
+}
+
+void CFinal_Boss::stateMissiles(float t) {
+    if (t > frames(tuning.missileDuration)) {
+        setAnimState(kBossJumpBack);
+        stateTime = 0.0f;
+        sound(kStep);
+        return;
+    }
+    const int n = missileCount;
+    if (n < 6 && t > frames(tuning.missileMoments[std::min(std::max(n, 1), 5) - 1])) {
+        const MissileShot& shot = kMissiles[std::min(std::max(n, 1), 5) - 1];
+        sound("misil");
+        explosion(shot.launch, "lanzar_misil");
+        if (manager != nullptr) {
+            manager->createMissile(shot.launch, shot.target, static_cast<int>(tuning.missileDamage),
+                                   2.0f);
+        }
+        missileCount += 1;
+    }
+}
+
+void CFinal_Boss::stateLaser(float t) {
+    if (t > frames(tuning.laserDuration)) {
+        setAnimState(kBossJumpBack);
+        stateTime = 0.0f;
+        sound(kStep);
+        return;
+    }
+    const float a = frames(tuning.laserShotStart);
+    const float b = frames(tuning.laserShotEnd);
+    if (a < t && t < b) {
+        if (!actionDone) {
+            actionDone = true;
+            laserOn();
+            sound("laser_boss");
+        }
+        placeBox(*laserBox, position, laserAngle(t));
+        laserHitTest(*laserBox, tuning.laserDamage);
+    }
+    if (t > b && actionDone) {
+        actionDone = false;
+        laserOff();
+    }
+}
+
+void CFinal_Boss::statePunch(float t) {
+    if (t <= frames(tuning.punchJumpDuration)) {
+        if (jumpExplosionLive_ && services_.explosionServices != nullptr) {
+            jumpExplosion.position = bonePosition(kRightHand);
+            jumpExplosion.update(*services_.explosionServices, frameTime);
+        }
+        if (t > frames(tuning.punchJumpStart)) {
+            if (t >= frames(tuning.punchJumpEnd)) {
+                placeFromTuning(punchTarget.x, punchTarget.y, punchTarget.z, punchYaw);
+            } else {
+                turnTowards(frameTime, punchYaw, 0.2f);
+                glideTo(punchTarget, frames(tuning.punchJumpEnd));
+            }
+        }
+        if (!cameraSwitched && t > 0.5f) {
+            if (TEntityPlayer* hero = player()) {
+                hero->switchBossCamera(true);
+            }
+            cameraSwitched = true;
+        }
+        if (!actionDone && t > frames(tuning.punchHitFrame)) {
+            punchStrikes();
+        }
+        return;
+    }
+    stateTime = 0.0f;
+    if (services_.startRumble) {
+        services_.startRumble(0.35f, 1.0f);
+    }
+    if (services_.cameraShake) {
+        services_.cameraShake();
+    }
+    if (punchConnected) {
+        setAnimState(kBossWalkBack);
+    } else {
+        setAnimState(kBossJammed);
+        vulnerable = true;
+        if (services_.createEffect) {
+            jammedEffect = services_.createEffect("jammed.xml");
+            if (jammedEffect != nullptr) {
+                jammedEffect->position = bonePosition(kRightHand);
+                jammedEffect->updateWorldMatrix();
+                jammedEffect->activate();
+            }
+        }
+        CCollisionWorld* world =
+            manager != nullptr ? manager->services().collisionWorld : getCollisionWorld();
+        for (std::size_t i = 0; i < fistObstacles.size(); ++i) {
+            auto sphere =
+                std::make_unique<CObjeto_colision_LOD>(kTagScenery, CObjeto_colision_LOD::kSphere);
+            sphere->makeSphere(kFistObstacles[i].radius);
+            const Vec3 at = obstaclePlace(position, yaw, kFistObstacles[i]);
+            sphere->setPosition(at.x, at.y, at.z);
+            if (world != nullptr) {
+                world->addScenery(sphere.get());
+            }
+            fistObstacles[i] = std::move(sphere);
+        }
+    }
+    sound(kStep);
+}
+
+void CFinal_Boss::punchStrikes() {
+    TEntityPlayer* hero = player();
+    const float y = hero != nullptr ? hero->position.y : position.y;
+    placeBox(*punchBoxes[0], Vec3(position.x + 0.75f, y, position.z), punchYaw);
+    placeBox(*punchBoxes[1], Vec3(position.x - 0.75f, y, position.z), punchYaw);
+    // Both boxes always strike, even when the first one touched the player.
+    const bool first = punchHitTest(*punchBoxes[0], tuning.punchDamage);
+    const bool second = punchHitTest(*punchBoxes[1], tuning.punchDamage);
+    punchConnected = first || second;
+    actionDone = true;
+    effect("boss_punch.xml", bonePosition("Bip02 R Finger31"));
+    sound("impacto_punyo");
+    explosion(bonePosition(kRightHand), "hit_boss");
+}
+
+void CFinal_Boss::stateJammed(float t) {
+    hitFlashClock += frameTime;
+    if (t > frames(tuning.punchJammedDuration)) {
+        setAnimState(kBossWalkBack);
+        stateTime = 0.0f;
+        vulnerable = false;
+        untouchable = false;
+        jammedEffect.reset();
+        CCollisionWorld* world =
+            manager != nullptr ? manager->services().collisionWorld : getCollisionWorld();
+        for (auto& sphere : fistObstacles) {
+            if (sphere != nullptr && world != nullptr) {
+                world->removeScenery(sphere.get());
+            }
+            sphere.reset();
+        }
+        sound(kStep);
+    } else if (hitFlashClock > 0.3f) {
+        untouchable = false;
+        hitFlashClock = 0.0f;
+    }
+}
+
+void CFinal_Boss::stateWalkBack(float t) {
+    if (t > frames(tuning.punchReturnDuration)) {
+        setAnimState(kBossIdle);
+        stateTime = 0.0f;
+        attackClock = 0.0f;
+        chooseAttackInterval();
+        if (TEntityPlayer* hero = player()) {
+            hero->switchBossCamera(false);
+        }
+    } else if (t > frames(tuning.punchReturnStart)) {
+        if (t >= frames(tuning.punchReturnEnd)) {
+            placeFromTuning(tuning.centreX, tuning.centreY, tuning.centreZ, tuning.centreYaw);
+        } else {
+            turnTowards(frameTime, tuning.centreYaw, 0.2f);
+            glideTo(centre(), frames(tuning.punchReturnEnd));
+        }
+    }
+}
+
+void CFinal_Boss::stateJumpBack(float t) {
+    if (t > frames(tuning.jumpBackDuration)) {
+        setAnimState(kBossIdle);
+        stateTime = 0.0f;
+        attackClock = 0.0f;
+        chooseAttackInterval();
+        placeFromTuning(tuning.centreX, tuning.centreY, tuning.centreZ, tuning.centreYaw);
+        if (TEntityPlayer* hero = player()) {
+            hero->switchBossCamera(false);
+        }
+        sound(kStep);
+    } else if (frames(tuning.jumpBackJumpStart) < t && t < frames(tuning.jumpBackJumpEnd)) {
+        turnTowards(frameTime, tuning.centreYaw, 0.2f);
+        glideTo(centre(), frames(tuning.jumpBackJumpEnd));
+    }
+}
+
+void CFinal_Boss::stateFalling(float t) {
+    if (t > frames(tuning.fallDuration)) {
+        setAnimState(kBossFallen);
+        stateTime = 0.0f;
+        sound("impacto_punyo");
+    } else if (t > frames(tuning.fallStart)) {
+        if (t >= frames(tuning.fallEnd)) {
+            placeFromTuning(tuning.fallX, tuning.fallY, tuning.fallZ, tuning.fallYaw);
+        } else {
+            turnTowards(frameTime, tuning.fallYaw, 0.2f);
+            glideTo(Vec3(tuning.fallX, tuning.fallY, tuning.fallZ), frames(tuning.fallEnd));
+        }
+    }
+}
+
+void CFinal_Boss::stateFallen(float t) {
+    if (t > frames(tuning.fallIdle)) {
+        setAnimState(kBossGettingUp);
+        stateTime = 0.0f;
+        vulnerable = false;
+        sound("robot_step_l");
+    }
+}
+
+void CFinal_Boss::stateGettingUp(float t) {
+    if (t > frames(tuning.fallReturnDuration)) {
+        idle(tuning.idleShort);
+        bodyObstaclesOn = false;
+        fallClock = 0.0f;
+        clampAttackInterval();
+        sound(kStep);
+    }
+}
+
+void CFinal_Boss::stateHitWhileFallen(float t) {
+    if (t <= frames(tuning.fallHitDuration)) {
+        return;
+    }
+    if (bossLife > 0) {
+        untouchable = false;
+        stateTime = fallClock + t;
+        if (stateTime < frames(tuning.fallIdle)) {
+            setAnimState(kBossFallen);  // the fallen clock goes on from there
+        } else {
+            stateTime = 0.0f;
+            setAnimState(kBossGettingUp);
+            vulnerable = false;
+        }
+        return;
+    }
+    TEntityPlayer* hero = player();
+    if (hero != nullptr && !hero->bossCameraFar) {
+        hero->switchBossCamera(false);
+    }
+    startDeath(false);
+}
+
+void CFinal_Boss::stateDying(float t) {
+    if (nextDeathExplosion < static_cast<int>(deathExplosions.size()) &&
+        deathExplosions[static_cast<std::size_t>(nextDeathExplosion)].time <= t) {
+        const TBossExplosionEffect& entry =
+            deathExplosions[static_cast<std::size_t>(nextDeathExplosion)];
+        // The angle is drawn in degrees and used as radians: any direction.
+        const Vec3 where = position + Vec3(0.0f, 5.0f, 0.0f) +
+                           directionFromYaw(randomFloat(0.0f, 360.0f)) * randomFloat(2.0f, 6.0f);
+        if (entry.effect == "MEGA") {
+            const float slice = 0.042857144f;
+            for (int i = 0; i < 7; ++i) {
+                const float delay =
+                    randomFloat(static_cast<float>(i) * slice, static_cast<float>(i + 1) * slice);
+                if (services_.queueExplosion) {
+                    services_.queueExplosion(where, "boss_big", delay);
+                }
+            }
+        } else {
+            explosion(where, entry.effect);
+        }
+        nextDeathExplosion += 1;
+    }
+    if (t > frames(tuning.explosionDuration)) {
+        setAnimState(kBossWon);
+        stateTime = 0.0f;
+        if (services_.showSign) {
+            services_.showSign("you_win", 0.2f, 999.0f, 0.5f);
+        }
+        sound("aaaa", true);
+        if (services_.setHudVisible) {
+            services_.setHudVisible(false);
+        }
+    }
+}
+
+void CFinal_Boss::stateWon(float t) {
+    if (t > kWonDuration && !creditsRequested_) {
+        // Once: the game leaves play, and nothing should ask again if the
+        // boss happens to be stepped in the credits.
+        creditsRequested_ = true;
+        if (services_.hideSign) {
+            services_.hideSign("you_win");
+        }
+        if (services_.setGameState) {
+            services_.setGameState(5);
+        }
+    }
+}

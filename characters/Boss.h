@@ -1,0 +1,267 @@
+#pragma once
+
+// The giant robot of the last level. It stands in its arena, turns and walks
+// inside it, and at intervals that shorten as it loses life jumps to its
+// attack place and fires a volley of missiles, sweeps a laser or punches
+// the ground. Standing, it cannot be hurt: a hit on one of its two weak
+// points (CWeakness, on its calves) makes it fall, and only while it lies
+// fallen or while its fist is stuck after a missed punch do the player's
+// blows lower its life. Its death ends the game with the "you_win" sign and,
+// eight seconds later, the end credits.
+//
+// The enemy manager creates, updates and deletes it; the manager's tuning
+// record (parametrosBoss.xml) is copied in by reset. Hit volumes of the boss
+// are never registered in the collision world: the hit tests hand them to
+// CCollisionWorld::queryCharactersTouching, which adds them for the query.
+//
+// What the boss reaches of the game (sounds, effects, explosions, signs,
+// the HUD, the game state, the scripts, the camera and the input) goes
+// through TBossServices; a hook left unset is skipped, so a test wires only
+// what it watches.
+
+#include "characters/Personaje.h"
+#include "characters/XMLBoss.h"
+#include "world/Explosion.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEnemyManager;
+class CObjeto_colision;
+class CObjeto_colision_LOD;
+class CWeakness;
+class IEntity;
+class TEntityPlayer;
+
+enum BossState {
+    kBossInit = -1,
+    kBossWaiting = 0,
+    kBossIntro = 1,
+    kBossIdle = 2,
+    kBossRotate = 3,
+    kBossChooseWalk = 4,
+    kBossWalkForward = 5,
+    kBossWalkBackward = 6,
+    kBossTaunt = 7,
+    kBossJumpToAttack = 8,
+    kBossChooseAttack = 9,
+    kBossMissiles = 10,
+    kBossLaser = 11,
+    kBossPunch = 12,
+    kBossAfterPunch = 13,
+    kBossJammed = 14,
+    kBossWalkBack = 15,
+    kBossJumpBack = 16,
+    kBossFalling = 17,
+    kBossFallen = 18,
+    kBossGettingUp = 19,
+    kBossHitWhileFallen = 20,
+    kBossDying = 21,
+    kBossWon = 22,
+};
+
+struct TBossServices {
+    std::function<void(const std::string& name, bool restart)> playSound;
+    std::function<void(const std::string& name, const Vec3& where)> spawnEffect;
+    // A started, inactive effect the boss owns (the stuck fist's sparks).
+    std::function<std::unique_ptr<IEntity>(const std::string& name)> createEffect;
+    std::function<void(const Vec3& where, const std::string& name)> spawnExplosion;
+    std::function<void(const Vec3& where, const std::string& name, float delay)> queueExplosion;
+    // The definition the punch's own explosion starts from, and what it
+    // reaches; without both the punch jumps without its explosion.
+    std::function<TExplosionData(const std::string& name)> explosionDefinition;
+    const TExplosionServices* explosionServices = nullptr;
+    std::function<void(const std::string& name, float fadeIn, float stay, float tintTime)> showSign;
+    std::function<void(const std::string& name)> hideSign;
+    std::function<void(bool visible)> setHudVisible;
+    std::function<void(int state)> setGameState;
+    std::function<void(const std::string& function)> callScript;
+    std::function<void()> clearScriptQueue;
+    std::function<void(int mode)> setCameraMode;
+    std::function<void()> cameraShake;
+    std::function<void(float seconds, float strength)> startRumble;
+    std::function<void()> disableInput;
+    std::function<void(const std::string& text, std::uint32_t colour)> addDebugLine;
+};
+
+// The order of the three attacks: every cycle of three draws gives each
+// once, in random order. 0 punch, 1 missiles, 2 laser.
+struct TBossAttackBag {
+    std::array<bool, 3> used{};
+    int step = 0;
+
+    int next();
+    void clear() {
+        used = {};
+        step = 0;
+    }
+};
+
+class CFinal_Boss;
+
+// Small explosions on random bones of the wounded boss, more often as its
+// life drops. Quiet until the first damage.
+class CBossDamageSparks {
+public:
+    CBossDamageSparks(CFinal_Boss* owner, float maxLife);
+
+    void update(float dt, float life);
+    void fillBones();
+    std::string takeRandomBone();
+    void chooseInterval(float life);
+
+    CFinal_Boss* owner;
+    float clock = 0.0f;
+    bool started = false;
+    float lastLife;
+    float highThreshold;
+    float lowThreshold;
+    float interval = 0.0f;
+    std::vector<std::string> bones;  // not yet used in the current cycle
+};
+
+class CFinal_Boss : public IPersonaje {
+public:
+    // Fixed geometry of the arena and of the attacks.
+    static constexpr float kPunchTargetX = -4.512f;
+    static constexpr float kPunchTargetZ = 270.0f;
+    static constexpr float kPlayerOffAxis = 0.2617994f;  // 15 degrees
+    static constexpr int kLaserKillDamage = 1000;
+    static constexpr float kWonDuration = 8.0f;
+    static constexpr std::uint32_t kDebugColour = 0xFF0000FF;
+
+    explicit CFinal_Boss(CEnemyManager* manager);
+    // Everything the boss owns goes: weak points, hit boxes, the stuck
+    // fist's effect, the obstacles (out of the collision world first).
+    ~CFinal_Boss() override;
+
+    void update(float dt) override;
+    // The boss frame; false once the boss is frozen in its won state.
+    bool step(float dt);
+    // A blow of the player on the head or forearm box; returns the life.
+    int hit(int damage, const Vec3* source) override;
+    // The player's melee volume against the head and forearm boxes, while
+    // the boss is vulnerable: a box is struck when it is new to the
+    // player's hit list, or listed while the boss is no longer untouchable.
+    // Returns the number of strikes (the player gives feedback for each).
+    int takeMeleeStrikes(CObjeto_colision& volume, int damage, const Vec3& source,
+                         std::vector<CObjeto_colision*>& playerHitList);
+    // Tuning, state names and death explosions from the manager; no state
+    // changes.
+    void reset() override;
+    // Starts the fight (state 0 waits for it).
+    void activateFight() { active = true; }
+    void onWeakPointHit() {
+        weakPointHitPending = true;
+        weakPointFound = true;
+    }
+    bool areWeakPointsExposed() const { return state >= kBossIdle && state <= kBossTaunt; }
+    // The boss's body capsule goes: it hits and is hit by its own volumes.
+    void removeBodyCollision();
+    // The laser beam model carried by the boss's tracker.
+    void laserOn();
+    void laserOff();
+    void renderDebugCollision() const;
+
+    void setServices(const TBossServices& services) { services_ = services; }
+    const TBossServices& services() const { return services_; }
+    TEntityPlayer* player() const;
+
+    // --- operations of the states ---
+    void turnTowardsPoint(const Vec3& point, float maxDegrees, float halfTurnTime);
+    bool isPlayerOffAxis(bool playTurn);
+    void startTaunt();
+    void chooseAttackInterval();
+    void clampAttackInterval();
+    // 0 both steps free, 1 only ahead, 2 only behind, -1 neither.
+    int checkArena(bool shrinking) const;
+    void placeBox(CObjeto_colision& box, const Vec3& point, float boxYaw) const;
+    void glideTo(const Vec3& target, float endTime);
+    bool punchHitTest(CObjeto_colision& box, float damage);
+    void laserHitTest(CObjeto_colision& box, float damage);
+    void updateBodyObstacles();
+    // The beam's absolute yaw at state time t.
+    float laserAngle(float t) const;
+    Vec3 bonePosition(const std::string& bone) const;
+
+    CEnemyManager* manager;
+    int bossLife = 0;
+    float frameTime = 0.0f;
+    float stateTime = 0.0f;
+    float attackClock = 0.0f;
+    float attackInterval = 0.0f;
+    float idleDuration = 0.0f;  // frames
+    std::unique_ptr<CBossDamageSparks> damageSparks;
+    std::array<std::unique_ptr<CObjeto_colision_LOD>, 2> fistObstacles;
+    std::array<std::unique_ptr<CObjeto_colision_LOD>, 4> bodyObstacles;
+    bool bodyObstaclesOn = false;
+    Vec3 punchTarget{0.0f};
+    float punchYaw = 0.0f;
+    bool punchConnected = false;
+    bool actionDone = false;
+    bool cameraSwitched = false;
+    bool stepSoundA = false;
+    bool stepSoundB = false;
+    bool weakPointFound = false;
+    float hintClock = 0.0f;
+    std::array<std::unique_ptr<CObjeto_colision_LOD>, 2> punchBoxes;
+    std::vector<CObjeto_colision*> hitList;
+    float fallClock = 0.0f;
+    bool weakPointHitPending = false;
+    float hitFlashClock = 0.0f;
+    bool active = false;
+    int missileCount = 1;
+    TBossAttackBag attackBag;
+    TBossTuning tuning;
+    TExplosion jumpExplosion;
+    std::unique_ptr<IEntity> jammedEffect;
+    std::vector<TBossExplosionEffect> deathExplosions;
+    int nextDeathExplosion = 0;
+    bool vulnerable = false;
+    std::unique_ptr<CObjeto_colision_LOD> headBox;
+    std::unique_ptr<CObjeto_colision_LOD> forearmBox;
+    std::unique_ptr<CObjeto_colision_LOD> laserBox;
+    std::array<std::unique_ptr<CWeakness>, 2> weakPoints;
+    bool animate = true;
+
+private:
+    static float frames(float v) { return v / 30.0f; }
+    void idle(float durationFrames);
+    void startDeath(bool cameraAndInput);
+    void stateWaiting(float t);
+    void stateIntro(float t);
+    void stateIdle(float t);
+    void stateRotate(float t);
+    void stateChooseWalk();
+    void stateWalk(float t, bool forward);
+    void stateTaunt(float t);
+    void stateJumpToAttack(float t);
+    void stateChooseAttack();
+    void stateMissiles(float t);
+    void stateLaser(float t);
+    void statePunch(float t);
+    void punchStrikes();
+    void stateJammed(float t);
+    void stateWalkBack(float t);
+    void stateJumpBack(float t);
+    void stateFalling(float t);
+    void stateFallen(float t);
+    void stateGettingUp(float t);
+    void stateHitWhileFallen(float t);
+    void stateDying(float t);
+    void stateWon(float t);
+    void placeFromTuning(float x, float y, float z, float placeYaw);
+    void sound(const std::string& name, bool restart = false);
+    void effect(const std::string& name, const Vec3& where);
+    void explosion(const Vec3& where, const std::string& name);
+    Vec3 centre() const;
+    float tierLimit(bool maximum, int& tier) const;
+
+    TBossServices services_;
+    bool jumpExplosionLive_ = false;
+    bool creditsRequested_ = false;
+};

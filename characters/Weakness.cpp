@@ -1,0 +1,53 @@
+#include "characters/Weakness.h"
+
+#include "characters/Boss.h"
+#include "render/BoundingSphereTable.h"
+#include "world/Objeto_colision_LOD.h"
+#include "world/WorldServices.h"
+
+CWeakness::CWeakness(CFinal_Boss* boss, int side)
+    : owner(boss), boneName(side == 0 ? "Bip02 L Calf" : "Bip02 R Calf") {
+    auto box =
+        std::make_unique<CObjeto_colision_LOD>(kTagCharacterBody, CObjeto_colision_LOD::kBox);
+    box->makeBox(kBoxSize, kBoxSize, kBoxSize);
+    box->setPosition(position.x, position.y, position.z);
+    box->setOwner(this);
+    hitObject = std::move(box);
+    initFromCatalogue(kCatalogueName, kCatalogueName);
+    activate();
+}
+
+CWeakness::~CWeakness() {
+    commonDeactivate();
+}
+
+void CWeakness::initFromCatalogue(const std::string& catalogueName, const std::string& group) {
+    const TEntidadData* record = lookUp(catalogueName, group);
+    if (record == nullptr) {
+        return;  // no catalogue (tests) or no such record: an invisible weak point
+    }
+    buildRenderItems(*record);
+    CBoundingSphereTable* spheres = worldServices().boundingSpheres;
+    boundingRadius = spheres != nullptr && !name.empty() ? spheres->getRadius(name) : 1.0f;
+    createTrackers(*record);
+}
+
+void CWeakness::update(float) {
+    if (owner != nullptr) {
+        position = owner->bonePosition(boneName);
+    }
+    updateWorldMatrix();
+    if (hitObject != nullptr) {
+        hitObject->setPosition(position.x, position.y, position.z);
+    }
+}
+
+int CWeakness::hit(int, const Vec3*) {
+    if (owner != nullptr) {
+        owner->onWeakPointHit();
+        if (owner->services().spawnEffect) {
+            owner->services().spawnEffect("boss_hit.xml", position);
+        }
+    }
+    return 0;
+}

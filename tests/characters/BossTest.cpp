@@ -1,0 +1,564 @@
+// The final boss against a real player and enemy manager, stepped with a
+// fixed frame time: its state machine, its weak points, the hit rules of its
+// punch and laser, and the end of the game after its death. Its services
+// record what it asks of the game as text.
+
+#include "characters/Boss.h"
+#include "characters/Weakness.h"
+#include "core/MathHelpers.h"
+#include "tests/characters/EnemyFixture.h"
+#include "world/CollisionWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kDt = 1.0f / 30.0f;
+
+struct BossFixture {
+    BossFixture() {
+        TEnemyServices services = enemies.manager.services();
+        services.collisionWorld = &world;
+        enemies.manager.setServices(services);
+        enemies.player.setCollisionWorld(&world);
+        enemies.player.initFromCatalogue("", "");
+        EXPECT_TRUE(enemies.manager.loadBossTuning("./data/xml/parametrosBoss.xml"));
+        enemies.manager.setBossServices(recording());
+        boss = enemies.manager.createBoss("", "", "-4.5, 48.87, 285, 180");
+        // In front of the boss, on its axis.
+        enemies.movePlayer(Vec3(-4.5f, 48.87f, 285.0f), 0.0f);
+    }
+
+    TBossServices recording() {
+        TBossServices s;
+        s.playSound = [this](const std::string& name, bool restart) {
+            add("sound " + name + (restart ? " restart" : ""));
+        };
+        s.spawnEffect = [this](const std::string& name, const Vec3&) { add("effect " + name); };
+        s.spawnExplosion = [this](const Vec3&, const std::string& name) {
+            add("explosion " + name);
+        };
+        s.queueExplosion = [this](const Vec3&, const std::string& name, float) {
+            add("queue " + name);
+        };
+        s.showSign = [this](const std::string& name, float, float, float) {
+            add("sign.show " + name);
+        };
+        s.hideSign = [this](const std::string& name) { add("sign.hide " + name); };
+        s.setHudVisible = [this](bool on) { add(on ? "hud.show" : "hud.hide"); };
+        s.setGameState = [this](int state) {
+            add("gameState " + std::to_string(state));
+            gameState = state;
+        };
+        s.callScript = [this](const std::string& name) { add("script " + name); };
+        s.clearScriptQueue = [this] { add("script.clearQueue"); };
+        s.setCameraMode = [this](int mode) { add("camera " + std::to_string(mode)); };
+        s.disableInput = [this] { add("input.disable"); };
+        return s;
+    }
+
+    void add(const std::string& call) { calls.push_back({clock, call}); }
+    bool called(const std::string& call) const { return firstCall(call) >= 0.0f; }
+    // The clock when the call was first made, -1 when never.
+    float firstCall(const std::string& call) const {
+        for (const auto& c : calls) {
+            if (c.second == call) {
+                return c.first;
+            }
+        }
+        return -1.0f;
+    }
+    int count(const std::string& call) const {
+        return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                              [&](const auto& c) { return c.second == call; }));
+    }
+
+    void frame() {
+        enemies.manager.update(kDt);
+        clock += kDt;
+    }
+    // Frames until the boss leaves `from` (or the limit); the seconds spent.
+    float runWhileIn(int from, float limit) {
+        const float start = clock;
+        while (boss->state == from && clock - start < limit) {
+            frame();
+        }
+        return clock - start;
+    }
+    void run(float seconds) {
+        const float end = clock + seconds;
+        while (clock < end - 1e-4f) {
+            frame();
+        }
+    }
+    void enter(int state) {
+        boss->setAnimState(state);
+        boss->stateTime = 0.0f;
+    }
+
+    CCollisionWorld world;  // outlives the characters
+    EnemyFixture enemies;
+    CFinal_Boss* boss = nullptr;
+    float clock = 0.0f;
+    int gameState = 2;
+    std::vector<std::pair<float, std::string>> calls;
+};
+
+TEST(BossTest, IsBuiltAtTheStageCentreWithItsTuning) {
+    BossFixture f;
+    ASSERT_NE(f.boss, nullptr);
+    EXPECT_EQ(f.boss->position, Vec3(-4.5f, 48.87f, 300.0f)) << "the place string is not used";
+    EXPECT_EQ(f.boss->bossLife, 500);
+    EXPECT_EQ(f.boss->state, kBossInit);
+    EXPECT_EQ(f.boss->bodyCollision, nullptr) << "the boss has no body capsule";
+    EXPECT_EQ(f.enemies.manager.getBossCameraPosition(), f.boss->position);
+    EXPECT_EQ(f.enemies.manager.createBoss("", "", "1, 2, 3"), nullptr)
+        << "a place of three numbers makes no boss";
+    EXPECT_EQ(f.enemies.manager.getBoss(), f.boss) << "and leaves the old one";
+}
+
+// One row per transition: the state entered, what the test sets up, the
+// state the boss must go to and the window (seconds) in which it must.
+struct Transition {
+    const char* fault;
+    int from;
+    std::function<void(BossFixture&)> setup;
+    int to;
+    float earliest;
+    float latest;
+};
+
+void farAttack(BossFixture& f) {
+    f.boss->attackClock = 0.0f;
+    f.boss->attackInterval = 100.0f;
+}
+
+const Transition kTransitions[] = {
+    {"the boss does not wait for activar_boss", kBossWaiting, [](BossFixture&) {}, kBossWaiting,
+     2.0f, 2.0f},
+    {"activation does not start the intro", kBossWaiting,
+     [](BossFixture& f) { f.boss->activateFight(); }, kBossIntro, 0.0f, 0.05f},
+    {"the intro does not last (duracion + 60) / 30", kBossIntro,
+     [](BossFixture& f) { f.boss->active = true; }, kBossIdle, 4.97f, 5.04f},
+    {"an idle boss does not turn to a player off its axis", kBossIdle,
+     [](BossFixture& f) {
+         farAttack(f);
+         f.enemies.movePlayer(Vec3(10.0f, 48.87f, 290.0f));
+     },
+     kBossRotate, 0.0f, 0.05f},
+    {"an idle boss does not decide to walk after its idle time", kBossIdle,
+     [](BossFixture& f) {
+         farAttack(f);
+         f.boss->idleDuration = 30.0f;
+     },
+     kBossChooseWalk, 0.97f, 1.04f},
+    {"an idle boss does not taunt once the attack clock passes", kBossIdle,
+     [](BossFixture& f) {
+         f.boss->attackClock = 5.0f;
+         f.boss->attackInterval = 4.0f;
+     },
+     kBossTaunt, 0.0f, 0.05f},
+    {"the rotation does not end in a short idle", kBossRotate, farAttack, kBossIdle, 0.64f, 0.71f},
+    {"the taunt does not end in the jump", kBossTaunt, farAttack, kBossJumpToAttack, 5.30f, 5.37f},
+    {"the jump does not land in the attack choice", kBossJumpToAttack, farAttack, kBossChooseAttack,
+     1.17f, 1.24f},
+    {"the missiles do not end in the jump back", kBossMissiles, farAttack, kBossJumpBack, 4.97f,
+     5.04f},
+    {"the laser does not end in the jump back", kBossLaser, farAttack, kBossJumpBack, 2.64f, 2.71f},
+    {"the jump back does not end in idle", kBossJumpBack, farAttack, kBossIdle, 0.90f, 0.97f},
+    {"a missed punch does not leave the fist stuck", kBossPunch,
+     [](BossFixture& f) {
+         f.boss->punchTarget = f.boss->position;
+         f.enemies.movePlayer(Vec3(200.0f, 48.87f, 0.0f));
+     },
+     kBossJammed, 1.00f, 1.07f},
+    {"the stuck fist does not free itself", kBossJammed, farAttack, kBossWalkBack, 1.97f, 2.04f},
+    {"the walk back does not end in idle", kBossWalkBack, farAttack, kBossIdle, 1.57f, 1.64f},
+    {"the fall does not end fallen", kBossFalling, farAttack, kBossFallen, 0.97f, 1.04f},
+    {"the fallen boss does not get up", kBossFallen, farAttack, kBossGettingUp, 2.97f, 3.04f},
+    {"the boss does not stand again", kBossGettingUp, farAttack, kBossIdle, 0.97f, 1.04f},
+};
+
+TEST(BossTest, MainTransitionsHappenOnTime) {
+    for (const Transition& row : kTransitions) {
+        SCOPED_TRACE(row.fault);
+        BossFixture f;
+        f.frame();  // out of the initial state
+        f.enter(row.from);
+        row.setup(f);
+        const float spent = f.runWhileIn(row.from, row.latest + 0.2f);
+        EXPECT_EQ(f.boss->state, row.to);
+        if (row.from != row.to) {
+            EXPECT_GE(spent, row.earliest);
+            EXPECT_LE(spent, row.latest);
+        }
+    }
+}
+
+TEST(BossTest, IntroFreezesThePoseUnderTheBossSignAndThenGivesThePlayerItsRange) {
+    BossFixture f;
+    f.boss->activateFight();
+    f.runWhileIn(kBossInit, 1.0f);
+    f.runWhileIn(kBossWaiting, 1.0f);
+    const float start = f.clock;
+    f.runWhileIn(kBossIntro, 6.0f);
+    EXPECT_NEAR(f.firstCall("sign.show boss") - start, 50.0f / 60.0f, 0.05f)
+        << "the show-off moment counts sixtieths";
+    EXPECT_NEAR(f.firstCall("sign.hide boss") - start, 110.0f / 30.0f, 0.05f);
+    EXPECT_TRUE(f.called("sound wahwahwah"));
+    EXPECT_TRUE(f.boss->animate);
+    EXPECT_EQ(f.boss->state, kBossIdle);
+    EXPECT_FLOAT_EQ(f.boss->idleDuration, 180.0f);
+    EXPECT_GE(f.boss->attackInterval, 20.0f) << "full life draws from the first tier";
+    EXPECT_LE(f.boss->attackInterval, 30.0f);
+}
+
+TEST(BossTest, AttackIntervalTierFollowsTheLifeThirds) {
+    struct Row {
+        const char* fault;
+        int life;
+        float low, high;
+    } const kRows[] = {
+        {"two thirds exactly is not the first tier", 334, 20.0f, 30.0f},
+        {"just below two thirds is not the second tier", 333, 10.0f, 20.0f},
+        {"one third exactly is not the second tier", 167, 10.0f, 20.0f},
+        {"below one third is not the third tier", 166, 5.0f, 10.0f},
+    };
+    BossFixture f;
+    f.boss->tuning.maxLife = 501.0f;  // thirds of 167 and 334
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.fault);
+        f.boss->bossLife = r.life;
+        for (int i = 0; i < 50; ++i) {
+            f.boss->chooseAttackInterval();
+            EXPECT_GE(f.boss->attackInterval, r.low);
+            EXPECT_LE(f.boss->attackInterval, r.high);
+        }
+        f.boss->attackInterval = 1000.0f;
+        f.boss->clampAttackInterval();
+        EXPECT_FLOAT_EQ(f.boss->attackInterval, r.high);
+    }
+}
+
+TEST(BossTest, AttacksNeverRepeatWithinACycleOfThree) {
+    randomSeed(3);
+    TBossAttackBag bag;
+    bool sawRepeatAcrossCycles = false;
+    int last = -1;
+    for (int cycle = 0; cycle < 200; ++cycle) {
+        bool seen[3] = {false, false, false};
+        for (int i = 0; i < 3; ++i) {
+            const int a = bag.next();
+            ASSERT_GE(a, 0);
+            ASSERT_LE(a, 2);
+            EXPECT_FALSE(seen[a]) << "cycle " << cycle;
+            seen[a] = true;
+            if (i == 0 && a == last) {
+                sawRepeatAcrossCycles = true;
+            }
+            last = a;
+        }
+    }
+    EXPECT_TRUE(sawRepeatAcrossCycles) << "the fourth may equal the third";
+}
+
+TEST(BossTest, MissileAttackFiresItsFiveMissilesOncePerMoment) {
+    BossFixture f;
+    f.frame();
+    f.enter(kBossMissiles);
+    f.boss->missileCount = 1;
+    farAttack(f);
+    f.runWhileIn(kBossMissiles, 6.0f);
+    EXPECT_EQ(f.count("sound misil"), 5) << "misil_5 at 145 frames lies inside 150";
+    EXPECT_EQ(f.count("explosion lanzar_misil"), 5);
+    EXPECT_EQ(f.enemies.manager.getTntListSize(), 5u);
+}
+
+TEST(BossTest, WeakPointHitFellsTheStandingBossOnly) {
+    struct Row {
+        const char* fault;
+        int state;
+        bool falls;
+    } const kRows[] = {
+        {"an idle boss does not fall", kBossIdle, true},
+        {"a walking boss does not fall", kBossWalkForward, true},
+        {"a taunting boss does not fall", kBossTaunt, true},
+        {"the intro remembers the hit", kBossIntro, false},
+        {"an attack remembers the hit", kBossMissiles, false},
+        {"a fallen boss falls again", kBossFallen, false},
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.fault);
+        BossFixture f;
+        f.frame();
+        f.enter(r.state);
+        farAttack(f);
+        f.boss->active = true;
+        EXPECT_EQ(f.boss->weakPoints[0]->hit(10, nullptr), 0);
+        f.boss->weakPoints[1]->hit(10, nullptr);  // both in one frame: one fall
+        EXPECT_EQ(f.count("effect boss_hit.xml"), 2) << "every hit shows";
+        f.frame();
+        EXPECT_EQ(f.boss->state == kBossFalling, r.falls);
+        EXPECT_EQ(f.boss->vulnerable, r.falls);
+        EXPECT_FALSE(f.boss->weakPointHitPending) << "the request is never kept";
+        EXPECT_TRUE(f.boss->weakPointFound);
+        EXPECT_EQ(f.boss->bossLife, 500) << "a weak point takes no life";
+    }
+}
+
+TEST(BossTest, WeakPointsFollowTheCalvesAndSitOnlyOnTheStandingBossAsTargets) {
+    BossFixture f;
+    f.frame();
+    f.enter(kBossIdle);
+    EXPECT_TRUE(f.boss->areWeakPointsExposed());
+    f.enter(kBossFalling);
+    EXPECT_FALSE(f.boss->areWeakPointsExposed());
+    f.boss->position = Vec3(1.0f, 2.0f, 3.0f);
+    f.frame();
+    // Without a skeleton the bones read as the boss's own place.
+    EXPECT_EQ(f.boss->weakPoints[0]->position, f.boss->position);
+    EXPECT_EQ(f.boss->weakPoints[0]->hitObject->getPosition(), f.boss->position);
+    EXPECT_EQ(f.boss->weakPoints[0]->boneName, "Bip02 L Calf");
+    EXPECT_EQ(f.boss->weakPoints[1]->boneName, "Bip02 R Calf");
+}
+
+TEST(BossTest, BlowsHurtOnlyTheFallenOrStuckBoss) {
+    BossFixture f;
+    f.frame();
+    f.enter(kBossIdle);
+    EXPECT_EQ(f.boss->hit(50, nullptr), 500) << "a standing boss takes nothing";
+
+    f.enter(kBossFallen);
+    f.boss->vulnerable = true;
+    f.run(1.0f);
+    EXPECT_EQ(f.boss->hit(50, nullptr), 450);
+    EXPECT_EQ(f.boss->state, kBossHitWhileFallen);
+    EXPECT_NEAR(f.boss->fallClock, 1.0f, 0.05f);
+    EXPECT_TRUE(f.boss->untouchable);
+    EXPECT_TRUE(f.called("sound impacto_robot"));
+    // The reaction (20 frames) is fallen time too: back to lying, clock on.
+    f.runWhileIn(kBossHitWhileFallen, 2.0f);
+    EXPECT_EQ(f.boss->state, kBossFallen);
+    EXPECT_NEAR(f.boss->stateTime, 1.0f + 20.0f / 30.0f, 0.05f);
+    EXPECT_FALSE(f.boss->untouchable);
+    const float start = f.clock;
+    f.runWhileIn(kBossFallen, 4.0f);
+    EXPECT_LE(f.clock - start, 3.0f - 1.6f) << "hits do not lengthen the fall";
+
+    f.enter(kBossJammed);
+    f.boss->vulnerable = true;
+    EXPECT_EQ(f.boss->hit(1000, nullptr), 1) << "the boss cannot die with its fist stuck";
+    EXPECT_EQ(f.boss->state, kBossJammed);
+}
+
+struct BeamFixture : BossFixture {
+    BeamFixture() {
+        frame();
+        // The beam reaches 90 units from the boss along its yaw.
+        enemies.movePlayer(boss->position + directionFromYaw(kBeamYaw) * 20.0f);
+    }
+    void fire() {
+        boss->placeBox(*boss->laserBox, boss->position, kBeamYaw);
+        boss->laserHitTest(*boss->laserBox, 30.0f);
+    }
+    static constexpr float kBeamYaw = 3.1415927f;
+};
+
+TEST(BossTest, LaserHurtsAnUnguardedPlayerOnceAndKillsAliens) {
+    BeamFixture f;
+    CAlienMelee* alien = f.enemies.melee(0, 0, f.boss->position + Vec3(0.0f, 0.0f, -40.0f));
+    ASSERT_NE(alien, nullptr);
+    f.fire();
+    EXPECT_EQ(f.enemies.player.life, 70);
+    EXPECT_LE(alien->life, 0) << "every alien in the beam dies";
+    f.fire();
+    EXPECT_EQ(f.enemies.player.life, 70) << "an untouchable player is not struck again";
+    f.enemies.player.untouchable = false;
+    f.fire();
+    EXPECT_EQ(f.enemies.player.life, 40) << "once the reaction is over the beam hurts again";
+}
+
+TEST(BossTest, LaserSparesAGuardingPlayer) {
+    BeamFixture f;
+    f.enemies.player.state = kPlayerBlocking;
+    const int block = f.enemies.player.block;
+    f.fire();
+    EXPECT_EQ(f.enemies.player.life, 100);
+    EXPECT_EQ(f.enemies.player.block, block) << "the guard takes nothing either";
+    EXPECT_TRUE(f.called("explosion impacto_laser"));
+}
+
+TEST(BossTest, PunchThatTouchesThePlayerHurtsOnceAndSendsTheBossBack) {
+    BossFixture f;
+    f.frame();
+    f.enter(kBossChooseAttack);
+    farAttack(f);
+    // Force the punch: the bag has given missiles and laser already.
+    f.boss->attackBag.used = {false, true, true};
+    f.boss->attackBag.step = 2;
+    f.enemies.movePlayer(Vec3(-4.512f, 48.87f, 255.0f));
+    f.frame();
+    ASSERT_EQ(f.boss->state, kBossPunch);
+    EXPECT_EQ(f.boss->punchTarget, Vec3(-4.512f, 48.87f, 270.0f));
+    EXPECT_NEAR(std::fabs(f.boss->punchYaw), 3.1415927f, 1e-4f)
+        << "facing the player from the target";
+    f.runWhileIn(kBossPunch, 2.0f);
+    EXPECT_TRUE(f.boss->punchConnected);
+    EXPECT_EQ(f.enemies.player.life, 70) << "two boxes, one blow";
+    EXPECT_EQ(f.boss->state, kBossWalkBack);
+    EXPECT_FALSE(f.boss->vulnerable);
+    EXPECT_TRUE(f.called("explosion hit_boss"));
+}
+
+TEST(BossTest, MissedPunchLeavesTheFistStuckBehindObstacles) {
+    BossFixture f;
+    f.frame();
+    f.enter(kBossPunch);
+    farAttack(f);
+    f.boss->punchTarget = Vec3(-4.512f, 48.87f, 270.0f);
+    f.boss->punchYaw = 3.1415927f;
+    f.enemies.movePlayer(Vec3(60.0f, 48.87f, 300.0f));
+    f.runWhileIn(kBossPunch, 2.0f);
+    EXPECT_EQ(f.boss->state, kBossJammed);
+    EXPECT_TRUE(f.boss->vulnerable);
+    EXPECT_NE(f.boss->fistObstacles[0], nullptr);
+    EXPECT_NE(f.boss->fistObstacles[1], nullptr);
+    EXPECT_EQ(f.enemies.player.life, 100);
+    f.runWhileIn(kBossJammed, 3.0f);
+    EXPECT_EQ(f.boss->fistObstacles[0], nullptr) << "the obstacles go with the fist";
+    EXPECT_FALSE(f.boss->vulnerable);
+}
+
+TEST(BossTest, DeathShowsYouWinAndEightSecondsLaterStartsTheCredits) {
+    BossFixture f;
+    f.frame();
+    CAlienMelee* alien = f.enemies.melee(0, 0, Vec3(50.0f, 0.0f, 0.0f));
+    ASSERT_NE(alien, nullptr);
+    f.enter(kBossFallen);
+    f.boss->vulnerable = true;
+    f.boss->bossLife = 10;
+    // The death lasts 3 s: the last entry comes too late to fire.
+    f.boss->deathExplosions = {
+        {"boss_big", 0.0f}, {"MEGA", 1.0f}, {"hit_boss", 2.9f}, {"late", 3.5f}};
+    EXPECT_LE(f.boss->hit(20, nullptr), 0);
+    EXPECT_EQ(f.boss->state, kBossDying);
+    EXPECT_TRUE(f.called("script.clearQueue"));
+    EXPECT_TRUE(f.called("camera 9"));
+    EXPECT_TRUE(f.called("input.disable"));
+    EXPECT_TRUE(f.enemies.player.invisible);
+    EXPECT_EQ(alien->state, kMeleeDying) << "group 0 dies with the boss";
+    EXPECT_EQ(f.boss->hit(20, nullptr), f.boss->bossLife) << "the dying boss takes no more";
+
+    const float death = f.clock;
+    f.runWhileIn(kBossDying, 4.0f);
+    EXPECT_NEAR(f.clock - death, 3.0f, 0.05f);
+    EXPECT_EQ(f.boss->state, kBossWon);
+    EXPECT_EQ(f.count("explosion boss_big"), 1);
+    EXPECT_EQ(f.count("queue boss_big"), 7) << "MEGA is seven queued big explosions";
+    EXPECT_EQ(f.count("explosion hit_boss"), 1);
+    EXPECT_EQ(f.count("explosion late"), 0);
+    EXPECT_TRUE(f.called("sign.show you_win"));
+    EXPECT_TRUE(f.called("hud.hide"));
+    EXPECT_TRUE(f.called("sound aaaa restart"));
+
+    const float won = f.firstCall("sign.show you_win");
+    const Vec3 frozen = f.boss->position;
+    f.run(7.9f);
+    EXPECT_EQ(f.gameState, 2) << "not before eight seconds";
+    f.run(0.3f);
+    EXPECT_EQ(f.gameState, 5);
+    EXPECT_NEAR(f.firstCall("gameState 5") - won, 8.0f, 0.05f);
+    EXPECT_TRUE(f.called("sign.hide you_win"));
+    f.run(1.0f);
+    EXPECT_EQ(f.count("gameState 5"), 1);
+    EXPECT_EQ(f.boss->position, frozen);
+}
+
+TEST(BossTest, HintRepeatsUntilTheFirstWeakPointHit) {
+    BossFixture f;
+    f.frame();
+    f.enter(kBossRotate);  // standing states count; the rotation keeps it busy
+    f.boss->tuning.timeBeforeWarning = 1.0f;
+    f.boss->tuning.rotateDuration = 1e6f;
+    farAttack(f);
+    f.run(3.5f);
+    EXPECT_EQ(f.count("script tutorial_boss"), 3);
+    f.boss->weakPoints[0]->hit(1, nullptr);
+    f.frame();
+    f.enter(kBossIdle);
+    f.run(3.0f);
+    EXPECT_EQ(f.count("script tutorial_boss"), 3) << "found once, never hinted again";
+}
+
+TEST(BossTest, DestroyAllRemovesTheBossAndItsObstacles) {
+    BossFixture f;
+    f.frame();
+    f.enter(kBossFalling);
+    f.boss->bodyObstaclesOn = true;
+    f.frame();
+    EXPECT_NE(f.boss->bodyObstacles[3], nullptr);
+    f.enemies.manager.destroyAll();
+    EXPECT_EQ(f.enemies.manager.getBoss(), nullptr);
+    f.frame();  // nothing left to step
+}
+
+TEST(BossTest, ScriptThatDeletesTheBossFromItsHintIsCarriedOutAfterItsUpdate) {
+    BossFixture f;
+    TBossServices s = f.recording();
+    s.callScript = [&f](const std::string&) { f.enemies.manager.destroyAll(); };
+    f.boss->setServices(s);
+    f.frame();
+    f.enter(kBossRotate);
+    f.boss->tuning.timeBeforeWarning = 0.0f;
+    f.frame();  // the boss must finish its own update first
+    EXPECT_EQ(f.enemies.manager.getBoss(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BossTest, MeleeStrikesTheBoxesOfAVulnerableBossOncePerReaction) {
+    BossFixture f;
+    f.frame();
+    f.enter(kBossFallen);
+    f.frame();  // the boxes are placed by the update
+    CObjeto_colision_LOD blade(kTagHitVolume, CObjeto_colision_LOD::kBox);
+    blade.makeBox(1.0f, 1.0f, 1.0f);
+    // Inside the wide head box, beside the narrow forearm box.
+    const Vec3 head = f.boss->headBox->getPosition() + Vec3(4.0f, 0.0f, 0.0f);
+    blade.setPosition(head.x, head.y, head.z);
+    std::vector<CObjeto_colision*> hitList;
+    const Vec3 from = f.enemies.player.position;
+
+    EXPECT_EQ(f.boss->takeMeleeStrikes(blade, 25, from, hitList), 0) << "not vulnerable yet";
+    EXPECT_TRUE(hitList.empty());
+    f.boss->vulnerable = true;
+    EXPECT_EQ(f.boss->takeMeleeStrikes(blade, 25, from, hitList), 1);
+    EXPECT_EQ(f.boss->bossLife, 475);
+    EXPECT_EQ(hitList.size(), 1u);
+    EXPECT_EQ(f.boss->takeMeleeStrikes(blade, 25, from, hitList), 0)
+        << "the same blow does not strike the reacting boss again";
+    f.boss->untouchable = false;
+    EXPECT_EQ(f.boss->takeMeleeStrikes(blade, 25, from, hitList), 1);
+    EXPECT_EQ(f.boss->bossLife, 450);
+
+    blade.setPosition(head.x + 100.0f, head.y, head.z);
+    f.boss->untouchable = false;
+    EXPECT_EQ(f.boss->takeMeleeStrikes(blade, 25, from, hitList), 0) << "out of reach";
+
+    // A blade across both boxes strikes each once: each box is new to the list.
+    const Vec3 arm = f.boss->forearmBox->getPosition();
+    blade.setPosition(arm.x, arm.y, arm.z);
+    hitList.clear();
+    EXPECT_EQ(f.boss->takeMeleeStrikes(blade, 25, from, hitList), 2);
+    EXPECT_EQ(f.boss->bossLife, 400);
+}
+
+}  // namespace
