@@ -1,5 +1,6 @@
 #include "core/GameSystems.h"
 
+#include "core/GamePlayerRevolver.h"
 #include "core/Globals.h"
 #include "frontend/GameFrontendServices.h"
 #include "platform/IRenderDevice.h"
@@ -147,6 +148,7 @@ void CGameSystems::loadPlayer(const std::string& file) {
     services.setCameraBone = [](const std::string& bone) { g_cameraManager.setBone(bone); };
     services.cameraTransitionTime = [] { return g_cameraManager.getTransitionTime(); };
     services.setCameraTransitionTime = [](float time) { g_cameraManager.setTransitionTime(time); };
+    addRevolverServices(services);
     g_player.setServices(services);
     g_player.setCollisionWorld(&g_game.collisionWorld);
     g_player.loadFromXml(file);
