@@ -76,8 +76,7 @@ void TAimMarker::update(float dt, const DrawFn& draw) {
 }
 
 bool TAimMarker::resolve(const Vec3& eye, const CObjeto_colision* target) {
-    const bool hit =
-        rayCastObject(eye.x, eye.y, eye.z, position.x, position.y, position.z, target);
+    const bool hit = rayCastObject(eye.x, eye.y, eye.z, position.x, position.y, position.z, target);
     result = hit ? kHit : kMissed;
     return hit;
 }

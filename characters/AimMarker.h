@@ -26,8 +26,8 @@ struct TAimMarker {
     // Draws a centred world sprite (texture, world point, angle).
     using DrawFn = std::function<void(const TTexture*, const Vec3&, float)>;
 
-    void configure(float distance, float spreadXValue, float spreadYValue,
-                   const TTexture* aiming, const TTexture* missed, const TTexture* hit);
+    void configure(float distance, float spreadXValue, float spreadYValue, const TTexture* aiming,
+                   const TTexture* missed, const TTexture* hit);
     // Lays the ring around the line from the eye to the aim point (right and
     // up are the camera's axes) and starts at ring point startIndex (0..7),
     // drifting toward the opposite one.

@@ -1,7 +1,6 @@
 // The player's revolver: the aim (states 7, 8, 15, 16), the firing of the
 // marked shots (9, 10) and the holstering (11 to 14).
 #include "characters/EntityPlayer.h"
-
 #include "characters/XMLCrosshair.h"
 #include "core/DebugText.h"
 #include "core/Log.h"
@@ -106,9 +105,8 @@ void TEntityPlayer::searchTargets() {
             !services_.sphereVisible(p, 0.2f * candidate->getBoundingRadius())) {
             continue;
         }
-        const float angle =
-            angleDifference(view.goalYaw, yawFromDirection(Vec3(p.x - view.eye.x, 0.0f,
-                                                                 p.z - view.eye.z)));
+        const float angle = angleDifference(
+            view.goalYaw, yawFromDirection(Vec3(p.x - view.eye.x, 0.0f, p.z - view.eye.z)));
         // Largest angle first; equal angles keep the order they were found in.
         std::size_t at = 0;
         while (at < angles.size() && !(angles[at] < angle)) {
@@ -176,7 +174,8 @@ void TEntityPlayer::forgetTarget(const IEntity* entity) {
         if (static_cast<int>(i) < currentTarget) {
             --currentTarget;
         }
-        currentTarget = std::clamp(currentTarget, 0, std::max(0, static_cast<int>(targets.size()) - 1));
+        currentTarget =
+            std::clamp(currentTarget, 0, std::max(0, static_cast<int>(targets.size()) - 1));
         // The crosshair aimed at the one gone now aims at the one in its place.
         if (wasCurrent && state == kPlayerRevolverAim) {
             aimAtTarget();
@@ -469,8 +468,8 @@ void TEntityPlayer::holsterBlast() {
         if (world != nullptr) {
             for (CObjeto_colision* body :
                  world->queryCharactersInSphere(centre.x, centre.y, centre.z, revolverAreaRadius)) {
-                auto* owner = dynamic_cast<IPersonaje*>(
-                    static_cast<CObjeto_colision_LOD*>(body)->getOwner());
+                auto* owner =
+                    dynamic_cast<IPersonaje*>(static_cast<CObjeto_colision_LOD*>(body)->getOwner());
                 if (owner != nullptr && !owner->isPlayer) {
                     owner->hit(revolverAreaDamage, &zero);
                 }

@@ -41,7 +41,9 @@ void addRevolverServices(TPlayerServices& services) {
         view.arrived = controller.hasArrived();
         return view;
     };
-    services.setCameraGoalYaw = [](float goal) { g_cameraManager.getController().setGoalYaw(goal); };
+    services.setCameraGoalYaw = [](float goal) {
+        g_cameraManager.getController().setGoalYaw(goal);
+    };
     services.sphereVisible = [](const Vec3& centre, float radius) {
         return g_cameraManager.getCamera().getFrustum().isSphereVisible(centre, radius);
     };

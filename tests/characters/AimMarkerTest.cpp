@@ -2,7 +2,6 @@
 // the ray that decides a marked shot.
 
 #include "characters/AimMarker.h"
-
 #include "world/Objeto_colision_LOD.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +25,8 @@ TEST(AimMarkerTest, RingStandsAroundTheLineToTheTarget) {
     TAimMarker m;
     m.configure(5.0f, 2.0f, 1.0f, nullptr, nullptr, nullptr);
     m.aimAt(kEye, Vec3(0.0f, 0.0f, 20.0f), kRight, kUp, 0);
-    const Vec3 expected[8] = {{2, 1, 5}, {0, 1, 5},  {-2, 1, 5}, {-2, 0, 5},
-                              {-2, -1, 5}, {0, -1, 5}, {2, -1, 5},  {2, 0, 5}};
+    const Vec3 expected[8] = {{2, 1, 5},   {0, 1, 5},  {-2, 1, 5}, {-2, 0, 5},
+                              {-2, -1, 5}, {0, -1, 5}, {2, -1, 5}, {2, 0, 5}};
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(m.ring[i].x, expected[i].x, 1e-5f);

@@ -45,16 +45,16 @@ TEST_F(EntityPlayerAbductionTest, StepsRunInOrderOnTheClock) {
     // the summed steps land exactly on it).
     const std::vector<Step> expected = {
         {1, "state 20"},
-        {19, "state 21"},                      // 0.6 s
-        {56, "state 22"},                      // 37/30 s
-        {93, "sign fundido_negro"},            // 37/30 s into ABDUCIDA
-        {95, "state 23"},                      // 1.3 s
-        {125, "state 24"},                     // 1.0 s
+        {19, "state 21"},            // 0.6 s
+        {56, "state 22"},            // 37/30 s
+        {93, "sign fundido_negro"},  // 37/30 s into ABDUCIDA
+        {95, "state 23"},            // 1.3 s
+        {125, "state 24"},           // 1.0 s
         {125, "script cutscenePostPlazaSalida"},
         {125, "clear signs"},
         {125, "sign quitar_tinte"},
-        {126, "state 25"},                     // at once
-        {155, "state 0"},                      // 29/30 s
+        {126, "state 25"},  // at once
+        {155, "state 0"},   // 29/30 s
     };
     ASSERT_EQ(steps.size(), expected.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {

@@ -2,9 +2,8 @@
 // aliens it aims at, how marked shots become hits, misses and damage, and
 // what the HUD's gun is told.
 
-#include "tests/characters/PlayerFixture.h"
-
 #include "core/MathHelpers.h"
+#include "tests/characters/PlayerFixture.h"
 
 namespace {
 
@@ -30,8 +29,8 @@ TEST_F(EntityPlayerRevolverTest, ShotRules) {
     struct Row {
         const char* fault;
         int bullets;
-        float spread;          // of the crosshair ring
-        Vec3 target;           // player at the origin facing +z, eye at (0, 1.5, -3)
+        float spread;  // of the crosshair ring
+        Vec3 target;   // player at the origin facing +z, eye at (0, 1.5, -3)
         int shots;
         std::vector<int> damages;
         int bulletsAfter;

@@ -19,8 +19,7 @@ namespace {
 bool crosshairYellow(const ImageData& image, int x, int y) {
     const std::uint8_t* p =
         &image.levels[0].bytes[(static_cast<std::size_t>(y) * image.width + x) * 4];
-    return p[0] > 200 && p[1] > 170 && p[0] >= p[1] && p[0] - p[1] < 60 && p[2] > 50 &&
-           p[2] < 160;
+    return p[0] > 200 && p[1] > 170 && p[0] >= p[1] && p[0] - p[1] < 60 && p[2] > 50 && p[2] < 160;
 }
 
 // Crosshair pixels in the middle of the screen, where the aim centres its target.

@@ -14,13 +14,14 @@
 // "frame N state S" is printed after each frame; with --actions, "frame N pressed A B ..." lists
 // the actions the frame's input poll found newly pressed; with --player, "frame N player S X Y Z
 // YAW" gives the player's state, position and heading; --start-game skips the menus and starts a
-// new game right after the load (--bullets then sets the player's bullets, and each --alien
-// places a melee alien at X, Y, Z facing YAW degrees); --test-view shows the renderer's developer scene in place of the
+// new game right after the load; --test-view shows the renderer's developer scene in place of the
 // level's scenery. Exits 0 when the run completes (or the
 // game quits by itself), non-zero on any failure. With --bench, the load is followed by a few
 // frames to settle and then N measured frames (300 unless --frames says), after which the mean CPU
 // time per frame of the update and of the render submission (this thread's CPU time, so the GPU's
 // own work is left out) and the frames per second (wall clock) are printed.
+// With --start-game, --bullets sets the player's bullets and each --alien places a melee alien at
+// X, Y, Z facing YAW degrees (in a group of the driver's own).
 
 #include "characters/AITypeNames.h"
 #include "core/App.h"
@@ -52,7 +53,7 @@ struct Options {
     bool printPlayer = false;
     bool startGame = false;
     bool testView = false;
-    int bullets = -1;                // with --start-game: the player's bullets
+    int bullets = -1;                 // with --start-game: the player's bullets
     std::vector<std::string> aliens;  // with --start-game: "X Y Z YAW" of melee aliens
 };
 
