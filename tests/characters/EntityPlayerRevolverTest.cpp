@@ -178,6 +178,19 @@ TEST_F(EntityPlayerRevolverTest, ShotsAtOneTargetFireAlittleMoreThanEightFramesA
     }
 }
 
+TEST_F(EntityPlayerRevolverTest, EarnedAndRestoredBulletsLoadOnTheHud) {
+    player.bullets = 4;
+    player.addBullet();
+    player.addBullet();
+    player.addBullet();
+    EXPECT_EQ(player.bullets, 6);
+    player.saveCheckpoint(1);
+    player.bullets = 2;
+    player.restoreCheckpointBullets();
+    const std::vector<std::string> expected = {"gun load 5", "gun load 6", "gun load 6"};
+    EXPECT_EQ(calls, expected) << "a full cylinder takes no more; the checkpoint's count loads";
+}
+
 TEST_F(EntityPlayerRevolverTest, RealHitsAreIgnoredWhileTheRevolverIsOut) {
     setCrosshair(5.0f, 0.0f);
     player.bullets = 6;
