@@ -68,6 +68,7 @@ void TEntityPlayer::loadFromXml(const std::string& file) {
         LOG_WARNING("world", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
     }
     applyTuning(loader.getTuning());
+    loadCrosshair();
     initFromCatalogue(kModelName, "");
     createHitVolumes();
 }
@@ -119,6 +120,7 @@ void TEntityPlayer::createHitVolumes() {
 
 void TEntityPlayer::reloadModel() {
     deactivate();
+    loadCrosshair();
     position = Vec3(0.0f);
     updateWorldMatrix();
     activate();
@@ -276,6 +278,54 @@ void TEntityPlayer::update(float dt) {
                 break;
             case kPlayerCorpse:
                 stateLine("CORPSE");
+                break;
+            case kPlayerRevolverStart:
+                updateRevolverStart();
+                break;
+            case kPlayerRevolverAim:
+                updateRevolverAim(dt);
+                break;
+            case kPlayerDrawGun:
+                updateDrawGun(dt);
+                break;
+            case kPlayerShooting:
+                updateShooting(dt);
+                break;
+            case kPlayerShotWait:
+                updateShotWait(dt, kPlayerHolsterGun);
+                break;
+            case kPlayerHolsterGun:
+                updateHolsterGun(dt);
+                break;
+            case kPlayerHolsterReturn:
+                updateShotWait(dt, kPlayerHolsterGunIdle);
+                break;
+            case kPlayerHolsterGunIdle:
+                updateHolsterGunIdle(dt);
+                break;
+            case kPlayerChangeTarget:
+                updateChangeTarget(dt);
+                break;
+            case kPlayerAimEntry:
+                updateAimEntry(dt);
+                break;
+            case kPlayerPreAbduction:
+                updatePreAbduction(dt);
+                break;
+            case kPlayerPreAbductionIdle:
+                updatePreAbductionIdle(dt);
+                break;
+            case kPlayerAbducted:
+                updateAbducted(dt);
+                break;
+            case kPlayerAbductedStandby:
+                updateAbductedStandby(dt);
+                break;
+            case kPlayerPreIdleStandby:
+                updatePreIdleStandby();
+                break;
+            case kPlayerPreIdle:
+                updatePreIdle(dt);
                 break;
             default:
                 updateNotBuilt();
@@ -503,6 +553,9 @@ void TEntityPlayer::updateAttacking() {
             applyTransition(currentMove, "idle");
             currentAnim = "idle";
             bullets = std::max(0, bullets - pendingBulletCost);
+            if (pendingBulletCost > 0) {
+                gunSetBullets(bullets);
+            }
             pendingBulletCost = 0;
             if (isSpecialMove(currentMove)) {
                 invulnerable = false;
@@ -785,6 +838,9 @@ void TEntityPlayer::updateStampede() {
 void TEntityPlayer::addBullet() {
     if (bullets < maxBullets) {
         ++bullets;
+        if (services_.gunAnimateBullets) {
+            services_.gunAnimateBullets(bullets);
+        }
     }
 }
 
@@ -861,8 +917,7 @@ void TEntityPlayer::updateDying(float dt) {
 }
 
 void TEntityPlayer::updateNotBuilt() {
-    // The revolver and the abduction are not part of this player yet: their
-    // states hand control straight back.
+    // A state number outside the machine hands control straight back.
     stateLine(stateName(state).c_str());
     setAnimState(kPlayerIdle);
 }
@@ -900,6 +955,9 @@ void TEntityPlayer::forgetCharacter(CObjeto_colision* body) {
     auto it = std::find(hitList.begin(), hitList.end(), body);
     if (it != hitList.end()) {
         hitList.erase(it);
+    }
+    if (body != nullptr) {
+        forgetTarget(static_cast<CObjeto_colision_LOD*>(body)->getOwner());
     }
 }
 

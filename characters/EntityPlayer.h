@@ -8,6 +8,7 @@
 // characters its attacks strike are found through the collision world's hit
 // queries and struck through IEntity3D::hit.
 
+#include "characters/AimMarker.h"
 #include "characters/AttackSlots.h"
 #include "characters/Personaje.h"
 #include "characters/XMLCombosParser.h"
@@ -23,6 +24,17 @@
 class CDebugText;
 class CInput;
 class CObjeto_colision_LOD;
+class IObject3D;
+
+// The follow camera as the revolver's aim reads it.
+struct TAimView {
+    Vec3 eye{0.0f};
+    Vec3 right{1.0f, 0.0f, 0.0f};
+    Vec3 up{0.0f, 1.0f, 0.0f};
+    float yaw = 0.0f;
+    float goalYaw = 0.0f;
+    bool arrived = true;
+};
 
 // What the player reaches of the game. Any part may be left empty: a null
 // input reads no action, no debug text writes no lines, an empty camera
@@ -55,6 +67,45 @@ struct TPlayerServices {
     // the player's position, the player's hit list); the strikes landed.
     std::function<int(CObjeto_colision&, int, const Vec3&, std::vector<CObjeto_colision*>&)>
         strikeBoss;
+
+    // --- revolver ---
+    std::function<int()> cameraMode;
+    std::function<void(int)> setTimeScalerMode;
+    std::function<TAimView()> aimView;
+    std::function<void(float)> setCameraGoalYaw;
+    // (centre, radius): inside the camera's view frustum.
+    std::function<bool(const Vec3&, float)> sphereVisible;
+    // What the revolver may aim at now: live aliens, barrels not exploded,
+    // exposed weak points.
+    std::function<std::vector<IObject3D*>()> collectTargets;
+    // Whether a target found earlier is still in the world (alive or not):
+    // barrels go without telling anyone once their explosion has lingered.
+    std::function<bool(const IObject3D*)> targetExists;
+    std::function<const TTexture*(const std::string&)> loadTexture;
+    TAimMarker::DrawFn drawWorldSprite;
+    // The HUD's revolver indicator.
+    std::function<void(int)> gunSetBullets;
+    std::function<void(int)> gunSetSequence;
+    std::function<void(int)> gunAnimateBullets;
+    std::function<void()> gunFire;
+    // (name, position): an explosion at once, integer parameters 0, 0, 0.
+    std::function<void(const std::string&, const Vec3&)> spawnExplosion;
+    // (name, position, delay): a queued explosion, parameters 0, 0, 0.
+    std::function<void(const std::string&, const Vec3&, float)> queueExplosion;
+    // The script camera distance and its previous value swap places.
+    std::function<void()> swapScriptCameraDistance;
+
+    // --- abduction ---
+    // (sign, fade-in, fade-out) in hold-out mode.
+    std::function<void(const std::string&, float, float)> showSignHoldOut;
+    std::function<void()> clearSigns;
+    std::function<void(const std::string&)> callScript;
+};
+
+// One shot marked in the revolver's aim, fired once the aim ends.
+struct TRevolverShot {
+    IObject3D* target = nullptr;  // null once the target is gone
+    bool hit = false;
 };
 
 // The player's states. 7 to 16 are the revolver, 20 to 25 the abduction.
@@ -68,11 +119,25 @@ enum PlayerState {
     kPlayerStopBlock = 5,
     kPlayerDashing = 6,
     kPlayerRevolverStart = 7,
+    kPlayerRevolverAim = 8,
+    kPlayerDrawGun = 9,
+    kPlayerShooting = 10,
+    kPlayerShotWait = 11,
+    kPlayerHolsterGun = 12,
+    kPlayerHolsterReturn = 13,
+    kPlayerHolsterGunIdle = 14,
+    kPlayerChangeTarget = 15,
+    kPlayerAimEntry = 16,
     kPlayerRevolverLast = 16,
     kPlayerImpact = 17,
     kPlayerDying = 18,
     kPlayerCorpse = 19,
     kPlayerPreAbduction = 20,
+    kPlayerPreAbductionIdle = 21,
+    kPlayerAbducted = 22,
+    kPlayerAbductedStandby = 23,
+    kPlayerPreIdleStandby = 24,
+    kPlayerPreIdle = 25,
     kPlayerStateCount = 27,  // -1 to 25
 };
 
@@ -180,7 +245,12 @@ public:
         savedBullets = bullets;
     }
     int getCheckpoint() const { return checkpoint; }
-    void restoreCheckpointBullets() { bullets = savedBullets; }
+    void restoreCheckpointBullets() {
+        bullets = savedBullets;
+        if (services_.gunAnimateBullets) {
+            services_.gunAnimateBullets(bullets);
+        }
+    }
     void addBullet();
     void removeBullet() {
         if (bullets > 0) {
@@ -188,6 +258,33 @@ public:
         }
     }
     void setBossRange() { rangeFar = 300.0f; }
+
+    // --- revolver ---
+    enum AimPose { kPoseCentre = 0, kPoseLeft = 1, kPoseRight = 2 };
+    static constexpr float kAimEntryTime = 1.5f;
+    static constexpr float kDrawGunTime = 1.2f;
+    static constexpr float kShotRecoverTime = 8.0f / 30.0f;
+    static constexpr float kHolsterTime = 2.4f;
+    static constexpr float kHolsterIdleTime = 0.5f;
+    // Reads "./data/xml/crosshair.xml" (or the document handed in) and
+    // fills the spare markers, one per possible bullet.
+    void loadCrosshair();
+    void setCrosshairDocument(const std::string& xml) { crosshairDocument_ = xml; }
+    // Orders the candidates in view by their angle from the camera's goal
+    // yaw, largest first, and keeps those still hittable.
+    void searchTargets();
+    // Lays the last active marker's ring around the current target.
+    void aimAtTarget();
+    void choosePose(const IObject3D* target, bool force);
+    void returnToCentrePose();
+    void placeAttackBox(CObjeto_colision_LOD* box, const Vec3& where, float boxYaw);
+    // A target that leaves the world is dropped from the aim and its
+    // pending shots fire at nothing.
+    void forgetTarget(const IEntity* entity);
+    IObject3D* currentTargetEntity() const;
+    bool targetExists(const IObject3D* target) const {
+        return target != nullptr && (!services_.targetExists || services_.targetExists(target));
+    }
 
     // --- steering (locomotion, guard and dash) ---
     bool turnByButtons(bool up, bool left, bool down, bool right, float cameraYaw, float turnTime);
@@ -277,6 +374,23 @@ public:
     bool bossCameraFar = false;
     std::map<std::string, TComboRecord> combos;
 
+    // --- revolver state ---
+    std::vector<TAimMarker> spareMarkers;
+    std::vector<TAimMarker> activeMarkers;
+    std::vector<IObject3D*> targets;
+    int currentTarget = 0;
+    const IObject3D* previousTarget = nullptr;
+    std::vector<TRevolverShot> shotList;
+    int aimPose = kPoseCentre;
+    std::string aimAnim = "idle_apuntar";
+    std::string shootAnim = "disparar";
+    int savedCameraMode = 0;
+    int shotsLeft = 0;
+    int shotIndex = 0;
+    bool waitingToFire = false;
+    float shotDelay = 0.0f;
+    float aimingTime = 0.0f;
+
 private:
     void debugLine(const std::string& text, std::uint32_t colour = 0xFFFF0000, bool top = true);
     void stateLine(const char* name);
@@ -304,6 +418,31 @@ private:
     void updateDying(float dt);
     void updateNotBuilt();
 
+    void updateRevolverStart();
+    void updateAimEntry(float dt);
+    void updateRevolverAim(float dt);
+    void updateChangeTarget(float dt);
+    void updateDrawGun(float dt);
+    void updateShooting(float dt);
+    void updateShotWait(float dt, int next);
+    void updateHolsterGun(float dt);
+    void updateHolsterGunIdle(float dt);
+    void leaveAim();
+    void switchTarget(int to);
+    void activateMarker();
+    void updateMarkers(float dt);
+    void fireBang();
+    void holsterBlast();
+    void gunSetBullets(int n);
+
+    void updatePreAbduction(float dt);
+    void updatePreAbductionIdle(float dt);
+    void updateAbducted(float dt);
+    void updateAbductedStandby(float dt);
+    void updatePreIdleStandby();
+    void updatePreIdle(float dt);
+
     TPlayerServices services_;
     std::string comboDocument_;
+    std::string crosshairDocument_;
 };

@@ -1,6 +1,7 @@
 #include "core/GameSystems.h"
 
 #include "characters/Boss.h"
+#include "core/GamePlayerRevolver.h"
 #include "core/Globals.h"
 #include "frontend/GameFrontendServices.h"
 #include "platform/IRenderDevice.h"
@@ -196,6 +197,7 @@ void CGameSystems::loadPlayer(const std::string& file) {
         CFinal_Boss* boss = g_enemyManager.getBoss();
         return boss != nullptr ? boss->takeMeleeStrikes(volume, damage, from, hitList) : 0;
     };
+    addRevolverServices(services);
     g_player.setServices(services);
     g_player.setCollisionWorld(&g_game.collisionWorld);
     g_player.loadFromXml(file);

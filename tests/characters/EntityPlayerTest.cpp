@@ -131,10 +131,10 @@ TEST_F(EntityPlayerTest, ActionsDriveTheStateSequence) {
          {{0}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}},
          {1, 3, 3, 3, 3, 3, 3, 4, 4}},
         {"the revolver needs exactly six bullets", 5, {{8}}, {0}},
-        {"with six bullets the revolver starts (and hands back while unbuilt)",
+        {"with six bullets the revolver starts and enters its aim",
          6,
          {{8}, {}},
-         {7, 0}},
+         {7, 16}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);

@@ -218,6 +218,9 @@ std::vector<Required> requiredFiles() {
         {"boss punch landing", "xml/particulas/boss_punch.xml"},
         {"boss stuck fist", "xml/particulas/jammed.xml"},
         {"boss wound sparks", "xml/particulas/explosion_misil.xml"},
+        {"revolver crosshair", "textures/mira/mira_apuntando.dds"},
+        {"revolver crosshair", "textures/mira/mira_acierto.dds"},
+        {"revolver crosshair", "textures/mira/mira_fallo.dds"},
     };
     char n[8];
     for (int i = 1; i <= 7; ++i) {
@@ -1326,7 +1329,7 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
     EXPECT_EQ(listed, catalogue.size()) << "a record in a group this check does not walk";
     // The effects the player starts by name.
     for (const char* effect : {"impacto_feng.xml", "guardia.xml", "vacas_area.xml",
-                               "humo_suelo.xml", "estampida.xml"}) {
+                               "humo_suelo.xml", "estampida.xml", "disparo.xml"}) {
         EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + effect)) << effect;
     }
     // The player's model, asked for by name with no group.

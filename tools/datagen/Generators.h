@@ -40,6 +40,8 @@ bool generateCharacter(COutput& out);
 bool generateCharacters(COutput& out, std::vector<MeshSummary>& models);
 void generateMeshes(COutput& out, std::vector<MeshSummary>& meshes);
 void generateGroundMarker(COutput& out, std::vector<MeshSummary>& meshes);
+// The revolver's crosshair pictures (aiming, hit, miss).
+void generateCrosshair(COutput& out);
 // The train's pieces and paths and the railway stretch it breaks.
 void generateTrain(COutput& out, std::vector<MeshSummary>& meshes);
 void writeBoundingSpheres(COutput& out, const std::vector<MeshSummary>& meshes);

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     std::vector<datagen::MeshSummary> meshes;
     datagen::generateMeshes(out, meshes);
     datagen::generateGroundMarker(out, meshes);
+    datagen::generateCrosshair(out);
     datagen::generateTrain(out, meshes);
     ok = datagen::generateCharacters(out, meshes) && ok;
     datagen::writeBoundingSpheres(out, meshes);

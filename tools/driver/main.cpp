@@ -1,6 +1,7 @@
 // drovanta_driver --frames N [--step SECONDS] [--press FRAME:ACTION]...
 //                 [--shot FRAME:FILE.png]... [--shot-loading FILE.png] [--state]
-//                 [--actions] [--player] [--start-game] [--test-view]
+//                 [--actions] [--player] [--start-game] [--test-view] [--bullets N]
+//                 [--alien X,Y,Z,YAW]...
 // drovanta_driver --bench [--frames N] [--step SECONDS] [--test-view]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
@@ -19,13 +20,17 @@
 // frames to settle and then N measured frames (300 unless --frames says), after which the mean CPU
 // time per frame of the update and of the render submission (this thread's CPU time, so the GPU's
 // own work is left out) and the frames per second (wall clock) are printed.
+// With --start-game, --bullets sets the player's bullets and each --alien places a melee alien at
+// X, Y, Z facing YAW degrees (in a group of the driver's own).
 
+#include "characters/AITypeNames.h"
 #include "core/App.h"
 #include "core/Globals.h"
 #include "platform/SDLVirtualPad.h"
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +53,8 @@ struct Options {
     bool printPlayer = false;
     bool startGame = false;
     bool testView = false;
+    int bullets = -1;                 // with --start-game: the player's bullets
+    std::vector<std::string> aliens;  // with --start-game: "X Y Z YAW" of melee aliens
 };
 
 int usage(const char* problem) {
@@ -55,7 +62,8 @@ int usage(const char* problem) {
         stderr,
         "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
         "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
-        "[--state] [--actions] [--player] [--start-game] [--test-view]\n"
+        "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
+        "[--alien X,Y,Z,YAW]...\n"
         "       drovanta_driver --bench [--frames N] [--step SECONDS] [--test-view]\n",
         problem);
     return 2;
@@ -197,6 +205,14 @@ int main(int argc, char** argv) {
             if (*end != '\0' || !(options.step >= 0.0f) || options.step > 10.0f) {
                 return usage("--step needs seconds between 0 and 10");
             }
+        } else if (arg == "--bullets" && hasValue) {
+            if (!parseInt(argv[++i], options.bullets) || options.bullets < 0) {
+                return usage("--bullets needs a count");
+            }
+        } else if (arg == "--alien" && hasValue) {
+            std::string place = argv[++i];
+            std::replace(place.begin(), place.end(), ',', ' ');
+            options.aliens.push_back(place);
         } else if (arg == "--press" && hasValue) {
             int frame = 0;
             int action = 0;
@@ -299,6 +315,15 @@ int main(int argc, char** argv) {
                 // What the new-game page does at the end of its sequence.
                 g_game.logic.callFunction("TAREAS_INICIO_JUEGO");
                 g_menuManager.startGame = true;
+                if (options.bullets >= 0) {
+                    g_player.bullets = options.bullets;
+                }
+                // Group 9 is the driver's own: the level's waves never use it.
+                for (std::size_t a = 0; a < options.aliens.size(); ++a) {
+                    g_enemyManager.spawnAlienMeleeAt("alien", "aliens", kAITypeMelee,
+                                                     options.aliens[a], 9, static_cast<int>(a),
+                                                     false, {});
+                }
             }
         } else {
             app.runFrame(options.step, shoot);
