@@ -7,10 +7,10 @@
 #include "characters/ActorManager.h"
 #include "characters/BarrilMenu.h"
 #include "characters/Clementina.h"
-#include "characters/Ovni.h"
 #include "characters/EntityPlayer.h"
-#include "characters/XMLBarrilMenu.h"
+#include "characters/Ovni.h"
 #include "characters/Weakness.h"
+#include "characters/XMLBarrilMenu.h"
 #include "characters/XMLBoss.h"
 #include "characters/XMLCombosParser.h"
 #include "characters/XMLCrosshair.h"
@@ -28,20 +28,21 @@
 #include "frontend/Tutorial.h"
 #include "platform/ImageLoader.h"
 #include "platform/RecordingRenderDevice.h"
+#include "render/CameraHost.h"
+#include "render/CameraManager.h"
 #include "render/DataProvider.h"
 #include "render/DebugScene.h"
+#include "render/Light.h"
 #include "render/MeshFile.h"
 #include "render/MeshManager.h"
+#include "render/RigidAnimCache.h"
 #include "render/TextureManager.h"
 #include "render/VertexBuffer.h"
 #include "render/VertexLayouts.h"
-#include "render/CameraHost.h"
-#include "render/CameraManager.h"
-#include "render/Light.h"
 #include "scripting/CutscenePlayer.h"
 #include "scripting/Logic.h"
-#include "scripting/XML_cutscenes.h"
 #include "scripting/XML_LUA_functions.h"
+#include "scripting/XML_cutscenes.h"
 #include "scripting/XML_logic_geometry.h"
 #include "tests/TempDir.h"
 #include "tests/data/ScriptInterface.h"
@@ -56,20 +57,19 @@
 #include "world/CoreParticleCache.h"
 #include "world/Efecto.h"
 #include "world/ExplosionManager.h"
+#include "world/IModelRigidAnim.h"
 #include "world/IndicadorSuelo.h"
 #include "world/Inventario.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/RigidAnimPlayer.h"
 #include "world/TrackerManager.h"
+#include "world/Tren.h"
 #include "world/XMLAnimation.h"
 #include "world/XMLAnimationRigid.h"
 #include "world/XMLEfecto.h"
 #include "world/XMLObjetos_colision_escenario.h"
 #include "world/XMLScene.h"
 #include "world/XMLTren.h"
-#include "render/RigidAnimCache.h"
-#include "world/IModelRigidAnim.h"
-#include "world/Tren.h"
 
 #include <cal3d/cal3d.h>
 #include <cal3d/coretrack.h>
@@ -526,14 +526,14 @@ TEST(DataCheckTest, LevelFilesNameExistingFiles) {
 
 // The script functions game code calls by name.
 const char* const kScriptFunctionsTheGameCalls[] = {
-    "TAREAS_INICIO_JUEGO",      // new game, reload of level 0
-    "camara_del_inicio_1",      // main menu
-    "cutscenePostPlazaSalida",  // end of the player's abduction
-    "tutorial_boss",            // the boss fight begins
-    "aliens_recta_final",       // the train
-    "TAREAS_EXPLOSION_TREN",    // the train
-    "brothers_shoot",           // the train
-    "tareas_preexplosion_tren", // a train rider's death
+    "TAREAS_INICIO_JUEGO",       // new game, reload of level 0
+    "camara_del_inicio_1",       // main menu
+    "cutscenePostPlazaSalida",   // end of the player's abduction
+    "tutorial_boss",             // the boss fight begins
+    "aliens_recta_final",        // the train
+    "TAREAS_EXPLOSION_TREN",     // the train
+    "brothers_shoot",            // the train
+    "tareas_preexplosion_tren",  // a train rider's death
 };
 
 // The game's host with every script of logica.xml run; nothing may be
@@ -1274,10 +1274,9 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
     CMeshManager meshes;
     meshes.setFolder(kData + "meshes/");
     std::set<std::string> groups;
-    for (const char* group :
-         {"props", "escenario_nivel_0", "personajes", "efectos", "barriles", "indicadores", "",
-          "aliens", "boss", "vacas", "vacas_menu", "ovnis", "barril_menu", "tren", "final_boss",
-          "bolica"}) {
+    for (const char* group : {"props", "escenario_nivel_0", "personajes", "efectos", "barriles",
+                              "indicadores", "", "aliens", "boss", "vacas", "vacas_menu", "ovnis",
+                              "barril_menu", "tren", "final_boss", "sombrero_pequenyo", "bolica"}) {
         groups.insert(group);
         EXPECT_FALSE(catalogue.getGroup(group).empty()) << "empty group " << group;
     }
@@ -1741,7 +1740,8 @@ TEST(DataCheckTest, LevelTrainNamesWhatExistsAndWhatItSwitches) {
             EXPECT_NEAR(piece.transform[3][1], first.y, 1e-3f) << "transform is the first pose";
             EXPECT_NEAR(piece.transform[3][2], first.z, 1e-3f) << "transform is the first pose";
         }
-        for (const char* name : {"coal_vagon", "coal_vagon_wheel1", "coal_vagon_wheel2", "tntbox"}) {
+        for (const char* name :
+             {"coal_vagon", "coal_vagon_wheel1", "coal_vagon_wheel2", "tntbox"}) {
             EXPECT_TRUE(pieces.count(name)) << "the explosion deactivates " << name;
         }
         std::set<std::string> effects;

@@ -175,7 +175,6 @@ inline const char* const kScriptFunctionsAwaited[] = {
     "activar_caballito",
     "destruir_caballito",
     "destruir_mesh_escenario",
-    "instanciarEnemigoCombateBoss",
     "mostrar_mesh_escenario",
     "mostrar_mesh_escenario_inmediato",
     "ocultar_malla_escenario",

@@ -3,6 +3,7 @@
 
 #include "characters/Boss.h"
 #include "characters/EnemyManager.h"
+#include "core/Log.h"
 #include "tests/characters/EnemyFixture.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 
@@ -73,6 +74,58 @@ TEST(Logic_BossTest, SecondBossReplacesTheFirstAndTheAliensGoWithAll) {
 TEST(Logic_BossTest, WithoutAGameWorldNothingHappens) {
     LogicFixture logic;  // no enemy manager
     logic.run("instanciarBoss()\nactivar_boss()\n");
+}
+
+// The boss fight's reinforcement loop: one sky-fallen alien per call into
+// group 0 while it holds fewer than six, and the named function queued
+// again after whole seconds in every case.
+TEST(Logic_BossTest, ReinforcementsFillGroupZeroToSixAndTheLoopRepeats) {
+    BossScripts s;
+    s.logic.run(
+        "function refuerzo() end\n"
+        "for i = 1, 7 do instanciarEnemigoCombateBoss('1, 48.87, 280, 0', 2.7, 'refuerzo') end\n");
+    EXPECT_EQ(s.manager().getGroupAliveCount(0), 6) << "the seventh call spawns nothing";
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NE(s.manager().findAlien(0, i), nullptr) << "slot " << i;
+    }
+    EXPECT_EQ(s.logic.logic.getTimedCount(), 7) << "every call queues the function again";
+
+    // 2.7 is queued as 2 whole seconds.
+    s.logic.logic.update(1.9f);
+    EXPECT_EQ(s.logic.logic.getTimedCount(), 7) << "ran before its two seconds";
+    s.logic.logic.update(0.2f);
+    EXPECT_EQ(s.logic.logic.getTimedCount(), 0) << "not run after two seconds";
+
+    // Once the group is wiped out the next reinforcement takes slot 0 again.
+    s.logic.run("fulminarGrupo(0)\n");
+    s.manager().update(1.0f / 30.0f);
+    ASSERT_EQ(s.manager().getGroupAliveCount(0), 0);
+    s.logic.run("instanciarEnemigoCombateBoss('1, 48.87, 280, 0', 5, 'refuerzo')\n");
+    EXPECT_NE(s.manager().findAlien(0, 0), nullptr);
+    EXPECT_EQ(s.manager().getGroupAliveCount(0), 1);
+}
+
+TEST(Logic_BossTest, ReinforcementWithABadCallOrPlace) {
+    struct Row {
+        const char* script;
+        int alive;
+        int queued;
+    } const kRows[] = {
+        {"instanciarEnemigoCombateBoss('1, 0, 2, 0', 3)\n", 0, 0},
+        {"instanciarEnemigoCombateBoss('1, 0, 2, 0', 3, 'f', 4)\n", 0, 0},
+        {"instanciarEnemigoCombateBoss('1, 0, 2, 0', 'x', 'f')\n", 0, 0},
+        // A short place makes no alien, yet the loop goes on.
+        {"instanciarEnemigoCombateBoss('1, 0', 3, 'f')\n", 0, 1},
+        {"instanciarEnemigoCombateBoss('1, 0, 2, 0', 3, 'f')\n", 1, 1},
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.script);
+        BossScripts s;
+        CLogCapture log;
+        s.logic.run(std::string("function f() end\n") + r.script);
+        EXPECT_EQ(s.manager().getGroupAliveCount(0), r.alive);
+        EXPECT_EQ(s.logic.logic.getTimedCount(), r.queued);
+    }
 }
 
 }  // namespace
