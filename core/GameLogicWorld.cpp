@@ -149,3 +149,6 @@ void CGameLogicWorld::openTutorialScreen(const std::string& name) {
     g_tutorial.setName(name);
     g_game.enterTutorial();
 }
+CScene* CGameLogicWorld::scene() {
+    return &g_scene;
+}

@@ -50,6 +50,7 @@ public:
     void setHudVisible(bool on) override;
     bool isTutorialOn() override;
     void openTutorialScreen(const std::string& name) override;
+    CScene* scene() override;
 
 private:
     std::string checkpointSong_;

@@ -13,6 +13,7 @@ class CEffectManager;
 class CEnemyManager;
 class CGrassManager;
 class CObjeto_colision;
+class CScene;
 class CTren;
 class IEntity;
 class TEntityPlayer;
@@ -121,4 +122,9 @@ public:
     // Names the tutorial screen and opens it; it opens only while the game
     // is being played, but the name is kept in any case.
     virtual void openTutorialScreen(const std::string&) {}
+
+    // --- the level's scenery ---
+    // The scene whose meshes and rigid objects the scripts show, hide and
+    // animate by name; null: no scene to drive.
+    virtual CScene* scene() { return nullptr; }
 };

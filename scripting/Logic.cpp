@@ -240,6 +240,7 @@ void CLogic::registerAll() {
     registerSpawnFunctions(all);
     registerTrainFunctions(all);
     registerPlayerFunctions(all);
+    registerSceneryFunctions(all);
     for (const ScriptFunctionDesc& desc : all) {
         registerFunction(desc);
     }

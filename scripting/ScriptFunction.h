@@ -83,6 +83,7 @@ void registerEnemyFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerSpawnFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerTrainFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerPlayerFunctions(std::vector<ScriptFunctionDesc>& out);
+void registerSceneryFunctions(std::vector<ScriptFunctionDesc>& out);
 
 // "x y z" or "x, y, z" into numbers: every token between blanks, tabs and
 // commas must be a whole finite number. False otherwise, with out left partly filled.

@@ -129,6 +129,10 @@ public:
     void openTutorialScreen(const std::string& name) override {
         calls.push_back("tutorial " + name);
     }
+
+    // The scenery the scene functions drive (null: none).
+    CScene* sceneObj = nullptr;
+    CScene* scene() override { return sceneObj; }
 };
 
 // What the scripts of a test did, in order: each test script reports
