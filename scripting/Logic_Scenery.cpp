@@ -9,10 +9,9 @@
 // rigid object is taken as an effect tag there). Without a scene, or without
 // the effect manager, the part that needs it is left out.
 
-#include "scripting/Logic.h"
-
 #include "core/Log.h"
 #include "scripting/ILogicWorld.h"
+#include "scripting/Logic.h"
 #include "world/EffectManager.h"
 #include "world/Scene.h"
 
@@ -50,7 +49,8 @@ void forEachName(const char* function, const ScriptArgs& args, Action action) {
     const std::int64_t first = args[1].integer;
     const std::int64_t last = args[2].integer;
     if (last - first + 1 > kMaxNumberedNames) {
-        LOG_WARNING(kChannel, "script function %s: %lld names from \"%s%lld\" refused (at most %lld)",
+        LOG_WARNING(kChannel,
+                    "script function %s: %lld names from \"%s%lld\" refused (at most %lld)",
                     function, static_cast<long long>(last - first + 1), name.c_str(),
                     static_cast<long long>(first), static_cast<long long>(kMaxNumberedNames));
         return;
@@ -199,10 +199,10 @@ void registerSceneryFunctions(std::vector<ScriptFunctionDesc>& out) {
     out.push_back({"destruir_mesh_escenario", 1, 1, name, false, &destruirMeshEscenario, range});
     out.push_back({"ocultar_mesh_escenario", 1, 1, name, false, &ocultarMeshEscenario, range});
     out.push_back({"mostrar_mesh_escenario", 1, 1, name, false, &mostrarMeshEscenario, range});
-    out.push_back({"ocultar_mesh_escenario_inmediato", 1, 1, name, false,
-                   &ocultarMeshEscenarioInmediato});
-    out.push_back({"mostrar_mesh_escenario_inmediato", 1, 1, name, false,
-                   &mostrarMeshEscenarioInmediato});
+    out.push_back(
+        {"ocultar_mesh_escenario_inmediato", 1, 1, name, false, &ocultarMeshEscenarioInmediato});
+    out.push_back(
+        {"mostrar_mesh_escenario_inmediato", 1, 1, name, false, &mostrarMeshEscenarioInmediato});
     out.push_back({"play_mostrar_mesh_escenario", 1, 1, name, false, &playMostrarMeshEscenario});
     out.push_back({"ocultar_malla_escenario", 1, 1, name, false, &ocultarMallaEscenario});
 

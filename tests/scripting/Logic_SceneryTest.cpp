@@ -1,6 +1,5 @@
-#include "scripting/Logic.h"
-
 #include "core/Log.h"
+#include "scripting/Logic.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "tests/world/SceneFixtures.h"
 #include "world/Efecto.h"
@@ -37,7 +36,8 @@ std::string sceneText() {
             "'><mat id='1'/><animacion source='camino.xml' RW='true' play='false'/></obj>\n";
     for (const char* tag : {"polvo", "fuego1caballitoA", "fuego2caballitoA"}) {
         text += std::string("<efecto name='") + tag + "' fichero_efecto='humo.xml' transform='" +
-                at(0, 0, 0) + "'><animacion source='camino.xml' RW='false' play='false'/></efecto>\n";
+                at(0, 0, 0) +
+                "'><animacion source='camino.xml' RW='false' play='false'/></efecto>\n";
     }
     return text + "</escena>\n";
 }
@@ -68,12 +68,12 @@ protected:
     std::string state(const std::string& name) {
         if (const TEntity* mesh = scene_.findMesh(name)) {
             const bool registered = registeredItems(mesh) == mesh->renderProxy.items.size();
-            return mesh->active && registered                       ? "+"
+            return mesh->active && registered                    ? "+"
                    : !mesh->active && registeredItems(mesh) == 0 ? "-"
                                                                  : "?";
         }
         if (const TModelRigidAnimStatic* rigid = scene_.findRigid(name)) {
-            return rigid->active && registeredItems(rigid) == 1 ? "+"
+            return rigid->active && registeredItems(rigid) == 1    ? "+"
                    : !rigid->active && registeredItems(rigid) == 0 ? "-"
                                                                    : "?";
         }
@@ -134,8 +134,9 @@ TEST_F(SceneryScriptTest, ShowHideAndDestroyByNameAndNumberedRange) {
          "m1x m2x m3x caja+ oculto- noria+"},
         {"show a hidden mesh queued", "mostrar_mesh_escenario('oculto')", 1, 1,
          "m1+ m2+ m3+ caja+ oculto+ noria+"},
-        {"show range of hidden meshes", "ocultar_mesh_escenario_inmediato('m2') "
-                                        "mostrar_mesh_escenario('m', 1, 2)",
+        {"show range of hidden meshes",
+         "ocultar_mesh_escenario_inmediato('m2') "
+         "mostrar_mesh_escenario('m', 1, 2)",
          2, 2, kStart},
         {"destroy leaves a rigid object", "destruir_mesh_escenario('noria')", 1, 1, kStart},
         {"hide queued through the mesh alias", "ocultar_malla_escenario('m1')", 1, 1,
@@ -381,8 +382,8 @@ TEST_F(SceneryScriptTest, RefusedCountsAndArgumentsDoNothing) {
         f.run("ocultar_mesh_escenario_inmediato('caballitoA')");
         log_.clear();
         f.run(row.script);
-        EXPECT_TRUE(log_.contains(std::string("script function ") + row.function,
-                                  LogLevel::Warning));
+        EXPECT_TRUE(
+            log_.contains(std::string("script function ") + row.function, LogLevel::Warning));
         EXPECT_EQ(scene_.pendingRequests(), 0u);
         frames(1);
         EXPECT_EQ(meshStates(), kStart);
