@@ -155,3 +155,6 @@ CCutscenePlayer* CGameLogicWorld::cutscenePlayer() {
 void CGameLogicWorld::requestLevelChange(int level) {
     g_game.nivel.requestLoad(level);
 }
+CScene* CGameLogicWorld::scene() {
+    return &g_scene;
+}

@@ -52,6 +52,7 @@ public:
     void openTutorialScreen(const std::string& name) override;
     CCutscenePlayer* cutscenePlayer() override;
     void requestLevelChange(int level) override;
+    CScene* scene() override;
 
 private:
     std::string checkpointSong_;

@@ -14,6 +14,7 @@ class CEnemyManager;
 class CGrassManager;
 class CObjeto_colision;
 class CCutscenePlayer;
+class CScene;
 class CTren;
 class IEntity;
 class TEntityPlayer;
@@ -130,4 +131,8 @@ public:
     // script may ask from inside a trigger event, while the boxes are being
     // walked). Only called with level 0 or 1.
     virtual void requestLevelChange(int) {}
+    // --- the level's scenery ---
+    // The scene whose meshes and rigid objects the scripts show, hide and
+    // animate by name; null: no scene to drive.
+    virtual CScene* scene() { return nullptr; }
 };

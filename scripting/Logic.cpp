@@ -247,6 +247,7 @@ void CLogic::registerAll() {
     registerSpecialAlienFunctions(all);
     registerThrowerFunctions(all);
     registerBossFunctions(all);
+    registerSceneryFunctions(all);
     for (const ScriptFunctionDesc& desc : all) {
         registerFunction(desc);
     }

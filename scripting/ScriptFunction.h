@@ -89,6 +89,7 @@ void registerLevelFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerSpecialAlienFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerThrowerFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerBossFunctions(std::vector<ScriptFunctionDesc>& out);
+void registerSceneryFunctions(std::vector<ScriptFunctionDesc>& out);
 
 // "x y z" or "x, y, z" into numbers: every token between blanks, tabs and
 // commas must be a whole finite number. False otherwise, with out left partly filled.

@@ -139,10 +139,18 @@ void CScene::destroyMesh(const std::string& name) {
     requests_.push_back(Request{name, kDestroy});
 }
 
+bool CScene::isEffectTag(const std::string& name, const char* what) const {
+    if (services_.effects != nullptr && services_.effects->findTagged(name) != nullptr) {
+        return true;
+    }
+    LOG_WARNING("world", "scene: no rigid object or effect \"%s\" to %s", name.c_str(), what);
+    return false;
+}
+
 void CScene::playRigid(const std::string& name, bool deactivateAtEnd) {
     if (TModelRigidAnimStatic* rigid = findRigid(name)) {
         rigid->play(deactivateAtEnd);
-    } else if (services_.effects != nullptr) {
+    } else if (isEffectTag(name, "play")) {
         services_.effects->playTaggedEffectPath(name);
     }
 }
@@ -150,7 +158,7 @@ void CScene::playRigid(const std::string& name, bool deactivateAtEnd) {
 void CScene::stopRigid(const std::string& name) {
     if (TModelRigidAnimStatic* rigid = findRigid(name)) {
         rigid->halt();
-    } else if (services_.effects != nullptr) {
+    } else if (isEffectTag(name, "stop")) {
         services_.effects->resetTaggedEffect(name);
     }
 }
@@ -169,7 +177,7 @@ void CScene::stopRigidAndSetActive(const std::string& name, bool deactivate) {
 void CScene::resetRigid(const std::string& name) {
     if (TModelRigidAnimStatic* rigid = findRigid(name)) {
         rigid->rewind();
-    } else if (services_.effects != nullptr) {
+    } else if (isEffectTag(name, "reset")) {
         services_.effects->resetTaggedEffect(name);
     }
 }

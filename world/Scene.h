@@ -143,6 +143,9 @@ private:
     void buildEffects(const XMLScene& scene);
     void releaseScenery();
     void workOffOneRequest();
+    // A rigid-animation name that is no rigid object: true when the effect
+    // manager holds an effect of that tag; logs the name otherwise.
+    bool isEffectTag(const std::string& name, const char* what) const;
     void refresh() const;
 
     Services services_;

@@ -292,11 +292,7 @@ TEST(CampaignScriptTest, TheInterfaceListsEveryGameFunctionOnce) {
         EXPECT_TRUE(names.insert(e.name).second) << e.name;
     }
     EXPECT_EQ(names.size(), 137u);
-    for (const char* awaited : kScriptFunctionsAwaited) {
-        EXPECT_TRUE(names.count(awaited)) << "awaited name not in the interface: " << awaited;
-    }
-    // Every function the host registers is in the list, and the list names
-    // nothing the host neither registers nor awaits.
+    // The host registers every function of the list.
     CRecordingLogicWorld world;
     CLogic logic;
     logic.setWorld(&world);
@@ -305,14 +301,8 @@ TEST(CampaignScriptTest, TheInterfaceListsEveryGameFunctionOnce) {
     dir.write("xml/logica.xml", "<funciones_lua/>");
     logic.setDataFolder(dir.file(""));
     ASSERT_TRUE(logic.init("logica.xml"));
-    const std::set<std::string> awaited(std::begin(kScriptFunctionsAwaited),
-                                        std::end(kScriptFunctionsAwaited));
     for (const std::string& name : names) {
-        const bool registered = logic.isFunctionDefined(name);
-        EXPECT_TRUE(registered || awaited.count(name))
-            << "neither registered nor awaited: " << name;
-        EXPECT_FALSE(registered && awaited.count(name))
-            << name << " is registered now: take it off the awaited list";
+        EXPECT_TRUE(logic.isFunctionDefined(name)) << "not registered: " << name;
     }
 }
 
@@ -596,36 +586,34 @@ const char* const kWaveAndBossFunctions[] = {
     "comienza_cobardicas", "dispararJimboCutscene", "instanciarBoss", "activar_boss",
 };
 
-// Stands in for every awaited function, so that the rest of the script
-// function that calls one still runs; counts the calls.
-int& awaitedCalls() {
+// Stands in for the wave and boss functions; counts the calls.
+int& waveAndBossCalls() {
     static int calls = 0;
     return calls;
 }
 
-void recordAwaited(CLogic&, const ScriptArgs&) {
-    ++awaitedCalls();
+void countWaveAndBossCall(CLogic&, const ScriptArgs&) {
+    ++waveAndBossCalls();
 }
 
 class CampaignRun : public ::testing::Test {
 protected:
     CampaignRun() : player(collision) {
-        awaitedCalls() = 0;
+        waveAndBossCalls() = 0;
         world.collision = &collision;
         world.tutorial = true;
         world.actorMgr = &actors;
         // Groups 0 to 29 exist and hold aliens until the test wipes them out.
         world.groupsOver.assign(30, false);
         logic.setWorld(&world);
-        std::set<std::string> counted(std::begin(kScriptFunctionsAwaited),
-                                      std::end(kScriptFunctionsAwaited));
         // The world has no enemy manager, so the wave and boss functions
         // would do nothing here: count them instead, to see the campaign
         // reaches its waves and its boss.
-        counted.insert(std::begin(kWaveAndBossFunctions), std::end(kWaveAndBossFunctions));
+        const std::set<std::string> counted(std::begin(kWaveAndBossFunctions),
+                                            std::end(kWaveAndBossFunctions));
         for (const ScriptInterfaceEntry& e : kScriptInterface) {
             if (counted.count(e.name)) {
-                logic.registerFunction({e.name, 0, kNoMaxArgs, {}, false, &recordAwaited});
+                logic.registerFunction({e.name, 0, kNoMaxArgs, {}, false, &countWaveAndBossCall});
             }
         }
         logic.setDataFolder(kData);
@@ -729,7 +717,7 @@ TEST_F(CampaignRun, EveryBoxInCampaignOrderRunsWithoutAScriptError) {
     }
     EXPECT_EQ(firsts, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     // The later waves' and the boss's functions were reached.
-    EXPECT_GE(awaitedCalls(), 10);
+    EXPECT_GE(waveAndBossCalls(), 10);
 }
 
 TEST_F(CampaignRun, EveryCheckpointRestoresWithoutAScriptError) {

@@ -662,15 +662,10 @@ TEST(DataCheckTest, ScriptsDefineEveryFunctionTriggersCheckpointsAndQueuesReach)
     for (std::string line; std::getline(lines, line);) {
         code += line.substr(0, line.find("--")) + "\n";
     }
-    // Functions still being written elsewhere count as there (the list
-    // shrinks as they arrive; its own test keeps it honest).
-    const std::set<std::string> awaited(std::begin(kScriptFunctionsAwaited),
-                                        std::end(kScriptFunctionsAwaited));
     for (std::sregex_iterator it(code.begin(), code.end(), call), end; it != end; ++it) {
         const std::string name = (*it)[1];
         if (!keywords.count(name)) {
-            EXPECT_TRUE(scripts.logic.isFunctionDefined(name) || awaited.count(name))
-                << "called: " << name;
+            EXPECT_TRUE(scripts.logic.isFunctionDefined(name)) << "called: " << name;
         }
     }
 }

@@ -167,22 +167,3 @@ inline const ScriptInterfaceEntry kScriptInterface[] = {
     {"activar_efecto_ovni_sobre_player", 1, 2},
     {"desactivar_efecto_ovni", 0, 0},
 };
-
-// Functions of the interface whose implementations are being written on other
-// branches; the shipped scripts already call them. Remove a name once its
-// function is registered: the campaign run then exercises the real one.
-inline const char* const kScriptFunctionsAwaited[] = {
-    "activar_caballito",
-    "destruir_caballito",
-    "destruir_mesh_escenario",
-    "mostrar_mesh_escenario",
-    "mostrar_mesh_escenario_inmediato",
-    "ocultar_malla_escenario",
-    "ocultar_mesh_escenario",
-    "ocultar_mesh_escenario_inmediato",
-    "playRigidEscena",
-    "play_mostrar_mesh_escenario",
-    "resetRigidEscena",
-    "reset_caballito",
-    "stopRigidEscena",
-};

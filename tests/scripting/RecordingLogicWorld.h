@@ -142,6 +142,9 @@ public:
             onLevelRequest(level);
         }
     }
+    // The scenery the scene functions drive (null: none).
+    CScene* sceneObj = nullptr;
+    CScene* scene() override { return sceneObj; }
 };
 
 // What the scripts of a test did, in order: each test script reports

@@ -255,9 +255,12 @@ TEST_F(SceneTest, RigidCallsOnAnEffectTagDriveItsPath) {
         EXPECT_EQ(polvo->path().getPlayState(), CRigidAnimPlayer::kStopped);
         EXPECT_EQ(polvo->path().getKey(), 0);
     }
-    // Neither a rigid object nor a tag: nothing happens.
+    // Neither a rigid object nor a tag: nothing happens but a warning.
+    log_.clear();
     scene_.playRigid("nadie");
+    EXPECT_TRUE(log_.contains("\"nadie\" to play", LogLevel::Warning));
     scene_.stopRigid("nadie");
+    EXPECT_TRUE(log_.contains("\"nadie\" to stop", LogLevel::Warning));
     EXPECT_EQ(effects_.taggedCount(), 1u);
 }
 

@@ -35,6 +35,9 @@ struct DisplayClass {
     const char* folder;
     float scale;
     bool preview;
+    // The high class's layouts place some sprites by other rules (the
+    // instructions page puts its combo chart across the divide of its halves).
+    bool high = false;
 };
 
 int roundUp4(float v) {
@@ -94,7 +97,21 @@ public:
     // corner for a sprite the layout places by that corner.
     void save(const std::string& name, const Draw& draw, bool topLeft = false) {
         const CImage natural = draw(*this);
-        const CanvasFit fit = fitPowerOfTwo(natural.width(), natural.height());
+        saveOn(name, draw, fitPowerOfTwo(natural.width(), natural.height()), topLeft);
+    }
+
+    // The same on a canvas of the given size: for pictures the layout steps a
+    // neighbour by a share of, so their height must not jump to another power.
+    void saveSized(const std::string& name, const Draw& draw, int width, int height) {
+        const CImage natural = draw(*this);
+        CanvasFit fit;
+        fit.width = width;
+        fit.height = height;
+        fit.scale = std::min(float(width) / natural.width(), float(height) / natural.height());
+        saveOn(name, draw, fit, false);
+    }
+
+    void saveOn(const std::string& name, const Draw& draw, const CanvasFit& fit, bool topLeft) {
         float scale = fit.scale;
         CImage content;
         // Whole-pixel rounding inside the drawing may overshoot the canvas.
@@ -194,12 +211,16 @@ public:
     // instructions page overlaps its pictures and hangs arrows beside its
     // labels, so their art leaves room for what the layout puts there.
     CImage padded(const CImage& image, float leftShare, float rightShare,
-                  float topShare = 0.0f) const {
+                  float topShare = 0.0f, float bottomShare = 0.0f) const {
         const float inner = 1.0f - leftShare - rightShare;
-        CImage out(roundUp4(image.width() / inner), roundUp4(image.height() / (1.0f - topShare)));
-        out.paste(image, static_cast<int>(leftShare * out.width()), out.height() - image.height());
+        CImage out(roundUp4(image.width() / inner),
+                   roundUp4(image.height() / (1.0f - topShare - bottomShare)));
+        out.paste(image, static_cast<int>(leftShare * out.width()),
+                  out.height() - static_cast<int>(bottomShare * out.height()) - image.height());
         return out;
     }
+
+    bool high() const { return display_.high; }
 
     // The picture centred on a clear canvas of the given width (at least its own).
     CImage widened(const CImage& image, int width) const {
@@ -311,7 +332,8 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
         return a.caption("      <  >   choose a cow", 30.0f, kCream);
     });
     art.saveText(utilities + "menu_confrim_txt.dds",
-                 [&](const CMenuArt& a) { return a.caption("ENTER  confirm", 26.0f, kCream); });
+                 // Small enough for the narrow right half of the instructions page.
+                 [&](const CMenuArt& a) { return a.caption("ENTER  confirm", 22.0f, kCream); });
     art.saveText(utilities + "menu_sword_001.dds",
                  [&](const CMenuArt& a) { return a.sword(false); });
     art.saveText(utilities + "menu_sword_002.dds",
@@ -346,54 +368,96 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     // wide left half, between 0.44 of its width left of centre and the divide.
     art.savePanel(inst + "instmenu_bg_001.dds", 480, 560);
     art.savePanel(inst + "instmenu_bg_002.dds", 240, 560);
+    // The page stands on a panel of 768 x 512 (low class) whose left edge
+    // the logo sits on: the heading, the control maps and the exit row hang
+    // from it to the left and below by shares of the logo's, the maps' and the
+    // HUD picture's sizes, so those pictures keep clear margins where the
+    // layout overhangs the panel or puts its neighbour, and stay small enough
+    // that the exit row ends on the panel.
     art.saveText(inst + "instmenu_logo.dds",
-                 [&](const CMenuArt& a) { return a.caption("INSTRUCTIONS", 44.0f, kGold); });
-    art.saveText(inst + "instmenu_howtoplay_txt.dds",
-                 [&](const CMenuArt& a) { return a.caption("How to play", 30.0f, kCream); });
-    // Both device labels share one width with room on the right: the layout
-    // hangs the arrows at -0.43 and +0.9 of the pad label's width.
-    art.saveText(inst + "instmenu_controls_oppc.dds", [&](const CMenuArt& a) {
-        return a.padded(a.caption("KEYBOARD", 26.0f, kGold), 0.0f, 0.2f);
-    });
-    art.saveText(inst + "instmenu_controls_opxbox.dds", [&](const CMenuArt& a) {
-        return a.padded(
-            a.widened(a.caption("PAD", 26.0f, kGold), a.caption("KEYBOARD", 26.0f, kGold).width()),
-            0.0f, 0.2f);
-    });
+                 [&](const CMenuArt& a) { return a.caption("INSTRUCTIONS", 32.0f, kGold); });
+    // Starts 0.225 of the logo's width left of the logo: clear on the left.
+    art.saveText(
+        inst + "instmenu_howtoplay_txt.dds",
+        [&](const CMenuArt& a) { return a.padded(a.caption("How to play", 22.0f, kCream), 0.37f, 0.0f); },
+        true);
+    // Both device labels share one width; the layout hangs the arrows at
+    // -0.43 and +0.9 of the pad label's width.
+    // The high class puts the label at the screen's centre, its left arrow
+    // just left of that and the divide of the halves close on its right: the
+    // caption keeps to the left of its canvas, clear of the arrow.
+    const auto deviceLabel = [](const CMenuArt& a, const char* text) {
+        const CImage label =
+            a.widened(a.caption(text, 16.0f, kGold), a.caption("KEYBOARD", 16.0f, kGold).width());
+        return a.high() ? a.padded(label, 0.08f, 0.0f) : label;
+    };
+    art.saveText(
+        inst + "instmenu_controls_oppc.dds",
+        [&](const CMenuArt& a) { return deviceLabel(a, "KEYBOARD"); }, display.high);
+    art.saveText(
+        inst + "instmenu_controls_opxbox.dds",
+        [&](const CMenuArt& a) { return deviceLabel(a, "PAD"); }, display.high);
     art.saveText(inst + "instmenu_controls_txt.dds",
-                 [&](const CMenuArt& a) { return a.caption("Controls", 28.0f, kCream); });
+                 [&](const CMenuArt& a) { return a.caption("Controls", 22.0f, kCream); });
     art.saveText(inst + "instmenu_exit_txt.dds",
-                 [&](const CMenuArt& a) { return a.caption("Exit", 28.0f, kCream); });
-    art.save(inst + "instmenu_pcmap.dds", [&](const CMenuArt& a) {
-        return a.padded(a.board(240,
-                                {"W A S D  move", "J  weak attack", "K  strong attack", "L  guard",
-                                 "I  revolver", "P  pause"},
-                                16.0f),
-                        0.0f, 0.32f);
-    });
-    art.save(inst + "instmenu_xboxmap.dds", [&](const CMenuArt& a) {
-        return a.padded(a.board(240,
-                                {"stick  move", "A  weak attack", "X  strong attack", "RB  guard",
-                                 "RT  revolver", "START  pause"},
-                                16.0f),
-                        0.0f, 0.32f);
-    });
-    art.save(inst + "instmenu_pccombos.dds", [&](const CMenuArt& a) {
-        return  // Clear on top, where the device label hangs.
-            a.padded(a.board(220, {"J J J  triple hit", "J K  launcher", "K K  heavy blow"}, 16.0f),
-                     0.0f, 0.0f, 0.3f);
-    });
-    art.save(inst + "instmenu_xboxcombos.dds", [&](const CMenuArt& a) {
-        return  // Clear on top, where the device label hangs.
-            a.padded(a.board(220, {"A A A  triple hit", "A X  launcher", "X X  heavy blow"}, 16.0f),
-                     0.0f, 0.0f, 0.3f);
-    });
+                 [&](const CMenuArt& a) { return a.caption("Exit", 22.0f, kCream); });
+    // The maps start where the heading does, left of the panel, and the combo
+    // chart goes 0.69 of their width to the right; the HUD heading comes 0.8
+    // of their height down. The high class raises the maps over the device
+    // row (its label stays clear above the board), puts the chart 0.88 of
+    // their width along, across the divide of the halves, and hangs the
+    // device arrows over the chart's top.
+    const int mapHeight = display.high ? 256 : 128;
+    const int comboHeight = display.high ? 256 : 128;
+    const auto map = [](const CMenuArt& a, const std::vector<std::string>& lines) {
+        if (a.high()) {
+            std::vector<std::string> paired;
+            for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+                paired.push_back(lines[i] + "     " + lines[i + 1]);
+            }
+            return a.padded(a.board(330, paired, 15.0f), 0.16f, 0.18f, 0.42f, 0.26f);
+        }
+        return a.padded(a.board(240, lines, 15.0f), 0.16f, 0.34f, 0.0f, 0.25f);
+    };
+    art.saveSized(
+        inst + "instmenu_pcmap.dds",
+        [&](const CMenuArt& a) {
+            return map(a, {"W A S D  move", "J  weak attack", "K  strong attack", "L  guard",
+                           "I  revolver", "P  pause"});
+        },
+        512, mapHeight);
+    art.saveSized(
+        inst + "instmenu_xboxmap.dds",
+        [&](const CMenuArt& a) {
+            return map(a, {"stick  move", "A  weak attack", "X  strong attack", "RB  guard",
+                           "RT  revolver", "START  pause"});
+        },
+        512, mapHeight);
+    // Clear on top, where the device label (and in the high class its
+    // arrows) hang; in the low class it ends before the divide of the
+    // halves, in the high class it starts after it.
+    const auto combos = [](const CMenuArt& a, const std::vector<std::string>& lines) {
+        return a.high() ? a.padded(a.board(200, lines, 15.0f), 0.245f, 0.33f, 0.45f)
+                        : a.padded(a.board(200, lines, 15.0f), 0.0f, 0.22f, 0.3f);
+    };
+    art.saveSized(
+        inst + "instmenu_pccombos.dds",
+        [&](const CMenuArt& a) {
+            return combos(a, {"J J J  triple hit", "J K  launcher", "K K  heavy blow"});
+        },
+        display.high ? 512 : 256, comboHeight);
+    art.saveSized(
+        inst + "instmenu_xboxcombos.dds",
+        [&](const CMenuArt& a) {
+            return combos(a, {"A A A  triple hit", "A X  launcher", "X X  heavy blow"});
+        },
+        display.high ? 512 : 256, comboHeight);
     art.saveText(inst + "instmenu_gui_txt.dds",
-                 [&](const CMenuArt& a) { return a.caption("On screen", 26.0f, kCream); });
+                 [&](const CMenuArt& a) { return a.caption("On screen", 22.0f, kCream); });
+    // Left of the confirm hint, which the layout puts beside it.
     art.save(inst + "instmenu_gui_elements.dds", [&](const CMenuArt& a) {
-        return a.board(
-            440, {"life bar  top left", "revolver and bullets  top right", "checkpoint  bottom"},
-            16.0f);
+        return a.board(230, {"life: top left", "gun, bullets: top right", "checkpoint: bottom"},
+                       15.0f);
     });
 
     // The credits column is placed by top-left corners and stepped by a share
@@ -462,7 +526,7 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
 
 void generateMenuTextures(COutput& out, const CFont& font) {
     menuSet(out, font, DisplayClass{"1366/", 1.0f, true});
-    menuSet(out, font, DisplayClass{"1920/", 1.4f, false});
+    menuSet(out, font, DisplayClass{"1920/", 1.4f, false, true});
 }
 
 }  // namespace datagen
