@@ -82,6 +82,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <regex>
@@ -2604,4 +2605,38 @@ TEST(DataCheckTest, FinalBossNamesWhatExists) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_LT(tuning.missileMoments[i], tuning.missileDuration) << "missile " << i + 1;
     }
+}
+
+// The sounds and effect files the game's code plays by a literal name exist:
+// a name missing from audio.xml plays nothing, a missing effect shows
+// nothing, and neither fails loudly in play.
+TEST(DataCheckTest, SoundsAndEffectsTheCodeNamesExist) {
+    std::set<std::string> sounds;
+    for (const Element& e : parseData(kData + "xml/audio.xml")) {
+        if (e.name == "sound") {
+            sounds.insert(e.get("name"));
+        }
+    }
+    const std::regex soundCall(R"(\b(?:sound|playSound)\("([A-Za-z_0-9]+)\")");
+    const std::regex effectCall(
+        R"(\b(?:effect|spawnEffect|spawnEffectYaw|createEffect)\("([A-Za-z_0-9]+\.xml)\")");
+    int named = 0;
+    const std::string root = std::string(DROVANTA_SOURCE_DIR) + "/";
+    for (const char* folder : {"characters", "world", "core", "scripting", "frontend"}) {
+        for (const std::string& path : filesUnder(root + folder, ".cpp")) {
+            std::ifstream in(path);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            for (std::sregex_iterator it(text.begin(), text.end(), soundCall), end; it != end;
+                 ++it, ++named) {
+                EXPECT_TRUE(sounds.count((*it)[1])) << path << ": sound " << (*it)[1];
+            }
+            for (std::sregex_iterator it(text.begin(), text.end(), effectCall), end; it != end;
+                 ++it, ++named) {
+                EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + (*it)[1].str()))
+                    << path << ": effect " << (*it)[1];
+            }
+        }
+    }
+    EXPECT_GE(named, 40) << "the code's calls were not found";
 }

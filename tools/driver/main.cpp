@@ -1,7 +1,7 @@
 // drovanta_driver --frames N [--step SECONDS] [--press FRAME:ACTION]...
 //                 [--shot FRAME:FILE.png]... [--shot-loading FILE.png] [--state]
 //                 [--actions] [--player] [--start-game] [--test-view] [--bullets N]
-//                 [--alien X,Y,Z,YAW]...
+//                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
 // drovanta_driver --bench [--frames N] [--step SECONDS] [--test-view]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
@@ -22,8 +22,12 @@
 // own work is left out) and the frames per second (wall clock) are printed.
 // With --start-game, --bullets sets the player's bullets and each --alien places a melee alien at
 // X, Y, Z facing YAW degrees (in a group of the driver's own).
+// --lua runs a chunk of Lua in the level scripts' state at the end of the frame's update (the
+// developer's console: move the player, clear a wave); --defeat-boss strikes the final boss down
+// at that frame as if its last life had been beaten out of it.
 
 #include "characters/AITypeNames.h"
+#include "characters/Boss.h"
 #include "core/App.h"
 #include "core/Globals.h"
 #include "platform/SDLVirtualPad.h"
@@ -55,6 +59,8 @@ struct Options {
     bool testView = false;
     int bullets = -1;                 // with --start-game: the player's bullets
     std::vector<std::string> aliens;  // with --start-game: "X Y Z YAW" of melee aliens
+    std::multimap<int, std::string> lua;  // frame -> chunk
+    std::vector<int> defeatBoss;          // frames
 };
 
 int usage(const char* problem) {
@@ -63,7 +69,7 @@ int usage(const char* problem) {
         "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
         "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
         "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
-        "[--alien X,Y,Z,YAW]...\n"
+        "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]\n"
         "       drovanta_driver --bench [--frames N] [--step SECONDS] [--test-view]\n",
         problem);
     return 2;
@@ -231,6 +237,19 @@ int main(int argc, char** argv) {
                 return usage("--shot needs FRAME:FILE.png");
             }
             options.shots.emplace(frame, file);
+        } else if (arg == "--lua" && hasValue) {
+            int frame = 0;
+            std::string code;
+            if (!splitFrame(argv[++i], frame, code)) {
+                return usage("--lua needs FRAME:CODE");
+            }
+            options.lua.emplace(frame, code);
+        } else if (arg == "--defeat-boss" && hasValue) {
+            int frame = 0;
+            if (!parseInt(argv[++i], frame) || frame < 1) {
+                return usage("--defeat-boss needs a frame");
+            }
+            options.defeatBoss.push_back(frame);
         } else if (arg == "--shot-loading" && hasValue) {
             options.loadingShot = argv[++i];
         } else {
@@ -327,6 +346,23 @@ int main(int argc, char** argv) {
             }
         } else {
             app.runFrame(options.step, shoot);
+        }
+        for (auto [it, end] = options.lua.equal_range(frame); it != end; ++it) {
+            if (!g_game.logic.runScriptText(it->second, "driver")) {
+                std::fprintf(stderr, "drovanta_driver: the Lua of frame %d failed\n", frame);
+                ok = false;
+            }
+        }
+        if (std::find(options.defeatBoss.begin(), options.defeatBoss.end(), frame) !=
+            options.defeatBoss.end()) {
+            CFinal_Boss* boss = g_enemyManager.getBoss();
+            if (boss == nullptr) {
+                std::fprintf(stderr, "drovanta_driver: no boss to defeat at frame %d\n", frame);
+                ok = false;
+            } else {
+                boss->vulnerable = true;
+                boss->hit(boss->bossLife, nullptr);
+            }
         }
         if (options.printState) {
             std::printf("frame %d state %d\n", frame, g_game.state);
