@@ -57,21 +57,20 @@ struct Options {
     bool printPlayer = false;
     bool startGame = false;
     bool testView = false;
-    int bullets = -1;                 // with --start-game: the player's bullets
-    std::vector<std::string> aliens;  // with --start-game: "X Y Z YAW" of melee aliens
+    int bullets = -1;                     // with --start-game: the player's bullets
+    std::vector<std::string> aliens;      // with --start-game: "X Y Z YAW" of melee aliens
     std::multimap<int, std::string> lua;  // frame -> chunk
     std::vector<int> defeatBoss;          // frames
 };
 
 int usage(const char* problem) {
-    std::fprintf(
-        stderr,
-        "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
-        "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
-        "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
-        "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]\n"
-        "       drovanta_driver --bench [--frames N] [--step SECONDS] [--test-view]\n",
-        problem);
+    std::fprintf(stderr,
+                 "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
+                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
+                 "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
+                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]\n"
+                 "       drovanta_driver --bench [--frames N] [--step SECONDS] [--test-view]\n",
+                 problem);
     return 2;
 }
 
