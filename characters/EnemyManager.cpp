@@ -4,11 +4,11 @@
 #include "characters/AlienPistolero.h"
 #include "characters/AlienTnt.h"
 #include "characters/Boss.h"
-#include "characters/Weakness.h"
 #include "characters/EntityPlayer.h"
 #include "characters/Proyectil.h"
 #include "characters/SpawnPoint.h"
 #include "characters/Tnt.h"
+#include "characters/Weakness.h"
 #include "core/Log.h"
 #include "core/Parse.h"
 
@@ -18,11 +18,13 @@ namespace {
 
 constexpr const char* kChannel = "characters";
 
+}  // namespace
+
 // "x, y, z, yaw" with the yaw in degrees: false unless four numbers are there.
-bool readPlace(const std::string& text, Vec3& position, float& yaw) {
+bool readAlienPlace(const std::string& text, Vec3& position, float& yaw) {
     const std::vector<float> numbers = parseFloats(text, " ");
     if (numbers.size() < 4) {
-        LOG_WARNING(kChannel, "alien place '%s': expected x, y, z and yaw; nothing spawned",
+        LOG_WARNING("characters", "alien place '%s': expected x, y, z and yaw; nothing spawned",
                     text.c_str());
         return false;
     }
@@ -30,8 +32,6 @@ bool readPlace(const std::string& text, Vec3& position, float& yaw) {
     yaw = static_cast<float>(static_cast<double>(numbers[3]) * 3.1415927 / 180.0);
     return true;
 }
-
-}  // namespace
 
 bool isMeleeFamily(int typeId) {
     switch (typeId) {
@@ -199,7 +199,7 @@ IIAAlien* CEnemyManager::spawnAlienMeleeAt(const std::string& catalogueName,
                                            const std::vector<Vec3>& waypoints) {
     Vec3 position(0.0f);
     float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readPlace(place, position, yaw)) {
+    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
         return nullptr;
     }
     return spawnAlienMelee(catalogueName, catalogueGroup, aiType, position, yaw, group, index,
@@ -213,7 +213,7 @@ IIAAlien* CEnemyManager::spawnAlienPistoleroAt(const std::string& catalogueName,
                                                const std::vector<Vec3>& waypoints) {
     Vec3 position(0.0f);
     float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readPlace(place, position, yaw)) {
+    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
         return nullptr;
     }
     return spawnAlienPistolero(catalogueName, catalogueGroup, aiType, position, yaw, group, index,
@@ -563,7 +563,7 @@ CFinal_Boss* CEnemyManager::createBoss(const std::string& catalogueName,
                                        const std::string& place) {
     Vec3 where(0.0f);
     float facing = 0.0f;
-    if (!readPlace(place, where, facing)) {
+    if (!readAlienPlace(place, where, facing)) {
         return nullptr;
     }
     deleteBoss();

@@ -55,6 +55,10 @@ enum AlienTypeId {
 // The melee family shares the alert, calm and death of the melee alien.
 bool isMeleeFamily(int typeId);
 
+// A script's alien place "x, y, z, yaw", the yaw in degrees (a comma after a
+// number is ignored): false, with a warning, unless four numbers are there.
+bool readAlienPlace(const std::string& text, Vec3& position, float& yaw);
+
 struct TAlienGroup {
     // Slot i holds the alien with index i, or null. Grows only while the
     // group lives; destroyGroup empties it.

@@ -12,32 +12,13 @@
 #include <memory>
 #include <utility>
 
-namespace {
-
-constexpr const char* kChannel = "characters";
-
-// "x, y, z, yaw" with the yaw in degrees: false unless four numbers are there.
-bool readScriptedPlace(const std::string& text, Vec3& position, float& yaw) {
-    const std::vector<float> numbers = parseFloats(text, " ");
-    if (numbers.size() < 4) {
-        LOG_WARNING(kChannel, "alien place '%s': expected x, y, z and yaw; nothing spawned",
-                    text.c_str());
-        return false;
-    }
-    position = Vec3(numbers[0], numbers[1], numbers[2]);
-    yaw = static_cast<float>(static_cast<double>(numbers[3]) * 3.1415927 / 180.0);
-    return true;
-}
-
-}  // namespace
-
 IIAAlien* CEnemyManager::spawnJimboCutscene(const std::string& catalogueName,
                                             const std::string& catalogueGroup,
                                             const std::string& aiType, const std::string& place,
                                             int group, int index) {
     Vec3 position(0.0f);
     float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readScriptedPlace(place, position, yaw)) {
+    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
         return nullptr;
     }
     return spawnAlien(std::make_unique<CJimboCutscene>(this, group, index, aiType), catalogueName,
@@ -50,7 +31,7 @@ IIAAlien* CEnemyManager::spawnMeonCutscene(const std::string& catalogueName,
                                            int group, int index) {
     Vec3 position(0.0f);
     float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readScriptedPlace(place, position, yaw)) {
+    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
         return nullptr;
     }
     return spawnAlien(std::make_unique<CAlienMeon>(this, group, index, aiType), catalogueName,
@@ -62,7 +43,7 @@ IIAAlien* CEnemyManager::spawnAlienGag(const std::string& catalogueName,
                                        int group, int index) {
     Vec3 position(0.0f);
     float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readScriptedPlace(place, position, yaw)) {
+    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
         return nullptr;
     }
     return spawnAlien(std::make_unique<CAlienGagTren>(this, group, index), catalogueName,
@@ -74,7 +55,7 @@ IIAAlien* CEnemyManager::spawnCobardica(const std::string& catalogueName,
                                         const Vec3& goal, int group, int index) {
     Vec3 position(0.0f);
     float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readScriptedPlace(place, position, yaw)) {
+    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
         return nullptr;
     }
     return spawnAlien(std::make_unique<CAlienCobardica>(this, group, index, goal.x, goal.y, goal.z),

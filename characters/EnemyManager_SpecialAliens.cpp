@@ -16,19 +16,6 @@ namespace {
 
 constexpr const char* kChannel = "characters";
 
-// "x, y, z, yaw" with the yaw in degrees: false unless four numbers are there.
-bool readAlienPlace(const std::string& text, Vec3& position, float& yaw) {
-    const std::vector<float> numbers = parseFloats(text, " ");
-    if (numbers.size() < 4) {
-        LOG_WARNING(kChannel, "alien place '%s': expected x, y, z and yaw; nothing spawned",
-                    text.c_str());
-        return false;
-    }
-    position = Vec3(numbers[0], numbers[1], numbers[2]);
-    yaw = static_cast<float>(static_cast<double>(numbers[3]) * 3.1415927 / 180.0);
-    return true;
-}
-
 }  // namespace
 
 IIAAlien* CEnemyManager::spawnAlienEngineer(const std::string& catalogueName,

@@ -6,30 +6,13 @@
 #include "core/Log.h"
 #include "core/Parse.h"
 
-namespace {
-
-// "x, y, z, yaw" with the yaw in degrees: false unless four numbers are there.
-bool readThrowerPlace(const std::string& text, Vec3& position, float& yaw) {
-    const std::vector<float> numbers = parseFloats(text, " ");
-    if (numbers.size() < 4) {
-        LOG_WARNING("characters", "alien place '%s': expected x, y, z and yaw; nothing spawned",
-                    text.c_str());
-        return false;
-    }
-    position = Vec3(numbers[0], numbers[1], numbers[2]);
-    yaw = static_cast<float>(static_cast<double>(numbers[3]) * 3.1415927 / 180.0);
-    return true;
-}
-
-}  // namespace
-
 IIAAlien* CEnemyManager::spawnAlienBarriles(const std::string& catalogueName,
                                             const std::string& catalogueGroup,
                                             const std::string& aiType, const std::string& place,
                                             int group, int index) {
     Vec3 position(0.0f);
     float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readThrowerPlace(place, position, yaw)) {
+    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
         return nullptr;
     }
     return spawnAlien(std::make_unique<CAlienBarriles>(this, group, index, aiType), catalogueName,
@@ -42,7 +25,7 @@ IIAAlien* CEnemyManager::spawnAlienDinamitero(const std::string& catalogueName,
                                               int group, int index) {
     Vec3 position(0.0f);
     float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readThrowerPlace(place, position, yaw)) {
+    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
         return nullptr;
     }
     return spawnAlien(std::make_unique<CAlienDinamitero>(this, group, index, aiType), catalogueName,
