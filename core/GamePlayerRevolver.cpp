@@ -1,6 +1,8 @@
 #include "core/GamePlayerRevolver.h"
 
+#include "characters/Boss.h"
 #include "characters/IIAAlien.h"
+#include "characters/Weakness.h"
 #include "core/Globals.h"
 #include "world/Barril.h"
 
@@ -20,6 +22,21 @@ void forEachAlien(Fn&& fn) {
             if (alien != nullptr) {
                 fn(alien.get());
             }
+        }
+    }
+}
+
+// The boss's weak points: they are aimed at only while the boss stands
+// where they can be reached, and they live as long as the boss.
+template <typename Fn>
+void forEachWeakPoint(bool onlyExposed, Fn&& fn) {
+    CFinal_Boss* boss = g_enemyManager.getBoss();
+    if (boss == nullptr || (onlyExposed && !boss->areWeakPointsExposed())) {
+        return;
+    }
+    for (const std::unique_ptr<CWeakness>& weakPoint : boss->weakPoints) {
+        if (weakPoint != nullptr) {
+            fn(weakPoint.get());
         }
     }
 }
@@ -60,11 +77,15 @@ void addRevolverServices(TPlayerServices& services) {
                 out.push_back(barrel.get());
             }
         }
+        forEachWeakPoint(true, [&out](CWeakness* weakPoint) { out.push_back(weakPoint); });
         return out;
     };
     services.targetExists = [](const IObject3D* target) {
         bool found = false;
         forEachAlien([&](IIAAlien* alien) { found = found || alien == target; });
+        // A shot marked on a weak point lands for as long as the boss
+        // exists; the boss itself drops a hit that comes too late.
+        forEachWeakPoint(false, [&](CWeakness* weakPoint) { found = found || weakPoint == target; });
         const auto& barrels = g_entityManager.barriles.getBarrels();
         return found || std::any_of(barrels.begin(), barrels.end(),
                                     [target](const std::unique_ptr<CBarril>& barrel) {
