@@ -350,6 +350,9 @@ void CGameSystems::callScriptFunction(const std::string& name) {
 void CGameSystems::disarmTrigger(int id) {
     g_game.logic.disarmTrigger(id);
 }
+void CGameSystems::cancelCutscene() {
+    g_game.cutscenes.cancel();
+}
 void CGameSystems::restartPlayer() {
     g_player.stateInit();
     g_player.stopMovement(false);

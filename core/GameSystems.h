@@ -33,6 +33,7 @@ public:
     void callScriptFunction(const std::string& name) override;
     void disarmTrigger(int id) override;
     void restartPlayer() override;
+    void cancelCutscene() override;
 
     void updateMenuController(float dt) override;
     void renderMenuController() override;

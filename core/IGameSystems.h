@@ -46,6 +46,9 @@ public:
     virtual void disarmTrigger(int id) = 0;
     // After a level change: the player re-enters its initial state and stops.
     virtual void restartPlayer() = 0;
+    // Before a level change: a cutscene playing is abandoned (no ending
+    // function) and the player and the aliens leave cutscene mode.
+    virtual void cancelCutscene() = 0;
 
     // --- per frame ---
     virtual void updateMenuController(float dt) = 0;

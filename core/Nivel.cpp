@@ -80,6 +80,9 @@ bool CNivel::loadRequested() {
     if (systems_ == nullptr) {
         return false;
     }
+    // The cutscene belongs to the level left: its calls must not run on
+    // into the new one, nor keep the player locked there.
+    systems_->cancelCutscene();
     level_ = level;
     load();
     systems_->restartPlayer();

@@ -40,8 +40,9 @@ public:
     bool hasRequestedLoad() const { return requestedLevel_ >= 0; }
     // The fixed point, once a frame after the state's update: when a load
     // was asked for and the level's folder holds its required files, the
-    // level number changes, the level loads and the player starts it afresh
-    // (initial state, stopped); the script state and its queues stay. A
+    // cutscene playing is abandoned, the level number changes, the level
+    // loads and the player starts it afresh (initial state, stopped); the
+    // script state and its queues stay. A
     // missing file is logged by name and the current level goes on. True
     // when a level was loaded.
     bool loadRequested();

@@ -144,6 +144,16 @@ void CCutscenePlayer::stop() {
     leaveCutsceneMode();
 }
 
+void CCutscenePlayer::cancel() {
+    const bool wasPlaying = state_ == kPlaying;
+    elapsed_ = 0.0f;
+    state_ = kIdle;
+    currentIndex_ = -1;
+    if (wasPlaying) {
+        leaveCutsceneMode();
+    }
+}
+
 bool CCutscenePlayer::isInterruptible() const {
     const TCutscene* cutscene = current();
     return state_ == kPlaying && cutscene != nullptr && cutscene->interruptible;

@@ -48,6 +48,12 @@ public:
     // idle and gives the player and the aliens back their control, also when
     // nothing was playing.
     void stop();
+    // Abandons the cutscene playing without its ending function (a
+    // checkpoint restore or a level change throws away the story it was
+    // telling: its ending must not spawn or queue into the world that
+    // follows), then gives the player and the aliens back their control.
+    // Safe from inside one of the cutscene's own calls.
+    void cancel();
     bool isInterruptible() const;
 
     int getState() const { return state_; }

@@ -5,6 +5,7 @@
 #include "scripting/Logic.h"
 
 #include "core/Log.h"
+#include "scripting/CutscenePlayer.h"
 #include "scripting/ILogicWorld.h"
 #include "scripting/XML_logic_geometry.h"
 #include "world/CollisionWorld.h"
@@ -253,6 +254,11 @@ void CLogic::restoreCheckpoint(int checkpoint) {
         return;
     }
     if (world_ != nullptr) {
+        // A cutscene playing at the player's death would go on firing its
+        // calls into the restored game and keep the player locked.
+        if (CCutscenePlayer* cutscenes = world_->cutscenePlayer()) {
+            cutscenes->cancel();
+        }
         world_->restorePlayerForCheckpoint();
     }
     clearQueue();

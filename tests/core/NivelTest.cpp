@@ -93,7 +93,8 @@ TEST(NivelTest, RequestedLevelLoadsAndThePlayerStartsItAfresh) {
     EXPECT_EQ(f.nivel.getLevel(), 1);
     EXPECT_EQ(f.nivel.getPath(), f.dir.file("nivel_1/"));
     EXPECT_EQ(f.nivel.getLoadCount(), 2);
-    const Calls expected = {"textures.loadLevel",
+    const Calls expected = {"cutscenes.cancel",
+                            "textures.loadLevel",
                             "loadingScreen.refresh",
                             "scene.dropTemporaryCollision",
                             "collisionWorld.loadGround objetos_colision_suelo.xml",

@@ -59,6 +59,7 @@ public:
     }
     void disarmTrigger(int id) override { add("scriptHost.disarmTrigger", id); }
     void restartPlayer() override { add("player.restart"); }
+    void cancelCutscene() override { add("cutscenes.cancel"); }
 
     void updateMenuController(float dt) override { add("menuController.update", dt); }
     void renderMenuController() override { add("menuController.render"); }

@@ -275,6 +275,67 @@ TEST(CutscenePlayerTest, ReloadWhilePlayingEndsTheCutsceneFirst) {
     EXPECT_EQ(r.cutscenes.getCutscenes().size(), 1u);
 }
 
+// The game-over screen's continue restores a checkpoint: a cutscene that
+// was playing at the death is dropped without its ending (which would
+// spawn or queue into the restored game), its later calls never come, and
+// the player and the aliens are free again before the level's restore
+// function runs - also when the restore is reached from one of the
+// cutscene's own calls.
+TEST(CutscenePlayerTest, CheckpointRestoreAbandonsTheCutscenePlaying) {
+    struct Row {
+        const char* fault;
+        bool fromInsideAnEvent;
+    };
+    const Row rows[] = {{"restore between frames", false},
+                        {"restore from inside an event", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        CutsceneRig r;
+        static CLogic* s_logic = nullptr;
+        s_logic = &r.f.logic;
+        r.f.logic.registerFunction({"restaurar", 1, 1, {ScriptArgKind::Integer}, false,
+                                    [](CLogic&, const ScriptArgs& args) {
+                                        s_logic->restoreCheckpoint(args[0].integer);
+                                    }});
+        r.load("<cutscenes><cutscene ID='0' duration='9' ending_function='fin'>"
+               "<evento function='a' timestamp='0'/><evento function='muere' timestamp='1'/>"
+               "<evento function='b' timestamp='1'/><evento function='c' timestamp='5'/>"
+               "</cutscene></cutscenes>");
+        r.f.run(std::string("function restoreCheckpoint1() anotar('restore1') espiar() end\n") +
+                (row.fromInsideAnEvent ? "function muere() restaurar(1) end\n"
+                                       : "function muere() end\n"));
+        r.cutscenes.start(0);
+        EXPECT_EQ(r.frame(0.5f), "a");
+        if (row.fromInsideAnEvent) {
+            EXPECT_EQ(r.frame(0.5f), "restore1 spy 0 0")
+                << "the events after the one that restored do not fire";
+        } else {
+            EXPECT_EQ(r.frame(0.5f), "b");
+            scriptJournal().clear();
+            r.f.logic.restoreCheckpoint(1);
+            EXPECT_EQ(scriptJournal(), (std::vector<std::string>{"restore1", "spy 0 0"}))
+                << "no ending function; both out of cutscene mode before the restore function";
+        }
+        EXPECT_EQ(r.cutscenes.getState(), CCutscenePlayer::kIdle);
+        EXPECT_EQ(r.cutscenes.getCurrentIndex(), -1);
+        EXPECT_EQ(r.frame(9.0f), "") << "nothing of the dropped cutscene comes later";
+        EXPECT_FALSE(r.playerLocked());
+        s_logic = nullptr;
+    }
+}
+
+// The restore leaves the player's own control lock alone when no cutscene
+// plays (quitarControl's lock is the script's to lift).
+TEST(CutscenePlayerTest, CheckpointRestoreWithoutACutsceneKeepsAScriptedLock) {
+    CutsceneRig r;
+    r.load("<cutscenes><cutscene ID='0' duration='9' ending_function='fin'/></cutscenes>");
+    r.f.run("function restoreCheckpoint1() anotar('restore1') end\n");
+    r.enemies.player.noControl = true;
+    r.f.logic.restoreCheckpoint(1);
+    EXPECT_EQ(scriptJournal(), std::vector<std::string>{"restore1"});
+    EXPECT_TRUE(r.playerLocked());
+}
+
 // The skip action (10), read by the player's own update, ends a cutscene
 // that allows it, with its ending function; one that does not plays on.
 TEST(CutscenePlayerTest, SkipActionEndsAnInterruptibleCutscene) {
