@@ -129,6 +129,8 @@ bool CAlienDinamitero::dispatchState() {
             } else {
                 go(kDinamiteroThrow);
                 dynamiteThrown = false;
+                // A fresh stick in the hand for every throw.
+                showAttachedItems(*this, true);
             }
             break;
         case kDinamiteroThrow:

@@ -311,6 +311,9 @@ bool CFinal_Boss::step(float dt) {
     const float t = stateTime;
     switch (state) {
         case kBossInit:
+            // Activation shows every carried item, the beam among them; it
+            // stays hidden until the boss fires.
+            laserOff();
             stateInitGeneric();
             break;
         case kBossWaiting:

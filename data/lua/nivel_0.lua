@@ -230,7 +230,7 @@ function oleada_B()
     instanciarAlienCaidoCielo("alien", "aliens", "caido_cielo", "10, 26.14, 155, 270", 4, 1)
     instanciarAlienPistolero("alien", "aliens", "pistolero", "0, 31.82, 180, 180", 4, 2)
     instanciarAlienBarriles("alien", "aliens", "barriles", "-12, 31.82, 180, 180", 5, 0)
-    instanciarAlienDinamitero("alien", "aliens", "dinamitero", "12, 31.82, 180, 180", 5, 1)
+    instanciarAlienDinamitero("alien_dinamitero", "dinamiteros", "dinamitero", "12, 31.82, 180, 180", 5, 1)
     -- The engineer mends its saucer and the cheerleader eggs the wave on;
     -- neither holds the wave up.
     instanciarAlienIngeniero("alien", "aliens", "engineer", "-18, 27.28, 160, 135", 9, 0)

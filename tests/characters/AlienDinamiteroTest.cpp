@@ -7,6 +7,10 @@
 #include "characters/EnemyManager.h"
 #include "characters/Tnt.h"
 #include "tests/characters/ThrowerFixture.h"
+#include "world/Entity.h"
+#include "world/Tracker.h"
+#include "world/TrackerManager.h"
+#include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,38 @@ TEST(AlienDinamiteroTest, RunsOffThrowsAtThePlayerThenFleesAndGivesTheSlotBack) 
     const Vec3 blast = f.explosions[0].position;
     EXPECT_NEAR(blast.x, 0.0f, 0.3f);
     EXPECT_NEAR(blast.z, 1.5f, 0.3f) << "the stick lands where the player stood";
+}
+
+// The stick it carries is in the hand when the throw starts, even when a
+// throw before left the hand empty, and hidden as it leaves.
+TEST(AlienDinamiteroTest, TheStickInTheHandGoesWithTheThrowAndComesBackForTheNext) {
+    CTrackerManager trackers;
+    TWorldServices services;
+    services.trackers = &trackers;
+    TScopedWorldServices scope(services);
+    {
+        DynamiteFixture f;
+        CAlienDinamitero* a = f.alien();
+        ASSERT_NE(a, nullptr);
+        auto item = std::make_unique<TEntity>();
+        TEntity* stick = item.get();
+        a->meshTrackers.push_back(trackers.addTracker(
+            std::make_unique<TTrackerMesh>(a, std::move(item), Matrix(1.0f))));
+        stick->deactivate();  // as a throw before this one left it
+        f.movePlayer(Vec3(0.0f, 0.0f, 1.5f));
+        a->attacksMade = 1;
+        a->state = kMeleeDecide;
+        f.manager.update(kFrame);
+        ASSERT_EQ(a->state, kDinamiteroRunOff);
+        f.run(2.1f);
+        ASSERT_EQ(a->state, kDinamiteroThrow);
+        EXPECT_TRUE(stick->active) << "no stick in the hand before the throw";
+        f.run(0.4f);
+        ASSERT_TRUE(a->dynamiteThrown);
+        EXPECT_FALSE(stick->active) << "the stick stays in the hand after it left";
+        f.manager.purgeTnts();
+        f.manager.destroyAll();  // before the trackers go
+    }
 }
 
 TEST(AlienDinamiteroTest, HitReactionLeadsBackIntoTheDynamiteSequence) {

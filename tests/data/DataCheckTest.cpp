@@ -1272,7 +1272,8 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
     std::set<std::string> groups;
     for (const char* group : {"props", "escenario_nivel_0", "personajes", "efectos", "barriles",
                               "indicadores", "", "aliens", "boss", "vacas", "vacas_menu", "ovnis",
-                              "barril_menu", "tren", "final_boss", "sombrero_pequenyo", "bolica"}) {
+                              "barril_menu", "tren", "final_boss", "sombrero_pequenyo", "bolica",
+                              "misil", "dinamiteros"}) {
         groups.insert(group);
         EXPECT_FALSE(catalogue.getGroup(group).empty()) << "empty group " << group;
     }
@@ -1432,6 +1433,71 @@ TEST(DataCheckTest, TrackersAreDefinedForTheirOwnersAndNameTheirBones) {
         ASSERT_NE(set->getCoreModel(), nullptr) << "a bone tracker on a model without skeleton";
         EXPECT_GE(set->getCoreModel()->getCoreSkeleton()->getCoreBoneId(bone->boneName), 0)
             << "bone " << bone->boneName;
+    }
+}
+
+// What the enemy manager makes by name, and the items the throwers and the
+// boss switch on and off: every dynamite thrower the level places (the
+// script's wave alien and the train's riders) carries a stick on a bone of
+// its skeleton, and the boss script's record carries its beam the same way.
+TEST(DataCheckTest, ThrownObjectsAndCarriedItemsAreCataloguedAndMounted) {
+    CLogCapture log;
+    CInventario catalogue;
+    ASSERT_TRUE(catalogue.load(kData + "xml/inventario.xml"));
+    CTrackerManager trackers;
+    EXPECT_TRUE(trackers.loadTrackers());
+    struct Made {
+        const char* name;
+        const char* group;
+    };
+    for (const Made& m : {Made{"tnt", ""}, Made{"misil", "misil"}, Made{"proyectil", ""},
+                          Made{"laser_boss", ""}}) {
+        SCOPED_TRACE(m.name);
+        const TEntidadData* r = catalogue.get(m.name, m.group);
+        ASSERT_NE(r, nullptr) << "not in the catalogue";
+        EXPECT_EQ(r->name, m.name);
+        EXPECT_TRUE(fs::is_regular_file(kData + "meshes/" + r->mesh)) << r->mesh;
+        // Plain entities: a character record would make nothing here.
+        EXPECT_TRUE(r->category == kCategoryMeshObjeto || r->category == kCategoryMeshLaser)
+            << "category " << r->category;
+    }
+
+    struct Holder {
+        std::string record;
+        const char* item;
+        std::string who;
+    };
+    std::vector<Holder> holders;
+    LoadedScripts scripts;
+    for (const auto& args : scriptCalls(scripts.text, "instanciarAlienDinamitero")) {
+        ASSERT_GE(args.size(), 1u);
+        holders.push_back({args[0], "tnt", "the script's dynamite alien"});
+    }
+    for (const Element& e : parseData(kData + "nivel_0/tren.xml")) {
+        if (e.name == "alien") {
+            holders.push_back({e.get("name"), "tnt", "a train alien"});
+        }
+    }
+    EXPECT_GE(holders.size(), 2u) << "the level places dynamite throwers in both ways";
+    holders.push_back({"final_boss", "laser_boss", "the boss"});
+    for (const Holder& h : holders) {
+        SCOPED_TRACE(h.who + " '" + h.record + "'");
+        const TEntidadData* r = catalogue.findByName(h.record);
+        ASSERT_NE(r, nullptr);
+        const TTrackerEntry* carried = nullptr;
+        for (const TTrackerEntry& entry : r->trackers) {
+            for (const TEntidadRef& ref : entry.refs) {
+                if (ref.name == h.item) {
+                    carried = &entry;
+                }
+            }
+        }
+        ASSERT_NE(carried, nullptr) << "carries no " << h.item;
+        EXPECT_EQ(carried->refs.size(), 1u) << "the item carried is always the same";
+        const auto* bone = dynamic_cast<const TTrackerData_Bone*>(
+            trackers.findDefinition(carried->anclaje, r->mesh));
+        ASSERT_NE(bone, nullptr) << "tracker " << carried->anclaje << " of " << r->mesh
+                                 << " does not follow a bone";
     }
 }
 

@@ -504,6 +504,35 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
         saveScenery(out, meshes, "props/rayo.mesh", b);
     }
     {
+        // A stick of dynamite held upright in a hand: a short paper tube
+        // centred on the origin (the grip), with a thin fuse out of its top.
+        CMeshBuild b;
+        b.cylinder({0, -0.16f, 0}, 0.045f, 0.32f, 10, 0.0f, true);
+        b.cylinder({0, 0.16f, 0}, 0.008f, 0.09f, 5, 0.0f, true);
+        saveScenery(out, meshes, "props/tnt.mesh", b);
+    }
+    {
+        // The boss's laser beam: a thin square rod from the origin straight
+        // ahead (+z), as long as the beam's 90-unit hit box.
+        CMeshBuild b;
+        b.box({-0.25f, -0.25f, 0.0f}, {0.25f, 0.25f, 90.0f}, 1.0f);
+        saveScenery(out, meshes, "props/laser.mesh", b);
+    }
+    {
+        // The boss's missile: a stubby tube with a narrower nose, centred on
+        // the origin.
+        CMeshBuild b;
+        b.cylinder({0, -0.45f, 0}, 0.16f, 0.7f, 12, 0.0f, true);
+        b.cylinder({0, 0.25f, 0}, 0.09f, 0.2f, 12, 0.0f, true);
+        saveScenery(out, meshes, "props/misil.mesh", b);
+    }
+    {
+        // A gun alien's shot: a small glowing slug centred on the origin.
+        CMeshBuild b;
+        b.box({-0.06f, -0.06f, -0.15f}, {0.06f, 0.06f, 0.15f}, 1.0f);
+        saveScenery(out, meshes, "props/proyectil.mesh", b);
+    }
+    {
         // A weak point of the boss: a smooth ball centred on its calf bone,
         // as wide as the weak point's 3-unit hit box.
         CMeshBuild b;

@@ -423,6 +423,26 @@ void propTextures(COutput& out) {
         return rgb(120, 215, 230) * Color(streak * fade, streak * fade, streak * fade, 1.0f);
     });
     saveDds(out, "props/rayo.dds", beam, DdsFormat::kDxt1);
+
+    // Dynamite: red paper with a pale label band and a dark fuse end.
+    const CImage dynamite = tiled(64, [](float u, float v) {
+        const Color paper =
+            mix(rgb(175, 30, 25), rgb(215, 55, 40), fractalNoise(u * 3, v * 6, 3, 3, 131));
+        if (v < 0.08f) {
+            return rgb(50, 40, 30);
+        }
+        return std::abs(v - 0.5f) < 0.1f ? rgb(235, 220, 180) : paper;
+    });
+    saveDds(out, "props/tnt.dds", dynamite, DdsFormat::kDxt1);
+
+    // The boss's laser: a hot red core, brighter along its length.
+    const CImage laser = tiled(32, [](float u, float v) {
+        const float pulse = 0.8f + 0.2f * std::sin(v * kTau * 8.0f);
+        const float core = 1.0f - std::abs(u - 0.5f);
+        return rgb(255, 60, 40) * Color(pulse * core + 0.2f, pulse * core * 0.6f + 0.1f,
+                                        pulse * core * 0.5f + 0.1f, 1.0f);
+    });
+    saveDds(out, "props/laser.dds", laser, DdsFormat::kDxt1);
 }
 
 }  // namespace
