@@ -86,6 +86,9 @@ bool CAlienBarriles::dispatchState() {
         return true;
     }
     if (state != -1 && (state < kBarrilesHold || state >= kBarrilesStateEnd)) {
+        // Out of the throw cycle (calmed, or taken off it some other way)
+        // the throw the slot was held for will never end.
+        releaseThrowSlot();
         return CAlienMelee::dispatchState();
     }
     const float dt = scaledDt;

@@ -39,6 +39,10 @@ bool CAlienDinamitero::drawDynamite() const {
 }
 
 void CAlienDinamitero::decide() {
+    // No decision starts with an attack slot in hand, except after a
+    // knock-up or a calm that cut the dynamite sequence short: that slot
+    // goes back first, or taking a new one over it would lose it for good.
+    releaseSlot();
     const float d = fightDistance();
     auto go = [this](int s) {
         stateTimer = 0.0f;

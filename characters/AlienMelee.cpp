@@ -52,9 +52,9 @@ CAlienMelee::CAlienMelee(CEnemyManager* managerIn, int groupIn, int slotIndexIn,
     : CAlienMelee(false, {}, managerIn, groupIn, slotIndexIn, aiType) {}
 
 CAlienMelee::~CAlienMelee() {
-    if (state == kMeleeAttack || state == kMeleeSpecialAttack) {
-        releaseSlot();
-    }
+    // Whatever the state: a calm can take an attacker out of its attack
+    // with the slot still in hand.
+    releaseSlot();
 }
 
 TEntityPlayer* CAlienMelee::player() const {
@@ -289,6 +289,9 @@ float CAlienMelee::fightDistance() const {
 }
 
 void CAlienMelee::decide() {
+    // An attack cut short by a calm leaves its slot held; it goes back
+    // before a new one is taken over it and lost.
+    releaseSlot();
     const float d = fightDistance();
     auto go = [this](int s) {
         stateTimer = 0.0f;

@@ -128,6 +128,11 @@ void CAlienTnt::startDeath() {
 // ---- per frame ------------------------------------------------------------------------
 
 void CAlienTnt::holdPosition() {
+    // Before the leave there is no place of its own to hold: the train
+    // still carries it (a rider shot or killed on the move stays on it).
+    if (!permission) {
+        return;
+    }
     position = heldPosition;
     updateWorldMatrix();
 }
@@ -183,8 +188,12 @@ bool CAlienTnt::dispatchState() {
             stateTimer += dt;
             if (stateTimer > kHitTime) {
                 untouchable = false;
-                go(kTntWaiting);
-                throwWait = nextThrowWait();
+                if (ready && permission) {
+                    go(kTntWaiting);
+                    throwWait = nextThrowWait();
+                } else {
+                    go(kTntRiding);  // no throwing from a train on the move
+                }
             }
             break;
         case kTntDying:

@@ -420,8 +420,11 @@ void CEnemyManager::leaveCutscene() {
         if (record.liveCount < 1) {
             continue;
         }
+        // Dead ones too: an alien killed while frozen (a stick's blast in
+        // the scene) would otherwise never play out its death, never leave
+        // its slot, and its group would never be over.
         for (auto& slot : record.slots) {
-            if (slot != nullptr && slot->life > 0) {
+            if (slot != nullptr) {
                 slot->setInCutscene(false);
             }
         }

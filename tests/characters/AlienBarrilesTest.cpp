@@ -183,4 +183,17 @@ TEST(AlienBarrilesTest, AlertWhileHoldingWaitsForTheReadyState) {
     EXPECT_TRUE(f.barrels.empty());
 }
 
+TEST(AlienBarrilesTest, CalmedInTheMiddleOfAThrowItGivesItsSlotBack) {
+    BarrelFixture f;
+    CAlienBarriles* a = f.thrower(0);
+    f.run(0.85f);
+    ASSERT_EQ(a->state, kBarrilesThrow);
+    ASSERT_NE(a->throwSlot, -1);
+    f.manager.calmGroup(1);
+    ASSERT_EQ(a->state, kMeleeIdle);
+    f.manager.update(kFrame);
+    EXPECT_EQ(a->throwSlot, -1);
+    EXPECT_TRUE(f.poolIsWhole()) << "a calmed thrower never gets back to its throw";
+}
+
 }  // namespace

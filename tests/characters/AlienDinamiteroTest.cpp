@@ -197,4 +197,34 @@ TEST(AlienDinamiteroTest, RemovedWhileRunningOffItGivesThePlayersSlotBack) {
     EXPECT_TRUE(f.playerPoolIsWhole()) << "a lost slot would stop every alien attacking";
 }
 
+TEST(AlienDinamiteroTest, SequenceCutShortGivesItsSlotBackBeforeTheNextDecision) {
+    struct Row {
+        const char* fault;
+        bool knockUp;  // else the group is calmed
+    };
+    const Row rows[] = {{"knocked up while running off", true},
+                        {"calmed while running off", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        DynamiteFixture f;
+        CAlienDinamitero* a = f.alien();
+        f.movePlayer(Vec3(0.0f, 0.0f, 1.5f));
+        a->attacksMade = 1;
+        a->state = kMeleeDecide;
+        f.manager.update(kFrame);
+        ASSERT_EQ(a->state, kDinamiteroRunOff);
+        ASSERT_NE(a->attackSlot, -1);
+        if (row.knockUp) {
+            a->receiveDamage(1);
+        } else {
+            f.manager.calmGroup(4);
+        }
+        // Back on its feet (or alarmed again) it decides anew, still within
+        // reach, and takes a slot for its next attack.
+        f.run(3.0f);
+        f.manager.destroyAlien(4, 0);
+        EXPECT_TRUE(f.playerPoolIsWhole()) << "a lost slot would stop every alien attacking";
+    }
+}
+
 }  // namespace

@@ -92,6 +92,37 @@ const SideCase kSides[] = {
     {"a source on the alien's own spot", Vec3(0.0f, 5.0f, 0.0f), kMeleeHitSide},
 };
 
+TEST(AlienMeleeTest, AttackerCalmedMidBlowLosesNoSlot) {
+    struct Row {
+        const char* fault;
+        bool removed;  // else it fights on and decides again
+    };
+    const Row rows[] = {{"removed after the calm", true}, {"alarmed again after the calm", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        EnemyFixture f;
+        f.movePlayer(Vec3(0.0f, 0.0f, 1.5f), kPi);
+        CAlienMelee* alien = f.melee(0, 0);
+        alien->state = kMeleeDecide;
+        f.manager.update(kDt);
+        ASSERT_EQ(alien->state, kMeleeAttack);
+        ASSERT_NE(alien->attackSlot, -1);
+        f.manager.calmGroup(0);
+        if (row.removed) {
+            f.manager.destroyAlien(0, 0);
+        } else {
+            // It hears the player at once and decides anew, more than once.
+            for (int i = 0; i < 90; ++i) {
+                f.manager.update(kDt);
+            }
+            f.manager.destroyAlien(0, 0);
+        }
+        f.player.attackSlots->update(1.0f);
+        EXPECT_EQ(f.player.attackSlots->getFree(), f.player.attackSlots->getCount())
+            << "a lost slot would keep aliens from attacking for good";
+    }
+}
+
 TEST(AlienMeleeTest, HitReactionFollowsTheSideTheBlowComesFrom) {
     for (const SideCase& c : kSides) {
         SCOPED_TRACE(c.fault);

@@ -211,6 +211,41 @@ TEST(AlienTntTest, RiderIsCarriedByItsPieceThenHoldsWhereItWasGivenLeave) {
     EXPECT_EQ(alien->position, Vec3(20.5f, 3.0f, 3.0f));
 }
 
+TEST(AlienTntTest, RiderStruckBeforeItsLeaveStaysOnItsPiece) {
+    struct Row {
+        const char* fault;
+        bool killed;
+    };
+    const Row rows[] = {{"shot while the train runs", false}, {"killed while the train runs", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        RiderFixture f;
+        CAlienTnt* alien = f.rider(0);
+        TEntity piece;
+        piece.world[3] = Vec4(10.0f, 2.0f, 3.0f, 1.0f);
+        alien->attachToTrainPiece(&piece, Vec3(0.0f), 0.0f);
+        f.manager.update(kFrame);
+        ASSERT_EQ(alien->state, kTntRiding);
+        if (row.killed) {
+            f.manager.killAlien(26, 0);
+        } else {
+            alien->hit(1, nullptr);
+        }
+        // The train places its riders every frame; nothing else may move them.
+        for (int i = 0; i < 30 * 4 && f.manager.findAlien(26, 0) != nullptr; ++i) {
+            alien->followTrainPiece();
+            f.manager.update(kFrame);
+            if (f.manager.findAlien(26, 0) != nullptr) {
+                ASSERT_EQ(alien->position, Vec3(10.0f, 2.0f, 3.0f)) << "frame " << i;
+            }
+        }
+        if (!row.killed) {
+            EXPECT_EQ(alien->state, kTntRiding) << "no leave yet: back to riding";
+            EXPECT_EQ(f.sticksThrown(), 0u) << "no throwing from a train on the move";
+        }
+    }
+}
+
 // ---- the train with real riders --------------------------------------------------------
 
 // Forwards the train's alien calls to a real enemy manager.

@@ -241,6 +241,26 @@ TEST(EnemyManagerTest, AlertAndCalmReachOnlyLivingAliens) {
     EXPECT_EQ(a->state, kMeleeIdle);
 }
 
+TEST(EnemyManagerTest, AlienKilledInACutsceneDiesOnceTheCutsceneEnds) {
+    EnemyFixture f;
+    CAlienMelee* a = f.melee(0, 0);
+    a->timeFactor = 1.0f;
+    f.manager.enterCutscene();
+    a->hit(1000, nullptr);  // a blast reaches it while it stands frozen
+    ASSERT_LE(a->life, 0);
+    for (int i = 0; i < 30; ++i) {
+        f.manager.update(1.0f / 30.0f);
+    }
+    ASSERT_NE(f.manager.findAlien(0, 0), nullptr) << "frozen while the scene plays";
+    f.manager.leaveCutscene();
+    for (int i = 0; i < 30; ++i) {
+        f.manager.update(1.0f / 30.0f);
+    }
+    EXPECT_EQ(f.manager.findAlien(0, 0), nullptr);
+    EXPECT_EQ(f.manager.getGroupAliveCount(0), 0) << "else the wave could never end";
+    EXPECT_TRUE(f.manager.noAliensAlive());
+}
+
 TEST(EnemyManagerTest, ThrowPoolsLimitThrowersUntilReleasedAndCooled) {
     EnemyFixture f;
     const int a = f.manager.takeBarrelSlot();
