@@ -8,11 +8,11 @@
 
 namespace {
 
-// Every alien of every group that exists; with onlyLive, those with life left.
+// Every alien of every group that exists, in group and slot order.
 template <typename Fn>
-void forEachAlien(Fn&& fn) {
-    for (int g = 0; g < g_enemyManager.groupCount(); ++g) {
-        const TAlienGroup* group = g_enemyManager.getGroup(g);
+void forEachAlien(const CEnemyManager& enemies, Fn&& fn) {
+    for (int g = 0; g < enemies.groupCount(); ++g) {
+        const TAlienGroup* group = enemies.getGroup(g);
         if (group == nullptr) {
             continue;
         }
@@ -25,6 +25,33 @@ void forEachAlien(Fn&& fn) {
 }
 
 }  // namespace
+
+std::vector<IObject3D*> collectRevolverTargets(const CEnemyManager& enemies,
+                                               const CBarrilManager& barrels) {
+    std::vector<IObject3D*> out;
+    forEachAlien(enemies, [&out](IIAAlien* alien) {
+        if (alien->life > 0) {
+            out.push_back(alien);
+        }
+    });
+    for (const std::unique_ptr<CBarril>& barrel : barrels.getBarrels()) {
+        if (barrel->state == CBarril::kLying) {
+            out.push_back(barrel.get());
+        }
+    }
+    return out;
+}
+
+bool revolverTargetExists(const CEnemyManager& enemies, const CBarrilManager& barrels,
+                          const IObject3D* target) {
+    bool found = false;
+    forEachAlien(enemies, [&](IIAAlien* alien) { found = found || alien == target; });
+    const auto& list = barrels.getBarrels();
+    return found || std::any_of(list.begin(), list.end(),
+                                [target](const std::unique_ptr<CBarril>& barrel) {
+                                    return barrel.get() == target;
+                                });
+}
 
 void addRevolverServices(TPlayerServices& services) {
     services.cameraMode = [] { return g_cameraManager.getMode(); };
@@ -47,29 +74,11 @@ void addRevolverServices(TPlayerServices& services) {
     services.sphereVisible = [](const Vec3& centre, float radius) {
         return g_cameraManager.getCamera().getFrustum().isSphereVisible(centre, radius);
     };
-    // The boss's weak points join the list once the boss exists.
     services.collectTargets = [] {
-        std::vector<IObject3D*> out;
-        forEachAlien([&out](IIAAlien* alien) {
-            if (alien->life > 0) {
-                out.push_back(alien);
-            }
-        });
-        for (const std::unique_ptr<CBarril>& barrel : g_entityManager.barriles.getBarrels()) {
-            if (barrel->state == CBarril::kLying) {
-                out.push_back(barrel.get());
-            }
-        }
-        return out;
+        return collectRevolverTargets(g_enemyManager, g_entityManager.barriles);
     };
     services.targetExists = [](const IObject3D* target) {
-        bool found = false;
-        forEachAlien([&](IIAAlien* alien) { found = found || alien == target; });
-        const auto& barrels = g_entityManager.barriles.getBarrels();
-        return found || std::any_of(barrels.begin(), barrels.end(),
-                                    [target](const std::unique_ptr<CBarril>& barrel) {
-                                        return barrel.get() == target;
-                                    });
+        return revolverTargetExists(g_enemyManager, g_entityManager.barriles, target);
     };
     services.loadTexture = [](const std::string& name) { return g_game.textures.getTexture(name); };
     services.drawWorldSprite = [](const TTexture* texture, const Vec3& where, float angle) {
