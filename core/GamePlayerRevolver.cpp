@@ -1,6 +1,8 @@
 #include "core/GamePlayerRevolver.h"
 
+#include "characters/Boss.h"
 #include "characters/IIAAlien.h"
+#include "characters/Weakness.h"
 #include "core/Globals.h"
 #include "world/Barril.h"
 
@@ -39,6 +41,15 @@ std::vector<IObject3D*> collectRevolverTargets(const CEnemyManager& enemies,
             out.push_back(barrel.get());
         }
     }
+    // The boss's weak points only while it stands still enough to show them.
+    const CFinal_Boss* boss = enemies.getBoss();
+    if (boss != nullptr && boss->areWeakPointsExposed()) {
+        for (const std::unique_ptr<CWeakness>& weakPoint : boss->weakPoints) {
+            if (weakPoint != nullptr) {
+                out.push_back(weakPoint.get());
+            }
+        }
+    }
     return out;
 }
 
@@ -46,6 +57,13 @@ bool revolverTargetExists(const CEnemyManager& enemies, const CBarrilManager& ba
                           const IObject3D* target) {
     bool found = false;
     forEachAlien(enemies, [&](IIAAlien* alien) { found = found || alien == target; });
+    // A weak point lives as long as its boss, exposed or not: a shot marked
+    // on it still lands after the boss has moved on.
+    if (const CFinal_Boss* boss = enemies.getBoss()) {
+        for (const std::unique_ptr<CWeakness>& weakPoint : boss->weakPoints) {
+            found = found || (weakPoint != nullptr && weakPoint.get() == target);
+        }
+    }
     const auto& list = barrels.getBarrels();
     return found || std::any_of(list.begin(), list.end(),
                                 [target](const std::unique_ptr<CBarril>& barrel) {

@@ -8,7 +8,8 @@ class IObject3D;
 struct TPlayerServices;
 
 // What the revolver may aim at now, in this order: the live aliens of every
-// group (group and slot order), the barrels still lying.
+// group (group and slot order), the barrels still lying, and the boss's two
+// weak points while the boss exposes them.
 std::vector<IObject3D*> collectRevolverTargets(const CEnemyManager& enemies,
                                                const CBarrilManager& barrels);
 // Whether a target found earlier is still in the world; compares addresses
