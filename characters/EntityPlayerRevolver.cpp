@@ -233,6 +233,9 @@ void TEntityPlayer::updateRevolverStart() {
     aimAnim = kAimAnims[kPoseCentre];
     shootAnim = kShootAnims[kPoseCentre];
     previousTarget = nullptr;
+    // Shots marked in an aim that ended on a full cylinder (a bullet paid
+    // back meanwhile) were never fired; they must not fire in this one.
+    shotList.clear();
     savedCameraMode = services_.cameraMode ? services_.cameraMode() : 0;
     if (services_.setCameraMode) {
         services_.setCameraMode(1);
@@ -371,7 +374,8 @@ void TEntityPlayer::updateDrawGun(float dt) {
     waitingToFire = true;
     shotIndex = 0;
     setAnimState(kPlayerShooting);
-    if (!shotList.empty()) {
+    // A barrel goes without telling anyone: its place is not read once gone.
+    if (!shotList.empty() && targetExists(shotList[0].target)) {
         choosePose(shotList[0].target, false);
     }
 }
@@ -442,7 +446,7 @@ void TEntityPlayer::updateShooting(float dt) {
         stateTimer = shotInterval;
     } else {
         stateTimer = 0.0f;
-        if (next < count) {
+        if (next < count && targetExists(shotList[static_cast<std::size_t>(next)].target)) {
             choosePose(shotList[static_cast<std::size_t>(next)].target, false);
         }
     }

@@ -10,11 +10,11 @@
 
 namespace {
 
-// Every alien of every group that exists; with onlyLive, those with life left.
+// Every alien of every group that exists, in group and slot order.
 template <typename Fn>
-void forEachAlien(Fn&& fn) {
-    for (int g = 0; g < g_enemyManager.groupCount(); ++g) {
-        const TAlienGroup* group = g_enemyManager.getGroup(g);
+void forEachAlien(const CEnemyManager& enemies, Fn&& fn) {
+    for (int g = 0; g < enemies.groupCount(); ++g) {
+        const TAlienGroup* group = enemies.getGroup(g);
         if (group == nullptr) {
             continue;
         }
@@ -26,22 +26,50 @@ void forEachAlien(Fn&& fn) {
     }
 }
 
-// The boss's weak points: they are aimed at only while the boss stands
-// where they can be reached, and they live as long as the boss.
-template <typename Fn>
-void forEachWeakPoint(bool onlyExposed, Fn&& fn) {
-    CFinal_Boss* boss = g_enemyManager.getBoss();
-    if (boss == nullptr || (onlyExposed && !boss->areWeakPointsExposed())) {
-        return;
-    }
-    for (const std::unique_ptr<CWeakness>& weakPoint : boss->weakPoints) {
-        if (weakPoint != nullptr) {
-            fn(weakPoint.get());
+}  // namespace
+
+std::vector<IObject3D*> collectRevolverTargets(const CEnemyManager& enemies,
+                                               const CBarrilManager& barrels) {
+    std::vector<IObject3D*> out;
+    forEachAlien(enemies, [&out](IIAAlien* alien) {
+        if (alien->life > 0) {
+            out.push_back(alien);
+        }
+    });
+    for (const std::unique_ptr<CBarril>& barrel : barrels.getBarrels()) {
+        if (barrel->state == CBarril::kLying) {
+            out.push_back(barrel.get());
         }
     }
+    // The boss's weak points only while it stands still enough to show them.
+    const CFinal_Boss* boss = enemies.getBoss();
+    if (boss != nullptr && boss->areWeakPointsExposed()) {
+        for (const std::unique_ptr<CWeakness>& weakPoint : boss->weakPoints) {
+            if (weakPoint != nullptr) {
+                out.push_back(weakPoint.get());
+            }
+        }
+    }
+    return out;
 }
 
-}  // namespace
+bool revolverTargetExists(const CEnemyManager& enemies, const CBarrilManager& barrels,
+                          const IObject3D* target) {
+    bool found = false;
+    forEachAlien(enemies, [&](IIAAlien* alien) { found = found || alien == target; });
+    // A weak point lives as long as its boss, exposed or not: a shot marked
+    // on it still lands after the boss has moved on.
+    if (const CFinal_Boss* boss = enemies.getBoss()) {
+        for (const std::unique_ptr<CWeakness>& weakPoint : boss->weakPoints) {
+            found = found || (weakPoint != nullptr && weakPoint.get() == target);
+        }
+    }
+    const auto& list = barrels.getBarrels();
+    return found || std::any_of(list.begin(), list.end(),
+                                [target](const std::unique_ptr<CBarril>& barrel) {
+                                    return barrel.get() == target;
+                                });
+}
 
 void addRevolverServices(TPlayerServices& services) {
     services.cameraMode = [] { return g_cameraManager.getMode(); };
@@ -64,33 +92,11 @@ void addRevolverServices(TPlayerServices& services) {
     services.sphereVisible = [](const Vec3& centre, float radius) {
         return g_cameraManager.getCamera().getFrustum().isSphereVisible(centre, radius);
     };
-    // The boss's weak points join the list once the boss exists.
     services.collectTargets = [] {
-        std::vector<IObject3D*> out;
-        forEachAlien([&out](IIAAlien* alien) {
-            if (alien->life > 0) {
-                out.push_back(alien);
-            }
-        });
-        for (const std::unique_ptr<CBarril>& barrel : g_entityManager.barriles.getBarrels()) {
-            if (barrel->state == CBarril::kLying) {
-                out.push_back(barrel.get());
-            }
-        }
-        forEachWeakPoint(true, [&out](CWeakness* weakPoint) { out.push_back(weakPoint); });
-        return out;
+        return collectRevolverTargets(g_enemyManager, g_entityManager.barriles);
     };
     services.targetExists = [](const IObject3D* target) {
-        bool found = false;
-        forEachAlien([&](IIAAlien* alien) { found = found || alien == target; });
-        // A shot marked on a weak point lands for as long as the boss
-        // exists; the boss itself drops a hit that comes too late.
-        forEachWeakPoint(false, [&](CWeakness* weakPoint) { found = found || weakPoint == target; });
-        const auto& barrels = g_entityManager.barriles.getBarrels();
-        return found || std::any_of(barrels.begin(), barrels.end(),
-                                    [target](const std::unique_ptr<CBarril>& barrel) {
-                                        return barrel.get() == target;
-                                    });
+        return revolverTargetExists(g_enemyManager, g_entityManager.barriles, target);
     };
     services.loadTexture = [](const std::string& name) { return g_game.textures.getTexture(name); };
     services.drawWorldSprite = [](const TTexture* texture, const Vec3& where, float angle) {

@@ -201,4 +201,62 @@ TEST_F(EntityPlayerRevolverTest, RealHitsAreIgnoredWhileTheRevolverIsOut) {
     EXPECT_EQ(player.life, 100);
 }
 
+TEST_F(EntityPlayerRevolverTest, NoPoseIsTakenTowardATargetGoneFromTheWorld) {
+    setCrosshair(5.0f, 0.0f);
+    // Seen from the player facing +z: the first one calls for the left
+    // pose, the second for the centre one.
+    RevolverTarget& leftTarget = addTarget({6, 0, 8});
+    RevolverTarget& centreTarget = addTarget({0, 0, 10});
+    const IObject3D* gone = nullptr;
+    TPlayerServices s = player.getServices();
+    s.targetExists = [&gone](const IObject3D* t) { return t != gone; };
+    player.setServices(s);
+    player.bullets = 6;
+    frame({kPlayerRevolver});
+    ASSERT_TRUE(runUntil(kPlayerRevolverAim, 120));
+    ASSERT_EQ(player.currentTargetEntity(), &leftTarget);
+    EXPECT_EQ(player.aimPose, TEntityPlayer::kPoseLeft);
+    frame({kPlayerGuard});  // marked on the left one
+    frame({kPlayerRight});
+    frame({});
+    ASSERT_EQ(player.currentTargetEntity(), &centreTarget);
+    EXPECT_EQ(player.aimPose, TEntityPlayer::kPoseCentre);
+    frame({kPlayerRevolver});
+    ASSERT_EQ(player.state, kPlayerDrawGun);
+    // Its barrel went off and was deleted without telling anyone.
+    gone = &leftTarget;
+    ASSERT_TRUE(runUntil(kPlayerShooting));
+    EXPECT_EQ(player.aimPose, TEntityPlayer::kPoseCentre)
+        << "the gone target's place was read to turn toward it";
+    ASSERT_TRUE(runUntil(kPlayerIdle));
+    EXPECT_EQ(count("gun fire"), 1);
+    EXPECT_TRUE(leftTarget.damages.empty());
+}
+
+TEST_F(EntityPlayerRevolverTest, AShotLeftOverFromAnAimEndedWithAFullCylinderIsNeverFiredLater) {
+    setCrosshair(5.0f, 0.0f);
+    RevolverTarget& first = addTarget({0, 0, 10});
+    player.bullets = 6;
+    frame({kPlayerRevolver});
+    ASSERT_TRUE(runUntil(kPlayerRevolverAim, 120));
+    frame({kPlayerGuard});
+    // A fleeing alien pays its bullet back while the aim is still open: the
+    // cylinder is full again, so leaving counts as leaving without a shot.
+    ASSERT_EQ(player.shotList.size(), 1u);
+    player.addBullet();
+    frame({kPlayerRevolver});
+    ASSERT_TRUE(runUntil(kPlayerIdle));
+    EXPECT_TRUE(first.damages.empty());
+
+    // The next aim marks one shot on another alien only; the first one has
+    // walked behind the player.
+    first.position = Vec3(0.0f, 0.0f, -50.0f);
+    RevolverTarget& second = addTarget({0, 0, 12});
+    player.bullets = 6;
+    aimAndShoot(1);
+    EXPECT_EQ(second.damages, std::vector<int>{70}) << "the shot marked now is the one fired";
+    EXPECT_TRUE(first.damages.empty());
+    EXPECT_EQ(count("gun fire"), 1);
+}
+
 }  // namespace

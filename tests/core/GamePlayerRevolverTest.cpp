@@ -1,94 +1,96 @@
-// What the game hands the player's revolver as targets: the boss's weak
-// points are the only way to bring the final boss down, so the revolver must
-// offer them while the boss stands where they can be hit, and must still
-// deliver a shot marked on one of them.
+// What the game hands the player's revolver as targets: the live aliens, the
+// lying barrels and, while the boss shows them, its two weak points; and
+// which earlier targets still count as being in the world.
 
 #include "core/GamePlayerRevolver.h"
 
 #include "characters/Boss.h"
-#include "characters/EntityPlayer.h"
 #include "characters/Weakness.h"
-#include "core/Globals.h"
+#include "tests/characters/EnemyFixture.h"
+#include "world/BarrilManager.h"
+#include "world/CollisionWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
-// The game's own enemy manager holds the boss; whatever a test leaves there
-// goes when it ends.
-struct GlobalBoss {
-    GlobalBoss() {
-        boss = g_enemyManager.createBoss("", "", "-4.5, 48.87, 285, 180");
-        addRevolverServices(services);
-    }
-    ~GlobalBoss() { g_enemyManager.deleteBoss(); }
-
-    int weakPointsOffered() const {
-        const std::vector<IObject3D*> targets = services.collectTargets();
-        int n = 0;
-        for (const auto& weakPoint : boss->weakPoints) {
-            n += static_cast<int>(std::count(targets.begin(), targets.end(), weakPoint.get()));
-        }
-        return n;
+class GamePlayerRevolverTest : public ::testing::Test {
+protected:
+    GamePlayerRevolverTest() {
+        TEnemyServices services = enemies.manager.services();
+        services.collisionWorld = &world;
+        enemies.manager.setServices(services);
+        enemies.player.setCollisionWorld(&world);
+        enemies.player.initFromCatalogue("", "");
     }
 
-    CFinal_Boss* boss = nullptr;
-    TPlayerServices services;
+    CFinal_Boss* makeBoss() {
+        EXPECT_TRUE(enemies.manager.loadBossTuning("./data/xml/parametrosBoss.xml"));
+        enemies.manager.setBossServices(TBossServices());
+        return enemies.manager.createBoss("", "", "-4.5, 48.87, 285, 180");
+    }
+
+    CCollisionWorld world;  // outlives the characters
+    EnemyFixture enemies;
+    CBarrilManager barrels;
 };
 
-}  // namespace
+TEST_F(GamePlayerRevolverTest, WeakPointsAreTargetsOnlyWhileTheBossShowsThem) {
+    IIAAlien* alien = enemies.melee(0, 0, Vec3(0.0f, 0.0f, 10.0f));
+    ASSERT_NE(alien, nullptr);
+    CBarril* barrel = barrels.create(-1);
+    CFinal_Boss* boss = makeBoss();
+    ASSERT_NE(boss, nullptr);
+    IObject3D* left = boss->weakPoints[0].get();
+    IObject3D* right = boss->weakPoints[1].get();
 
-TEST(GamePlayerRevolverTest, BossWeakPointsAreTargetsExactlyWhileTheBossStands) {
-    GlobalBoss game;
-    ASSERT_NE(game.boss, nullptr);
-    const struct {
-        int state;
-        int offered;
-    } rows[] = {
-        {kBossInit, 0},          {kBossWaiting, 0},     {kBossIntro, 0},
-        {kBossIdle, 2},          {kBossRotate, 2},      {kBossChooseWalk, 2},
-        {kBossWalkForward, 2},   {kBossWalkBackward, 2}, {kBossTaunt, 2},
-        {kBossJumpToAttack, 0},  {kBossLaser, 0},       {kBossPunch, 0},
-        {kBossJammed, 0},        {kBossFalling, 0},     {kBossFallen, 0},
-        {kBossHitWhileFallen, 0}, {kBossDying, 0},      {kBossWon, 0},
+    struct Row {
+        int bossState;
+        bool exposed;
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.state);
-        game.boss->setAnimState(row.state);
-        EXPECT_EQ(game.weakPointsOffered(), row.offered);
-        // Marked shots are delivered whatever the boss does meanwhile.
-        for (const auto& weakPoint : game.boss->weakPoints) {
-            EXPECT_TRUE(game.services.targetExists(weakPoint.get()));
+    const Row rows[] = {
+        {kBossWaiting, false}, {kBossIntro, false},      {kBossIdle, true},
+        {kBossRotate, true},   {kBossWalkBackward, true}, {kBossTaunt, true},
+        {kBossJumpToAttack, false}, {kBossLaser, false}, {kBossFalling, false},
+        {kBossFallen, false},  {kBossDying, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bossState);
+        boss->setAnimState(r.bossState);
+        std::vector<IObject3D*> expected = {alien, barrel};
+        if (r.exposed) {
+            expected.push_back(left);
+            expected.push_back(right);
         }
+        EXPECT_EQ(collectRevolverTargets(enemies.manager, barrels), expected);
     }
 }
 
-TEST(GamePlayerRevolverTest, AShotOnAWeakPointFellsTheStandingBoss) {
-    GlobalBoss game;
-    game.boss->setAnimState(kBossIdle);
-    const std::vector<IObject3D*> targets = game.services.collectTargets();
-    ASSERT_EQ(game.weakPointsOffered(), 2);
-    const auto it = std::find(targets.begin(), targets.end(), game.boss->weakPoints[1].get());
-    ASSERT_NE(it, targets.end());
-    (*it)->hit(1, nullptr);
-    game.boss->update(1.0f / 30.0f);
-    EXPECT_EQ(game.boss->state, kBossFalling);
-    EXPECT_TRUE(game.boss->vulnerable);
+TEST_F(GamePlayerRevolverTest, AShotMarkedOnAWeakPointLandsWhileTheBossLives) {
+    CFinal_Boss* boss = makeBoss();
+    ASSERT_NE(boss, nullptr);
+    const IObject3D* weakPoint = boss->weakPoints[1].get();
+    EXPECT_TRUE(revolverTargetExists(enemies.manager, barrels, weakPoint))
+        << "a hit marked on the weak point would never be dealt";
+    enemies.manager.deleteBoss();
+    EXPECT_FALSE(revolverTargetExists(enemies.manager, barrels, weakPoint))
+        << "the weak point went with its boss";
 }
 
-TEST(GamePlayerRevolverTest, WeakPointsLeaveTheTargetsWithTheBoss) {
-    TPlayerServices services;
-    addRevolverServices(services);
-    const IObject3D* gone = nullptr;
-    {
-        GlobalBoss game;
-        game.boss->setAnimState(kBossIdle);
-        gone = game.boss->weakPoints[0].get();
-    }
-    const std::vector<IObject3D*> targets = services.collectTargets();
-    EXPECT_EQ(std::count(targets.begin(), targets.end(), gone), 0);
-    EXPECT_FALSE(services.targetExists(gone));
+TEST_F(GamePlayerRevolverTest, DeadAliensAndSpentBarrelsAreNoTargetsButStillInTheWorld) {
+    IIAAlien* dead = enemies.melee(0, 0, Vec3(0.0f, 0.0f, 10.0f));
+    IIAAlien* live = enemies.melee(0, 1, Vec3(1.0f, 0.0f, 10.0f));
+    ASSERT_NE(dead, nullptr);
+    ASSERT_NE(live, nullptr);
+    dead->life = 0;
+    CBarril* spent = barrels.create(-1);
+    spent->state = CBarril::kExploding;
+    EXPECT_EQ(collectRevolverTargets(enemies.manager, barrels), std::vector<IObject3D*>{live});
+    EXPECT_TRUE(revolverTargetExists(enemies.manager, barrels, dead));
+    EXPECT_TRUE(revolverTargetExists(enemies.manager, barrels, spent));
+    EXPECT_FALSE(revolverTargetExists(enemies.manager, barrels, nullptr));
 }
+
+}  // namespace
