@@ -6,14 +6,6 @@
 #include "core/MathHelpers.h"
 #include "core/Random.h"
 
-namespace {
-
-int percentDraw() {
-    return static_cast<int>(randomFloat(0.0f, 100.0f));
-}
-
-}  // namespace
-
 CAlienDinamitero::CAlienDinamitero(CEnemyManager* managerIn, int groupIn, int slotIndexIn,
                                    const std::string& aiType)
     : CAlienMelee(managerIn, groupIn, slotIndexIn, aiType) {
@@ -38,65 +30,23 @@ bool CAlienDinamitero::drawDynamite() const {
     return randomInt(attacksMade, 1) >= 1;
 }
 
-void CAlienDinamitero::decide() {
-    // No decision starts with an attack slot in hand, except after a
-    // knock-up or a calm that cut the dynamite sequence short: that slot
-    // goes back first, or taking a new one over it would lose it for good.
-    releaseSlot();
-    const float d = fightDistance();
-    auto go = [this](int s) {
+// The melee decision, but a slot may start the dynamite instead of a blow,
+// and an alien low on life that does not flee runs off with its stick.
+int CAlienDinamitero::lowLifeEscape() const {
+    return kDinamiteroRunOff;
+}
+
+void CAlienDinamitero::beginAttack() {
+    const bool dynamite = drawDynamite();
+    ++attacksMade;
+    hitDone = false;
+    if (dynamite) {
+        dynamiteChosen = true;
         stateTimer = 0.0f;
-        setAnimState(s);
-    };
-    if (d >= params.maxDistanceToPlayer) {
-        go(kMeleeAlarm);
-        return;
+        setAnimState(kDinamiteroRunOff);
+    } else {
+        startAttack();
     }
-    if (life <= 5 && percentDraw() > 60) {
-        go(percentDraw() < 60 ? kMeleeFlee : kDinamiteroRunOff);
-        return;
-    }
-    int r = percentDraw();
-    if (d > params.weaponReach) {
-        go(r < 10   ? kMeleeSideRight
-           : r < 20 ? kMeleeSideLeft
-           : r < 90 ? kMeleeStepIn
-           : r < 95 ? kMeleePause
-                    : kMeleeLongPause);
-        return;
-    }
-    if (d > params.minAttackDistance) {
-        if (r < params.attackProbability) {
-            TEntityPlayer* p = player();
-            const int slot = p != nullptr ? p->takeAttackSlot() : -1;
-            if (slot != -1) {
-                attackSlot = slot;
-                const bool dynamite = drawDynamite();
-                ++attacksMade;
-                hitDone = false;
-                if (dynamite) {
-                    dynamiteChosen = true;
-                    go(kDinamiteroRunOff);
-                } else {
-                    startAttack();
-                }
-                return;
-            }
-        }
-        r = percentDraw();
-        go(r < 20   ? kMeleeSideRight
-           : r < 40 ? kMeleeSideLeft
-           : r < 65 ? kMeleeStepIn
-           : r < 90 ? kMeleeStepBack
-           : r < 95 ? kMeleePause
-                    : kMeleeLongPause);
-        return;
-    }
-    go(r < 10   ? kMeleeSideRight
-       : r < 20 ? kMeleeSideLeft
-       : r < 90 ? kMeleeStepBack
-       : r < 95 ? kMeleePause
-                : kMeleeLongPause);
 }
 
 bool CAlienDinamitero::dispatchState() {

@@ -34,6 +34,7 @@ public:
 
 protected:
     bool dispatchState() override;
-    void decide() override;
+    int lowLifeEscape() const override;
+    void beginAttack() override;
     float fightDistance() const override;
 };

@@ -302,7 +302,7 @@ void CAlienMelee::decide() {
         return;
     }
     if (life <= 5 && percentDraw() > 60) {
-        go(percentDraw() < 60 ? kMeleeFlee : kMeleeSelfDestruct);
+        go(percentDraw() < 60 ? kMeleeFlee : lowLifeEscape());
         return;
     }
     int r = percentDraw();
@@ -320,7 +320,7 @@ void CAlienMelee::decide() {
             const int slot = p != nullptr ? p->takeAttackSlot() : -1;
             if (slot != -1) {
                 attackSlot = slot;
-                startAttack();
+                beginAttack();
                 return;
             }
         }

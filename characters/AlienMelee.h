@@ -110,6 +110,10 @@ protected:
     virtual void decide();
     // The distance the decision measures: |dx| + |dz|.
     virtual float fightDistance() const;
+    // Where the decision sends an alien low on life that does not flee.
+    virtual int lowLifeEscape() const { return kMeleeSelfDestruct; }
+    // The decision took one of the player's attack slots: the blow starts.
+    virtual void beginAttack() { startAttack(); }
     virtual void updateAttack();
     virtual void updateSpecialAttack();
 
