@@ -253,6 +253,18 @@ public:
     IIAAlien* spawnAlien(std::unique_ptr<IIAAlien> alien, const std::string& catalogueName,
                          const std::string& catalogueGroup, const Vec3& position, float yaw,
                          int group, int index);
+    // A script's place read, then the alien make() builds spawned there;
+    // null (nothing built) for a short place or a negative group or index.
+    template <typename Make>
+    IIAAlien* spawnAtPlace(const std::string& catalogueName, const std::string& catalogueGroup,
+                           const std::string& place, int group, int index, Make&& make) {
+        Vec3 position(0.0f);
+        float yaw = 0.0f;
+        if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
+            return nullptr;
+        }
+        return spawnAlien(make(), catalogueName, catalogueGroup, position, yaw, group, index);
+    }
 
     // --- the scripted aliens ---
     // Places are "x, y, z, yaw" as for the other kinds; a short place, a

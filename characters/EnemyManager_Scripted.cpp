@@ -16,50 +16,32 @@ IIAAlien* CEnemyManager::spawnJimboCutscene(const std::string& catalogueName,
                                             const std::string& catalogueGroup,
                                             const std::string& aiType, const std::string& place,
                                             int group, int index) {
-    Vec3 position(0.0f);
-    float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
-        return nullptr;
-    }
-    return spawnAlien(std::make_unique<CJimboCutscene>(this, group, index, aiType), catalogueName,
-                      catalogueGroup, position, yaw, group, index);
+    return spawnAtPlace(catalogueName, catalogueGroup, place, group, index, [&] {
+        return std::make_unique<CJimboCutscene>(this, group, index, aiType);
+    });
 }
 
 IIAAlien* CEnemyManager::spawnMeonCutscene(const std::string& catalogueName,
                                            const std::string& catalogueGroup,
                                            const std::string& aiType, const std::string& place,
                                            int group, int index) {
-    Vec3 position(0.0f);
-    float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
-        return nullptr;
-    }
-    return spawnAlien(std::make_unique<CAlienMeon>(this, group, index, aiType), catalogueName,
-                      catalogueGroup, position, yaw, group, index);
+    return spawnAtPlace(catalogueName, catalogueGroup, place, group, index,
+                        [&] { return std::make_unique<CAlienMeon>(this, group, index, aiType); });
 }
 
 IIAAlien* CEnemyManager::spawnAlienGag(const std::string& catalogueName,
                                        const std::string& catalogueGroup, const std::string& place,
                                        int group, int index) {
-    Vec3 position(0.0f);
-    float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
-        return nullptr;
-    }
-    return spawnAlien(std::make_unique<CAlienGagTren>(this, group, index), catalogueName,
-                      catalogueGroup, position, yaw, group, index);
+    return spawnAtPlace(catalogueName, catalogueGroup, place, group, index,
+                        [&] { return std::make_unique<CAlienGagTren>(this, group, index); });
 }
 
 IIAAlien* CEnemyManager::spawnCobardica(const std::string& catalogueName,
                                         const std::string& catalogueGroup, const std::string& place,
                                         const Vec3& goal, int group, int index) {
-    Vec3 position(0.0f);
-    float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
-        return nullptr;
-    }
-    return spawnAlien(std::make_unique<CAlienCobardica>(this, group, index, goal.x, goal.y, goal.z),
-                      catalogueName, catalogueGroup, position, yaw, group, index);
+    return spawnAtPlace(catalogueName, catalogueGroup, place, group, index, [&] {
+        return std::make_unique<CAlienCobardica>(this, group, index, goal.x, goal.y, goal.z);
+    });
 }
 
 void CEnemyManager::fireJimboCutscene(int group, int index) {

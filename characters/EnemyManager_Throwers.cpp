@@ -10,26 +10,18 @@ IIAAlien* CEnemyManager::spawnAlienBarriles(const std::string& catalogueName,
                                             const std::string& catalogueGroup,
                                             const std::string& aiType, const std::string& place,
                                             int group, int index) {
-    Vec3 position(0.0f);
-    float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
-        return nullptr;
-    }
-    return spawnAlien(std::make_unique<CAlienBarriles>(this, group, index, aiType), catalogueName,
-                      catalogueGroup, position, yaw, group, index);
+    return spawnAtPlace(catalogueName, catalogueGroup, place, group, index, [&] {
+        return std::make_unique<CAlienBarriles>(this, group, index, aiType);
+    });
 }
 
 IIAAlien* CEnemyManager::spawnAlienDinamitero(const std::string& catalogueName,
                                               const std::string& catalogueGroup,
                                               const std::string& aiType, const std::string& place,
                                               int group, int index) {
-    Vec3 position(0.0f);
-    float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
-        return nullptr;
-    }
-    return spawnAlien(std::make_unique<CAlienDinamitero>(this, group, index, aiType), catalogueName,
-                      catalogueGroup, position, yaw, group, index);
+    return spawnAtPlace(catalogueName, catalogueGroup, place, group, index, [&] {
+        return std::make_unique<CAlienDinamitero>(this, group, index, aiType);
+    });
 }
 
 // The rider is made where it stands until the train places it on its piece.
