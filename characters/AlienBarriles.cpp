@@ -38,15 +38,7 @@ bool CAlienBarriles::holdsBarrel() const {
 // The hit as any melee alien takes it, with the barrel exploding in its
 // hands in place of the reaction.
 void CAlienBarriles::blowUp(int damage) {
-    if (state == kMeleeAttack || state == kMeleeSpecialAttack) {
-        releaseSlot();
-    }
-    life -= damage;
-    sound("impacto");
-    if (randomInt(0, 3) > 0) {
-        sound("ouch_alien");
-    }
-    effect("mocos.xml");
+    hitCommonStart(damage);
     life = 0;
     effect("moco_esx.xml");
     setAnimState(kMeleeDying);

@@ -76,12 +76,7 @@ int CAlienCobardica::hit(int damage, const Vec3* source) {
 }
 
 void CAlienCobardica::startDeath() {
-    if (state == kCobardicaDying || state == kCobardicaRemoved) {
-        return;  // one death only
-    }
-    stateTimer = 0.0f;
-    scriptedAlienEffect(*this, "moco_esx.xml");
-    setAnimState(kCobardicaDying);
+    startScriptedBurst(*this, kCobardicaDying, kCobardicaRemoved);
 }
 
 bool CAlienCobardica::dispatchState() {

@@ -21,12 +21,7 @@ void CAlienGagTren::reset() {
 }
 
 void CAlienGagTren::startDeath() {
-    if (state == kGagDying || state == kGagRemoved) {
-        return;  // one death only
-    }
-    stateTimer = 0.0f;
-    scriptedAlienEffect(*this, "moco_esx.xml");
-    setAnimState(kGagDying);
+    startScriptedBurst(*this, kGagDying, kGagRemoved);
 }
 
 bool CAlienGagTren::dispatchState() {

@@ -130,10 +130,12 @@ protected:
     // The alert countdown of the waiting states: false when not alerted;
     // else the alert timer runs and, once it reaches the delay, state 4.
     bool reactToAlert();
+    // The start of every hit: the slot of a blow in progress goes back, the
+    // life drops, the sounds and the slime.
+    void hitCommonStart(int damage);
 
 private:
     void takeHit(int damage, bool showEffect, const Vec3* source);
-    void hitCommonStart(int damage);
     void hitCommonEnd();
     int stepAlongPath(const Vec3& target, int i) const;
     void selfDestruct();

@@ -10,12 +10,7 @@ CAlienMeon::CAlienMeon(CEnemyManager* managerIn, int groupIn, int slotIndexIn,
 }
 
 void CAlienMeon::startDeath() {
-    if (state == kMeonDying || state == kMeonRemoved) {
-        return;  // one death only
-    }
-    scriptedAlienEffect(*this, "moco_esx.xml");
-    stateTimer = 0.0f;
-    setAnimState(kMeonDying);
+    startScriptedBurst(*this, kMeonDying, kMeonRemoved);
 }
 
 bool CAlienMeon::dispatchState() {

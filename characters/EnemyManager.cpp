@@ -197,13 +197,10 @@ IIAAlien* CEnemyManager::spawnAlienMeleeAt(const std::string& catalogueName,
                                            const std::string& aiType, const std::string& place,
                                            int group, int index, bool hasWaypoints,
                                            const std::vector<Vec3>& waypoints) {
-    Vec3 position(0.0f);
-    float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
-        return nullptr;
-    }
-    return spawnAlienMelee(catalogueName, catalogueGroup, aiType, position, yaw, group, index,
-                           hasWaypoints, waypoints);
+    return spawnAtPlace(place, group, index, [&](const Vec3& position, float yaw) {
+        return spawnAlienMelee(catalogueName, catalogueGroup, aiType, position, yaw, group, index,
+                               hasWaypoints, waypoints);
+    });
 }
 
 IIAAlien* CEnemyManager::spawnAlienPistoleroAt(const std::string& catalogueName,
@@ -211,13 +208,10 @@ IIAAlien* CEnemyManager::spawnAlienPistoleroAt(const std::string& catalogueName,
                                                const std::string& aiType, const std::string& place,
                                                int group, int index, bool hasWaypoints,
                                                const std::vector<Vec3>& waypoints) {
-    Vec3 position(0.0f);
-    float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
-        return nullptr;
-    }
-    return spawnAlienPistolero(catalogueName, catalogueGroup, aiType, position, yaw, group, index,
-                               hasWaypoints, waypoints);
+    return spawnAtPlace(place, group, index, [&](const Vec3& position, float yaw) {
+        return spawnAlienPistolero(catalogueName, catalogueGroup, aiType, position, yaw, group,
+                                   index, hasWaypoints, waypoints);
+    });
 }
 
 CSpawnPoint* CEnemyManager::createSpawnPoint(int group, float interval, int burstSize,

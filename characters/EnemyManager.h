@@ -253,17 +253,17 @@ public:
     IIAAlien* spawnAlien(std::unique_ptr<IIAAlien> alien, const std::string& catalogueName,
                          const std::string& catalogueGroup, const Vec3& position, float yaw,
                          int group, int index);
-    // A script's place read, then the alien make() builds spawned there;
-    // null (nothing built) for a short place or a negative group or index.
-    template <typename Make>
-    IIAAlien* spawnAtPlace(const std::string& catalogueName, const std::string& catalogueGroup,
-                           const std::string& place, int group, int index, Make&& make) {
+    // A script's place and slot read, then spawn(position, yaw) makes the
+    // alien there; null (nothing made) for a short place or a negative
+    // group or index.
+    template <typename Spawn>
+    IIAAlien* spawnAtPlace(const std::string& place, int group, int index, Spawn&& spawn) {
         Vec3 position(0.0f);
         float yaw = 0.0f;
         if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
             return nullptr;
         }
-        return spawnAlien(make(), catalogueName, catalogueGroup, position, yaw, group, index);
+        return spawn(position, yaw);
     }
 
     // --- the scripted aliens ---

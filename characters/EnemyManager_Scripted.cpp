@@ -16,8 +16,9 @@ IIAAlien* CEnemyManager::spawnJimboCutscene(const std::string& catalogueName,
                                             const std::string& catalogueGroup,
                                             const std::string& aiType, const std::string& place,
                                             int group, int index) {
-    return spawnAtPlace(catalogueName, catalogueGroup, place, group, index, [&] {
-        return std::make_unique<CJimboCutscene>(this, group, index, aiType);
+    return spawnAtPlace(place, group, index, [&](const Vec3& position, float yaw) {
+        return spawnAlien(std::make_unique<CJimboCutscene>(this, group, index, aiType),
+                          catalogueName, catalogueGroup, position, yaw, group, index);
     });
 }
 
@@ -25,22 +26,28 @@ IIAAlien* CEnemyManager::spawnMeonCutscene(const std::string& catalogueName,
                                            const std::string& catalogueGroup,
                                            const std::string& aiType, const std::string& place,
                                            int group, int index) {
-    return spawnAtPlace(catalogueName, catalogueGroup, place, group, index,
-                        [&] { return std::make_unique<CAlienMeon>(this, group, index, aiType); });
+    return spawnAtPlace(place, group, index, [&](const Vec3& position, float yaw) {
+        return spawnAlien(std::make_unique<CAlienMeon>(this, group, index, aiType), catalogueName,
+                          catalogueGroup, position, yaw, group, index);
+    });
 }
 
 IIAAlien* CEnemyManager::spawnAlienGag(const std::string& catalogueName,
                                        const std::string& catalogueGroup, const std::string& place,
                                        int group, int index) {
-    return spawnAtPlace(catalogueName, catalogueGroup, place, group, index,
-                        [&] { return std::make_unique<CAlienGagTren>(this, group, index); });
+    return spawnAtPlace(place, group, index, [&](const Vec3& position, float yaw) {
+        return spawnAlien(std::make_unique<CAlienGagTren>(this, group, index), catalogueName,
+                          catalogueGroup, position, yaw, group, index);
+    });
 }
 
 IIAAlien* CEnemyManager::spawnCobardica(const std::string& catalogueName,
                                         const std::string& catalogueGroup, const std::string& place,
                                         const Vec3& goal, int group, int index) {
-    return spawnAtPlace(catalogueName, catalogueGroup, place, group, index, [&] {
-        return std::make_unique<CAlienCobardica>(this, group, index, goal.x, goal.y, goal.z);
+    return spawnAtPlace(place, group, index, [&](const Vec3& position, float yaw) {
+        return spawnAlien(
+            std::make_unique<CAlienCobardica>(this, group, index, goal.x, goal.y, goal.z),
+            catalogueName, catalogueGroup, position, yaw, group, index);
     });
 }
 

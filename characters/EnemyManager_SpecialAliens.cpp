@@ -44,36 +44,29 @@ IIAAlien* CEnemyManager::spawnAlienEngineerAt(const std::string& catalogueName,
                                               const std::string& catalogueGroup,
                                               const std::string& aiType, const std::string& place,
                                               int group, int index) {
-    Vec3 position(0.0f);
-    float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
-        return nullptr;
-    }
-    return spawnAlienEngineer(catalogueName, catalogueGroup, aiType, position, yaw, group, index);
+    return spawnAtPlace(place, group, index, [&](const Vec3& position, float yaw) {
+        return spawnAlienEngineer(catalogueName, catalogueGroup, aiType, position, yaw, group,
+                                  index);
+    });
 }
 
 IIAAlien* CEnemyManager::spawnAlienCaidoCieloAt(const std::string& catalogueName,
                                                 const std::string& catalogueGroup,
                                                 const std::string& aiType, const std::string& place,
                                                 int group, int index) {
-    Vec3 position(0.0f);
-    float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
-        return nullptr;
-    }
-    return spawnAlienCaidoCielo(catalogueName, catalogueGroup, aiType, position, yaw, group, index);
+    return spawnAtPlace(place, group, index, [&](const Vec3& position, float yaw) {
+        return spawnAlienCaidoCielo(catalogueName, catalogueGroup, aiType, position, yaw, group,
+                                    index);
+    });
 }
 
 IIAAlien* CEnemyManager::spawnAlienAnimadora(const std::string& catalogueName,
                                              const std::string& catalogueGroup,
                                              const std::string& place, int group, int index) {
-    Vec3 position(0.0f);
-    float yaw = 0.0f;
-    if (group < 0 || index < 0 || !readAlienPlace(place, position, yaw)) {
-        return nullptr;
-    }
-    return spawnAlienOfType(kAlienAnimadora, catalogueName, catalogueGroup, kAITypeCheerleader,
-                            position, yaw, group, index, false, {});
+    return spawnAtPlace(place, group, index, [&](const Vec3& position, float yaw) {
+        return spawnAlienOfType(kAlienAnimadora, catalogueName, catalogueGroup, kAITypeCheerleader,
+                                position, yaw, group, index, false, {});
+    });
 }
 
 IIAAlien* CEnemyManager::spawnAlienOfType(int typeId, const std::string& catalogueName,

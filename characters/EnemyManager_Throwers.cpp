@@ -10,8 +10,9 @@ IIAAlien* CEnemyManager::spawnAlienBarriles(const std::string& catalogueName,
                                             const std::string& catalogueGroup,
                                             const std::string& aiType, const std::string& place,
                                             int group, int index) {
-    return spawnAtPlace(catalogueName, catalogueGroup, place, group, index, [&] {
-        return std::make_unique<CAlienBarriles>(this, group, index, aiType);
+    return spawnAtPlace(place, group, index, [&](const Vec3& position, float yaw) {
+        return spawnAlien(std::make_unique<CAlienBarriles>(this, group, index, aiType),
+                          catalogueName, catalogueGroup, position, yaw, group, index);
     });
 }
 
@@ -19,8 +20,9 @@ IIAAlien* CEnemyManager::spawnAlienDinamitero(const std::string& catalogueName,
                                               const std::string& catalogueGroup,
                                               const std::string& aiType, const std::string& place,
                                               int group, int index) {
-    return spawnAtPlace(catalogueName, catalogueGroup, place, group, index, [&] {
-        return std::make_unique<CAlienDinamitero>(this, group, index, aiType);
+    return spawnAtPlace(place, group, index, [&](const Vec3& position, float yaw) {
+        return spawnAlien(std::make_unique<CAlienDinamitero>(this, group, index, aiType),
+                          catalogueName, catalogueGroup, position, yaw, group, index);
     });
 }
 

@@ -20,3 +20,14 @@ inline void scriptedAlienEffect(const IIAAlien& alien, const std::string& name) 
         alien.manager->services().spawnEffect(name, alien.position + Vec3(0.0f, 1.0f, 0.0f));
     }
 }
+
+// The burst that ends a scripted alien: slime, then its dying state. An
+// alien already dying or gone is left alone, so it dies once.
+inline void startScriptedBurst(IIAAlien& alien, int dyingState, int removedState) {
+    if (alien.state == dyingState || alien.state == removedState) {
+        return;
+    }
+    scriptedAlienEffect(alien, "moco_esx.xml");
+    alien.stateTimer = 0.0f;
+    alien.setAnimState(dyingState);
+}
