@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/MathHelpers.h"
 #include "core/Random.h"
+#include "frontend/GuiHud.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
 
@@ -203,6 +204,7 @@ void TEntityPlayer::stateInit() {
     if (!isPlaying()) {
         return;
     }
+    abortCurrentState();
     stateTimer = 0.0f;
     block = maxBlock;
     life = maxLife;
@@ -330,6 +332,10 @@ void TEntityPlayer::update(float dt) {
             default:
                 updateNotBuilt();
                 break;
+        }
+        // A move's price is paid at its blend-out or not at all.
+        if (state != kPlayerAttacking) {
+            pendingBulletCost = 0;
         }
 
         applyMovement(dt);
@@ -463,6 +469,7 @@ void TEntityPlayer::enterAttack(const char* fromAnimation) {
     blendStarted = false;
     areaTriggered = false;
     stampedePhase = 0;
+    pendingBulletCost = 0;
     inputQueue.clear();
     applyTransition(fromAnimation, currentMove);
     currentAnim = currentMove;
@@ -471,6 +478,9 @@ void TEntityPlayer::enterAttack(const char* fromAnimation) {
 void TEntityPlayer::enterGuard() {
     stateTimer = 0.0f;
     setAnimState(kPlayerStartBlock);
+    if (services_.hud != nullptr) {
+        services_.hud->life.openMeter();
+    }
 }
 
 void TEntityPlayer::updateIdle() {
@@ -561,12 +571,7 @@ void TEntityPlayer::updateAttacking() {
                 invulnerable = false;
             }
             if (currentMove == "fatality") {
-                if (services_.setCameraBone) {
-                    services_.setCameraBone("");
-                }
-                if (services_.setCameraTransitionTime) {
-                    services_.setCameraTransitionTime(savedTransitionTime);
-                }
+                releaseFatalityCamera();
             }
         }
         // Leaving the move early closes its hit volumes with it, the
@@ -625,6 +630,7 @@ void TEntityPlayer::updateAttacking() {
                 if (services_.setCameraTransitionTime) {
                     services_.setCameraTransitionTime(0.01f);
                 }
+                fatalityCamera = true;
             }
         }
     } else if (!inputQueue.empty()) {
@@ -760,10 +766,12 @@ void TEntityPlayer::applyMeleeHits(CObjeto_colision* volume, bool active, bool i
             if (isWeapon) {
                 if (randomInt(0, 4) > 1) {
                     hitCharacter(body);
-                } else if (owner != nullptr &&
-                           (owner->receiveDamage(static_cast<int>(currentDamage)) <= 0 ||
-                            strongBlowOnJimbo(owner))) {
-                    addBullet();
+                } else if (owner != nullptr) {
+                    const bool wasAlive = owner->life > 0;
+                    const int lifeLeft = owner->receiveDamage(static_cast<int>(currentDamage));
+                    if (wasAlive && (lifeLeft <= 0 || strongBlowOnJimbo(owner))) {
+                        addBullet();
+                    }
                 }
             } else if (!ownerUntouchable) {
                 hitCharacter(body);
@@ -780,7 +788,11 @@ void TEntityPlayer::hitCharacter(CObjeto_colision* body) {
         return;
     }
     const Vec3 source = position;
-    if (owner->hit(static_cast<int>(currentDamage), &source) <= 0 || strongBlowOnJimbo(owner)) {
+    // Only a living character pays: striking a corpse earns nothing.
+    const auto* character = dynamic_cast<const IPersonaje*>(owner);
+    const bool wasAlive = character == nullptr || character->life > 0;
+    const int lifeLeft = owner->hit(static_cast<int>(currentDamage), &source);
+    if (wasAlive && (lifeLeft <= 0 || strongBlowOnJimbo(owner))) {
         addBullet();
     }
 }
@@ -863,9 +875,11 @@ void TEntityPlayer::updateBlocking() {
         if (attackSlots) {
             attackSlots->block();
         }
+        dashBlocksSlots = true;
         stateTimer = 0.0f;
         invulnerable = true;
         setAnimState(kPlayerDashing);
+        closeGuardMeter();
     }
 }
 
@@ -875,6 +889,7 @@ void TEntityPlayer::updateStopBlock(float dt) {
     if (stateTimer > kGuardRampTime) {
         setAnimState(kPlayerIdle);
         block = kGuardRefill;
+        closeGuardMeter();
     }
 }
 
@@ -891,6 +906,7 @@ void TEntityPlayer::updateDashing(float dt) {
     if (stateTimer > dashTime) {
         setAnimState(kPlayerIdle);
         resetAttackSlots();
+        dashBlocksSlots = false;
         invulnerable = false;
         dashWindow = false;
     }
@@ -913,6 +929,28 @@ void TEntityPlayer::updateDying(float dt) {
     stateTimer += dt;
     if (stateTimer > kDyingTime) {
         setAnimState(kPlayerCorpse);
+        if (services_.hud != nullptr) {
+            services_.hud->showGameOver();
+        }
+    }
+}
+
+void TEntityPlayer::releaseFatalityCamera() {
+    if (!fatalityCamera) {
+        return;
+    }
+    fatalityCamera = false;
+    if (services_.setCameraBone) {
+        services_.setCameraBone("");
+    }
+    if (services_.setCameraTransitionTime) {
+        services_.setCameraTransitionTime(savedTransitionTime);
+    }
+}
+
+void TEntityPlayer::closeGuardMeter() {
+    if (services_.hud != nullptr) {
+        services_.hud->life.closeMeter();
     }
 }
 
@@ -923,8 +961,10 @@ void TEntityPlayer::updateNotBuilt() {
 }
 
 int TEntityPlayer::receiveHit(int damage, const Vec3*) {
+    // The abduction carries the player off whatever strikes him.
+    const bool abducted = state >= kPlayerPreAbduction && state <= kPlayerPreIdle;
     if (invulnerable || life <= 0 || state == kPlayerDying || state == kPlayerCorpse ||
-        isInRevolverMode()) {
+        isInRevolverMode() || abducted) {
         return life;
     }
     life -= damage;
@@ -941,11 +981,17 @@ int TEntityPlayer::receiveHit(int damage, const Vec3*) {
     damageActive = false;
     hitList.clear();
     dashWindow = false;
+    if (services_.hud != nullptr) {
+        services_.hud->life.onPlayerHit();
+    }
     return life;
 }
 
 void TEntityPlayer::guardHit(int damage) {
     block -= damage;
+    if (services_.hud != nullptr) {
+        services_.hud->life.onPlayerHit();
+    }
     sound("guardia", true);
     const Vec3 body = bodyCollision != nullptr ? bodyCollision->getPosition() : position;
     effect("guardia.xml", body, 0.0f);
@@ -968,6 +1014,10 @@ bool TEntityPlayer::isAttackFromBehind(const IEntity& attacker) const {
 // ---- the interface others call ---------------------------------------------
 
 void TEntityPlayer::stopMovement(bool toIdle) {
+    // Without the switch to idle the state goes on and undoes its own work.
+    if (toIdle) {
+        abortCurrentState();
+    }
     forwardRequest = 0.0f;
     speed = 0.0f;
     invulnerable = false;
@@ -997,10 +1047,27 @@ void TEntityPlayer::switchBossCamera(bool forceFar) {
 }
 
 void TEntityPlayer::enterCutscene() {
+    abortCurrentState();
     noControl = true;
     damageActive = false;
     areaHitActive = false;
     lineHitActive = false;
     invulnerable = false;
     setAnimState(kPlayerIdle);
+}
+
+void TEntityPlayer::abortCurrentState() {
+    if (dashBlocksSlots) {
+        dashBlocksSlots = false;
+        resetAttackSlots();
+    }
+    invulnerable = false;
+    dashWindow = false;
+    if (isBlocking()) {
+        closeGuardMeter();
+    }
+    clearAttack();
+    pendingBulletCost = 0;
+    releaseFatalityCamera();
+    dropRevolverAim();
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 class CDebugText;
+class CGuiHud;
 class CInput;
 class CObjeto_colision_LOD;
 class IObject3D;
@@ -43,6 +44,8 @@ struct TAimView {
 struct TPlayerServices {
     CInput* input = nullptr;
     CDebugText* debugText = nullptr;
+    // The HUD hears of hits, of the guard meter and of death.
+    CGuiHud* hud = nullptr;
     // The game state (2 playing, 3 pause, 4 tutorial screen).
     std::function<int()> gameState;
     // The follow camera's current yaw, which the controls are relative to.
@@ -220,6 +223,18 @@ public:
     }
     // The camera manager tells the player the mode it stores for him.
     void setCameraMode(int mode) { cameraMode = mode; }
+    // A mode asked for while the revolver aims waits for the holster, which
+    // applies it in place of the mode from before the aim.
+    void parkCameraMode(int mode) {
+        cameraMode = mode;
+        parkedCameraMode = mode;
+    }
+    // Undoes what the current state has set up in the rest of the game (the
+    // dash's barred attack slots, the revolver's slowed time, camera, light
+    // and crosshairs, the stampede's camera, the guard meter), so a state
+    // forced on the player from outside starts clean. The state number is
+    // left alone; calling it twice does nothing more.
+    void abortCurrentState();
     void switchBossCamera(bool forceFar);
     bool isBlocking() const { return state >= 3 && state <= 5; }
     CObjeto_colision_LOD* getBodyObject() const { return bodyCollision.get(); }
@@ -369,8 +384,14 @@ public:
     // the right hand's reach in front of the player.
     std::unique_ptr<CObjeto_colision_LOD> weaponVolume;
     int cameraMode = 0;
+    // -1 while no mode waits for the holster.
+    int parkedCameraMode = -1;
     // The camera's transition time from before the stampede.
     float savedTransitionTime = 1.2f;
+    // What a state has changed outside the player and must give back.
+    bool dashBlocksSlots = false;
+    bool revolverEngaged = false;
+    bool fatalityCamera = false;
     bool bossCameraFar = false;
     std::map<std::string, TComboRecord> combos;
 
@@ -405,6 +426,8 @@ private:
     void placeVolumes();
     void enterAttack(const char* fromAnimation);
     void enterGuard();
+    void closeGuardMeter();
+    void releaseFatalityCamera();
     void clearAttack();
 
     void updateIdle();
@@ -428,6 +451,9 @@ private:
     void updateHolsterGun(float dt);
     void updateHolsterGunIdle(float dt);
     void leaveAim();
+    // Time, camera and light back as they were before the aim.
+    void endRevolver();
+    void dropRevolverAim();
     void switchTarget(int to);
     void activateMarker();
     void updateMarkers(float dt);

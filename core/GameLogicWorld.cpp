@@ -20,6 +20,7 @@ void CGameLogicWorld::savePlayerCheckpoint(int checkpoint) {
     g_player.saveCheckpoint(checkpoint);
 }
 void CGameLogicWorld::restorePlayerForCheckpoint() {
+    g_player.abortCurrentState();
     g_player.noPause = false;
     g_player.life = 100;
     g_player.restoreCheckpointBullets();

@@ -27,7 +27,7 @@ public:
     Vec3 getPlayerPosition() const override { return g_player.position; }
     float getPlayerYaw() const override { return g_player.yaw; }
     bool isPlayerAimingRevolver() const override { return g_player.isAimingRevolver(); }
-    void parkPlayerCameraMode(int mode) override { g_player.setCameraMode(mode); }
+    void parkPlayerCameraMode(int mode) override { g_player.parkCameraMode(mode); }
     void setPlayerCameraMode(int mode) override { g_player.setCameraMode(mode); }
     Vec3 getBossPosition() const override { return g_enemyManager.getBossCameraPosition(); }
     float getBossYaw() const override { return g_enemyManager.getBossCameraYaw(); }
@@ -179,6 +179,7 @@ void CGameSystems::loadPlayer(const std::string& file) {
     TPlayerServices services;
     services.input = &g_input;
     services.debugText = &g_debugText;
+    services.hud = &g_entityManager.hud;
     services.gameState = [] { return g_game.state; };
     services.cameraYaw = [] { return g_cameraManager.getController().getYaw(); };
     services.playSound = [](const std::string& name, bool restart) {
@@ -356,6 +357,9 @@ void CGameSystems::cancelCutscene() {
     g_game.cutscenes.cancel();
 }
 void CGameSystems::restartPlayer() {
+    // The new level starts clean even when the game is not playing yet and
+    // the player's INIT waits for it.
+    g_player.abortCurrentState();
     g_player.stateInit();
     g_player.stopMovement(false);
 }

@@ -44,7 +44,7 @@ const char* const kCombos = R"(<combos>
 // untouchable until it recovers.
 class Target : public IPersonaje {
 public:
-    Target() : IPersonaje(false, true, 0.0f) {}
+    Target() : IPersonaje(false, true, 0.0f) { life = 100; }
     int hit(int damage, const Vec3* source) override {
         damages.push_back(damage);
         sources.push_back(source != nullptr ? *source : Vec3(-999.0f));
@@ -708,8 +708,10 @@ TEST_F(EntityPlayerTest, DashIsInvulnerableAndFreesTheAttackSlotsAfterwards) {
 // An alien of a given AI type whose hit leaves it with a set life.
 class TypedAlien : public IIAAlien {
 public:
-    TypedAlien(const std::string& aiType, int lifeAfter)
-        : IIAAlien(nullptr, 0, 0, aiType), lifeAfter_(lifeAfter) {}
+    TypedAlien(const std::string& aiType, int lifeAfter, int lifeBefore)
+        : IIAAlien(nullptr, 0, 0, aiType), lifeAfter_(lifeAfter) {
+        life = lifeBefore;
+    }
     int hit(int, const Vec3*) override { return lifeAfter_; }
 
 private:
@@ -717,7 +719,8 @@ private:
 };
 
 // A blow that kills earns a bullet; one that leaves the alien alive earns
-// one only on the "jimbo" type and only when it is stronger than 10.
+// one only on the "jimbo" type and only when it is stronger than 10. A blow
+// on a corpse earns nothing.
 TEST(EntityPlayerBareTest, MeleeBlowEarnsBulletsByKillOrOnAStrongBlowToJimbo) {
     struct Row {
         const char* fault;
@@ -725,20 +728,23 @@ TEST(EntityPlayerBareTest, MeleeBlowEarnsBulletsByKillOrOnAStrongBlowToJimbo) {
         float damage;
         int lifeAfter;
         int bullets;
+        int lifeBefore;
     };
     const Row rows[] = {
-        {"a strong blow that leaves a jimbo alive earns a bullet", "jimbo", 20.0f, 50, 1},
-        {"a blow of exactly 10 to a jimbo earns nothing", "jimbo", 10.0f, 50, 0},
-        {"a strong blow that leaves another type alive earns nothing", "melee", 20.0f, 50, 0},
-        {"a kill earns one bullet, not two, on a jimbo", "jimbo", 20.0f, 0, 1},
-        {"a kill of another type earns one bullet", "melee", 5.0f, -3, 1},
+        {"a strong blow that leaves a jimbo alive earns a bullet", "jimbo", 20.0f, 50, 1, 70},
+        {"a blow of exactly 10 to a jimbo earns nothing", "jimbo", 10.0f, 50, 0, 60},
+        {"a strong blow that leaves another type alive earns nothing", "melee", 20.0f, 50, 0, 70},
+        {"a kill earns one bullet, not two, on a jimbo", "jimbo", 20.0f, 0, 1, 20},
+        {"a kill of another type earns one bullet", "melee", 5.0f, -3, 1, 2},
+        {"striking a corpse earns nothing", "melee", 20.0f, -20, 0, 0},
+        {"striking a jimbo's corpse hard earns nothing", "jimbo", 20.0f, -20, 0, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);
         TEntityPlayer player;
         player.maxBullets = 6;
         player.currentDamage = r.damage;
-        TypedAlien alien(r.aiType, r.lifeAfter);
+        TypedAlien alien(r.aiType, r.lifeAfter, r.lifeBefore);
         alien.initFromCatalogue("", "");
         ASSERT_NE(alien.bodyCollision, nullptr);
         player.hitCharacter(alien.bodyCollision.get());
