@@ -463,7 +463,6 @@ void TEntityPlayer::updateShotWait(float dt, int next) {
 
 void TEntityPlayer::holsterBlast() {
     CCollisionWorld* world = getCollisionWorld();
-    const Vec3 zero(0.0f);
     for (const TRevolverShot& shot : shotList) {
         if (!shot.hit || !targetExists(shot.target)) {
             continue;
@@ -474,8 +473,10 @@ void TEntityPlayer::holsterBlast() {
                  world->queryCharactersInSphere(centre.x, centre.y, centre.z, revolverAreaRadius)) {
                 auto* owner =
                     dynamic_cast<IPersonaje*>(static_cast<CObjeto_colision_LOD*>(body)->getOwner());
+                // The blast comes from its centre: a knock-back or a guard
+                // reads the side it came from.
                 if (owner != nullptr && !owner->isPlayer) {
-                    owner->hit(revolverAreaDamage, &zero);
+                    owner->hit(revolverAreaDamage, &centre);
                 }
             }
         }
