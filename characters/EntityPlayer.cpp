@@ -10,6 +10,8 @@
 #include "frontend/GuiHud.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
+#include "world/TrackerManager.h"
+#include "world/WorldServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +23,11 @@ constexpr std::uint32_t kGreen = 0xFF00FF00;
 constexpr std::uint32_t kBlue = 0xFF0000FF;
 constexpr const char* kDataFolder = "./data/xml/";
 constexpr const char* kModelName = "feng_niu";
-// The weapon volume's reach in front of the feet and its height.
-constexpr float kWeaponReach = 1.0f;
-constexpr float kWeaponHeight = 1.0f;
-constexpr float kWeaponRadius = 1.0f;
+constexpr const char* kFatalityEffect = "fatality.xml";
 constexpr float kLineLength = 15.0f;
+// The long box stands this high and reaches its depth / 2.2 ahead.
+constexpr float kAttackBoxHeight = 1.0f;
+constexpr float kAttackBoxReach = 2.2f;
 
 float wrapAngle(float a) {
     while (a > kPi) {
@@ -72,6 +74,10 @@ void TEntityPlayer::loadFromXml(const std::string& file) {
     loadCrosshair();
     initFromCatalogue(kModelName, "");
     createHitVolumes();
+    fatalityEffect = services_.createEffect ? services_.createEffect(kFatalityEffect) : nullptr;
+    if (fatalityEffect == nullptr) {
+        LOG_WARNING("world", "the stampede's effect %s was not made", kFatalityEffect);
+    }
 }
 
 void TEntityPlayer::applyTuning(const TPlayerTuning& t) {
@@ -109,10 +115,8 @@ void TEntityPlayer::createHitVolumes() {
     areaHitVolume->makeCapsule(5.0f, 2.0f);
     lineHitVolume = std::make_unique<CObjeto_colision_LOD>(kTagHitVolume);
     lineHitVolume->makeBox(2.5f, 2.0f, kLineLength);
-    weaponVolume = std::make_unique<CObjeto_colision_LOD>(kTagHitVolume);
-    weaponVolume->makeSphere(kWeaponRadius);
     for (CObjeto_colision_LOD* v :
-         {bodyHitVolume.get(), areaHitVolume.get(), lineHitVolume.get(), weaponVolume.get()}) {
+         {bodyHitVolume.get(), areaHitVolume.get(), lineHitVolume.get()}) {
         v->setOwner(this);
     }
     bodyHitVolume->setPosition(position.x, position.y, position.z);
@@ -344,13 +348,20 @@ void TEntityPlayer::update(float dt) {
             bodyCollision->setPosition(position.x, position.y + bodyCollision->getSizeY() * 0.5f,
                                        position.z);
         }
+        // The sword's box follows its bone as this frame's pose has it.
+        if (TTrackerBoneEntityColision* weapon = weaponTracker()) {
+            weapon->update(dt);
+        }
         placeVolumes();
-        applyMeleeHits(weaponVolume.get(), damageActive, true);
+        applyMeleeHits(getWeaponVolume(), damageActive, true);
         applyMeleeHits(areaHitVolume.get(), areaHitActive, false);
         applyMeleeHits(lineHitVolume.get(), lineHitActive, false);
         if (attackSlots) {
             attackSlots->update(dt);
         }
+    }
+    if (!frozen) {
+        updateStampedeShow(dt);
     }
 
     if (services_.debugText != nullptr) {
@@ -366,20 +377,44 @@ void TEntityPlayer::update(float dt) {
 }
 
 void TEntityPlayer::placeVolumes() {
-    const Vec3 ahead = directionFromYaw(yaw);
     if (areaHitVolume != nullptr) {
         areaHitVolume->setPosition(position.x, position.y, position.z);
     }
-    if (lineHitVolume != nullptr) {
-        // The long box lies in front of the player, along its heading.
-        const Vec3 c = position + ahead * (kLineLength * 0.5f);
-        lineHitVolume->setPosition(c.x, c.y, c.z);
-        lineHitVolume->setRotationAxisAngle(false, true, false, yaw);
+    placeAttackBox(lineHitVolume.get(), position, yaw);
+}
+
+TTrackerBoneEntityColision* TEntityPlayer::weaponTracker() const {
+    const CTrackerManager* trackers = worldServices().trackers;
+    if (trackers == nullptr) {
+        return nullptr;
     }
-    if (weaponVolume != nullptr) {
-        const Vec3 w = position + ahead * kWeaponReach;
-        weaponVolume->setPosition(w.x, w.y + kWeaponHeight, w.z);
+    for (std::uint32_t handle : meshTrackers) {
+        if (auto* carrier = dynamic_cast<TTrackerBoneEntityColision*>(trackers->find(handle))) {
+            if (carrier->collisionBox != nullptr) {
+                return carrier;
+            }
+        }
     }
+    return nullptr;
+}
+
+CObjeto_colision_LOD* TEntityPlayer::getWeaponVolume() const {
+    TTrackerBoneEntityColision* carrier = weaponTracker();
+    return carrier != nullptr ? carrier->collisionBox.get() : nullptr;
+}
+
+void TEntityPlayer::placeAttackBox(CObjeto_colision_LOD* box, const Vec3& where, float boxYaw) {
+    if (box == nullptr) {
+        return;
+    }
+    float width = 0.0f;
+    float height = 0.0f;
+    float depth = 0.0f;
+    box->getSize(width, height, depth);
+    const Vec3 at = where + Vec3(0.0f, kAttackBoxHeight, 0.0f) +
+                    directionFromYaw(boxYaw) * (depth / kAttackBoxReach);
+    box->setRotationAxisAngle(false, true, false, boxYaw);
+    box->setPosition(at.x, at.y, at.z);
 }
 
 // ---- steering --------------------------------------------------------------
@@ -548,6 +583,9 @@ void TEntityPlayer::updateAttacking() {
             updateStampede();
         } else if (currentMove == "area" && t >= 2.0f) {
             effect("vacas_area.xml", position, yaw);
+            if (services_.spawnExplosion) {
+                services_.spawnExplosion("area", position);
+            }
             sound("area", true);
             areaTriggered = true;
             areaHitActive = true;
@@ -804,13 +842,27 @@ bool TEntityPlayer::strongBlowOnJimbo(const IEntity3D* owner) const {
 
 void TEntityPlayer::updateStampede() {
     const float t = comboTimer;
+    // The glow rides the sword through the charge (phases 1 and 2).
+    auto followSword = [this] {
+        if (fatalityEffect != nullptr) {
+            Vec3 at;
+            fatalityEffect->position = getBonePosition(at, "espada", position);
+            fatalityEffect->updateWorldMatrix();
+            fatalityEffect->update(frameDt);
+        }
+    };
     switch (stampedePhase) {
         case 0:
             if (t >= 1.0f / 6.0f) {
+                if (fatalityEffect != nullptr) {
+                    fatalityEffect->activate();
+                }
+                followSword();
                 stampedePhase = 1;
             }
             break;
         case 1:
+            followSword();
             if (t >= 16.0f / 30.0f) {
                 effect("humo_suelo.xml", position + Vec3(0.0f, 0.15f, 0.0f), 0.0f);
                 stampedeTimer = 0.0f;
@@ -819,13 +871,26 @@ void TEntityPlayer::updateStampede() {
             }
             break;
         case 2:
+            followSword();
             stampedeTimer += frameDt;
             if (stampedeTimer >= stampedeDelay) {
                 stampedeDelay = randomFloat(stampedeFreqMin, stampedeFreqMax);
+                // A hoof-fall somewhere around the hips.
+                Vec3 hips;
+                getBonePosition(hips, "Bip01", position + Vec3(0.0f, 1.0f, 0.0f));
+                const Vec3 away = directionFromYawPitch(randomFloat(0.0f, 2.0f * kPi),
+                                                        randomFloat(0.0f, 2.0f * kPi));
+                if (services_.spawnExplosion) {
+                    services_.spawnExplosion("salto_estampida",
+                                             hips + away * randomFloat(0.5f, 2.5f));
+                }
                 sound("whoosh", true);
                 stampedeTimer = 0.0f;
             }
             if (t >= 47.0f / 30.0f) {
+                if (fatalityEffect != nullptr) {
+                    fatalityEffect->deactivate();
+                }
                 stampedePhase = 3;
             }
             break;
@@ -838,12 +903,32 @@ void TEntityPlayer::updateStampede() {
         default:
             if (t >= 2.9f) {
                 effect("estampida.xml", position + directionFromYaw(yaw) * 1.5f, yaw);
+                if (services_.explosionServices != nullptr && services_.explosionDefinition) {
+                    stampedeExplosion = TExplosion();
+                    stampedeExplosion.start(*services_.explosionServices, position,
+                                            services_.explosionDefinition("estampida"));
+                    stampedeExplosionLive = true;
+                }
                 sound("stampede", true);
                 areaTriggered = true;
                 lineHitActive = true;
                 stampedePhase = 0;
             }
             break;
+    }
+}
+
+void TEntityPlayer::updateStampedeShow(float dt) {
+    const bool charging = state == kPlayerAttacking && currentMove == "fatality" &&
+                          (stampedePhase == 1 || stampedePhase == 2);
+    if (fatalityEffect != nullptr && !charging) {
+        fatalityEffect->deactivate();
+    }
+    if (stampedeExplosionLive && services_.explosionServices != nullptr) {
+        // The stampede's blast runs with the player.
+        stampedeExplosion.position = position;
+        stampedeExplosion.update(*services_.explosionServices, dt);
+        stampedeExplosionLive = !stampedeExplosion.finished;
     }
 }
 
@@ -979,6 +1064,10 @@ int TEntityPlayer::receiveHit(int damage, const Vec3*) {
     }
     currentDamage = 0.0f;
     damageActive = false;
+    // The specials' volumes go with the move they belong to: one left live
+    // through the stagger would strike from IMPACT and IDLE.
+    areaHitActive = false;
+    lineHitActive = false;
     hitList.clear();
     dashWindow = false;
     if (services_.hud != nullptr) {

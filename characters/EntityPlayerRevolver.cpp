@@ -475,6 +475,8 @@ void TEntityPlayer::holsterBlast() {
                  world->queryCharactersInSphere(centre.x, centre.y, centre.z, revolverAreaRadius)) {
                 auto* owner =
                     dynamic_cast<IPersonaje*>(static_cast<CObjeto_colision_LOD*>(body)->getOwner());
+                // The blast comes from its centre: a knock-back or a guard
+                // reads the side it came from.
                 if (owner != nullptr && !owner->isPlayer) {
                     owner->hit(revolverAreaDamage, &centre);
                 }

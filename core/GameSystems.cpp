@@ -167,6 +167,7 @@ void CGameSystems::loadEntityManager() {
     barrels.collision = &g_game.collisionWorld;
     barrels.playerBody = []() -> CObjeto_colision* { return g_player.getBodyCollision(); };
     barrels.playerDealingDamage = [] { return g_player.isDealingDamage(); };
+    barrels.forgetEntity = [](IEntity* barrel) { g_player.forgetTarget(barrel); };
     g_entityManager.setTimeScaler(&g_timeScaler);
     g_entityManager.addForgetHook([](IEntity* entity) {
         g_cameraManager.forgetEntity(entity);
@@ -188,6 +189,13 @@ void CGameSystems::loadPlayer(const std::string& file) {
     services.cameraShake = [] { g_cameraManager.startShake(); };
     services.spawnEffect = [](const std::string& name, const Vec3& where, float yaw) {
         g_entityManager.effects.spawnEffectYaw(name, where, yaw);
+    };
+    services.createEffect = [](const std::string& name) -> std::unique_ptr<IEntity> {
+        return g_entityManager.effects.createEffect(name);
+    };
+    services.explosionServices = &g_entityManager.explosiones.getServices();
+    services.explosionDefinition = [](const std::string& name) {
+        return g_entityManager.explosiones.getDefinition(name);
     };
     services.setCameraMode = [](int mode) { g_cameraManager.setMode(mode); };
     services.setCameraBone = [](const std::string& bone) { g_cameraManager.setBone(bone); };
@@ -215,7 +223,12 @@ void CGameSystems::loadPlayer(const std::string& file) {
         g_entityManager.effects.spawnEffect(name, position);
     };
     enemies.playSound = [](const std::string& name) { g_game.audio.playSound(name, true); };
-    enemies.forgetEntity = [](IEntity* entity) { g_cameraManager.forgetEntity(entity); };
+    // The boss's weak points are revolver targets that have no body in the
+    // collision world: the player hears of them here.
+    enemies.forgetEntity = [](IEntity* entity) {
+        g_cameraManager.forgetEntity(entity);
+        g_player.forgetTarget(entity);
+    };
     enemies.settleTrackers = [] { g_entityManager.trackers.update(1e-7f); };
     enemies.createEffect = [](const std::string& name) {
         return g_entityManager.effects.createEffect(name);
