@@ -107,11 +107,10 @@ Vec3 CGameLogicWorld::playerPosition() {
     return g_player.position;
 }
 bool CGameLogicWorld::isPlayerBossCameraOn() {
-    // STAND-IN: the player's boss camera comes with the real player.
-    return false;
+    return g_player.bossCameraFar;
 }
-void CGameLogicWorld::switchPlayerBossCamera(bool) {
-    // STAND-IN: see isPlayerBossCameraOn.
+void CGameLogicWorld::switchPlayerBossCamera(bool forceFar) {
+    g_player.switchBossCamera(forceFar);
 }
 CObjeto_colision* CGameLogicWorld::temporaryCollision() {
     return g_scene.temporaryCollision;
