@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/MathHelpers.h"
 #include "platform/IRenderDevice.h"
+#include "render/Shader.h"
 #include "render/SkeletalModelCache.h"
 #include "render/SkinnedVertexBuffer.h"
 #include "render/VertexBuffer.h"
@@ -36,13 +37,18 @@ layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 8) in uvec4 blendIndices;
 layout(location = 9) in vec4 blendWeights;
-uniform mat4 bones[80];
+uniform vec4 bones[240];  // three rows per bone, as packBoneRows lays them out
 uniform mat4 view_proj;
 out vec3 worldNormal;
 void main() {
     vec4 w = blendWeights.zyxw;
-    uvec4 i = blendIndices.zyxw;
-    mat4 skin = w.x * bones[i.x] + w.y * bones[i.y] + w.z * bones[i.z] + w.w * bones[i.w];
+    uvec4 i = min(blendIndices.zyxw, uvec4(79u)) * 3u;
+    vec4 r0 = w.x * bones[i.x] + w.y * bones[i.y] + w.z * bones[i.z] + w.w * bones[i.w];
+    vec4 r1 = w.x * bones[i.x + 1u] + w.y * bones[i.y + 1u] + w.z * bones[i.z + 1u] +
+              w.w * bones[i.w + 1u];
+    vec4 r2 = w.x * bones[i.x + 2u] + w.y * bones[i.y + 2u] + w.z * bones[i.z + 2u] +
+              w.w * bones[i.w + 2u];
+    mat4 skin = transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
     worldNormal = mat3(skin) * normal;
     gl_Position = view_proj * (skin * vec4(position, 1.0));
 }
@@ -207,7 +213,9 @@ void CDebugScene::render(float dt, const ICamera* camera) {
         std::vector<Matrix> palette;
         buildPalette(palette);
         device_->useProgram(programs_->skinned);
-        device_->setUniformMatrices("bones", &palette[0][0][0], int(palette.size()));
+        std::vector<float> rows;
+        packBoneRows(palette.data(), std::min(int(palette.size()), 80), rows);
+        device_->setUniformVec4s("bones", rows.data(), int(rows.size() / 4));
         device_->setUniformMatrices("view_proj", &viewProjection[0][0], 1);
         const float skin[4] = {0.85f, 0.8f, 0.75f, 1.0f};
         device_->setUniformVec4s("colour", skin, 1);

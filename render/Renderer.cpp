@@ -58,7 +58,7 @@ void setBones(CShader& effect, const TRenderItem& item) {
     int count = 0;
     const Matrix* bones = item.owner != nullptr ? item.owner->getSkinningMatrices(count) : nullptr;
     if (bones != nullptr && count > 0) {
-        effect.setMatrixArray(bones, count, "bones");
+        effect.setBonePalette(bones, count, "bones");
     }
 }
 

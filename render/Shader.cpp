@@ -7,6 +7,7 @@
 #include "render/XMLShaderParam.h"
 #include "render/XMLTechniques.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -265,6 +266,26 @@ void CShader::setMatrixArray(const Matrix* matrices, int count, const std::strin
     if (effect_ != nullptr && matrices != nullptr) {
         effect_->setMatrixArray(name, &matrices[0][0][0], count);
     }
+}
+
+void packBoneRows(const Matrix* bones, int count, std::vector<float>& rows) {
+    rows.assign(static_cast<std::size_t>(std::max(count, 0)) * 12, 0.0f);
+    for (int b = 0; b < count; ++b) {
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                rows[static_cast<std::size_t>((b * 3 + row) * 4 + column)] = bones[b][column][row];
+            }
+        }
+    }
+}
+
+void CShader::setBonePalette(const Matrix* bones, int count, const std::string& name) {
+    if (effect_ == nullptr || bones == nullptr || count <= 0) {
+        return;
+    }
+    std::vector<float> rows;
+    packBoneRows(bones, count, rows);
+    effect_->setFloatArray(name, rows.data(), static_cast<int>(rows.size()));
 }
 
 void CShader::setFloat(float value, const std::string& name) {

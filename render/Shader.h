@@ -16,6 +16,12 @@ class IShaderParam;
 class XMLShaderParam;
 class XMLTechniques;
 
+// A skinning palette as three vec4 rows per bone (12 floats): the first
+// three rows of each bone's column-vector transform, whose fourth row is
+// always 0 0 0 1. It keeps 80 bones inside the vertex uniform space every
+// GL 3.3 driver must offer (1,024 components).
+void packBoneRows(const Matrix* bones, int count, std::vector<float>& rows);
+
 // One effect with what the game keeps beside it: its techniques by index
 // (from the technique list "<shaders>Params/<name>.xml"), the level's
 // parameter defaults (render.xml), and per-object parameter overrides that
@@ -69,6 +75,9 @@ public:
     void setTexture(TextureHandle texture, const std::string& name);
     void setMatrix(const Matrix& matrix, const std::string& name);
     void setMatrixArray(const Matrix* matrices, int count, const std::string& name);
+    // A skinning palette into a vec4 array as packBoneRows lays it out.
+    // Bones past the array's end are left out.
+    void setBonePalette(const Matrix* bones, int count, const std::string& name);
     void setFloat(float value, const std::string& name);
     void setBool(bool value, const std::string& name);
     void setFloat3(const float* values, const std::string& name);

@@ -10,7 +10,7 @@ libexpat1-dev libgtest-dev libgmock-dev libbenchmark-dev
 libglm-dev libstb-dev
 libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-mesa0 libgl1-mesa-dri libegl1
 libcal3d12-dev libluabind-dev liblua5.2-dev libbullet-dev
-fonts-dejavu-core
+fonts-dejavu-core glslang-tools
 "
 
 missing=""

@@ -19,7 +19,7 @@ param sampler2D ShadowFadeTexture;
 // --- per item ---
 param mat4 world;
 param mat4 world_view_proj;
-param mat4 bones[80];
+param vec4 bones[240];  // three rows per bone (the fourth is 0 0 0 1)
 param bool compute_shadow = false;
 param sampler2D DiffuseTexture;
 param sampler2D SpecularTexture;
@@ -148,8 +148,13 @@ layout(location = 9) in vec4 inBlendWeights;
 // Weights and indices arrive in memory order (bytes 2, 1, 0, 3).
 mat4 skinMatrix() {
     vec4 w = inBlendWeights.zyxw;
-    uvec4 i = min(inBlendIndices.zyxw, uvec4(79u));
-    return w.x * bones[i.x] + w.y * bones[i.y] + w.z * bones[i.z] + w.w * bones[i.w];
+    uvec4 i = min(inBlendIndices.zyxw, uvec4(79u)) * 3u;
+    vec4 r0 = w.x * bones[i.x] + w.y * bones[i.y] + w.z * bones[i.z] + w.w * bones[i.w];
+    vec4 r1 = w.x * bones[i.x + 1u] + w.y * bones[i.y + 1u] + w.z * bones[i.z + 1u] +
+              w.w * bones[i.w + 1u];
+    vec4 r2 = w.x * bones[i.x + 2u] + w.y * bones[i.y + 2u] + w.z * bones[i.z + 2u] +
+              w.w * bones[i.w + 2u];
+    return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
 }
 >>>
 

@@ -533,8 +533,9 @@ TEST(EffectTest, ShippedEffectParsesAndHasWhatTheGameUses) {
                 << inputs.technique << " ignores " << param;
         }
     }
-    // The skinning palette holds 80 matrices and the particle batch 20 particles.
-    EXPECT_EQ(effect.getFloats("bones").size(), 80u * 16u);
+    // The skinning palette holds 80 bones of three rows and the particle
+    // batch 20 particles.
+    EXPECT_EQ(effect.getFloats("bones").size(), 80u * 3u * 4u);
     EXPECT_EQ(effect.getFloats("particle_data").size(), 20u * 8u);
 }
 

@@ -366,4 +366,45 @@ TEST(EffectCacheTest, LoadsEachNameOnce) {
     EXPECT_EQ(cache.size(), 0u);
 }
 
+
+// The skinning palette travels as three rows per bone: each row dotted with
+// (point, 1) must give that coordinate of the bone's transform of the point,
+// so the shader's sum of weighted rows skins as the matrices do.
+TEST(ShaderBonePaletteTest, RowsTransformPointsAsTheBonesMatricesDo) {
+    const char* effectText = R"(
+param vec4 bones[6];
+technique Skin { pass { vertex <<<
+void main() { gl_Position = bones[0] + bones[5]; }
+>>> fragment <<<
+out vec4 r; void main() { r = vec4(1.0); }
+>>> } }
+)";
+    CRecordingRenderDevice device;
+    ASSERT_TRUE(device.create(DeviceDesc{}));
+    CShader shader("skin");
+    // The empty render.xml only warns about its missing elements.
+    shader.loadFromText(&device, effectText, "<t>\n<Technique name='Skin' techId='0'/>\n</t>\n",
+                        "<render/>");
+    ASSERT_NE(shader.getEffect(), nullptr);
+    const Matrix bones[3] = {
+        matrixMultiply(matrixRotationY(0.7f), matrixTranslation(1.0f, 2.0f, 3.0f)),
+        matrixMultiply(matrixScaling(2.0f, 0.5f, 1.0f), matrixRotationX(-1.1f)),
+        matrixTranslation(100.0f, 100.0f, 100.0f),  // past the array's end
+    };
+    shader.setBonePalette(bones, 3, "bones");
+    const std::vector<float> rows = shader.getEffect()->getFloats("bones");
+    ASSERT_EQ(rows.size(), 24u);
+    const Vec3 points[] = {Vec3(0.0f), Vec3(1.0f, 0.0f, 0.0f), Vec3(-2.0f, 5.0f, 0.5f)};
+    for (int b = 0; b < 2; ++b) {
+        for (const Vec3& p : points) {
+            const Vec3 expected = transformCoord(p, bones[b]);
+            for (int k = 0; k < 3; ++k) {
+                const float* row = &rows[static_cast<std::size_t>((b * 3 + k) * 4)];
+                const float got = row[0] * p.x + row[1] * p.y + row[2] * p.z + row[3];
+                EXPECT_NEAR(got, expected[k], 1e-4f) << "bone " << b << " row " << k;
+            }
+        }
+    }
+}
+
 }  // namespace
