@@ -1,38 +1,16 @@
 #include "core/GameSystems.h"
 
 #include "characters/Boss.h"
+#include "core/GameCameraHost.h"
 #include "core/GamePlayerRevolver.h"
 #include "core/Globals.h"
 #include "frontend/GameFrontendServices.h"
 #include "platform/IRenderDevice.h"
-#include "render/CameraHost.h"
 #include "world/Efecto.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/WorldServices.h"
 
 namespace {
-
-// What the camera manager reads of the game.
-class CGameCameraHost : public ICameraHost {
-public:
-    bool isGamePaused() const override {
-        return g_game.state == kStatePaused || g_game.state == kStateTutorial;
-    }
-    Vec3 getEntityPosition(const IEntity*) const override { return g_player.position; }
-    Vec3 getBonePosition(const IEntity* entity, const std::string& bone,
-                         const Vec3& fallback) const override {
-        Vec3 out = fallback;
-        return entity == &g_player ? g_player.getBonePosition(out, bone, fallback) : fallback;
-    }
-    Vec3 getPlayerPosition() const override { return g_player.position; }
-    float getPlayerYaw() const override { return g_player.yaw; }
-    bool isPlayerAimingRevolver() const override { return g_player.isAimingRevolver(); }
-    void parkPlayerCameraMode(int mode) override { g_player.parkCameraMode(mode); }
-    void setPlayerCameraMode(int mode) override { g_player.setCameraMode(mode); }
-    Vec3 getBossPosition() const override { return g_enemyManager.getBossCameraPosition(); }
-    float getBossYaw() const override { return g_enemyManager.getBossCameraYaw(); }
-    void showGodRays(float, const Vec3&) override {}
-};
 
 CGameCameraHost g_cameraHost;
 
