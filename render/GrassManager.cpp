@@ -65,22 +65,23 @@ void CGrassManager::render(CShader& effect) {
         }
         return std::less<IVertexBuffer*>()(a.mesh, b.mesh);
     });
-    const TBatch& first = active_.front();
-    effect.beginTechnique(first.technique);
-    effect.setTexture(first.texture != nullptr ? first.texture->handle : TextureHandle{},
-                      "DiffuseTexture");
-    first.mesh->bindIndexed();
-    first.mesh->setFVF();
-    effect.commitChanges();
-    first.mesh->drawSubset(0);
-    for (std::size_t i = 1; i < active_.size(); ++i) {
-        const TBatch& batch = active_[i];
-        if (batch.texture != active_[i - 1].texture) {
-            effect.setTexture(batch.texture != nullptr ? batch.texture->handle : TextureHandle{},
-                              "DiffuseTexture");
+    const TTexture* bound = nullptr;
+    for (const TBatch& batch : active_) {
+        // A texture that failed to load (logged when it was asked for) draws
+        // nothing: the effect would keep the diffuse texture it drew last.
+        if (batch.texture == nullptr || !batch.texture->handle.valid() || batch.mesh == nullptr) {
+            continue;
+        }
+        if (bound == nullptr) {
+            effect.beginTechnique(batch.technique);
+        }
+        if (batch.texture != bound) {
+            effect.setTexture(batch.texture->handle, "DiffuseTexture");
             effect.commitChanges();
+            bound = batch.texture;
         }
         batch.mesh->bindIndexed();
+        batch.mesh->setFVF();
         batch.mesh->drawSubset(0);
     }
 }

@@ -44,7 +44,7 @@ void TRenderItem::init(const TRenderItemSources& sources, int kind, const IRende
     owner = itemOwner;
     techniqueIndex = sources.effect != nullptr
                          ? sources.effect->getTechniqueIndex(techniqueOfMaterial(kind))
-                         : 0u;
+                         : kNoTechnique;
     auto texture = [&](const std::string& name) -> const TTexture* {
         return sources.textures != nullptr && !name.empty() ? sources.textures->getTexture(name)
                                                             : nullptr;

@@ -59,6 +59,7 @@ struct TRenderItem {
     // Index in the effect's technique list; the technique count when unknown,
     // which sorts after every real technique and lies outside every pass.
     unsigned techniqueIndex = 0;
+    static constexpr unsigned kNoTechnique = ~0u;
     const TTexture* diffuse = nullptr;
     const TTexture* normal = nullptr;
     const TTexture* specular = nullptr;
@@ -80,7 +81,8 @@ struct TRenderItem {
 
     // Sets kind, owner, technique, the textures the kind uses (named in the
     // set), the mesh, its vertex format and the sub-mesh. Kinds out of 1..9
-    // get the technique count as index.
+    // get the technique count as index; without an effect there is no count,
+    // and the item gets kNoTechnique, past the techniques of every effect.
     void init(const TRenderItemSources& sources, int kind, const IRenderOwner* itemOwner,
               const std::string& mesh, const TTextureSet& textures, int subMeshIndex,
               const CAnimationSet* model = nullptr);

@@ -89,6 +89,14 @@ void CSpriteRenderer::addTextureSpriteAtWorldPoint(const ICamera& camera, const 
                                                    const TTexture* texture,
                                                    const std::uint8_t rgba[4], const TTexture* mask,
                                                    float angle, float alphaTop, bool centred) {
+    // A point behind the camera would project mirrored onto the screen: it
+    // is not in view, so it gets no sprite. Clip w is the depth in front of
+    // a perspective camera (always 1 for an orthographic one).
+    const Matrix m = matrixMultiply(camera.getView(), camera.getProjection());
+    const float clipW = world.x * m[0][3] + world.y * m[1][3] + world.z * m[2][3] + m[3][3];
+    if (clipW <= 0.0f) {
+        return;
+    }
     const Vec2 screen = camera.project(world);
     addTextureSprite(texture, mask, rgba, screen.x, screen.y, angle, alphaTop, centred);
 }

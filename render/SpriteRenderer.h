@@ -73,7 +73,8 @@ public:
     void addTintedSprite(const TTexture* texture, const std::uint8_t rgba[4], float x, float y,
                          bool centred);
     void addPlainSprite(const TTexture* texture, float x, float y, bool centred);
-    // At the point where the camera sees the world point.
+    // At the point where the camera sees the world point; nothing for a
+    // point behind the camera.
     void addTextureSpriteAtWorldPoint(const ICamera& camera, const Vec3& world,
                                       const TTexture* texture, const std::uint8_t rgba[4],
                                       const TTexture* mask, float angle, float alphaTop,

@@ -780,4 +780,70 @@ TEST_F(RendererFixture, ParticleUpdateReportsTheLiveCountOfEveryPool) {
     renderer_.release();
 }
 
+
+// A grass group whose texture failed to load draws nothing; left in, it
+// would draw with the diffuse texture of whatever was drawn before it.
+TEST_F(RendererFixture, GrassWithAMissingTextureDrawsNothing) {
+    const struct {
+        const char* fault;
+        std::vector<int> groups;
+        int draws;
+    } rows[] = {
+        {"a textured group did not draw", {1}, 1},
+        {"an untextured group drew with a stale texture", {2}, 0},
+        {"an untextured group drew after a textured one", {1, 2}, 1},
+        {"two textured groups", {1, 3}, 2},
+    };
+    CMeshManager meshes(&device_);
+    meshes.setFolder(renderfixtures::kData + "meshes/");
+    std::vector<TGrassPatchData> patches(3);
+    for (int i = 0; i < 3; ++i) {
+        patches[static_cast<std::size_t>(i)].idGrupo = i + 1;
+        patches[static_cast<std::size_t>(i)].mesh = "nivel_0/hierba_0" + std::to_string(i + 1);
+    }
+    patches[0].textura = "tile_fake_mask.tga";
+    patches[1].textura = "no_such_grass.dds";
+    patches[2].textura = "nivel_0/hierbajo.dds";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        CGrassManager grass;
+        grass.build(patches, "", effect_, textures_, meshes);
+        for (int id : row.groups) {
+            grass.enableGroup(id);
+        }
+        device_.clearCalls();
+        grass.render(effect_);
+        EXPECT_EQ(std::count_if(device_.calls().begin(), device_.calls().end(),
+                                [](const RecordedDeviceCall& c) { return c.name == "drawIndexed"; }),
+                  row.draws);
+        effect_.endTechnique();
+    }
+}
+
+// An item built before any effect existed has no technique: it must not be
+// drawn as the effect's first one.
+TEST_F(RendererFixture, ItemBuiltWithoutAnEffectIsNeverDrawn) {
+    TestOwner owner;
+    TRenderItem orphan;
+    orphan.init(TRenderItemSources{}, kMaterialObjeto, &owner, "", TTextureSet{}, 4);
+    EXPECT_GE(orphan.techniqueIndex,
+              static_cast<unsigned>(effect_.getEffect()->getTechniqueCount()));
+    orphan.vertexBuffer = mesh_.get();
+    orphan.vertexFormat = mesh_->getFVF();
+    orphan.diffuse = &diffuseA_;
+    TRenderProxy proxy;
+    proxy.setItems({item(kMaterialObjeto, &owner, 1), orphan});
+    proxy.registerItems(renderer_);
+    device_.clearCalls();
+    renderer_.renderFrame();
+    auto calls = callsByTarget();
+    const std::vector<int> scene = drawnSubMeshes(calls[targetName(renderer_.getSceneTarget())]);
+    EXPECT_EQ(std::count(scene.begin(), scene.end(), 1), 1) << "the real item is drawn";
+    for (const auto& [target, list] : calls) {
+        SCOPED_TRACE(target);
+        const std::vector<int> drawn = drawnSubMeshes(list);
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 4), 0);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/GLRenderDevice.h"
 #include "platform/RecordingRenderDevice.h"
 #include "platform/SDLWindow.h"
+#include "render/Camera.h"
 #include "render/Shader.h"
 #include "render/SpriteRenderer.h"
 #include "render/TextureManager.h"
@@ -314,6 +315,37 @@ TEST(SpriteRendererGLTest, PlacementRotationAndMaskThresholdArePixelExact) {
         device.destroyTexture(t->handle);
     }
     device.release();
+}
+
+
+// A world point behind the camera projects mirrored onto the screen; it is
+// out of view and must give no sprite.
+TEST_F(SpriteRendererTest, WorldSpritesBehindThePerspectiveCameraAreDropped) {
+    CCamera camera;
+    camera.setProjection(kPi / 4.0f, 4.0f / 3.0f, 0.1f, 2000.0f);
+    camera.lookAt(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 10.0f));
+    COrthoCamera ortho;
+    ortho.setProjection(20.0f, 20.0f, 1.0f, 50.0f);
+    ortho.lookAt(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 10.0f));
+    const struct {
+        const char* fault;
+        const ICamera* camera;
+        Vec3 point;
+        bool queued;
+    } rows[] = {
+        {"a point in front was dropped", &camera, Vec3(1.0f, 0.5f, 10.0f), true},
+        {"a point behind was mirrored onto the screen", &camera, Vec3(1.0f, 0.5f, -10.0f), false},
+        {"a point level with the eye has no screen place", &camera, Vec3(3.0f, 0.0f, 0.0f), false},
+        {"an orthographic camera has no behind", &ortho, Vec3(1.0f, 0.5f, -10.0f), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        sprites_.reset();
+        sprites_.beginRecording();
+        sprites_.addWorldSprite(*row.camera, row.point, &texture_, 0.0f, true);
+        sprites_.endRecording();
+        EXPECT_EQ(sprites_.getQueue().size(), row.queued ? 1u : 0u);
+    }
 }
 
 }  // namespace
