@@ -142,6 +142,7 @@ void CCreditos::begin() {
         services->showCartelInHoldOut("fundido_negro", 0.1f, 0.1f);
         services->setHudVisible(false);
         services->playSong(kSong, 0.5f, true);
+        services->setScratchedFilm(true);
     }
     timer = 0.0f;
     step = 2;
@@ -182,6 +183,7 @@ void CCreditos::runSequence() {
     }
     pageEffects();
     if (exitShown && isPressed(kAccept) && context_ != nullptr && context_->services != nullptr) {
+        context_->services->setScratchedFilm(false);
         context_->services->requestQuit();
     }
     if (timer >= pageDurations[static_cast<std::size_t>(page)]) {

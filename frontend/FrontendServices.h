@@ -62,6 +62,8 @@ public:
     virtual void setHudVisible(bool on) = 0;
     virtual void playSong(const std::string& name, float fadeSeconds, bool restart) = 0;
     virtual void enableInput() = 0;
+    // The scratched-film look over the whole frame (the end credits' own).
+    virtual void setScratchedFilm(bool on) = 0;
 };
 
 // Everything a 2D element needs, shared by every element of the game. The

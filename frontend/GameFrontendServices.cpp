@@ -95,6 +95,7 @@ public:
         g_game.audio.playSong(name, fadeSeconds, restart);
     }
     void enableInput() override { g_input.enable(); }
+    void setScratchedFilm(bool on) override { g_renderer.postEffects.scratch.enabled = on; }
 };
 
 }  // namespace

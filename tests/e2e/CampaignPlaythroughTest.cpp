@@ -50,6 +50,11 @@ bool gold(int r, int g, int b) {
     return r > 200 && g > 140 && b < 110;
 }
 
+// Gold through the scratched film's sepia: warm, but far less saturated.
+bool sepiaGold(int r, int g, int b) {
+    return r > 150 && r > g && g > b && b * 100 > r * 55 && b * 100 < r * 85;
+}
+
 TEST(CampaignPlaythroughTest, NewGameReachesTheEndCreditsWithoutAWarning) {
     TempDir dir;
     const std::string bossShot = dir.file("boss.png");
@@ -93,10 +98,13 @@ TEST(CampaignPlaythroughTest, NewGameReachesTheEndCreditsWithoutAWarning) {
     const ImageData boss = e2e::loadShot(bossShot);
     ASSERT_EQ(boss.width, 1024);
     EXPECT_GT(e2e::countPixels(boss, {400, 40, 624, 300}, robotGrey), 8000) << "no boss";
-    // The credits: the title's gold on black.
+    // The credits: the title's gold on black, through the scratched film,
+    // which tones it sepia.
     const ImageData credits = e2e::loadShot(creditsShot);
     EXPECT_GT(e2e::countPixels(credits, {0, 0, 1024, 768}, black), 600000);
-    EXPECT_GT(e2e::countPixels(credits, {300, 260, 724, 340}, gold), 1500) << "no title";
+    EXPECT_GT(e2e::countPixels(credits, {300, 260, 724, 340}, sepiaGold), 1500) << "no title";
+    EXPECT_LT(e2e::countPixels(credits, {300, 260, 724, 340}, gold), 100)
+        << "the credits run without the scratched film";
 }
 
 }  // namespace

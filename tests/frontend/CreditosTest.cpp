@@ -38,6 +38,7 @@ TEST_F(CreditosTest, BeginningBlacksOutHidesTheHudAndPlaysTheSongThenLoads) {
     EXPECT_TRUE(f.services.logged("sign fundido_negro"));
     EXPECT_TRUE(f.services.logged("hud visible 0"));
     EXPECT_TRUE(f.services.logged("song creditos 0.500000 restart"));
+    EXPECT_TRUE(f.services.logged("film 1")) << "the film look starts with the credits";
     EXPECT_EQ(credits.images[0].texture, nullptr) << "textures load 0.5 s later";
     clock = 0.1f;
     runUntil(0.6f, 0.1f, false);
@@ -54,9 +55,14 @@ TEST_F(CreditosTest, AcceptQuitsOnlyAfterTheExitPrompt) {
     const float dt = 0.05f;
     EXPECT_LT(runUntil(78.0f, dt, true), 0.0f) << "quit before the prompt";
     EXPECT_FALSE(f.services.logged("enable input"));
+    EXPECT_FALSE(f.services.logged("film 0")) << "the film stays on while the credits run";
     const float at = runUntil(80.0f, dt, true);
     EXPECT_NEAR(at, 0.5f + 78.375f, 0.2f);
     EXPECT_TRUE(f.services.logged("enable input"));
+    // The film goes off with the credits' end, before the quit.
+    const auto& log = f.services.log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "film 1"), 1);
+    EXPECT_EQ(log.back(), "film 0");
     EXPECT_EQ(credits.page, 4);
     EXPECT_EQ(credits.images[CCreditos::kExitImage].fadeState, CGuiElement::kFadingIn);
 }

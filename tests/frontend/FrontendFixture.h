@@ -89,6 +89,7 @@ public:
                       (restart ? " restart" : ""));
     }
     void enableInput() override { log.push_back("enable input"); }
+    void setScratchedFilm(bool on) override { log.push_back(std::string("film ") + (on ? "1" : "0")); }
 
     bool logged(const std::string& entry) const {
         return std::find(log.begin(), log.end(), entry) != log.end();
