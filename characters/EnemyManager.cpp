@@ -11,6 +11,8 @@
 #include "characters/Weakness.h"
 #include "core/Log.h"
 #include "core/Parse.h"
+#include "render/DebugDraw.h"
+#include "world/Efecto.h"
 
 #include <utility>
 
@@ -546,6 +548,18 @@ void CEnemyManager::purgeTnts() {
     }
     tnts_.clear();
     liveTnts_ = 0;
+}
+
+void CEnemyManager::renderDebugTnts() const {
+    for (const auto& tnt : tnts_) {
+        if (tnt == nullptr) {
+            continue;
+        }
+        drawWireSphere(tnt->position, 0.35f, 25, 0x0000FFFF);
+        if (tnt->effect != nullptr) {
+            drawWireSphere(tnt->effect->position, 0.25f, 25, 0x00FF0000);
+        }
+    }
 }
 
 // ---- the final boss --------------------------------------------------------------

@@ -243,6 +243,9 @@ public:
     void tntEnded(int listIndex, TTnt* tnt);
     // Every stick in flight goes, its landing marker first.
     void purgeTnts();
+    // Debug view: a wire sphere on every stick in flight and a smaller one
+    // on its fuse or trail, through the debug drawer bound for the frame.
+    void renderDebugTnts() const;
     int getLiveTntCount() const { return liveTnts_; }
     std::size_t getTntListSize() const { return tnts_.size(); }
 

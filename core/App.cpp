@@ -2,11 +2,13 @@
 
 #include "core/Globals.h"
 #include "core/Log.h"
+#include "core/Random.h"
 #include "platform/GLRenderDevice.h"
 #include "platform/Platform.h"
 #include "platform/SDLAudioBackend.h"
 #include "platform/SDLInputSource.h"
 #include "platform/SDLWindow.h"
+#include "render/DebugDraw.h"
 #include "render/Renderer.h"
 #include "world/XMLAnimation.h"
 
@@ -119,6 +121,7 @@ bool CApp::startUp() {
         return false;
     }
     g_device = std::move(device);
+    g_debugDraw = std::make_unique<CDebugDraw>(g_device.get());
     g_game.meshes.setDevice(g_device.get());
     g_game.skeletalModels.setLoader([](const std::string& name, CAnimationSet& set) {
         XMLAnimation loader;
@@ -164,8 +167,24 @@ bool CApp::pumpEvents() {
     return g_window != nullptr && g_window->pumpEvents();
 }
 
+void stepTimedScreenshot(float& countdown, float dt, const std::function<void()>& save) {
+    countdown -= dt;
+    if (countdown <= 0.0f) {
+        if (save) {
+            save();
+        }
+        countdown = randomFloat(5.0f, 15.0f);
+    }
+}
+
 void CApp::runFrame(float dt, const std::function<void()>& beforePresent) {
     g_game.frameUpdate(dt);
+    if (g_debugSwitches.timedScreenshots) {
+        // The composed frame before its post effects, as the last render
+        // left it; a failed save is not reported.
+        stepTimedScreenshot(g_debugSwitches.screenshotCountdown, dt,
+                            [] { g_renderer.getAccumulationTarget().saveScreenshot(); });
+    }
     renderFrame(beforePresent);
     g_timer.clear();
 }
@@ -203,6 +222,7 @@ void CApp::shutDown() {
     g_game.textures.setDevice(nullptr);
     g_game.meshes.clear();
     g_game.meshes.setDevice(nullptr);
+    g_debugDraw.reset();
     if (g_device != nullptr) {
         g_device->release();
     }

@@ -33,6 +33,10 @@ bool startRenderer(CRenderer& renderer, IRenderDevice& device, CTextureManager& 
 void frameRender(IRenderDevice& device, IGameSystems& systems, int gameState, bool debugRender,
                  const std::function<void()>& beforePresent);
 
+// The timed screenshots' countdown (seconds) falls by dt; once it reaches 0
+// save runs and the countdown starts again at a random 5 to 15 s.
+void stepTimedScreenshot(float& countdown, float dt, const std::function<void()>& save);
+
 // The program's life: start-up in order, the frame, the real-time loop and
 // the shutdown. The game and the test driver both run through it.
 class CApp {

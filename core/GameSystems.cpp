@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "frontend/GameFrontendServices.h"
 #include "platform/IRenderDevice.h"
+#include "render/DebugDraw.h"
 #include "world/Efecto.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/WorldServices.h"
@@ -493,10 +494,32 @@ void CGameSystems::renderFrame() {
     g_renderer.renderFrame();
 }
 void CGameSystems::renderDebug() {
-    g_renderer.renderDebug(g_debugText);
-    if (const CFinal_Boss* boss = g_enemyManager.getBoss()) {
-        boss->renderDebugCollision();
+    CDebugDraw* draw = g_debugDraw.get();
+    if (draw != nullptr && g_device != nullptr && g_device->beginScene()) {
+        // Everything lands in the drawer in world space and reaches the
+        // screen in one draw through the game camera.
+        const CCamera& camera = g_cameraManager.getCamera();
+        setCurrentDebugDraw(draw);
+        draw->setWorld(matrixIdentity());
+        if (g_debugSwitches.logicDebug) {
+            g_game.logic.renderDebug();
+        }
+        if (const CFinal_Boss* boss = g_enemyManager.getBoss()) {
+            boss->renderDebugCollision();
+        }
+        g_game.collisionWorld.renderDebug();
+        drawFrustum(*draw, g_light);
+        drawFrustum(*draw, camera);
+        draw->setWorld(matrixIdentity());
+        drawWireSphere(*draw, g_player.position, g_player.boundingRadius, 10, 0xFFFF00);
+        g_enemyManager.renderDebugTnts();
+        g_light.drawDebug(*draw);
+        draw->setWorld(matrixIdentity());
+        draw->flush(camera.getViewProjection());
+        setCurrentDebugDraw(nullptr);
+        g_device->endScene();
     }
+    g_renderer.renderDebug(g_debugText);
 }
 IGameSystems::RendererDebugInfo CGameSystems::rendererDebugInfo() {
     return RendererDebugInfo{g_renderer.getGlowStrength(), g_renderer.getSortFunction(),

@@ -4,6 +4,7 @@
 #include "platform/IInputSource.h"
 #include "platform/IRenderDevice.h"
 #include "platform/IWindow.h"
+#include "render/DebugDraw.h"
 
 CGame g_game;
 CRenderer g_renderer;
@@ -31,3 +32,4 @@ std::unique_ptr<IWindow> g_window;
 std::unique_ptr<IRenderDevice> g_device;
 std::unique_ptr<IInputSource> g_inputSource;
 std::unique_ptr<IAudioBackend> g_audioBackend;
+std::unique_ptr<CDebugDraw> g_debugDraw;

@@ -29,6 +29,7 @@
 
 #include <memory>
 
+class CDebugDraw;
 class IAudioBackend;
 class IInputSource;
 class IRenderDevice;
@@ -75,3 +76,5 @@ extern std::unique_ptr<IWindow> g_window;
 extern std::unique_ptr<IRenderDevice> g_device;
 extern std::unique_ptr<IInputSource> g_inputSource;
 extern std::unique_ptr<IAudioBackend> g_audioBackend;
+// The developer views' wire drawer over the device (null without one).
+extern std::unique_ptr<CDebugDraw> g_debugDraw;

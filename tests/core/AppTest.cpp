@@ -134,3 +134,37 @@ TEST(AppTest, RenderTargetFailureStopsStartUpNamingTheTarget) {
         textures.releaseAll();
     }
 }
+
+// The developer's timed screenshots: one save when the countdown runs out,
+// then the next one 5 to 15 s later, never one per frame.
+TEST(AppTest, TimedScreenshotsSaveWhenTheCountdownRunsOutThenWaitAgain) {
+    const struct {
+        const char* fault;
+        float countdown;
+        float dt;
+        int saves;
+    } rows[] = {
+        {"saved before the countdown ran out", 0.5f, 0.25f, 0},
+        {"not saved at exactly zero", 0.5f, 0.5f, 1},
+        {"not saved past zero", 0.1f, 1.0f / 60.0f * 7.0f, 1},
+        {"an unset countdown saves on the first frame", 0.0f, 0.0f, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        float countdown = row.countdown;
+        int saves = 0;
+        stepTimedScreenshot(countdown, row.dt, [&saves] { ++saves; });
+        EXPECT_EQ(saves, row.saves);
+        if (saves == 1) {
+            EXPECT_GE(countdown, 5.0f);
+            EXPECT_LE(countdown, 15.0f);
+        }
+    }
+    // Four seconds of frames after a save save nothing more.
+    float countdown = 0.0f;
+    int saves = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        stepTimedScreenshot(countdown, 1.0f / 60.0f, [&saves] { ++saves; });
+    }
+    EXPECT_EQ(saves, 1);
+}

@@ -3,6 +3,7 @@
 //                 [--actions] [--player] [--start-game] [--test-view] [--bullets N]
 //                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
 //                 [--autopilot]
+//                 [--debug-view render|collision|logic]... [--camera]
 // drovanta_driver --bench [--frames N] [--step SECONDS] [--test-view]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
@@ -30,6 +31,11 @@
 // logging "frame N autopilot GOAL" at each change of goal and a summary at the end; it draws one
 // frame in kAutopilotDrawEvery (and every frame a shot asks for): the game's update does not
 // depend on the drawing, and a whole game then takes minutes, not an hour.
+// --debug-view turns a developer view on: "render" the debug render (wire
+// frusta, the player's sphere, explosives, the debug text), "collision" that
+// with the collision world's shapes, "logic" that with the trigger boxes.
+// --camera prints "frame N camera EX EY EZ TX TY TZ" (the game camera's eye
+// and target) after each frame.
 
 #include "characters/AITypeNames.h"
 #include "characters/Boss.h"
@@ -68,6 +74,7 @@ struct Options {
     std::multimap<int, std::string> lua;  // frame -> chunk
     std::vector<int> defeatBoss;          // frames
     bool autopilot = false;
+    bool printCamera = false;
 };
 
 int usage(const char* problem) {
@@ -75,7 +82,8 @@ int usage(const char* problem) {
                  "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
                  "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
-                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot]\n"
+                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
+                 "[--debug-view render|collision|logic]... [--camera]\n"
                  "       drovanta_driver --bench [--frames N] [--step SECONDS] [--test-view]\n",
                  problem);
     return 2;
@@ -240,6 +248,16 @@ int main(int argc, char** argv) {
             options.autopilot = true;
         } else if (arg == "--test-view") {
             options.testView = true;
+        } else if (arg == "--camera") {
+            options.printCamera = true;
+        } else if (arg == "--debug-view" && hasValue) {
+            const std::string view = argv[++i];
+            if (view != "render" && view != "collision" && view != "logic") {
+                return usage("--debug-view needs render, collision or logic");
+            }
+            g_debugSwitches.debugRender = true;
+            g_debugSwitches.collisionDebug = g_debugSwitches.collisionDebug || view == "collision";
+            g_debugSwitches.logicDebug = g_debugSwitches.logicDebug || view == "logic";
         } else if (arg == "--frames" && hasValue) {
             if (!parseInt(argv[++i], options.frames) || options.frames < 1) {
                 return usage("--frames needs a positive number");
@@ -429,6 +447,14 @@ int main(int argc, char** argv) {
                 static_cast<double>(g_player.position.x), static_cast<double>(g_player.position.y),
                 static_cast<double>(g_player.position.z), static_cast<double>(g_player.yaw),
                 g_player.life, g_player.bullets);
+        }
+        if (options.printCamera) {
+            const Vec3 eye = g_cameraManager.getCamera().getEye();
+            const Vec3 target = g_cameraManager.getCamera().getTarget();
+            std::printf("frame %d camera %.3f %.3f %.3f %.3f %.3f %.3f\n", frame,
+                        static_cast<double>(eye.x), static_cast<double>(eye.y),
+                        static_cast<double>(eye.z), static_cast<double>(target.x),
+                        static_cast<double>(target.y), static_cast<double>(target.z));
         }
         if (options.printActions) {
             std::string pressed;
