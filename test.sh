@@ -35,10 +35,11 @@ build() {
     cmake --build "$dir" -j "$JOBS"
 }
 
+# Warnings are errors here (and so in CI); a user's plain build only shows them.
 echo "== normal build"
-build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDROVANTA_WERROR=ON
 echo "== sanitized build"
-build build-asan -DCMAKE_BUILD_TYPE=Debug -DDROVANTA_SANITIZE=ON
+build build-asan -DCMAKE_BUILD_TYPE=Debug -DDROVANTA_SANITIZE=ON -DDROVANTA_WERROR=ON
 
 echo "== tests (normal)"
 ctest --test-dir build --output-on-failure -j "$JOBS"

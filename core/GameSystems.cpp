@@ -79,7 +79,9 @@ void connectBoss() {
     boss.hideSign = [](const std::string& name) { g_entityManager.carteles.hideCartel(name); };
     boss.setHudVisible = [](bool visible) { g_entityManager.hud.setVisible(visible); };
     boss.setGameState = [](int state) { g_game.state = state; };
-    boss.callScript = [](const std::string& function) { g_game.logic.callFunction(function); };
+    boss.queueScript = [](const std::string& function, float delay) {
+        g_game.logic.enqueueFunction(delay, function);
+    };
     boss.clearScriptQueue = [] { g_game.logic.clearQueue(); };
     boss.setCameraMode = [](int mode) { g_cameraManager.setMode(mode); };
     boss.cameraShake = [] { g_cameraManager.startShake(); };

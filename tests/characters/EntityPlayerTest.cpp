@@ -4,17 +4,21 @@
 // real input mapping; the collision world is the real one.
 
 #include "characters/EntityPlayer.h"
+#include "characters/AlienTnt.h"
 #include "characters/IIAAlien.h"
 #include "core/DebugText.h"
 #include "core/Input.h"
 #include "core/MathHelpers.h"
 #include "platform/RecordingInputSource.h"
+#include "tests/characters/ActorFixture.h"
+#include "tests/characters/EnemyFixture.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -739,6 +743,97 @@ TEST(EntityPlayerBareTest, MeleeBlowEarnsBulletsByKillOrOnAStrongBlowToJimbo) {
         ASSERT_NE(alien.bodyCollision, nullptr);
         player.hitCharacter(alien.bodyCollision.get());
         EXPECT_EQ(player.bullets, r.bullets);
+    }
+}
+
+// Every character the player can strike that takes no harm (or no harm
+// from the weapon's knock-up) answers "alive": a blow on a meadow cow or a
+// script's puppet must not pay a bullet as a kill would.
+TEST(EntityPlayerBareTest, HarmlessBlowsAreNoKills) {
+    struct World {
+        EnemyFixture enemies;
+        CActorManager actors;
+    };
+    struct Row {
+        const char* kind;
+        std::function<IPersonaje*(World&)> make;
+        bool blowIsHarmless;  // else only the knock-up is
+    };
+    const Row rows[] = {
+        {"meadow cow",
+         [](World& w) -> IPersonaje* {
+             w.actors.createCows(Vec3(0.0f), 0.0f, 0, 0, {});
+             return w.actors.getCow(0, 0);
+         },
+         true},
+        {"boss cow",
+         [](World& w) -> IPersonaje* {
+             w.actors.createBossCows(Vec3(0.0f), 0.0f, 0, 1);
+             return w.actors.getCow(0, 1);
+         },
+         true},
+        {"menu cow",
+         [](World& w) -> IPersonaje* {
+             w.actors.createMenuCows(Vec3(0.0f), 0.0f, 1, 0);
+             return w.actors.getCow(1, 0);
+         },
+         true},
+        {"flying saucer",
+         [](World& w) -> IPersonaje* {
+             w.actors.createUfos(Vec3(0.0f), 0.0f, 0.0f, 0, 0, -1, -1, {}, false, false);
+             return w.actors.getUfo(0, 0);
+         },
+         true},
+        {"menu barrel",
+         [](World& w) -> IPersonaje* {
+             w.actors.createMenuBarrel(Vec3(0.0f), 0.0f);
+             return w.actors.getMenuBarrel();
+         },
+         true},
+        {"Jimbo's cutscene alien",
+         [](World& w) -> IPersonaje* {
+             return w.enemies.manager.spawnJimboCutscene("", "", "jimbo", "0, 0, 0, 0", 0, 0);
+         },
+         true},
+        {"Meon",
+         [](World& w) -> IPersonaje* {
+             return w.enemies.manager.spawnMeonCutscene("", "", "meon", "0, 0, 0, 0", 0, 0);
+         },
+         true},
+        {"gag alien",
+         [](World& w) -> IPersonaje* {
+             return w.enemies.manager.spawnAlienGag("", "", "0, 0, 0, 0", 0, 0);
+         },
+         true},
+        {"coward",
+         [](World& w) -> IPersonaje* {
+             return w.enemies.manager.spawnCobardica("", "", "0, 0, 0, 0", Vec3(0.0f, 0.0f, 9.0f),
+                                                     0, 0);
+         },
+         false},
+        {"train's TNT rider",
+         [](World& w) -> IPersonaje* { return w.enemies.manager.spawnAlienTnt("", "", 26, 0); },
+         false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.kind);
+        World w;
+        IPersonaje* character = r.make(w);
+        ASSERT_NE(character, nullptr);
+        EXPECT_GT(character->receiveDamage(1000), 0) << "the knock-up counted as a kill";
+        if (!r.blowIsHarmless) {
+            continue;
+        }
+        const Vec3 from(1.0f, 0.0f, 0.0f);
+        EXPECT_GT(character->hit(1000, &from), 0) << "a blow counted as a kill";
+        ASSERT_NE(character->bodyCollision, nullptr);
+        TEntityPlayer player;
+        player.maxBullets = 6;
+        player.currentDamage = 10.0f;
+        for (int blow = 0; blow < 3; ++blow) {
+            player.hitCharacter(character->bodyCollision.get());
+        }
+        EXPECT_EQ(player.bullets, 0) << "every blow paid a bullet";
     }
 }
 

@@ -9,6 +9,7 @@
 #include "characters/Clementina.h"
 #include "characters/EntityPlayer.h"
 #include "characters/Ovni.h"
+#include "characters/Tnt.h"
 #include "characters/Weakness.h"
 #include "characters/XMLBarrilMenu.h"
 #include "characters/XMLBoss.h"
@@ -201,6 +202,8 @@ std::vector<Required> requiredFiles() {
         {"lying barrel smoke", std::string("xml/particulas/") + CBarril::kSmoke},
         {"saucer beam column", std::string("xml/particulas/") + TOvni::kBeamEffect},
         {"saucer smoke", std::string("xml/particulas/") + TOvni::kSmokeEffect},
+        {"thrown dynamite's fuse", std::string("xml/particulas/") + TTnt::kFuseEffect},
+        {"boss missile's trail", std::string("xml/particulas/") + TTnt::kTrailEffect},
         {"actor tuning", std::string("xml/") + XMLVacas::kFileName},
         {"actor tuning", std::string("xml/") + XMLOvnis::kFileName},
         {"actor tuning", std::string("xml/") + XMLBarrilMenu::kFileName},

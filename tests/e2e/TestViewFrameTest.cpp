@@ -120,7 +120,7 @@ protected:
     static Frame* later_;
     static bool ran_;
     static bool loaded_;
-    const CDebugScene::Desc desc_;
+    const CDebugScene::Desc desc_{};
     CCamera camera_;
 };
 

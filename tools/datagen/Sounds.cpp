@@ -24,7 +24,12 @@ std::vector<std::uint8_t> encodeWav(const std::vector<float>& samples) {
             out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
         }
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    // Byte by byte: GCC 12 at -O3 warns (wrongly) of an overflow on a range insert here.
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<std::uint8_t>(t[i]));
+        }
+    };
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     tag("RIFF");
     put(36 + dataBytes, 4);
