@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -78,4 +80,82 @@ TEST(LevelPresentationTest, MeadowGrassIsDrawnInPlay) {
     const int without = bladesSouthOfThePlaza(" --lua '3:desactivar_hierba()'");
     EXPECT_GT(withGrass, 2000) << "no grass blades south of the plaza";
     EXPECT_GT(withGrass, 4 * without + 1000);
+}
+
+namespace {
+
+// The boards' cream letters as lit in the menu: light, warm (not the sky's
+// blue nor the grass's green).
+bool letterCream(int r, int g, int b) {
+    return r > 150 && g > 140 && b > 90 && r >= b + 15 && g >= b;
+}
+
+// Left and right (or top and bottom) ends of the cream letters in the
+// region, or {0, -1}.
+std::pair<int, int> letterSpan(const ImageData& image, e2e::Region r, bool across = true) {
+    std::pair<int, int> span{0, -1};
+    const int from = across ? r.x0 : r.y0;
+    const int to = across ? r.x1 : r.y1;
+    for (int i = from; i < to; ++i) {
+        const e2e::Region line = across ? e2e::Region{i, r.y0, i + 1, r.y1}
+                                        : e2e::Region{r.x0, i, r.x1, i + 1};
+        if (e2e::countPixels(image, line, letterCream) >= 4) {
+            span.first = span.second < 0 ? i : span.first;
+            span.second = i;
+        }
+    }
+    return span;
+}
+
+}  // namespace
+
+// The main menu's frame: over each cow and the barrel a board names its
+// entry. The names differ in length and each is drawn as large as its board
+// allows, so the width and height of each board's letters tell whether the
+// right name stands over the right actor.
+TEST(LevelPresentationTest, MainMenuNamesEachEntryOverItsActor) {
+    TempDir dir;
+    const std::string shot = dir.file("menu.png");
+    const e2e::DriverRun run =
+        e2e::runDriver("--frames 30 --step 0.1 --shot 30:" + shot, dir.file("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const ImageData image = e2e::loadShot(shot);
+    ASSERT_FALSE(image.levels.empty());
+    struct Board {
+        const char* entry;
+        e2e::Region region;  // the board over the actor, in the 1024x768 frame
+    };
+    const Board kBoards[] = {
+        {"new game", {6, 288, 172, 320}},      {"instructions", {180, 236, 336, 267}},
+        {"credits", {510, 282, 648, 311}},     {"options", {663, 234, 794, 262}},
+        {"exit", {805, 278, 930, 306}},
+    };
+    int width[5] = {};
+    int height[5] = {};
+    std::string report;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(kBoards[i].entry);
+        const std::pair<int, int> span = letterSpan(image, kBoards[i].region);
+        width[i] = span.second - span.first + 1;
+        const std::pair<int, int> rows = letterSpan(image, kBoards[i].region, false);
+        height[i] = rows.second - rows.first + 1;
+        EXPECT_GT(e2e::countPixels(image, kBoards[i].region, letterCream), 150)
+            << "no letters on the board";
+        char line[96];
+        std::snprintf(line, sizeof line, "%s: letters %d..%d x %d..%d\n", kBoards[i].entry,
+                      span.first, span.second, rows.first, rows.second);
+        report += line;
+    }
+    // The two long names fill their boards; "CREDITS" and "OPTIONS" less
+    // so, "EXIT" least. "INSTRUCTIONS" is the one long name in small letters.
+    for (int wide : {0, 1}) {
+        EXPECT_GT(width[wide], width[2] + 20) << kBoards[wide].entry;
+        EXPECT_GT(width[wide], width[3] + 20) << kBoards[wide].entry;
+    }
+    EXPECT_GT(width[2], width[4] + 20);
+    EXPECT_GT(width[3], width[4] + 20);
+    EXPECT_GT(height[0], height[1] + 3) << "new game's letters are no taller than instructions'";
+    if (::testing::Test::HasFailure()) {
+        std::printf("%s", report.c_str());
+    }
 }

@@ -27,6 +27,8 @@ CImage signRevealMask();
 void generateSigns(COutput& out, const CFont& font);
 // The menus' art, once per display class folder.
 void generateMenuTextures(COutput& out, const CFont& font);
+// The boards the main menu's actors hold up, each with its entry's name.
+void generateMenuPlacards(COutput& out, const CFont& font);
 // The HUD, the game-over screen and the end credits, per display class.
 void generateHudTextures(COutput& out, const CFont& font);
 // The test character's skin, also used to colour its previews.

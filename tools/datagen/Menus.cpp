@@ -534,6 +534,33 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
 
 }  // namespace
 
+void generateMenuPlacards(COutput& out, const CFont& font) {
+    // Each of the main menu's actors holds up the name of its entry on a
+    // board in the world: painted wood, cream capitals with a dark outline,
+    // as large as the board allows, so they read from the menu's camera.
+    const struct {
+        const char* file;
+        const char* text;
+    } kPlacards[] = {
+        {"placa_nueva_partida.dds", "NEW GAME"}, {"placa_instrucciones.dds", "INSTRUCTIONS"},
+        {"placa_creditos.dds", "CREDITS"},       {"placa_opciones.dds", "OPTIONS"},
+        {"placa_salir.dds", "EXIT"},
+    };
+    const Color wood(0.36f, 0.22f, 0.11f, 1.0f);
+    const Color woodEdge(0.2f, 0.12f, 0.06f, 1.0f);
+    for (const auto& placard : kPlacards) {
+        CImage image(512, 128, woodEdge);
+        image.box(glm::vec2(8.0f), glm::vec2(504.0f, 120.0f), 10.0f, wood);
+        const float size = std::min(84.0f, 100.0f * 460.0f / font.measure(placard.text, 100.0f));
+        const float x = 0.5f * (512.0f - font.measure(placard.text, size));
+        const float baseline = 64.0f + 0.5f * font.ascent(size) - 0.08f * size;
+        font.draw(image, placard.text, x, baseline, size, kCream, 0.08f * size, kOutline);
+        out.write(std::string("textures/props/") + placard.file,
+                  encodeDds(image, DdsFormat::kDxt1));
+        out.addPreview(std::string("props/") + placard.file, image);
+    }
+}
+
 void generateMenuTextures(COutput& out, const CFont& font) {
     menuSet(out, font, DisplayClass{"1366/", 1.0f, true});
     menuSet(out, font, DisplayClass{"1920/", 1.4f, false, true});

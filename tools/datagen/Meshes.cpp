@@ -462,6 +462,24 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
         saveScenery(out, meshes, "props/caja.mesh", b);
     }
     {
+        // The menu's placard: a board 2 x 0.5 m standing on its bottom edge,
+        // its name on the front (+Z, the whole texture) and the texture's
+        // dark rim wrapped round the back and sides.
+        CMeshBuild b;
+        const float w = 1.0f, h = 0.5f, d = 0.03f;
+        const glm::vec3 n(0, 0, 1);
+        const std::uint32_t i0 = b.add({-w, 0, d}, n, {0, 1}), i1 = b.add({w, 0, d}, n, {1, 1});
+        const std::uint32_t i2 = b.add({w, h, d}, n, {1, 0}), i3 = b.add({-w, h, d}, n, {0, 0});
+        b.tri(i0, i1, i2);
+        b.tri(i0, i2, i3);
+        const std::size_t rimFirst = b.verts().size();
+        b.box({-w, 0.0f, -d}, {w, h, d - 0.001f}, 1.0f);
+        for (std::size_t v = rimFirst; v < b.verts().size(); ++v) {
+            b.verts()[v].uv = {0.005f, 0.02f};
+        }
+        saveScenery(out, meshes, "props/placa_menu.mesh", b);
+    }
+    {
         // A lumpy rock: a sphere pushed in and out by noise, flattened base.
         CMeshBuild b;
         const int rings = 8, sides = 12;

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     datagen::generateTextures(out, font);
     datagen::generateSigns(out, font);
     datagen::generateMenuTextures(out, font);
+    datagen::generateMenuPlacards(out, font);
     datagen::generateHudTextures(out, font);
     datagen::generateSounds(out);
     bool ok = datagen::generateCharacter(out);
