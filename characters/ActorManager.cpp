@@ -6,6 +6,8 @@
 #include "characters/XMLBarrilMenu.h"
 #include "core/Log.h"
 #include "world/Efecto.h"
+#include "world/TrackerManager.h"
+#include "world/WorldServices.h"
 
 #include <algorithm>
 
@@ -86,6 +88,40 @@ void CActorManager::update(float dt) {
     }
     if (barrel_ != nullptr) {
         barrel_->update(dt);
+    }
+    applyMenuBoards();
+}
+
+void CActorManager::setMenuBoardsShown(bool shown) {
+    menuBoardsShown_ = shown;
+    applyMenuBoards();
+}
+
+void CActorManager::applyMenuBoards() {
+    CTrackerManager* trackers = worldServices().trackers;
+    if (trackers == nullptr) {
+        return;
+    }
+    auto apply = [this, trackers](const IEntity3D& actor) {
+        // An inactive actor has already taken its boards out.
+        if (!actor.active) {
+            return;
+        }
+        if (menuBoardsShown_) {
+            trackers->activateAttached(actor.meshTrackers);
+        } else {
+            trackers->deactivateAttached(actor.meshTrackers);
+        }
+    };
+    for (const CowGroup& group : cows_) {
+        for (const auto& cow : group) {
+            if (cow != nullptr && cow->getKind() == kCowMenu) {
+                apply(*cow);
+            }
+        }
+    }
+    if (barrel_ != nullptr) {
+        apply(*barrel_);
     }
 }
 

@@ -118,6 +118,12 @@ public:
     TClementina* getSelectedMenuCow() const;
     int getSelectedMenuCowIndex() const { return selectedMenuCow_; }
     barril_menu* getMenuBarrel() const { return barrel_.get(); }
+    // The menu cows and the barrel hold up boards naming the menu's entries
+    // (their trackers' items); they show only while the main menu is up.
+    // Kept from then on, also for menu actors made later, since an actor's
+    // own activation brings its items back.
+    void setMenuBoardsShown(bool shown);
+    bool areMenuBoardsShown() const { return menuBoardsShown_; }
 
     std::size_t cowGroupCount() const { return cows_.size(); }
     std::size_t ufoGroupCount() const { return ufos_.size(); }
@@ -145,6 +151,9 @@ private:
     // Deletes what was removed, and drops the slot lists of saucer groups
     // left with no saucer. Never called while an actor operation runs.
     void flushRemoved();
+    // Puts the boards of the active menu actors in or out of the render
+    // lists as menuBoardsShown_ says.
+    void applyMenuBoards();
 
     std::vector<CowGroup> cows_;
     std::vector<UfoGroup> ufos_;
@@ -155,6 +164,7 @@ private:
     TStateTable ufoStates_;
     int selectedMenuCow_ = -1;
     std::unique_ptr<barril_menu> barrel_;
+    bool menuBoardsShown_ = true;
 
     TActorServices services_;
     std::vector<std::unique_ptr<IEntity>> removed_;

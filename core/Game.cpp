@@ -110,6 +110,7 @@ void CGame::updateLoading(float) {
     s.deactivatePlayer();
     state = kStateMenu;
     s.setMenuBlur(true);
+    s.setMenuBoardsShown(true);
     audio.fadeMusicVolume(0.5f, 0.5f);
     audio.playSong(XMLAudio::kMenuSong, 0.25f, true);
     s.showSignHoldOut("quitar_tinte", 0.1f, 0.15f);
@@ -155,6 +156,7 @@ void CGame::updateMenu(float raw) {
         s.activatePlayer();
         s.setHudVisible(true);
         s.setMenuBlur(false);
+        s.setMenuBoardsShown(false);
         state = kStatePlaying;
     }
     s.updateEntityManager(t.getWorldStep());

@@ -440,6 +440,9 @@ void CGameSystems::endSprites() {
 void CGameSystems::setMenuBlur(bool on) {
     g_renderer.postEffects.blur.enabled = on;
 }
+void CGameSystems::setMenuBoardsShown(bool shown) {
+    g_actorManager.setMenuBoardsShown(shown);
+}
 
 void CGameSystems::setPauseMenuMode(int mode) {
     g_menuPause.fadeState = mode;

@@ -61,6 +61,7 @@ public:
     void beginSprites() override;
     void endSprites() override;
     void setMenuBlur(bool on) override;
+    void setMenuBoardsShown(bool shown) override;
 
     void setPauseMenuMode(int mode) override;
     bool pauseMenuDone() override;

@@ -80,6 +80,9 @@ public:
     virtual void endSprites() = 0;
     // The gaussian blur over the frame: on while the main menu shows.
     virtual void setMenuBlur(bool on) = 0;
+    // The boards over the menu's cows and barrel, naming the menu's
+    // entries: shown only while the main menu is up.
+    virtual void setMenuBoardsShown(bool shown) = 0;
 
     // Pause menu: mode 0 hidden, 1 fading out, 2 fading in, 3 shown.
     virtual void setPauseMenuMode(int mode) = 0;

@@ -123,6 +123,7 @@ TEST(GameTest, LoadFrameLoadsEverythingStartsTheMenuMusicAndEndsInTheMenu) {
                             "collisionWorld.debugDraw 0",
                             "player.deactivate",
                             "menuBlur 1",
+                            "menuBoards 1",
                             "signs.showHoldOut quitar_tinte 0.1 0.15",
                             "entityManager 0"};
     EXPECT_EQ(calls, expected);
@@ -242,6 +243,7 @@ TEST(GameTest, StartingAGameAndEndingTheCredits) {
     EXPECT_TRUE(contains(calls, "player.activate"));
     EXPECT_TRUE(contains(calls, "hud.visible 1"));
     EXPECT_TRUE(contains(calls, "menuBlur 0"));
+    EXPECT_TRUE(contains(calls, "menuBoards 0")) << "the menu's boards stay up in play";
     EXPECT_EQ(f.game.state, kStatePlaying);
     f.game.state = kStateCredits;
     f.systems.creditsAreDone = true;

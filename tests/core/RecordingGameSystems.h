@@ -87,6 +87,7 @@ public:
     void beginSprites() override { add("sprites.begin"); }
     void endSprites() override { add("sprites.end"); }
     void setMenuBlur(bool on) override { add("menuBlur", on); }
+    void setMenuBoardsShown(bool shown) override { add("menuBoards", shown); }
 
     void setPauseMenuMode(int mode) override { add("pauseMenu.mode", mode); }
     bool pauseMenuDone() override { return pauseDone; }

@@ -1,5 +1,6 @@
 // What level 0 shows a new player on the shipped data, through the real game:
-// the road's cutscene at the plaza's exit and its skip, the meadow's grass.
+// the road's cutscene at the plaza's exit and its skip, the meadow's grass,
+// the main menu's boards naming its entries (and only in the menu).
 
 #include "tests/TempDir.h"
 #include "tests/e2e/DriverRun.h"
@@ -107,6 +108,22 @@ std::pair<int, int> letterSpan(const ImageData& image, e2e::Region r, bool acros
     return span;
 }
 
+// The letters unblurred, as play would show them: cream, never the lit
+// meadow's green behind the boards.
+bool sharpCream(int r, int g, int b) {
+    return letterCream(r, g, b) && r + 10 >= g;
+}
+
+struct Board {
+    const char* entry;
+    e2e::Region region;  // the board over the actor, in the 1024x768 frame
+};
+const Board kBoards[] = {
+    {"new game", {6, 288, 172, 320}},  {"instructions", {180, 236, 336, 267}},
+    {"credits", {510, 282, 648, 311}}, {"options", {663, 234, 794, 262}},
+    {"exit", {805, 278, 930, 306}},
+};
+
 }  // namespace
 
 // The main menu's frame: over each cow and the barrel a board names its
@@ -121,15 +138,6 @@ TEST(LevelPresentationTest, MainMenuNamesEachEntryOverItsActor) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const ImageData image = e2e::loadShot(shot);
     ASSERT_FALSE(image.levels.empty());
-    struct Board {
-        const char* entry;
-        e2e::Region region;  // the board over the actor, in the 1024x768 frame
-    };
-    const Board kBoards[] = {
-        {"new game", {6, 288, 172, 320}},      {"instructions", {180, 236, 336, 267}},
-        {"credits", {510, 282, 648, 311}},     {"options", {663, 234, 794, 262}},
-        {"exit", {805, 278, 930, 306}},
-    };
     int width[5] = {};
     int height[5] = {};
     std::string report;
@@ -157,5 +165,22 @@ TEST(LevelPresentationTest, MainMenuNamesEachEntryOverItsActor) {
     EXPECT_GT(height[0], height[1] + 3) << "new game's letters are no taller than instructions'";
     if (::testing::Test::HasFailure()) {
         std::printf("%s", report.c_str());
+    }
+}
+
+// The boards belong to the menu: once a new game starts, the same actors
+// stand on the plaza in the same view, without them.
+TEST(LevelPresentationTest, MenuBoardsAreGoneInPlay) {
+    TempDir dir;
+    const std::string shot = dir.file("play.png");
+    const e2e::DriverRun run =
+        e2e::runDriver("--start-game --frames 30 --step 0.1 --shot 30:" + shot, dir.file("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const ImageData image = e2e::loadShot(shot);
+    ASSERT_FALSE(image.levels.empty());
+    for (const Board& board : kBoards) {
+        SCOPED_TRACE(board.entry);
+        EXPECT_LT(e2e::countPixels(image, board.region, sharpCream), 40)
+            << "the menu's board stays up in play";
     }
 }
