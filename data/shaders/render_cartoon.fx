@@ -789,7 +789,11 @@ void main() {
         shafts += texture(GodRayTexture, rt(uv)).rgb * illumination * Weight;
         illumination *= Decay;
     }
-    result = vec4(base + shafts * Exposure, 1.0);
+    // Exposure scales the mean of the samples: added whole, 48 samples at
+    // the boss views' 0.09 or the explosions' 0.1 to 0.35 would wash the
+    // frame out to white; four times the mean keeps them a glow along the
+    // shafts.
+    result = vec4(base + shafts * (4.0 * Exposure / float(kSamples)), 1.0);
 }
         >>>
     }
