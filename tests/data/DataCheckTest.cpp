@@ -2721,7 +2721,7 @@ TEST(DataCheckTest, SoundsAndEffectsTheCodeNamesExist) {
     const std::regex effectCall(
         R"(\b(?:effect|spawnEffect|spawnEffectYaw|createEffect|scriptedAlienEffect)\()");
     const std::regex effectConstant(
-        R"(\bk\w*(?:Effect|Smoke)\w*\s*=\s*"([A-Za-z_0-9]+\.xml)")");
+        R"re(\bk\w*(?:Effect|Smoke)\w*\s*=\s*"([A-Za-z_0-9]+\.xml)")re");
     const std::regex xmlLiteral(R"re("([A-Za-z_0-9]+\.xml)")re");
     int named = 0;
     std::set<std::string> effects;

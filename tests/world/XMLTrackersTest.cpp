@@ -77,7 +77,7 @@ TEST(XMLTrackersTest, UnknownKindsAndBadValuesAreReportedWithTheirLine) {
 <tracker propietario="a.mesh" anclaje_name="raro" atachado_a="bone">
 </tracker>
 <tracker propietario="a.mesh" anclaje_name="dos" atachado_a="mesh">
-  <delta value="[[1,0,0][0,1,0][0,0,1][2,3,4]]"/>
+  <delta value="[[1,0,0][0,1,0][0,0,1]]"/>
   <colision tamanyo_caja="1 1"/>
 </tracker>
 <tracker propietario="a.mesh" anclaje_name="uno" atachado_a="mesh_bone"><bone_name value="b"/></tracker>
