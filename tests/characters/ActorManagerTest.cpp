@@ -5,6 +5,9 @@
 #include "characters/ActorManager.h"
 #include "core/Log.h"
 #include "tests/characters/ActorFixture.h"
+#include "tests/world/EntityFixtures.h"
+#include "world/Tracker.h"
+#include "world/TrackerManager.h"
 
 #include <gtest/gtest.h>
 
@@ -267,3 +270,91 @@ TEST_F(ActorManagerTest, ParameterFilesFillTheTuningAndMissingOnesKeepDefaults) 
 }
 
 }  // namespace
+
+// The menu's boards ride on trackers of the menu cows and the barrel: the
+// world fixture's props stand in for their records, each holding one item
+// up. The boards go with the main menu and must stay gone for menu actors
+// made or reactivated afterwards, while the herd's trackers are untouched.
+namespace {
+
+const char* const kMenuCatalogue = R"(<inventario>
+<entidad name="vaca_menu_0" grupo="vacas_menu" tipo="mesh_personaje" mesh="prop.mesh" animacion="figura.xml">
+  <tracker anclaje="asa"><entidad_tracker entidad_name="pomo" entidad_grupo="piezas"/></tracker>
+</entidad>
+<entidad name="vaca_menu_1" grupo="vacas_menu" tipo="mesh_personaje" mesh="prop.mesh" animacion="figura.xml">
+  <tracker anclaje="asa"><entidad_tracker entidad_name="pomo" entidad_grupo="piezas"/></tracker>
+</entidad>
+<entidad name="barril_menu" grupo="barril_menu" tipo="mesh_personaje" mesh="prop.mesh" animacion="figura.xml">
+  <tracker anclaje="tapa"><entidad_tracker entidad_name="pomo" entidad_grupo="piezas"/></tracker>
+</entidad>
+<entidad name="clementina" grupo="vacas" tipo="mesh_personaje" mesh="prop.mesh" animacion="figura.xml">
+  <tracker anclaje="asa"><entidad_tracker entidad_name="pomo" entidad_grupo="piezas"/></tracker>
+</entidad>
+<entidad name="pomo" grupo="piezas" tipo="mesh_objeto" mesh="prop.mesh">
+  <textura submaterial="0"><difusa value="pomo.dds"/></textura>
+</entidad>
+</inventario>)";
+
+class ActorManagerMenuBoardsTest : public entityfixtures::WorldFixture {
+protected:
+    void SetUp() override {
+        entityfixtures::WorldFixture::SetUp();
+        ASSERT_TRUE(catalogue_.loadText(kMenuCatalogue));
+        manager.setServices(recordingActorServices(record));
+        manager.setCowParams(TCowParams{}, cowTable());
+    }
+    void TearDown() override {
+        manager.killAll();
+        manager.destroyMenuBarrel();
+        entityfixtures::WorldFixture::TearDown();
+    }
+
+    // Whether every item the actor's trackers hold up is in the render lists.
+    bool boardsShown(const IEntity3D& actor) {
+        EXPECT_FALSE(actor.meshTrackers.empty()) << "the actor holds nothing up";
+        for (std::uint32_t handle : actor.meshTrackers) {
+            const TTracker* tracker = trackers_.find(handle);
+            if (tracker == nullptr || tracker->attached == nullptr || !tracker->attached->active) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    ActorRecord record;
+    CActorManager manager;
+};
+
+}  // namespace
+
+TEST_F(ActorManagerMenuBoardsTest, BoardsGoWithTheMenuAndStayGoneForLaterMenuActors) {
+    manager.createMenuCows(Vec3(0.0f), 0.0f, 1, 0);
+    manager.createMenuBarrel(Vec3(2.0f, 0.0f, 0.0f), 0.0f);
+    manager.createCows(Vec3(4.0f, 0.0f, 0.0f), 0.0f, 0, 0, {Vec3(4.0f, 0.0f, 0.0f)});
+    manager.update(1.0f / 30.0f);
+    ASSERT_NE(manager.getCow(1, 0), nullptr);
+    ASSERT_NE(manager.getMenuBarrel(), nullptr);
+    EXPECT_TRUE(boardsShown(*manager.getCow(1, 0))) << "the menu shows no boards";
+    EXPECT_TRUE(boardsShown(*manager.getMenuBarrel()));
+
+    manager.setMenuBoardsShown(false);
+    EXPECT_FALSE(boardsShown(*manager.getCow(1, 0))) << "a menu cow's board stays up in play";
+    EXPECT_FALSE(boardsShown(*manager.getMenuBarrel())) << "the barrel's board stays up in play";
+    EXPECT_TRUE(boardsShown(*manager.getCow(0, 0))) << "a herd cow lost what it holds up";
+
+    // A menu cow made in play, and one taken out of the lists and put back,
+    // come back without their boards by the end of the next update.
+    manager.createMenuCows(Vec3(1.0f, 0.0f, 0.0f), 0.0f, 1, 1);
+    TClementina* cow = manager.getCow(1, 0);
+    cow->deactivate();
+    cow->activate();
+    manager.update(1.0f / 30.0f);
+    EXPECT_FALSE(boardsShown(*manager.getCow(1, 0)));
+    EXPECT_FALSE(boardsShown(*manager.getCow(1, 1)));
+    EXPECT_TRUE(boardsShown(*manager.getCow(0, 0)));
+
+    // Back in the menu (a new load), the boards show again.
+    manager.setMenuBoardsShown(true);
+    EXPECT_TRUE(boardsShown(*manager.getCow(1, 0)));
+    EXPECT_TRUE(boardsShown(*manager.getMenuBarrel()));
+}
