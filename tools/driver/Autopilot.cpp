@@ -257,6 +257,20 @@ void CAutopilot::decideRevolver(AutopilotControls& c) {
     shotsOnTarget_ += c.held.size() > before ? 1 : 0;
 }
 
+// The heaviest chain that costs no bullets: strong, strong, weak (15, 20
+// and 12), one press every 0.35 s, inside the chaining window of the move
+// before.
+void CAutopilot::strikeCombo(AutopilotControls& c) {
+    if (pressClock_ > 0.35f) {
+        if (g_player.state != kPlayerAttacking) {
+            comboStep_ = 0;
+        }
+        press(c, comboStep_ % 3 == 2 ? kWeak : kStrong);
+        ++comboStep_;
+        pressClock_ = 0.0f;
+    }
+}
+
 IIAAlien* CAutopilot::nearestFoe(float range) const {
     IIAAlien* best = nullptr;
     float bestDistance = range < 0.0f ? 1e9f : range;
@@ -349,10 +363,7 @@ bool CAutopilot::decideFight(AutopilotControls& c) {
         // The weak combo, one press a quarter of a second: each falls in the
         // chaining window of the move before.
         goal_ = "fight: combo on " + foe->aiTypeName;
-        if (pressClock_ > 0.25f) {
-            press(c, kWeak);
-            pressClock_ = 0.0f;
-        }
+        strikeCombo(c);
         return true;
     }
     goal_ = "fight: close in on " + foe->aiTypeName;
@@ -375,10 +386,7 @@ void CAutopilot::decideBoss(AutopilotControls& c) {
                                                            : boss->position;
         if (flatDistance(head, p.position) < 2.5f) {
             goal_ = "boss: strike it while it is down";
-            if (pressClock_ > 0.25f) {
-                press(c, kWeak);
-                pressClock_ = 0.0f;
-            }
+            strikeCombo(c);
         } else {
             goal_ = "boss: run to it while it is down";
             steerToward(c, head);
@@ -447,11 +455,16 @@ void CAutopilot::decideWalk(AutopilotControls& c, float step) {
     steerToward(c, target);
 }
 
+bool CAutopilot::finished() const {
+    return lastGameState_ == kStateCredits && stateSeconds_ > 5.0f;
+}
+
 void CAutopilot::printSummary(std::FILE* out) const {
     for (const Section& s : sections_) {
         std::fprintf(out, "autopilot section %s %.1f s\n", s.name.c_str(),
                      static_cast<double>(s.seconds));
     }
-    std::fprintf(out, "autopilot deaths %d continues %d bullets used %d state %d\n", deaths_,
-                 continues_, bulletsUsed_, finalState_);
+    const CFinal_Boss* boss = g_enemyManager.getBoss();
+    std::fprintf(out, "autopilot deaths %d continues %d bullets used %d state %d boss life %d\n",
+                 deaths_, continues_, bulletsUsed_, finalState_, boss != nullptr ? boss->bossLife : -1);
 }
