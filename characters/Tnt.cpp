@@ -65,6 +65,11 @@ void TTnt::place(float t) {
              start.z + launchSpeed.z * t);
     yaw = yawFromDirection(launchSpeed);
     updateWorldMatrix();
+    if (!missile) {
+        // The stick tumbles about its own Z axis as it flies.
+        world = matrixMultiply(matrixRotationZ(spinDirection == 1 ? -spin : spin), world);
+        position = Vec3(world[3][0], world[3][1], world[3][2]);
+    }
     if (effect == nullptr) {
         return;
     }

@@ -1328,7 +1328,7 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
     EXPECT_EQ(listed, catalogue.size()) << "a record in a group this check does not walk";
     // The effects the player starts by name.
     for (const char* effect : {"impacto_feng.xml", "guardia.xml", "vacas_area.xml",
-                               "humo_suelo.xml", "estampida.xml", "disparo.xml"}) {
+                               "humo_suelo.xml", "estampida.xml", "disparo.xml", "fatality.xml"}) {
         EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + effect)) << effect;
     }
     // The player's model, asked for by name with no group.

@@ -14,7 +14,7 @@
 // --shot-loading saves the loading screen as last presented during the load. With --state,
 // "frame N state S" is printed after each frame; with --actions, "frame N pressed A B ..." lists
 // the actions the frame's input poll found newly pressed; with --player, "frame N player S X Y Z
-// YAW" gives the player's state, position and heading; --start-game skips the menus and starts a
+// YAW LIFE BULLETS" gives the player's state, position, heading, life and bullets; --start-game skips the menus and starts a
 // new game right after the load; --test-view shows the renderer's developer scene in place of the
 // level's scenery. Exits 0 when the run completes (or the
 // game quits by itself), non-zero on any failure. With --bench, the load is followed by a few
@@ -425,9 +425,10 @@ int main(int argc, char** argv) {
         }
         if (options.printPlayer) {
             std::printf(
-                "frame %d player %d %.3f %.3f %.3f %.3f\n", frame, g_player.state,
+                "frame %d player %d %.3f %.3f %.3f %.3f %d %d\n", frame, g_player.state,
                 static_cast<double>(g_player.position.x), static_cast<double>(g_player.position.y),
-                static_cast<double>(g_player.position.z), static_cast<double>(g_player.yaw));
+                static_cast<double>(g_player.position.z), static_cast<double>(g_player.yaw),
+                g_player.life, g_player.bullets);
         }
         if (options.printActions) {
             std::string pressed;
