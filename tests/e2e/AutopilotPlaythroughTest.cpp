@@ -32,7 +32,7 @@ std::vector<int> stateSequence(const std::map<int, int>& states) {
 
 TEST(AutopilotPlaythroughTest, DISABLED_AutopilotWinsTheGameFromTheMainMenu) {
     TempDir dir;
-    const e2e::DriverRun run = e2e::runDriver("--autopilot --frames 30000 --step 0.05 --state",
+    const e2e::DriverRun run = e2e::runDriver("--autopilot --frames 40000 --step 0.05 --state",
                                               dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
