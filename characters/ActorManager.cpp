@@ -4,6 +4,7 @@
 #include "characters/Clementina.h"
 #include "characters/Ovni.h"
 #include "characters/XMLBarrilMenu.h"
+#include "core/Log.h"
 #include "world/Efecto.h"
 
 #include <algorithm>
@@ -88,6 +89,15 @@ void CActorManager::update(float dt) {
     }
 }
 
+bool CActorManager::slotNumbersAccepted(const char* operation, unsigned group, unsigned index) {
+    if (group <= kMaxSlotNumber && index <= kMaxSlotNumber) {
+        return true;
+    }
+    LOG_WARNING("characters", "%s: group %u, index %u: numbers above %u are refused, nothing made",
+                operation, group, index, kMaxSlotNumber);
+    return false;
+}
+
 void CActorManager::storeCow(unsigned group, unsigned index, std::unique_ptr<TClementina> cow) {
     cow->setStateTable(cowStates_);
     CowGroup& slots = cows_[group];
@@ -115,6 +125,9 @@ void CActorManager::storeUfo(unsigned group, unsigned index, std::unique_ptr<TOv
 
 void CActorManager::createCows(const Vec3& where, float yaw, unsigned group, unsigned index,
                                const std::vector<Vec3>& waypoints) {
+    if (!slotNumbersAccepted("createCows", group, index)) {
+        return;
+    }
     CActorManagerBusy busy(*this, busy_);
     if (group >= cows_.size()) {
         cows_.resize(group + 1);
@@ -126,6 +139,9 @@ void CActorManager::createCows(const Vec3& where, float yaw, unsigned group, uns
 }
 
 void CActorManager::createBossCows(const Vec3& where, float yaw, unsigned group, unsigned index) {
+    if (!slotNumbersAccepted("createBossCows", group, index)) {
+        return;
+    }
     CActorManagerBusy busy(*this, busy_);
     if (group >= cows_.size()) {
         cows_.resize(group + 1);
@@ -137,6 +153,9 @@ void CActorManager::createBossCows(const Vec3& where, float yaw, unsigned group,
 }
 
 void CActorManager::createMenuCows(const Vec3& where, float yaw, unsigned group, unsigned index) {
+    if (!slotNumbersAccepted("createMenuCows", group, index)) {
+        return;
+    }
     CActorManagerBusy busy(*this, busy_);
     if (group >= cows_.size()) {
         cows_.resize(group + 1);
@@ -151,13 +170,23 @@ void CActorManager::createUfos(const Vec3& where, float yaw, float height, unsig
                                unsigned index, int cowGroup, int cowIndex,
                                const std::vector<Vec3>& waypoints, bool waitsForTakeOff,
                                bool smoke) {
+    if (!slotNumbersAccepted("createUfos", group, index)) {
+        return;
+    }
     CActorManagerBusy busy(*this, busy_);
     if (group >= ufos_.size()) {
         ufos_.resize(group + 1);
     }
-    // A cow group or slot that does not exist means no cow.
+    // A cow group or slot that does not exist means no cow; a missing group
+    // is a script's mistake, so it is reported.
     TClementina* cow = nullptr;
     if (cowGroup >= 0 && cowIndex >= 0) {
+        if (static_cast<std::size_t>(cowGroup) >= cows_.size()) {
+            LOG_WARNING("characters",
+                        "createUfos: saucer group %u, index %u: cow group %d does not exist; the "
+                        "saucer has no cow",
+                        group, index, cowGroup);
+        }
         cow = getCow(static_cast<unsigned>(cowGroup), static_cast<unsigned>(cowIndex));
     }
     storeUfo(group, index,
@@ -169,6 +198,9 @@ void CActorManager::createUfos(const Vec3& where, float yaw, float height, unsig
 void CActorManager::createUfosWithDisplacement(const Vec3& where, float yaw, float height,
                                                unsigned group, unsigned index, int cowGroup,
                                                int cowIndex, bool smoke) {
+    if (!slotNumbersAccepted("createUfosWithDisplacement", group, index)) {
+        return;
+    }
     CActorManagerBusy busy(*this, busy_);
     if (group >= ufos_.size()) {
         ufos_.resize(group + 1);

@@ -46,6 +46,11 @@ struct TActorServices {
 
 class CActorManager {
 public:
+    // Group and slot numbers above this are refused (and logged) by the
+    // creation operations: a script's -1 or a stray huge number would
+    // otherwise grow the lists to billions of slots.
+    static constexpr unsigned kMaxSlotNumber = 1023;
+
     CActorManager();
     ~CActorManager();
     CActorManager(const CActorManager&) = delete;
@@ -132,6 +137,9 @@ private:
     using CowGroup = std::vector<std::unique_ptr<TClementina>>;
     using UfoGroup = std::vector<std::unique_ptr<TOvni>>;
 
+    // False, with a warning naming the operation, for a group or index
+    // above kMaxSlotNumber.
+    static bool slotNumbersAccepted(const char* operation, unsigned group, unsigned index);
     void storeCow(unsigned group, unsigned index, std::unique_ptr<TClementina> cow);
     void storeUfo(unsigned group, unsigned index, std::unique_ptr<TOvni> ufo);
     // Deletes what was removed, and drops the slot lists of saucer groups

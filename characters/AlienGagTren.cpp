@@ -13,7 +13,7 @@ CAlienGagTren::CAlienGagTren(CEnemyManager* managerIn, int groupIn, int slotInde
 }
 
 int CAlienGagTren::hit(int /*damage*/, const Vec3* /*source*/) {
-    return life;
+    return kUnharmed;  // whatever its life: the script alone ends it
 }
 
 void CAlienGagTren::reset() {

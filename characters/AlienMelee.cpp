@@ -149,7 +149,12 @@ int CAlienMelee::stepAlongPath(const Vec3& target, int i) const {
     const std::vector<Vec3>& points = getCollisionWorld()->getWaypoints();
     const int last = static_cast<int>(points.size()) - 1;
     const int n = nearestPoint(points, target);
-    return n >= i ? std::min(i + 1, last) : std::max(i - 1, 0);
+    // At the point nearest the target the alien stays: stepping on would
+    // send it back and forth between two points while its ray is blocked.
+    if (n == i) {
+        return i;
+    }
+    return n > i ? std::min(i + 1, last) : std::max(i - 1, 0);
 }
 
 void CAlienMelee::moveToward(const Vec3& target, bool usePath) {

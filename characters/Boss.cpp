@@ -411,8 +411,8 @@ bool CFinal_Boss::step(float dt) {
         hintClock += dt;
         if (hintClock > tuning.timeBeforeWarning) {
             hintClock = 0.0f;
-            if (services_.callScript) {
-                services_.callScript("tutorial_boss");
+            if (services_.queueScript) {
+                services_.queueScript("tutorial_boss", 0.0f);
             }
         }
     }
@@ -471,7 +471,9 @@ int CFinal_Boss::hit(int damage, const Vec3* source) {
         startDeath(true);
     } else if (state == kBossFallen) {
         setAnimState(kBossHitWhileFallen);
-        fallClock += stateTime;
+        // The fallen clock already carries the time before earlier hits
+        // (state 20 resumes it from fallClock): adding would count it twice.
+        fallClock = stateTime;
         stateTime = 0.0f;
     }
     return bossLife;
@@ -737,6 +739,7 @@ void CFinal_Boss::stateWaiting(float) {
     if (active) {
         setAnimState(kBossIntro);
         stateTime = 0.0f;
+        showOffDone = false;
         sound(kStep);
     }
 }
@@ -753,7 +756,10 @@ void CFinal_Boss::stateIntro(float t) {
         }
     }
     // The show-off moment is counted in sixtieths, unlike every other value.
-    if (t > tuning.introShowOff / 60.0f && active) {
+    // It happens once: after the pose thaws `active` is set again, and the
+    // freeze must not start over every frame until the intro ends.
+    if (t > tuning.introShowOff / 60.0f && active && !showOffDone) {
+        showOffDone = true;
         active = false;
         animate = false;
         sound("wahwahwah");
@@ -947,6 +953,12 @@ void CFinal_Boss::stateMissiles(float t) {
 
 void CFinal_Boss::stateLaser(float t) {
     if (t > frames(tuning.laserDuration)) {
+        // A shot window that runs to the end of the state, or a long frame
+        // past both, would otherwise leave the beam lit through the jump.
+        if (actionDone) {
+            actionDone = false;
+            laserOff();
+        }
         setAnimState(kBossJumpBack);
         stateTime = 0.0f;
         sound(kStep);

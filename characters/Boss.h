@@ -79,7 +79,9 @@ struct TBossServices {
     std::function<void(const std::string& name)> hideSign;
     std::function<void(bool visible)> setHudVisible;
     std::function<void(int state)> setGameState;
-    std::function<void(const std::string& function)> callScript;
+    // Queues a level-script call (the timed queue runs it later in the
+    // frame): a script must not run inside the boss's own update.
+    std::function<void(const std::string& function, float delay)> queueScript;
     std::function<void()> clearScriptQueue;
     std::function<void(int mode)> setCameraMode;
     std::function<void()> cameraShake;
@@ -214,6 +216,8 @@ public:
     bool weakPointHitPending = false;
     float hitFlashClock = 0.0f;
     bool active = false;
+    // The intro's show-off freeze has run (it runs once per intro).
+    bool showOffDone = false;
     int missileCount = 1;
     TBossAttackBag attackBag;
     TBossTuning tuning;

@@ -148,7 +148,13 @@ IIAAlien* CEnemyManager::spawnAlien(std::unique_ptr<IIAAlien> alien,
     alien->setCollisionWorld(services_.collisionWorld);
     alien->initFromCatalogue(catalogueName, catalogueGroup);
     alien->activate();
+    return storeAlien(std::move(alien), group, index);
+}
 
+IIAAlien* CEnemyManager::storeAlien(std::unique_ptr<IIAAlien> alien, int group, int index) {
+    if (alien == nullptr || index < 0 || growGroups(group) == nullptr) {
+        return nullptr;
+    }
     const std::size_t slot = static_cast<std::size_t>(index);
     if (slot >= groups_[static_cast<std::size_t>(group)].slots.size()) {
         groups_[static_cast<std::size_t>(group)].slots.resize(slot + 1);

@@ -253,6 +253,9 @@ public:
     IIAAlien* spawnAlien(std::unique_ptr<IIAAlien> alien, const std::string& catalogueName,
                          const std::string& catalogueGroup, const Vec3& position, float yaw,
                          int group, int index);
+    // The end of every spawn: the built alien goes into slot (group, index),
+    // replacing (removing at once) an alien already there, and is counted.
+    IIAAlien* storeAlien(std::unique_ptr<IIAAlien> alien, int group, int index);
     // A script's place and slot read, then spawn(position, yaw) makes the
     // alien there; null (nothing made) for a short place or a negative
     // group or index.

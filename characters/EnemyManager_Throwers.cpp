@@ -26,17 +26,16 @@ IIAAlien* CEnemyManager::spawnAlienDinamitero(const std::string& catalogueName,
     });
 }
 
-// The rider is made where it stands until the train places it on its piece.
+// The rider is neither placed nor shown here: the train puts it on its
+// piece and activates it when the train starts (or resets its riders).
 CAlienTnt* CEnemyManager::spawnAlienTnt(const std::string& catalogueName,
                                         const std::string& catalogueGroup, int group, int index) {
-    if (group < 0 || index < 0) {
+    if (index < 0 || growGroups(group) == nullptr) {
         return nullptr;
     }
-    auto* alien = static_cast<CAlienTnt*>(
-        spawnAlien(std::make_unique<CAlienTnt>(this, group, index, kAITypeTrainTnt), catalogueName,
-                   catalogueGroup, Vec3(0.0f), 0.0f, group, index));
-    if (alien != nullptr) {
-        alien->removeBodyFromWorld();
-    }
-    return alien;
+    auto alien = std::make_unique<CAlienTnt>(this, group, index, kAITypeTrainTnt);
+    alien->setCollisionWorld(services_.collisionWorld);
+    alien->initFromCatalogue(catalogueName, catalogueGroup);
+    alien->removeBodyFromWorld();
+    return static_cast<CAlienTnt*>(storeAlien(std::move(alien), group, index));
 }

@@ -7,8 +7,11 @@
 #include "core/Log.h"
 #include "core/MathHelpers.h"
 #include "core/Random.h"
+#include "frontend/GuiHud.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
+#include "world/TrackerManager.h"
+#include "world/WorldServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +23,11 @@ constexpr std::uint32_t kGreen = 0xFF00FF00;
 constexpr std::uint32_t kBlue = 0xFF0000FF;
 constexpr const char* kDataFolder = "./data/xml/";
 constexpr const char* kModelName = "feng_niu";
-// The weapon volume's reach in front of the feet and its height.
-constexpr float kWeaponReach = 1.0f;
-constexpr float kWeaponHeight = 1.0f;
-constexpr float kWeaponRadius = 1.0f;
+constexpr const char* kFatalityEffect = "fatality.xml";
 constexpr float kLineLength = 15.0f;
+// The long box stands this high and reaches its depth / 2.2 ahead.
+constexpr float kAttackBoxHeight = 1.0f;
+constexpr float kAttackBoxReach = 2.2f;
 
 float wrapAngle(float a) {
     while (a > kPi) {
@@ -71,6 +74,10 @@ void TEntityPlayer::loadFromXml(const std::string& file) {
     loadCrosshair();
     initFromCatalogue(kModelName, "");
     createHitVolumes();
+    fatalityEffect = services_.createEffect ? services_.createEffect(kFatalityEffect) : nullptr;
+    if (fatalityEffect == nullptr) {
+        LOG_WARNING("world", "the stampede's effect %s was not made", kFatalityEffect);
+    }
 }
 
 void TEntityPlayer::applyTuning(const TPlayerTuning& t) {
@@ -108,10 +115,8 @@ void TEntityPlayer::createHitVolumes() {
     areaHitVolume->makeCapsule(5.0f, 2.0f);
     lineHitVolume = std::make_unique<CObjeto_colision_LOD>(kTagHitVolume);
     lineHitVolume->makeBox(2.5f, 2.0f, kLineLength);
-    weaponVolume = std::make_unique<CObjeto_colision_LOD>(kTagHitVolume);
-    weaponVolume->makeSphere(kWeaponRadius);
     for (CObjeto_colision_LOD* v :
-         {bodyHitVolume.get(), areaHitVolume.get(), lineHitVolume.get(), weaponVolume.get()}) {
+         {bodyHitVolume.get(), areaHitVolume.get(), lineHitVolume.get()}) {
         v->setOwner(this);
     }
     bodyHitVolume->setPosition(position.x, position.y, position.z);
@@ -203,6 +208,7 @@ void TEntityPlayer::stateInit() {
     if (!isPlaying()) {
         return;
     }
+    abortCurrentState();
     stateTimer = 0.0f;
     block = maxBlock;
     life = maxLife;
@@ -331,6 +337,10 @@ void TEntityPlayer::update(float dt) {
                 updateNotBuilt();
                 break;
         }
+        // A move's price is paid at its blend-out or not at all.
+        if (state != kPlayerAttacking) {
+            pendingBulletCost = 0;
+        }
 
         applyMovement(dt);
         updateSkeleton(dt);
@@ -338,13 +348,20 @@ void TEntityPlayer::update(float dt) {
             bodyCollision->setPosition(position.x, position.y + bodyCollision->getSizeY() * 0.5f,
                                        position.z);
         }
+        // The sword's box follows its bone as this frame's pose has it.
+        if (TTrackerBoneEntityColision* weapon = weaponTracker()) {
+            weapon->update(dt);
+        }
         placeVolumes();
-        applyMeleeHits(weaponVolume.get(), damageActive, true);
+        applyMeleeHits(getWeaponVolume(), damageActive, true);
         applyMeleeHits(areaHitVolume.get(), areaHitActive, false);
         applyMeleeHits(lineHitVolume.get(), lineHitActive, false);
         if (attackSlots) {
             attackSlots->update(dt);
         }
+    }
+    if (!frozen) {
+        updateStampedeShow(dt);
     }
 
     if (services_.debugText != nullptr) {
@@ -360,20 +377,44 @@ void TEntityPlayer::update(float dt) {
 }
 
 void TEntityPlayer::placeVolumes() {
-    const Vec3 ahead = directionFromYaw(yaw);
     if (areaHitVolume != nullptr) {
         areaHitVolume->setPosition(position.x, position.y, position.z);
     }
-    if (lineHitVolume != nullptr) {
-        // The long box lies in front of the player, along its heading.
-        const Vec3 c = position + ahead * (kLineLength * 0.5f);
-        lineHitVolume->setPosition(c.x, c.y, c.z);
-        lineHitVolume->setRotationAxisAngle(false, true, false, yaw);
+    placeAttackBox(lineHitVolume.get(), position, yaw);
+}
+
+TTrackerBoneEntityColision* TEntityPlayer::weaponTracker() const {
+    const CTrackerManager* trackers = worldServices().trackers;
+    if (trackers == nullptr) {
+        return nullptr;
     }
-    if (weaponVolume != nullptr) {
-        const Vec3 w = position + ahead * kWeaponReach;
-        weaponVolume->setPosition(w.x, w.y + kWeaponHeight, w.z);
+    for (std::uint32_t handle : meshTrackers) {
+        if (auto* carrier = dynamic_cast<TTrackerBoneEntityColision*>(trackers->find(handle))) {
+            if (carrier->collisionBox != nullptr) {
+                return carrier;
+            }
+        }
     }
+    return nullptr;
+}
+
+CObjeto_colision_LOD* TEntityPlayer::getWeaponVolume() const {
+    TTrackerBoneEntityColision* carrier = weaponTracker();
+    return carrier != nullptr ? carrier->collisionBox.get() : nullptr;
+}
+
+void TEntityPlayer::placeAttackBox(CObjeto_colision_LOD* box, const Vec3& where, float boxYaw) {
+    if (box == nullptr) {
+        return;
+    }
+    float width = 0.0f;
+    float height = 0.0f;
+    float depth = 0.0f;
+    box->getSize(width, height, depth);
+    const Vec3 at = where + Vec3(0.0f, kAttackBoxHeight, 0.0f) +
+                    directionFromYaw(boxYaw) * (depth / kAttackBoxReach);
+    box->setRotationAxisAngle(false, true, false, boxYaw);
+    box->setPosition(at.x, at.y, at.z);
 }
 
 // ---- steering --------------------------------------------------------------
@@ -463,6 +504,7 @@ void TEntityPlayer::enterAttack(const char* fromAnimation) {
     blendStarted = false;
     areaTriggered = false;
     stampedePhase = 0;
+    pendingBulletCost = 0;
     inputQueue.clear();
     applyTransition(fromAnimation, currentMove);
     currentAnim = currentMove;
@@ -471,6 +513,9 @@ void TEntityPlayer::enterAttack(const char* fromAnimation) {
 void TEntityPlayer::enterGuard() {
     stateTimer = 0.0f;
     setAnimState(kPlayerStartBlock);
+    if (services_.hud != nullptr) {
+        services_.hud->life.openMeter();
+    }
 }
 
 void TEntityPlayer::updateIdle() {
@@ -538,6 +583,9 @@ void TEntityPlayer::updateAttacking() {
             updateStampede();
         } else if (currentMove == "area" && t >= 2.0f) {
             effect("vacas_area.xml", position, yaw);
+            if (services_.spawnExplosion) {
+                services_.spawnExplosion("area", position);
+            }
             sound("area", true);
             areaTriggered = true;
             areaHitActive = true;
@@ -561,12 +609,7 @@ void TEntityPlayer::updateAttacking() {
                 invulnerable = false;
             }
             if (currentMove == "fatality") {
-                if (services_.setCameraBone) {
-                    services_.setCameraBone("");
-                }
-                if (services_.setCameraTransitionTime) {
-                    services_.setCameraTransitionTime(savedTransitionTime);
-                }
+                releaseFatalityCamera();
             }
         }
         // Leaving the move early closes its hit volumes with it, the
@@ -625,6 +668,7 @@ void TEntityPlayer::updateAttacking() {
                 if (services_.setCameraTransitionTime) {
                     services_.setCameraTransitionTime(0.01f);
                 }
+                fatalityCamera = true;
             }
         }
     } else if (!inputQueue.empty()) {
@@ -760,10 +804,12 @@ void TEntityPlayer::applyMeleeHits(CObjeto_colision* volume, bool active, bool i
             if (isWeapon) {
                 if (randomInt(0, 4) > 1) {
                     hitCharacter(body);
-                } else if (owner != nullptr &&
-                           (owner->receiveDamage(static_cast<int>(currentDamage)) <= 0 ||
-                            strongBlowOnJimbo(owner))) {
-                    addBullet();
+                } else if (owner != nullptr) {
+                    const bool wasAlive = owner->life > 0;
+                    const int lifeLeft = owner->receiveDamage(static_cast<int>(currentDamage));
+                    if (wasAlive && (lifeLeft <= 0 || strongBlowOnJimbo(owner))) {
+                        addBullet();
+                    }
                 }
             } else if (!ownerUntouchable) {
                 hitCharacter(body);
@@ -780,7 +826,11 @@ void TEntityPlayer::hitCharacter(CObjeto_colision* body) {
         return;
     }
     const Vec3 source = position;
-    if (owner->hit(static_cast<int>(currentDamage), &source) <= 0 || strongBlowOnJimbo(owner)) {
+    // Only a living character pays: striking a corpse earns nothing.
+    const auto* character = dynamic_cast<const IPersonaje*>(owner);
+    const bool wasAlive = character == nullptr || character->life > 0;
+    const int lifeLeft = owner->hit(static_cast<int>(currentDamage), &source);
+    if (wasAlive && (lifeLeft <= 0 || strongBlowOnJimbo(owner))) {
         addBullet();
     }
 }
@@ -792,13 +842,27 @@ bool TEntityPlayer::strongBlowOnJimbo(const IEntity3D* owner) const {
 
 void TEntityPlayer::updateStampede() {
     const float t = comboTimer;
+    // The glow rides the sword through the charge (phases 1 and 2).
+    auto followSword = [this] {
+        if (fatalityEffect != nullptr) {
+            Vec3 at;
+            fatalityEffect->position = getBonePosition(at, "espada", position);
+            fatalityEffect->updateWorldMatrix();
+            fatalityEffect->update(frameDt);
+        }
+    };
     switch (stampedePhase) {
         case 0:
             if (t >= 1.0f / 6.0f) {
+                if (fatalityEffect != nullptr) {
+                    fatalityEffect->activate();
+                }
+                followSword();
                 stampedePhase = 1;
             }
             break;
         case 1:
+            followSword();
             if (t >= 16.0f / 30.0f) {
                 effect("humo_suelo.xml", position + Vec3(0.0f, 0.15f, 0.0f), 0.0f);
                 stampedeTimer = 0.0f;
@@ -807,13 +871,26 @@ void TEntityPlayer::updateStampede() {
             }
             break;
         case 2:
+            followSword();
             stampedeTimer += frameDt;
             if (stampedeTimer >= stampedeDelay) {
                 stampedeDelay = randomFloat(stampedeFreqMin, stampedeFreqMax);
+                // A hoof-fall somewhere around the hips.
+                Vec3 hips;
+                getBonePosition(hips, "Bip01", position + Vec3(0.0f, 1.0f, 0.0f));
+                const Vec3 away = directionFromYawPitch(randomFloat(0.0f, 2.0f * kPi),
+                                                        randomFloat(0.0f, 2.0f * kPi));
+                if (services_.spawnExplosion) {
+                    services_.spawnExplosion("salto_estampida",
+                                             hips + away * randomFloat(0.5f, 2.5f));
+                }
                 sound("whoosh", true);
                 stampedeTimer = 0.0f;
             }
             if (t >= 47.0f / 30.0f) {
+                if (fatalityEffect != nullptr) {
+                    fatalityEffect->deactivate();
+                }
                 stampedePhase = 3;
             }
             break;
@@ -826,12 +903,32 @@ void TEntityPlayer::updateStampede() {
         default:
             if (t >= 2.9f) {
                 effect("estampida.xml", position + directionFromYaw(yaw) * 1.5f, yaw);
+                if (services_.explosionServices != nullptr && services_.explosionDefinition) {
+                    stampedeExplosion = TExplosion();
+                    stampedeExplosion.start(*services_.explosionServices, position,
+                                            services_.explosionDefinition("estampida"));
+                    stampedeExplosionLive = true;
+                }
                 sound("stampede", true);
                 areaTriggered = true;
                 lineHitActive = true;
                 stampedePhase = 0;
             }
             break;
+    }
+}
+
+void TEntityPlayer::updateStampedeShow(float dt) {
+    const bool charging = state == kPlayerAttacking && currentMove == "fatality" &&
+                          (stampedePhase == 1 || stampedePhase == 2);
+    if (fatalityEffect != nullptr && !charging) {
+        fatalityEffect->deactivate();
+    }
+    if (stampedeExplosionLive && services_.explosionServices != nullptr) {
+        // The stampede's blast runs with the player.
+        stampedeExplosion.position = position;
+        stampedeExplosion.update(*services_.explosionServices, dt);
+        stampedeExplosionLive = !stampedeExplosion.finished;
     }
 }
 
@@ -863,9 +960,11 @@ void TEntityPlayer::updateBlocking() {
         if (attackSlots) {
             attackSlots->block();
         }
+        dashBlocksSlots = true;
         stateTimer = 0.0f;
         invulnerable = true;
         setAnimState(kPlayerDashing);
+        closeGuardMeter();
     }
 }
 
@@ -875,6 +974,7 @@ void TEntityPlayer::updateStopBlock(float dt) {
     if (stateTimer > kGuardRampTime) {
         setAnimState(kPlayerIdle);
         block = kGuardRefill;
+        closeGuardMeter();
     }
 }
 
@@ -891,6 +991,7 @@ void TEntityPlayer::updateDashing(float dt) {
     if (stateTimer > dashTime) {
         setAnimState(kPlayerIdle);
         resetAttackSlots();
+        dashBlocksSlots = false;
         invulnerable = false;
         dashWindow = false;
     }
@@ -913,6 +1014,28 @@ void TEntityPlayer::updateDying(float dt) {
     stateTimer += dt;
     if (stateTimer > kDyingTime) {
         setAnimState(kPlayerCorpse);
+        if (services_.hud != nullptr) {
+            services_.hud->showGameOver();
+        }
+    }
+}
+
+void TEntityPlayer::releaseFatalityCamera() {
+    if (!fatalityCamera) {
+        return;
+    }
+    fatalityCamera = false;
+    if (services_.setCameraBone) {
+        services_.setCameraBone("");
+    }
+    if (services_.setCameraTransitionTime) {
+        services_.setCameraTransitionTime(savedTransitionTime);
+    }
+}
+
+void TEntityPlayer::closeGuardMeter() {
+    if (services_.hud != nullptr) {
+        services_.hud->life.closeMeter();
     }
 }
 
@@ -923,8 +1046,10 @@ void TEntityPlayer::updateNotBuilt() {
 }
 
 int TEntityPlayer::receiveHit(int damage, const Vec3*) {
+    // The abduction carries the player off whatever strikes him.
+    const bool abducted = state >= kPlayerPreAbduction && state <= kPlayerPreIdle;
     if (invulnerable || life <= 0 || state == kPlayerDying || state == kPlayerCorpse ||
-        isInRevolverMode()) {
+        isInRevolverMode() || abducted) {
         return life;
     }
     life -= damage;
@@ -939,13 +1064,23 @@ int TEntityPlayer::receiveHit(int damage, const Vec3*) {
     }
     currentDamage = 0.0f;
     damageActive = false;
+    // The specials' volumes go with the move they belong to: one left live
+    // through the stagger would strike from IMPACT and IDLE.
+    areaHitActive = false;
+    lineHitActive = false;
     hitList.clear();
     dashWindow = false;
+    if (services_.hud != nullptr) {
+        services_.hud->life.onPlayerHit();
+    }
     return life;
 }
 
 void TEntityPlayer::guardHit(int damage) {
     block -= damage;
+    if (services_.hud != nullptr) {
+        services_.hud->life.onPlayerHit();
+    }
     sound("guardia", true);
     const Vec3 body = bodyCollision != nullptr ? bodyCollision->getPosition() : position;
     effect("guardia.xml", body, 0.0f);
@@ -968,6 +1103,10 @@ bool TEntityPlayer::isAttackFromBehind(const IEntity& attacker) const {
 // ---- the interface others call ---------------------------------------------
 
 void TEntityPlayer::stopMovement(bool toIdle) {
+    // Without the switch to idle the state goes on and undoes its own work.
+    if (toIdle) {
+        abortCurrentState();
+    }
     forwardRequest = 0.0f;
     speed = 0.0f;
     invulnerable = false;
@@ -997,10 +1136,27 @@ void TEntityPlayer::switchBossCamera(bool forceFar) {
 }
 
 void TEntityPlayer::enterCutscene() {
+    abortCurrentState();
     noControl = true;
     damageActive = false;
     areaHitActive = false;
     lineHitActive = false;
     invulnerable = false;
     setAnimState(kPlayerIdle);
+}
+
+void TEntityPlayer::abortCurrentState() {
+    if (dashBlocksSlots) {
+        dashBlocksSlots = false;
+        resetAttackSlots();
+    }
+    invulnerable = false;
+    dashWindow = false;
+    if (isBlocking()) {
+        closeGuardMeter();
+    }
+    clearAttack();
+    pendingBulletCost = 0;
+    releaseFatalityCamera();
+    dropRevolverAim();
 }

@@ -13,6 +13,7 @@
 #include "characters/Personaje.h"
 #include "characters/XMLCombosParser.h"
 #include "characters/XMLPlayer.h"
+#include "world/Explosion.h"
 
 #include <deque>
 #include <functional>
@@ -22,9 +23,11 @@
 #include <vector>
 
 class CDebugText;
+class CGuiHud;
 class CInput;
 class CObjeto_colision_LOD;
 class IObject3D;
+class TTrackerBoneEntityColision;
 
 // The follow camera as the revolver's aim reads it.
 struct TAimView {
@@ -43,6 +46,8 @@ struct TAimView {
 struct TPlayerServices {
     CInput* input = nullptr;
     CDebugText* debugText = nullptr;
+    // The HUD hears of hits, of the guard meter and of death.
+    CGuiHud* hud = nullptr;
     // The game state (2 playing, 3 pause, 4 tutorial screen).
     std::function<int()> gameState;
     // The follow camera's current yaw, which the controls are relative to.
@@ -55,6 +60,13 @@ struct TPlayerServices {
     std::function<void()> stopCutscene;
     // (effect file under particulas/, position, yaw): a one-shot effect.
     std::function<void(const std::string&, const Vec3&, float)> spawnEffect;
+    // A new effect from particulas/, started but not active; the caller owns
+    // it (the stampede's glow on the sword).
+    std::function<std::unique_ptr<IEntity>(const std::string&)> createEffect;
+    // What the player's own explosion record reaches, and the definitions of
+    // explosiones.xml by name.
+    const TExplosionServices* explosionServices = nullptr;
+    std::function<TExplosionData(const std::string&)> explosionDefinition;
     // Asks the camera manager for a camera mode.
     std::function<void(int)> setCameraMode;
     // The bone of the followed entity the camera follows ("" for none), and
@@ -220,11 +232,27 @@ public:
     }
     // The camera manager tells the player the mode it stores for him.
     void setCameraMode(int mode) { cameraMode = mode; }
+    // A mode asked for while the revolver aims waits for the holster, which
+    // applies it in place of the mode from before the aim.
+    void parkCameraMode(int mode) {
+        cameraMode = mode;
+        parkedCameraMode = mode;
+    }
+    // Undoes what the current state has set up in the rest of the game (the
+    // dash's barred attack slots, the revolver's slowed time, camera, light
+    // and crosshairs, the stampede's camera, the guard meter), so a state
+    // forced on the player from outside starts clean. The state number is
+    // left alone; calling it twice does nothing more.
+    void abortCurrentState();
     void switchBossCamera(bool forceFar);
     bool isBlocking() const { return state >= 3 && state <= 5; }
     CObjeto_colision_LOD* getBodyObject() const { return bodyCollision.get(); }
-    // The weapon's own volume: the combos strike with it.
-    CObjeto_colision_LOD* getBodyCollision() const { return weaponVolume.get(); }
+    // The body: barrels test it against their sensors.
+    CObjeto_colision_LOD* getBodyCollision() const { return bodyCollision.get(); }
+    // The carried weapon's collision box, which the combos strike with: the
+    // box of the bone tracker of the model that carries one (the sword on
+    // "espada"). Null while the model carries none.
+    CObjeto_colision_LOD* getWeaponVolume() const;
     bool isDealingDamage() const { return damageActive; }
     int takeAttackSlot() { return attackSlots ? attackSlots->take() : -1; }
     void releaseAttackSlot(int slot) {
@@ -303,6 +331,9 @@ public:
     bool updateFeetLock(float t, bool lockedAtStart, float ini1, float fin1, float ini2,
                         float fin2);
     void updateStampede();
+    // The fatality effect shows only while the stampede charges; whatever
+    // else ends the move (a hit, a cutscene) takes it down here.
+    void updateStampedeShow(float dt);
     // The record of a move; a name the diagram lacks enters an empty one.
     TComboRecord& combo(const std::string& name) { return combos[name]; }
 
@@ -365,12 +396,20 @@ public:
     std::unique_ptr<CObjeto_colision_LOD> bodyHitVolume;
     std::unique_ptr<CObjeto_colision_LOD> areaHitVolume;
     std::unique_ptr<CObjeto_colision_LOD> lineHitVolume;
-    // Stands for the hit volume the carried weapon will bring: a sphere at
-    // the right hand's reach in front of the player.
-    std::unique_ptr<CObjeto_colision_LOD> weaponVolume;
     int cameraMode = 0;
+    // -1 while no mode waits for the holster.
+    int parkedCameraMode = -1;
     // The camera's transition time from before the stampede.
     float savedTransitionTime = 1.2f;
+    // What a state has changed outside the player and must give back.
+    bool dashBlocksSlots = false;
+    bool revolverEngaged = false;
+    bool fatalityCamera = false;
+    // The stampede's own explosion, stepped by the player while it lasts.
+    TExplosion stampedeExplosion;
+    bool stampedeExplosionLive = false;
+    // The glow that rides the sword through the stampede's charge.
+    std::unique_ptr<IEntity> fatalityEffect;
     bool bossCameraFar = false;
     std::map<std::string, TComboRecord> combos;
 
@@ -403,8 +442,11 @@ private:
     void effect(const std::string& name, const Vec3& where, float effectYaw);
     void strikeFeedback();
     void placeVolumes();
+    TTrackerBoneEntityColision* weaponTracker() const;
     void enterAttack(const char* fromAnimation);
     void enterGuard();
+    void closeGuardMeter();
+    void releaseFatalityCamera();
     void clearAttack();
 
     void updateIdle();
@@ -428,6 +470,9 @@ private:
     void updateHolsterGun(float dt);
     void updateHolsterGunIdle(float dt);
     void leaveAim();
+    // Time, camera and light back as they were before the aim.
+    void endRevolver();
+    void dropRevolverAim();
     void switchTarget(int to);
     void activateMarker();
     void updateMarkers(float dt);

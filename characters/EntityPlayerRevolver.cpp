@@ -237,6 +237,8 @@ void TEntityPlayer::updateRevolverStart() {
     // back meanwhile) were never fired; they must not fire in this one.
     shotList.clear();
     savedCameraMode = services_.cameraMode ? services_.cameraMode() : 0;
+    parkedCameraMode = -1;
+    revolverEngaged = true;
     if (services_.setCameraMode) {
         services_.setCameraMode(1);
     }
@@ -463,7 +465,6 @@ void TEntityPlayer::updateShotWait(float dt, int next) {
 
 void TEntityPlayer::holsterBlast() {
     CCollisionWorld* world = getCollisionWorld();
-    const Vec3 zero(0.0f);
     for (const TRevolverShot& shot : shotList) {
         if (!shot.hit || !targetExists(shot.target)) {
             continue;
@@ -474,8 +475,10 @@ void TEntityPlayer::holsterBlast() {
                  world->queryCharactersInSphere(centre.x, centre.y, centre.z, revolverAreaRadius)) {
                 auto* owner =
                     dynamic_cast<IPersonaje*>(static_cast<CObjeto_colision_LOD*>(body)->getOwner());
+                // The blast comes from its centre: a knock-back or a guard
+                // reads the side it came from.
                 if (owner != nullptr && !owner->isPlayer) {
-                    owner->hit(revolverAreaDamage, &zero);
+                    owner->hit(revolverAreaDamage, &centre);
                 }
             }
         }
@@ -487,21 +490,57 @@ void TEntityPlayer::holsterBlast() {
     shotList.clear();
 }
 
+void TEntityPlayer::endRevolver() {
+    if (!revolverEngaged) {
+        return;
+    }
+    revolverEngaged = false;
+    if (services_.setTimeScalerMode) {
+        services_.setTimeScalerMode(0);
+    }
+    // A mode the camera manager parked during the aim wins over the one
+    // from before it.
+    const int mode = parkedCameraMode >= 0 ? parkedCameraMode : savedCameraMode;
+    parkedCameraMode = -1;
+    if (services_.setCameraMode) {
+        services_.setCameraMode(mode);
+    }
+    if (services_.swapScriptCameraDistance) {
+        services_.swapScriptCameraDistance();
+    }
+}
+
+void TEntityPlayer::dropRevolverAim() {
+    for (TAimMarker& marker : activeMarkers) {
+        marker.reset();
+        spareMarkers.push_back(marker);
+    }
+    activeMarkers.clear();
+    IObject3D* target = currentTargetEntity();
+    if (target != nullptr && targetExists(target)) {
+        target->setHighlight(false);
+    }
+    targets.clear();
+    currentTarget = 0;
+    previousTarget = nullptr;
+    // Marked shots that were not fired are lost with their bullets.
+    shotList.clear();
+    shotsLeft = 0;
+    waitingToFire = false;
+    if (revolverEngaged) {
+        gunFlag = false;
+        endRevolver();
+        gunSetBullets(bullets);
+    }
+}
+
 void TEntityPlayer::updateHolsterGun(float dt) {
     stateLine("HOLSTER_GUN");
     stateTimer += dt;
     if (!(stateTimer >= kHolsterTime)) {
         return;
     }
-    if (services_.setTimeScalerMode) {
-        services_.setTimeScalerMode(0);
-    }
-    if (services_.setCameraMode) {
-        services_.setCameraMode(savedCameraMode);
-    }
-    if (services_.swapScriptCameraDistance) {
-        services_.swapScriptCameraDistance();
-    }
+    endRevolver();
     holsterBlast();
     gunSetBullets(bullets);
     setAnimState(kPlayerIdle);
@@ -513,15 +552,7 @@ void TEntityPlayer::updateHolsterGunIdle(float dt) {
     if (!(stateTimer >= kHolsterIdleTime)) {
         return;
     }
-    if (services_.setTimeScalerMode) {
-        services_.setTimeScalerMode(0);
-    }
-    if (services_.setCameraMode) {
-        services_.setCameraMode(savedCameraMode);
-    }
-    if (services_.swapScriptCameraDistance) {
-        services_.swapScriptCameraDistance();
-    }
+    endRevolver();
     gunSetBullets(bullets);
     setAnimState(kPlayerIdle);
 }

@@ -9,7 +9,7 @@ IAlienCutscene::IAlienCutscene(CEnemyManager* managerIn, int groupIn, int slotIn
 }
 
 int IAlienCutscene::hit(int /*damage*/, const Vec3* /*source*/) {
-    return life;
+    return kUnharmed;  // whatever its life: the script alone ends it
 }
 
 void IAlienCutscene::startIdle() {

@@ -23,7 +23,7 @@ TTnt::TTnt(const Vec3& startIn, const Vec3& targetIn, int damageIn, float explos
         marker = services->createMarker(target + Vec3(0.0f, 0.1f, 0.0f));
     }
     if (services != nullptr && services->createEffect) {
-        effect = services->createEffect(missile ? "estela_misil.xml" : "mecha.xml");
+        effect = services->createEffect(missile ? kTrailEffect : kFuseEffect);
     }
     const float t = flightTime;
     launchSpeed = Vec3((target.x - start.x) / t, (target.y - start.y + 0.5f * kGravity * t * t) / t,
@@ -65,6 +65,11 @@ void TTnt::place(float t) {
              start.z + launchSpeed.z * t);
     yaw = yawFromDirection(launchSpeed);
     updateWorldMatrix();
+    if (!missile) {
+        // The stick tumbles about its own Z axis as it flies.
+        world = matrixMultiply(matrixRotationZ(spinDirection == 1 ? -spin : spin), world);
+        position = Vec3(world[3][0], world[3][1], world[3][2]);
+    }
     if (effect == nullptr) {
         return;
     }

@@ -22,6 +22,9 @@ public:
     static constexpr float kDynamiteFlightMax = 3.0f;
     static constexpr float kSpinSpeed = 5.0f;
     static constexpr int kNoMarker = -1;
+    // The effects a thrown stick and a missile carry in flight.
+    static constexpr const char* kFuseEffect = "mecha.xml";
+    static constexpr const char* kTrailEffect = "estela_misil.xml";
 
     TTnt(const Vec3& start, const Vec3& target, int damage, float explosionValue, bool missile,
          int listIndex, CEnemyManager* manager);

@@ -36,9 +36,9 @@ const FloatField kFloats[] = {
     {"bloqueo", "duracion_boss", &TPlayerTuning::blockBossDuration, 1.0f},
     {"caminando", "velocidad", &TPlayerTuning::walkSpeed, 20.0f},
     {"dash", "velocidad", &TPlayerTuning::dashSpeed, 60.0f},
-    {"dash", "tiempo", &TPlayerTuning::dashTime, 30.0f},
+    {"dash", "tiempo", &TPlayerTuning::dashTime, 1.0f},
     {"impacto", "velocidad", &TPlayerTuning::impactSpeed, 60.0f},
-    {"impacto", "tiempo", &TPlayerTuning::impactTime, 30.0f},
+    {"impacto", "tiempo", &TPlayerTuning::impactTime, 0.5f},
 };
 
 const IntField kInts[] = {

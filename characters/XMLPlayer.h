@@ -36,9 +36,11 @@ struct TPlayerTuning {
     float blockBossDuration = 1.0f;   // read, not used
     float walkSpeed = 20.0f;
     float dashSpeed = 60.0f;  // read, not used
-    float dashTime = 30.0f;
+    // Seconds. Without their element the dash and the knock-back last a
+    // second and half a second, not the half minute the old default gave.
+    float dashTime = 1.0f;
     float impactSpeed = 60.0f;  // read, not used
-    float impactTime = 30.0f;
+    float impactTime = 0.5f;
     std::string animationFile;  // "animacion" "file_definicion"; kept, not used
     TStateTable states;         // the 27 states -1 to 25
 };

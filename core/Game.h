@@ -5,7 +5,6 @@
 #include "core/GameTrenHost.h"
 #include "core/Nivel.h"
 #include "core/XMLAudio.h"
-#include "core/standins/RendererStandIns.h"
 #include "render/BoundingSphereTable.h"
 #include "render/DebugScene.h"
 #include "render/EffectCache.h"

@@ -20,6 +20,7 @@ void CGameLogicWorld::savePlayerCheckpoint(int checkpoint) {
     g_player.saveCheckpoint(checkpoint);
 }
 void CGameLogicWorld::restorePlayerForCheckpoint() {
+    g_player.abortCurrentState();
     g_player.noPause = false;
     g_player.life = 100;
     g_player.restoreCheckpointBullets();
@@ -106,11 +107,10 @@ Vec3 CGameLogicWorld::playerPosition() {
     return g_player.position;
 }
 bool CGameLogicWorld::isPlayerBossCameraOn() {
-    // STAND-IN: the player's boss camera comes with the real player.
-    return false;
+    return g_player.bossCameraFar;
 }
-void CGameLogicWorld::switchPlayerBossCamera(bool) {
-    // STAND-IN: see isPlayerBossCameraOn.
+void CGameLogicWorld::switchPlayerBossCamera(bool forceFar) {
+    g_player.switchBossCamera(forceFar);
 }
 CObjeto_colision* CGameLogicWorld::temporaryCollision() {
     return g_scene.temporaryCollision;

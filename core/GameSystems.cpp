@@ -27,7 +27,7 @@ public:
     Vec3 getPlayerPosition() const override { return g_player.position; }
     float getPlayerYaw() const override { return g_player.yaw; }
     bool isPlayerAimingRevolver() const override { return g_player.isAimingRevolver(); }
-    void parkPlayerCameraMode(int mode) override { g_player.setCameraMode(mode); }
+    void parkPlayerCameraMode(int mode) override { g_player.parkCameraMode(mode); }
     void setPlayerCameraMode(int mode) override { g_player.setCameraMode(mode); }
     Vec3 getBossPosition() const override { return g_enemyManager.getBossCameraPosition(); }
     float getBossYaw() const override { return g_enemyManager.getBossCameraYaw(); }
@@ -79,7 +79,9 @@ void connectBoss() {
     boss.hideSign = [](const std::string& name) { g_entityManager.carteles.hideCartel(name); };
     boss.setHudVisible = [](bool visible) { g_entityManager.hud.setVisible(visible); };
     boss.setGameState = [](int state) { g_game.state = state; };
-    boss.callScript = [](const std::string& function) { g_game.logic.callFunction(function); };
+    boss.queueScript = [](const std::string& function, float delay) {
+        g_game.logic.enqueueFunction(delay, function);
+    };
     boss.clearScriptQueue = [] { g_game.logic.clearQueue(); };
     boss.setCameraMode = [](int mode) { g_cameraManager.setMode(mode); };
     boss.cameraShake = [] { g_cameraManager.startShake(); };
@@ -165,6 +167,7 @@ void CGameSystems::loadEntityManager() {
     barrels.collision = &g_game.collisionWorld;
     barrels.playerBody = []() -> CObjeto_colision* { return g_player.getBodyCollision(); };
     barrels.playerDealingDamage = [] { return g_player.isDealingDamage(); };
+    barrels.forgetEntity = [](IEntity* barrel) { g_player.forgetTarget(barrel); };
     g_entityManager.setTimeScaler(&g_timeScaler);
     g_entityManager.addForgetHook([](IEntity* entity) {
         g_cameraManager.forgetEntity(entity);
@@ -177,6 +180,7 @@ void CGameSystems::loadPlayer(const std::string& file) {
     TPlayerServices services;
     services.input = &g_input;
     services.debugText = &g_debugText;
+    services.hud = &g_entityManager.hud;
     services.gameState = [] { return g_game.state; };
     services.cameraYaw = [] { return g_cameraManager.getController().getYaw(); };
     services.playSound = [](const std::string& name, bool restart) {
@@ -185,6 +189,13 @@ void CGameSystems::loadPlayer(const std::string& file) {
     services.cameraShake = [] { g_cameraManager.startShake(); };
     services.spawnEffect = [](const std::string& name, const Vec3& where, float yaw) {
         g_entityManager.effects.spawnEffectYaw(name, where, yaw);
+    };
+    services.createEffect = [](const std::string& name) -> std::unique_ptr<IEntity> {
+        return g_entityManager.effects.createEffect(name);
+    };
+    services.explosionServices = &g_entityManager.explosiones.getServices();
+    services.explosionDefinition = [](const std::string& name) {
+        return g_entityManager.explosiones.getDefinition(name);
     };
     services.setCameraMode = [](int mode) { g_cameraManager.setMode(mode); };
     services.setCameraBone = [](const std::string& bone) { g_cameraManager.setBone(bone); };
@@ -212,7 +223,12 @@ void CGameSystems::loadPlayer(const std::string& file) {
         g_entityManager.effects.spawnEffect(name, position);
     };
     enemies.playSound = [](const std::string& name) { g_game.audio.playSound(name, true); };
-    enemies.forgetEntity = [](IEntity* entity) { g_cameraManager.forgetEntity(entity); };
+    // The boss's weak points are revolver targets that have no body in the
+    // collision world: the player hears of them here.
+    enemies.forgetEntity = [](IEntity* entity) {
+        g_cameraManager.forgetEntity(entity);
+        g_player.forgetTarget(entity);
+    };
     enemies.settleTrackers = [] { g_entityManager.trackers.update(1e-7f); };
     enemies.createEffect = [](const std::string& name) {
         return g_entityManager.effects.createEffect(name);
@@ -354,6 +370,9 @@ void CGameSystems::cancelCutscene() {
     g_game.cutscenes.cancel();
 }
 void CGameSystems::restartPlayer() {
+    // The new level starts clean even when the game is not playing yet and
+    // the player's INIT waits for it.
+    g_player.abortCurrentState();
     g_player.stateInit();
     g_player.stopMovement(false);
 }

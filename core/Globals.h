@@ -17,8 +17,6 @@
 #include "core/LoadingScreen.h"
 #include "core/TimeScaler.h"
 #include "core/Timer.h"
-#include "core/standins/CharactersStandIns.h"
-#include "core/standins/RendererStandIns.h"
 #include "frontend/Creditos.h"
 #include "frontend/MenuManager.h"
 #include "frontend/MenuPause.h"

@@ -1,5 +1,6 @@
 #include "core/Input.h"
 
+#include "core/InputBindings.h"
 #include "platform/IInputSource.h"
 
 #include <cmath>
@@ -12,23 +13,25 @@ constexpr float kOctant3 = 1.1780972f;  // 3 pi/8
 constexpr float kOctant5 = 1.9634954f;  // 5 pi/8
 constexpr float kOctant7 = 2.7488935f;  // 7 pi/8
 
-constexpr int kLeft = 0;
-constexpr int kRight = 1;
-constexpr int kUp = 2;
-constexpr int kDown = 3;
-constexpr int kStickX = 4;
-constexpr int kStickY = 5;
+using input_bindings::kDown;
+using input_bindings::kLeft;
+using input_bindings::kRight;
+using input_bindings::kStickX;
+using input_bindings::kStickY;
+using input_bindings::kUp;
 
 }  // namespace
 
 CInput::CInput() {
-    keyMap_ = {{'A', 0},      {'D', 1},       {'W', 2},      {'S', 3},      {'K', 6},
-               {'J', 7},      {'U', 8},       {kVkSpace, 9}, {'P', 10},     {kVkEscape, 11},
-               {kVkLeft, 12}, {kVkRight, 13}, {kVkUp, 14},   {kVkDown, 15}, {kVkReturn, 16}};
-    buttonMap_ = {{kPadDpadLeft, 0}, {kPadDpadRight, 1}, {kPadDpadUp, 2},
-                  {kPadDpadDown, 3}, {kPadX, 6},         {kPadA, 7},
-                  {kPadY, 8},        {kPadStart, 10},    {kPadB, 17}};
-    analogMap_ = {{0, 9}, {2, kStickX}, {3, kStickY}};
+    for (const input_bindings::Binding& b : input_bindings::kKeys) {
+        keyMap_[b.input] = b.action;
+    }
+    for (const input_bindings::Binding& b : input_bindings::kButtons) {
+        buttonMap_[b.input] = b.action;
+    }
+    for (const input_bindings::Binding& b : input_bindings::kAnalogs) {
+        analogMap_[b.input] = b.action;
+    }
 }
 
 bool CInput::isDown(int action) const {

@@ -10,6 +10,7 @@ class CDebugText;
 class CSpriteRenderer;
 class CTextureManager;
 class TEfecto;
+class TEntityPlayer;
 
 // What the menus ask of the rest of the game: input, sounds and music,
 // signs, the script host, the player, the menu scene's actors and effects,
@@ -63,22 +64,6 @@ public:
     virtual void enableInput() = 0;
 };
 
-// What the HUD and the game-over screen read of the player and ask of it.
-class IHudPlayer {
-public:
-    virtual ~IHudPlayer() = default;
-    virtual float getLife() const = 0;
-    virtual float getMaxLife() const = 0;
-    // The guard's strength; the meter shows it in blocks.
-    virtual float getBlock() const = 0;
-    virtual bool isBlocking() const = 0;
-    virtual int getCheckpoint() const = 0;
-    // Set while a screen is up that the pause menu must not open over.
-    virtual void setNoPause(bool on) = 0;
-    // -1 starts the player over (life restored, combos reloaded).
-    virtual void setAnimState(int state) = 0;
-};
-
 // Everything a 2D element needs, shared by every element of the game. The
 // pointers outlive the elements' use of them.
 struct TFrontendContext {
@@ -87,6 +72,8 @@ struct TFrontendContext {
     CSpriteRenderer* sprites = nullptr;
     CConfig* config = nullptr;
     CDebugText* debugText = nullptr;
-    // Null where no player exists (the menus' tests).
-    IHudPlayer* player = nullptr;
+    // The HUD reads the player's life, ceiling and guard; the game-over
+    // screen restarts him and keeps the pause menu shut over itself. Null
+    // where no player exists (the menus' tests).
+    TEntityPlayer* player = nullptr;
 };

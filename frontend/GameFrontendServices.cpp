@@ -97,27 +97,10 @@ public:
     void enableInput() override { g_input.enable(); }
 };
 
-// STAND-IN: the player object of today keeps only its life and checkpoint;
-// the guard, the life's ceiling and the pause lock come with the real
-// player (its maximum life is 100 until then).
-class CGameHudPlayer : public IHudPlayer {
-public:
-    float getLife() const override { return static_cast<float>(g_player.life); }
-    float getMaxLife() const override { return 100.0f; }
-    float getBlock() const override { return 0.0f; }
-    bool isBlocking() const override { return false; }
-    int getCheckpoint() const override { return g_player.checkpoint; }
-    void setNoPause(bool on) override { noPause = on; }
-    void setAnimState(int state) override { g_player.state = state; }
-
-    bool noPause = false;
-};
-
 }  // namespace
 
 const TFrontendContext& gameFrontendContext() {
     static CGameFrontendServices services;
-    static CGameHudPlayer player;
     static const TFrontendContext context = [] {
         TFrontendContext c;
         c.services = &services;
@@ -125,7 +108,7 @@ const TFrontendContext& gameFrontendContext() {
         c.sprites = &g_renderer.sprites;
         c.config = &g_game.config;
         c.debugText = &g_debugText;
-        c.player = &player;
+        c.player = &g_player;
         return c;
     }();
     return context;

@@ -1,5 +1,6 @@
 #include "frontend/GuiGameover.h"
 
+#include "characters/EntityPlayer.h"
 #include "frontend/GuiHud.h"
 
 namespace {
@@ -38,16 +39,18 @@ void CGuiGameover::layoutHighRes() {
 
 void CGuiGameover::update(float dt) {
     updateFade(dt);
-    IHudPlayer* player = context_ != nullptr ? context_->player : nullptr;
+    TEntityPlayer* player = context_ != nullptr ? context_->player : nullptr;
     if (player == nullptr) {
         return;
     }
     if (fadeState == kHidden) {
-        player->setNoPause(false);
+        player->noPause = false;
         return;
     }
     if (isPressed(kConfirm)) {
-        player->setAnimState(-1);
+        // INIT gives the life and the combos back on the player's next
+        // update; the restore puts him and the level at the checkpoint.
+        player->setAnimState(kPlayerInit);
         if (context_->services != nullptr) {
             context_->services->restoreCheckpoint(player->getCheckpoint());
         }
@@ -55,7 +58,7 @@ void CGuiGameover::update(float dt) {
             hud_->hideGameOver();
         }
     } else {
-        player->setNoPause(true);
+        player->noPause = true;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "frontend/GuiLife.h"
 
+#include "characters/EntityPlayer.h"
 #include "render/SpriteRenderer.h"
 
 #include <cstdio>
@@ -70,7 +71,7 @@ int CGuiLife::blocksFor(float guard) {
 }
 
 void CGuiLife::onPlayerHit() {
-    const IHudPlayer* player = context_ != nullptr ? context_->player : nullptr;
+    const TEntityPlayer* player = context_ != nullptr ? context_->player : nullptr;
     events.push_back(player != nullptr && player->isBlocking() ? kGuardHitFlash : kHitFlash);
 }
 
@@ -102,15 +103,15 @@ void CGuiLife::update(float dt) {
         rewind(guardHitFlash);
     }
 
-    const IHudPlayer* player = context_ != nullptr ? context_->player : nullptr;
+    const TEntityPlayer* player = context_ != nullptr ? context_->player : nullptr;
     if (player != nullptr) {
-        rawLife = player->getLife();
+        rawLife = static_cast<float>(player->life);
         // Once per frame, like the fades: the bar eases by frames, not time.
         smoothedLife = 0.875f * smoothedLife + 0.125f * rawLife;
-        const float maxLife = player->getMaxLife();
+        const float maxLife = static_cast<float>(player->maxLife);
         displayedFraction = maxLife > 0.0f ? smoothedLife / maxLife : 0.0f;
     }
-    const float guard = player != nullptr ? player->getBlock() : 0.0f;
+    const float guard = player != nullptr ? static_cast<float>(player->block) : 0.0f;
     switch (display) {
         case kMeterOpen:
             blocks = blocksFor(guard);

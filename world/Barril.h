@@ -26,6 +26,9 @@ struct TBarrilServices {
     // moment of its current attack has begun.
     std::function<CObjeto_colision*()> playerBody;
     std::function<bool()> playerDealingDamage;
+    // Told about each barrel just before its manager deletes it, so that
+    // nothing (the revolver's aim) keeps it past that point.
+    std::function<void(IEntity*)> forgetEntity;
 };
 
 class CBarril : public TModelRigidAnimStatic {

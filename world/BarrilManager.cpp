@@ -22,6 +22,7 @@ void CBarrilManager::update(float dt) {
     for (std::size_t i = 0; i < barrels_.size();) {
         barrels_[i]->update(dt);
         if (barrels_[i]->state == CBarril::kDone) {
+            forget(barrels_[i].get());
             barrels_.erase(barrels_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -30,7 +31,16 @@ void CBarrilManager::update(float dt) {
 }
 
 void CBarrilManager::clear() {
+    for (const std::unique_ptr<CBarril>& barrel : barrels_) {
+        forget(barrel.get());
+    }
     barrels_.clear();
+}
+
+void CBarrilManager::forget(CBarril* barrel) {
+    if (services_.forgetEntity) {
+        services_.forgetEntity(barrel);
+    }
 }
 
 void CBarrilManager::hitInSphere(const Vec3& centre, float radius, int damage) {

@@ -13,7 +13,12 @@
 class CBarrilManager {
 public:
     CBarrilManager() = default;
-    ~CBarrilManager() { clear(); }
+    // At exit the barrels go without telling anyone: whoever the hook
+    // reaches may be gone already.
+    ~CBarrilManager() {
+        services_.forgetEntity = nullptr;
+        clear();
+    }
     CBarrilManager(const CBarrilManager&) = delete;
     CBarrilManager& operator=(const CBarrilManager&) = delete;
 
@@ -24,7 +29,8 @@ public:
     // variant: an empty name). The barrel is active, lying, and plays its
     // path once from its current key; its poses place it.
     CBarril* create(int variant);
-    // Each barrel in creation order; those done go in the same pass.
+    // Each barrel in creation order; those done go in the same pass. Every
+    // barrel deleted, here or by clear, is first handed to the forget hook.
     void update(float dt);
     void clear();
     // Every lying barrel whose hit box the sphere reaches is hit, as an
@@ -35,6 +41,8 @@ public:
     const std::vector<std::unique_ptr<CBarril>>& getBarrels() const { return barrels_; }
 
 private:
+    void forget(CBarril* barrel);
+
     TBarrilServices services_;
     std::vector<std::unique_ptr<CBarril>> barrels_;
 };

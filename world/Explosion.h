@@ -88,6 +88,12 @@ public:
     // whatever the kind.
     bool start(const TExplosionServices& services, const Vec3& where,
                const TExplosionData& definition, int damageKind, int radius, int damageAmount);
+    // A record a character keeps and steps itself: the show of the
+    // definition (bursts, shake, rumble, post effects) and no damage.
+    void start(const TExplosionServices& services, const Vec3& where,
+               const TExplosionData& definition) {
+        start(services, where, definition, kDamageNone, 0, 0);
+    }
     void update(const TExplosionServices& services, float dt);
 
     // One value of the post curve at t (0..1) with fade fractions a and b.

@@ -19,6 +19,9 @@ struct TEntidadData;
 
 class IEntity3D : public IEntity, public IRenderOwner {
 public:
+    // What a blow that does no harm returns: alive.
+    static constexpr int kUnharmed = 1;
+
     IEntity3D();
     ~IEntity3D() override;
 
@@ -27,9 +30,11 @@ public:
 
     virtual float getSpeed() const { return 0.0f; }
     // source points at the world position the hit came from; what a hit
-    // does and returns is each character's business.
-    virtual int hit(int /*damage*/, const Vec3* /*source*/) { return 0; }
-    virtual int receiveDamage(int /*damage*/) { return 0; }
+    // does is each character's business. Both return the life left, and
+    // 0 or less means the blow killed (the player's melee pays a bullet for
+    // it), so an entity that takes no harm answers 1.
+    virtual int hit(int /*damage*/, const Vec3* /*source*/) { return kUnharmed; }
+    virtual int receiveDamage(int /*damage*/) { return kUnharmed; }
     virtual void debugHook() {}
 
     void setPosition(const Vec3& newPosition);

@@ -9,6 +9,8 @@ CUTSCENE_CAMINO = 0
 
 function cutscene_camino_inicio()
     uiVisible(false)
+    -- Dust runs up the road ahead of the camera.
+    mostrar_play_efecto_etiquetado("polvo_camino")
     activateFixedCamera("7 5 -7", "0 1 12", true, 0)
 end
 
@@ -21,6 +23,7 @@ function cutscene_camino_vuelta()
 end
 
 function cutscene_camino_fin()
+    ocultar_efecto_etiquetado("polvo_camino")
     activateCameraDebug()
     uiVisible(true)
 end

@@ -61,6 +61,13 @@ function preparar_mundo()
     reset_zn()
     reset_zf()
     reset_dcamera()
+    -- The meadow's grass patches, and the arena's smoke and the railway's
+    -- sparks as they stand before their moments.
+    activar_hierba(1, 5)
+    ocultar_efecto_etiquetado("humo_arena_1")
+    ocultar_efecto_etiquetado("humo_arena_2")
+    ocultar_efecto_etiquetado("chispas_via")
+    ocultar_efecto_etiquetado("polvo_camino")
     if contrapicado_tren then
         cambiaContrapicadoTren()
         contrapicado_tren = false
@@ -99,6 +106,8 @@ end
 -- menu's view behind the player (who stands in the gap between the second
 -- cow and the barrel), facing the camera.
 function onFirstEnterVol0_4()
+    -- The meadow's grass, patch 5 in the menu's view.
+    activar_hierba(1, 5)
     instanciarVacaMenu("-5.12 0 -2.73 17", 1, 0)
     instanciarVacaMenu("-3.21 0 -3.32 17", 1, 1)
     instanciarBarrilMenu("0.61 0 -4.48 17")
@@ -111,8 +120,10 @@ end
 
 -- ---- The saucers' raid -------------------------------------------------------
 
--- Box 1: leaving the plaza. Two saucers come down the road for the herd.
+-- Box 1: leaving the plaza. The camera shows the road ahead (P or START
+-- skips it), then two saucers come down the road for the herd.
 function onFirstEnterVol0_1()
+    activarCutscene(CUTSCENE_CAMINO)
     -- The meadow's song from here on, also for a restore of the start.
     poner_musica("pradera")
     nuevoCheckpoint(0)
@@ -130,6 +141,9 @@ end
 
 -- Box 5: the meadow's north edge. The third saucer takes the player.
 function onFirstEnterVol0_5()
+    -- The road's cutscene, if it still plays, ends first: its camera
+    -- would take over the abduction's.
+    detenerCutscene()
     desactivar_input()
     uiVisible(false)
     -- The beam pulls the player to the middle of the road.
@@ -321,6 +335,9 @@ end
 -- last aliens hold the straight below the arena, and the road opens.
 function aliens_recta_final()
     eliminarObjetoColisionTemporal()
+    -- The blast's shock runs up the rails: sparks where the track meets
+    -- the arena's step.
+    mostrar_efecto_etiquetado("chispas_via")
     instanciarAlienPistolero("alien", "aliens", "pistolero", "-8, 39.78, 215, 180", 23, 0)
     instanciarAlienPistolero("alien", "aliens", "pistolero", "8, 42.05, 225, 180", 23, 1)
     instanciarAlienCaidoCielo("alien", "aliens", "caido_cielo", "0, 36.37, 200, 180", 23, 2)
@@ -356,6 +373,12 @@ function onFirstEnterVol0_3()
     desactivar_input()
     uiVisible(false)
     instanciarBoss()
+    -- The arena's fires smoke, and the robot's landing topples the stone
+    -- by the entrance.
+    mostrar_efecto_etiquetado("humo_arena_1")
+    mostrar_efecto_etiquetado("humo_arena_2")
+    resetRigidEscena("menhir_caido", false)
+    playRigidEscena("menhir_caido")
     instanciarVacaBoss("-34 48.87 325 135", 2, 0)
     instanciarVacaBoss("26 48.87 325 225", 2, 1)
     activateFixedCamera("-4.5 52 268", "-4.5 56 285", true, 1.5)
@@ -448,6 +471,8 @@ end
 
 function restoreCheckpoint6()
     preparar_restauracion()
+    -- The stone stands hidden again until the boss comes back.
+    resetRigidEscena("menhir_caido", true)
     resetearTrigger(3)
     fulminarTodosVacas()
     mover_player(-4.5, 48.87, 258, 0, true)

@@ -3,11 +3,14 @@
 // menu-cow selection and the parameter files.
 
 #include "characters/ActorManager.h"
+#include "core/Log.h"
 #include "tests/characters/ActorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -134,6 +137,69 @@ TEST_F(ActorManagerTest, KillAllUfosLeavesNoGroupsAndGrowthStartsOver) {
     EXPECT_EQ(manager.ufoGroupCount(), 3u);
     EXPECT_EQ(manager.ufoSlotCount(0), 0u);
     EXPECT_TRUE(manager.hasUfo(2, 0));
+}
+
+// A script's -1 reaches the manager as 4294967295: growing the lists to
+// it would ask for billions of slots. Numbers up to 1023 are taken.
+TEST_F(ActorManagerTest, HugeGroupOrIndexIsRefusedWithAWarning) {
+    constexpr unsigned kHuge = 4294967295u;
+    struct Row {
+        const char* fault;
+        const char* operation;
+        std::function<void(CActorManager&, unsigned group, unsigned index)> create;
+    };
+    const Row rows[] = {
+        {"herd cow", "createCows",
+         [](CActorManager& m, unsigned g, unsigned i) { m.createCows(Vec3(0.0f), 0.0f, g, i, {}); }},
+        {"boss cow", "createBossCows",
+         [](CActorManager& m, unsigned g, unsigned i) { m.createBossCows(Vec3(0.0f), 0.0f, g, i); }},
+        {"menu cow", "createMenuCows",
+         [](CActorManager& m, unsigned g, unsigned i) { m.createMenuCows(Vec3(0.0f), 0.0f, g, i); }},
+        {"saucer", "createUfos",
+         [](CActorManager& m, unsigned g, unsigned i) {
+             m.createUfos(Vec3(0.0f), 0.0f, 5.0f, g, i, -1, -1, {}, false, false);
+         }},
+        {"saucer with its own cow", "createUfosWithDisplacement",
+         [](CActorManager& m, unsigned g, unsigned i) {
+             m.createUfosWithDisplacement(Vec3(0.0f), 0.0f, 5.0f, g, i, -1, -1, false);
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        CActorManager m;
+        m.setServices(recordingActorServices(record));
+        for (const auto& [group, index] : {std::pair<unsigned, unsigned>{kHuge, 0},
+                                           {0, kHuge},
+                                           {1024, 0},
+                                           {0, 1024}}) {
+            CLogCapture log;
+            r.create(m, group, index);
+            EXPECT_EQ(m.cowGroupCount() + m.ufoGroupCount(), 0u) << group << " " << index;
+            EXPECT_TRUE(log.contains(r.operation, LogLevel::Warning));
+        }
+        CLogCapture log;
+        r.create(m, 1023, 1023);
+        EXPECT_EQ(m.cowGroupCount() + m.ufoGroupCount(), 1024u) << "the largest numbers are taken";
+        EXPECT_EQ(log.count(LogLevel::Warning), 0);
+    }
+}
+
+// A saucer told to abduct a cow of a group that was never made flies with
+// no cow, and the script's mistake is reported.
+TEST_F(ActorManagerTest, SaucerForACowGroupThatDoesNotExistIsReported) {
+    manager.createCows(Vec3(0.0f), 0.0f, 0, 0, {});
+    {
+        CLogCapture log;
+        manager.createUfos(Vec3(0.0f, 6.0f, 0.0f), 0.0f, 6.0f, 0, 0, 3, 0, {}, false, false);
+        EXPECT_TRUE(manager.hasUfo(0, 0));
+        EXPECT_TRUE(log.contains("cow group 3", LogLevel::Warning));
+    }
+    {
+        CLogCapture log;
+        manager.createUfos(Vec3(0.0f, 6.0f, 0.0f), 0.0f, 6.0f, 0, 1, 0, 0, {}, false, false);
+        manager.createUfos(Vec3(0.0f, 6.0f, 0.0f), 0.0f, 6.0f, 0, 2, -1, -1, {}, false, false);
+        EXPECT_EQ(log.count(LogLevel::Warning), 0) << "a cow that exists, or none asked for";
+    }
 }
 
 TEST_F(ActorManagerTest, KillAllLeavesTheBarrelAndTheSelection) {

@@ -132,7 +132,7 @@ TEST(AlienGagTrenTest, HitsAndResetLeaveTheScriptInCharge) {
     play(f, {{Cue::Frames, 1}, {Cue::Run}, {Cue::Frames, 3}});
     const int life = gag->life;
     const Vec3 from = gag->position + Vec3(0.0f, 0.0f, 1.0f);
-    EXPECT_EQ(gag->hit(1000, &from), life);
+    EXPECT_EQ(gag->hit(1000, &from), 1) << "not killed, whatever the blow";
     EXPECT_EQ(gag->life, life);
     f.manager.update(0.1f);
     EXPECT_EQ(gag->state, kGagRunningAway);

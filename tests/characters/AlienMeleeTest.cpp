@@ -10,9 +10,12 @@
 #include "core/MathHelpers.h"
 #include "tests/characters/EnemyFixture.h"
 #include "world/CollisionWorld.h"
+#include "world/Objeto_colision_LOD.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -276,6 +279,104 @@ TEST(AlienMeleeTest, WaveAlienWalksItsEntryPathThenHunts) {
     ASSERT_TRUE(runUntil(f, 0, 0, kMeleeAlarm, 600));
     EXPECT_EQ(alien->waypointIndex, 2) << "both points walked before the alarm";
     EXPECT_LT(manhattanDistanceXZ(alien->position, path[1]), 0.35f);
+}
+
+// The chase around scenery. A wall 12 wide stands across z = 10; the
+// level's path points lead around its west end and back east:
+// 0 (-8, 0, 5), 1 (-8, 0, 15), 2 (0, 0, 18), 3 (8, 0, 30).
+TEST(AlienMeleeTest, ChaseAroundAWallFollowsThePathPointsOneByOne) {
+    struct Row {
+        const char* fault;
+        Vec3 from;
+        bool following;  // already on the path
+        int pathIndex;
+        Vec3 target;
+        bool followingAfter;
+        int pathIndexAfter;  // checked when following after
+        Vec3 headsFor;
+    };
+    const std::vector<Vec3> points = {Vec3(-8.0f, 0.0f, 5.0f), Vec3(-8.0f, 0.0f, 15.0f),
+                                      Vec3(0.0f, 0.0f, 18.0f), Vec3(8.0f, 0.0f, 30.0f)};
+    const Row rows[] = {
+        {"a clear line does not go straight for the target and leave the path",
+         Vec3(0.0f, 0.0f, 0.0f), true, 1, Vec3(3.0f, 0.0f, 6.0f), false, -1,
+         Vec3(3.0f, 0.0f, 6.0f)},
+        {"a blocked line does not join the path at the point nearest the alien",
+         Vec3(0.0f, 0.0f, 0.0f), false, -1, Vec3(0.0f, 0.0f, 20.0f), true, 0, points[0]},
+        {"on its way to a point the alien does not keep heading for it",
+         Vec3(-2.0f, 0.0f, 0.0f), true, 0, Vec3(0.0f, 0.0f, 20.0f), true, 0, points[0]},
+        {"at a point short of the target's nearest one it does not step on", points[0], true, 0,
+         Vec3(0.0f, 0.0f, 20.0f), true, 1, points[1]},
+        {"at a point past the target's nearest one it does not step back", points[3], true, 3,
+         Vec3(0.0f, 0.0f, 0.0f), true, 2, points[2]},
+        {"at the target's nearest point it does not stay (ping-pong)", points[2], true, 2,
+         Vec3(0.0f, 0.0f, 8.0f), true, 2, points[2]},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        CCollisionWorld world;  // outlives the fixture's characters
+        auto wall = std::make_unique<CObjeto_colision_LOD>(kTagScenery, CObjeto_colision_LOD::kBox);
+        wall->makeBox(12.0f, 4.0f, 1.0f);
+        wall->setPosition(0.0f, 0.0f, 10.0f);
+        world.addScenery(wall.get());
+        world.setWaypoints(points);
+        EnemyFixture f;
+        TEnemyServices services = f.manager.services();
+        services.collisionWorld = &world;
+        f.manager.setServices(services);
+        // Facing west, so every heading above asks for a turn.
+        CAlienMelee* alien = f.melee(0, 0, r.from, -kHalfPi);
+        ASSERT_NE(alien, nullptr);
+        alien->followingPath = r.following;
+        alien->pathIndex = r.pathIndex;
+        alien->scaledDt = kDt;
+        const float before = std::fabs(angleDifference(alien->yaw, yawFromDirection(r.headsFor - r.from)));
+        alien->moveToward(r.target, true);
+        EXPECT_EQ(alien->followingPath, r.followingAfter);
+        if (r.followingAfter) {
+            EXPECT_EQ(alien->pathIndex, r.pathIndexAfter);
+        }
+        EXPECT_FLOAT_EQ(alien->forwardRequest, alien->params.speed);
+        if (manhattanDistanceXZ(r.from, r.headsFor) > 0.0f) {
+            const float after =
+                std::fabs(angleDifference(alien->yaw, yawFromDirection(r.headsFor - r.from)));
+            EXPECT_LT(after, before) << "turns toward where it heads";
+        }
+        f.manager.destroyAll();
+        world.removeScenery(wall.get());
+    }
+}
+
+// Chasing a player behind the wall from the point nearest him, the alien
+// keeps to that point instead of walking off to the next and back again.
+TEST(AlienMeleeTest, ChaseBlockedAtTheNearestPointDoesNotShuttleBetweenPoints) {
+    CCollisionWorld world;
+    auto wall = std::make_unique<CObjeto_colision_LOD>(kTagScenery, CObjeto_colision_LOD::kBox);
+    wall->makeBox(12.0f, 4.0f, 1.0f);
+    wall->setPosition(0.0f, 0.0f, 10.0f);
+    world.addScenery(wall.get());
+    world.setWaypoints({Vec3(-8.0f, 0.0f, 5.0f), Vec3(-8.0f, 0.0f, 15.0f),
+                        Vec3(0.0f, 0.0f, 18.0f), Vec3(8.0f, 0.0f, 30.0f)});
+    EnemyFixture f;
+    TEnemyServices services = f.manager.services();
+    services.collisionWorld = &world;
+    f.manager.setServices(services);
+    CAlienMelee* alien = f.melee(0, 0, Vec3(0.0f, 0.0f, 18.0f), kPi);
+    ASSERT_NE(alien, nullptr);
+    std::vector<int> indices;
+    for (int i = 0; i < 300; ++i) {
+        alien->scaledDt = kDt;
+        alien->moveToward(Vec3(0.0f, 0.0f, 8.0f), true);
+        alien->applyMovement(kDt);
+        if (indices.empty() || indices.back() != alien->pathIndex) {
+            indices.push_back(alien->pathIndex);
+        }
+    }
+    EXPECT_EQ(indices, std::vector<int>{2});
+    EXPECT_LT(manhattanDistanceXZ(alien->position, Vec3(0.0f, 0.0f, 18.0f)), 8.0f)
+        << "it stays by its point";
+    f.manager.destroyAll();
+    world.removeScenery(wall.get());
 }
 
 TEST(AlienMeleeTest, GunmanFiresAShotThatReachesThePlayer) {

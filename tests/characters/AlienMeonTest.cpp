@@ -105,8 +105,9 @@ TEST(AlienMeonTest, HitsChangeNothing) {
     const int life = meon->life;
     for (int damage : {1, life, 1000}) {
         const Vec3 from = meon->position + Vec3(0.0f, 0.0f, 1.0f);
-        EXPECT_EQ(meon->hit(damage, &from), life);
-        EXPECT_EQ(meon->hit(damage, nullptr), life);
+        EXPECT_EQ(meon->hit(damage, &from), 1) << "not killed, whatever the blow";
+        EXPECT_EQ(meon->hit(damage, nullptr), 1);
+        EXPECT_EQ(meon->life, life);
     }
     f.manager.update(0.1f);
     EXPECT_EQ(meon->state, kMeonIdleA);

@@ -293,6 +293,22 @@ protected:
     ManagerTrenHost riders_{enemies_.manager};
 };
 
+// The manager makes a rider hidden; the train shows it when it starts.
+TEST_F(TrainRidersTest, RidersAreShownByTheTrainNotByTheirSpawn) {
+    CAlienTnt* alone = enemies_.manager.spawnAlienTnt("", "", CTren::kAlienGroup, 5);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_FALSE(alone->active) << "shown at the origin before any train carries it";
+    EXPECT_EQ(alone->position, Vec3(0.0f));
+    enemies_.manager.destroyAlien(CTren::kAlienGroup, 5);
+
+    train_.instantiate();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(rider(i), nullptr);
+        EXPECT_TRUE(rider(i)->active);
+    }
+}
+
 TEST_F(TrainRidersTest, RidersThrowOnlyOnceTheScriptGivesLeaveAfterTheStop) {
     train_.instantiate();
     ASSERT_NE(rider(2), nullptr);

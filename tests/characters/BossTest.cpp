@@ -8,12 +8,17 @@
 #include "core/MathHelpers.h"
 #include "tests/characters/EnemyFixture.h"
 #include "world/CollisionWorld.h"
+#include "world/Entity.h"
+#include "world/Tracker.h"
+#include "world/TrackerManager.h"
+#include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,7 +61,9 @@ struct BossFixture {
             add("gameState " + std::to_string(state));
             gameState = state;
         };
-        s.callScript = [this](const std::string& name) { add("script " + name); };
+        s.queueScript = [this](const std::string& name, float delay) {
+            add("queue " + name + " " + std::to_string(delay));
+        };
         s.clearScriptQueue = [this] { add("script.clearQueue"); };
         s.setCameraMode = [this](int mode) { add("camera " + std::to_string(mode)); };
         s.disableInput = [this] { add("input.disable"); };
@@ -211,7 +218,11 @@ TEST(BossTest, IntroFreezesThePoseUnderTheBossSignAndThenGivesThePlayerItsRange)
     EXPECT_NEAR(f.firstCall("sign.show boss") - start, 50.0f / 60.0f, 0.05f)
         << "the show-off moment counts sixtieths";
     EXPECT_NEAR(f.firstCall("sign.hide boss") - start, 110.0f / 30.0f, 0.05f);
-    EXPECT_TRUE(f.called("sound wahwahwah"));
+    // One show-off: once the pose thaws it must not freeze and flash again
+    // every frame until the intro ends.
+    EXPECT_EQ(f.count("sound wahwahwah"), 1);
+    EXPECT_EQ(f.count("sign.show boss"), 1);
+    EXPECT_EQ(f.count("sign.hide boss"), 1);
     EXPECT_TRUE(f.boss->animate);
     EXPECT_EQ(f.boss->state, kBossIdle);
     EXPECT_FLOAT_EQ(f.boss->idleDuration, 180.0f);
@@ -357,6 +368,172 @@ TEST(BossTest, BlowsHurtOnlyTheFallenOrStuckBoss) {
     EXPECT_EQ(f.boss->state, kBossJammed);
 }
 
+// Hits while fallen carry the fallen time over: whatever the hits, the boss
+// gets up once "duracion_idle_caida" (3 s) of fallen time, reactions
+// included, has passed since it landed.
+TEST(BossTest, HitsWhileFallenNeitherShortenNorLengthenTheFall) {
+    struct Row {
+        const char* fault;
+        std::vector<float> hitsAt;  // seconds since it landed
+        float upAt;
+    };
+    const Row rows[] = {
+        {"no hit", {}, 3.0f},
+        {"one hit", {1.0f}, 3.0f},
+        {"a second hit counted the time before the first twice", {0.5f, 1.5f}, 3.0f},
+        {"three hits counted earlier time again and again", {0.3f, 1.2f, 2.0f}, 3.0f},
+        {"a reaction that runs past the fall time ends it at once", {2.8f}, 2.8f + 20.0f / 30.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        BossFixture f;
+        f.frame();
+        f.enter(kBossFallen);
+        f.boss->vulnerable = true;
+        farAttack(f);
+        const float landed = f.clock;
+        std::size_t next = 0;
+        while (f.boss->state != kBossGettingUp && f.clock - landed < 6.0f) {
+            if (next < r.hitsAt.size() && f.clock - landed >= r.hitsAt[next] - 1e-4f) {
+                ASSERT_EQ(f.boss->state, kBossFallen) << "hit " << next;
+                f.boss->hit(5, nullptr);
+                ++next;
+            }
+            f.frame();
+        }
+        EXPECT_EQ(next, r.hitsAt.size());
+        EXPECT_EQ(f.boss->state, kBossGettingUp);
+        EXPECT_NEAR(f.clock - landed, r.upAt, 0.07f);
+    }
+}
+
+// The beam model rides on the boss's tracker: it is lit while the laser
+// fires and must be dark whenever the boss leaves the laser state.
+TEST(BossTest, LeavingTheLaserStateTurnsTheBeamOff) {
+    struct Row {
+        const char* fault;
+        float shotEndFrames;  // "fin_disparo"
+        float firstStep;      // the first frame time in the state
+        float laterSteps;     // the frame time after it
+    };
+    const Row rows[] = {
+        {"the game's timings", 58.0f, kDt, kDt},
+        {"a shot window that runs to the end of the state", 200.0f, kDt, kDt},
+        {"one long frame past the window and the state", 58.0f, 0.9f, 2.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        CTrackerManager trackers;
+        TWorldServices services;
+        services.trackers = &trackers;
+        TScopedWorldServices scope(services);
+        BossFixture f;
+        auto item = std::make_unique<TEntity>();
+        TEntity* beam = item.get();
+        f.boss->meshTrackers.push_back(trackers.addTracker(
+            std::make_unique<TTrackerMesh>(f.boss, std::move(item), Matrix(1.0f))));
+        f.frame();
+        EXPECT_FALSE(beam->active) << "dark before any shot";
+        f.enter(kBossLaser);
+        farAttack(f);
+        f.boss->tuning.laserShotEnd = r.shotEndFrames;
+        bool lit = false;
+        float step = r.firstStep;
+        for (int i = 0; i < 300 && f.boss->state == kBossLaser; ++i) {
+            f.enemies.manager.update(step);
+            step = r.laterSteps;
+            lit = lit || beam->active;
+        }
+        EXPECT_TRUE(lit) << "the beam never lit";
+        EXPECT_EQ(f.boss->state, kBossJumpBack);
+        EXPECT_FALSE(beam->active) << "the beam stays lit through the jump back";
+        f.enemies.manager.destroyAll();  // before the trackers go
+    }
+}
+
+// The arena around the stage centre (-4.5, 48.87, 300): 15 units on the +z
+// side ("limite_alejar"), 10.7 on the other ("limite_acercar"); one step is
+// "speed_fw" (7.757) whichever the direction. The boss faces -z (yaw pi).
+TEST(BossTest, ArenaCheckFreesTheStepsThatStayInsideTheLimits) {
+    struct Row {
+        const char* fault;
+        Vec3 offset;  // from the centre
+        float yaw;
+        float walked;  // seconds into a 1 s walk; < 0: the full step
+        int room;
+    };
+    const Row rows[] = {
+        {"at the centre both steps stay inside", Vec3(0.0f), kPi, -1.0f, 0},
+        {"near the -z edge the step ahead leaves", Vec3(0.0f, 0.0f, -5.0f), kPi, -1.0f, 2},
+        {"near the +z edge the step back leaves (the far limit)", Vec3(0.0f, 0.0f, 10.0f), kPi,
+         -1.0f, 1},
+        {"turned about, the same place frees the other step", Vec3(0.0f, 0.0f, 10.0f), 0.0f,
+         -1.0f, 2},
+        {"far to the side neither step stays inside", Vec3(20.0f, 0.0f, 0.0f), kPi, -1.0f, -1},
+        {"half-way through a walk only the rest of the step counts", Vec3(0.0f, 0.0f, -5.0f), kPi,
+         0.5f, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        BossFixture f;
+        f.boss->position = Vec3(-4.5f, 48.87f, 300.0f) + r.offset;
+        f.boss->yaw = r.yaw;
+        f.boss->stateTime = r.walked < 0.0f ? 0.0f : r.walked;
+        EXPECT_EQ(f.boss->checkArena(r.walked >= 0.0f), r.room);
+    }
+}
+
+// The walk states by the room the arena leaves: the choice of a walk, the
+// stop at an edge, the taunt when the boss is boxed in.
+TEST(BossTest, WalksGoWhereTheArenaLeavesRoom) {
+    struct Row {
+        const char* fault;
+        int from;
+        Vec3 offset;  // from the centre
+        int to;
+        int speedSign;  // of the boss's speed after the frame; 0: not checked
+    };
+    const Row rows[] = {
+        {"room only ahead does not choose the forward walk", kBossChooseWalk,
+         Vec3(0.0f, 0.0f, 10.0f), kBossWalkForward, 0},
+        {"room only behind does not choose the backward walk", kBossChooseWalk,
+         Vec3(0.0f, 0.0f, -5.0f), kBossWalkBackward, 0},
+        {"no room at all does not taunt", kBossChooseWalk, Vec3(20.0f, 0.0f, 0.0f), kBossTaunt, 0},
+        {"the forward walk does not step ahead", kBossWalkForward, Vec3(0.0f), kBossWalkForward,
+         1},
+        {"the backward walk does not step back", kBossWalkBackward, Vec3(0.0f), kBossWalkBackward,
+         -1},
+        {"the forward walk does not stop at the edge ahead", kBossWalkForward,
+         Vec3(0.0f, 0.0f, -5.0f), kBossIdle, 0},
+        {"the backward walk does not stop at the edge behind", kBossWalkBackward,
+         Vec3(0.0f, 0.0f, 10.0f), kBossIdle, 0},
+        {"a walk boxed in does not taunt", kBossWalkForward, Vec3(20.0f, 0.0f, 0.0f), kBossTaunt,
+         0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        BossFixture f;
+        f.frame();
+        f.boss->position = Vec3(-4.5f, 48.87f, 300.0f) + r.offset;
+        f.boss->yaw = kPi;
+        f.boss->updateWorldMatrix();
+        // On the boss's axis, ahead of it: no turn to make.
+        f.enemies.movePlayer(f.boss->position + Vec3(0.0f, 0.0f, -30.0f));
+        f.enter(r.from);
+        farAttack(f);
+        f.boss->idleDuration = 5.0f;
+        f.frame();
+        EXPECT_EQ(f.boss->state, r.to);
+        if (r.to == kBossIdle) {
+            EXPECT_FLOAT_EQ(f.boss->idleDuration, f.boss->tuning.idleLong) << "a long idle";
+            EXPECT_NEAR(f.boss->stateTime, 0.0f, kDt);
+        }
+        if (r.speedSign != 0) {
+            EXPECT_GT(f.boss->speed * static_cast<float>(r.speedSign), 0.0f);
+        }
+    }
+}
+
 struct BeamFixture : BossFixture {
     BeamFixture() {
         frame();
@@ -488,12 +665,13 @@ TEST(BossTest, HintRepeatsUntilTheFirstWeakPointHit) {
     f.boss->tuning.rotateDuration = 1e6f;
     farAttack(f);
     f.run(3.5f);
-    EXPECT_EQ(f.count("script tutorial_boss"), 3);
+    // Queued with no delay, never called inside the boss's own update.
+    EXPECT_EQ(f.count("queue tutorial_boss 0.000000"), 3);
     f.boss->weakPoints[0]->hit(1, nullptr);
     f.frame();
     f.enter(kBossIdle);
     f.run(3.0f);
-    EXPECT_EQ(f.count("script tutorial_boss"), 3) << "found once, never hinted again";
+    EXPECT_EQ(f.count("queue tutorial_boss 0.000000"), 3) << "found once, never hinted again";
 }
 
 TEST(BossTest, DestroyAllRemovesTheBossAndItsObstacles) {
@@ -511,7 +689,7 @@ TEST(BossTest, DestroyAllRemovesTheBossAndItsObstacles) {
 TEST(BossTest, ScriptThatDeletesTheBossFromItsHintIsCarriedOutAfterItsUpdate) {
     BossFixture f;
     TBossServices s = f.recording();
-    s.callScript = [&f](const std::string&) { f.enemies.manager.destroyAll(); };
+    s.queueScript = [&f](const std::string&, float) { f.enemies.manager.destroyAll(); };
     f.boss->setServices(s);
     f.frame();
     f.enter(kBossRotate);

@@ -4,6 +4,7 @@
 
 #include "core/MathHelpers.h"
 #include "tests/characters/PlayerFixture.h"
+#include "world/BarrilManager.h"
 
 namespace {
 
@@ -260,3 +261,51 @@ TEST_F(EntityPlayerRevolverTest, AShotLeftOverFromAnAimEndedWithAFullCylinderIsN
 }
 
 }  // namespace
+
+// A barrel in the aim explodes and is deleted by its manager while the player
+// still aims: the aim, its pending shot and the pose must never reach it
+// again (the sanitized build catches any read of it).
+TEST_F(EntityPlayerRevolverTest, ABarrelDeletedMidAimLeavesTheAimWithoutATrace) {
+    setCrosshair(5.0f, 0.0f);
+    CBarrilManager barrels;
+    TBarrilServices hooks;
+    hooks.forgetEntity = [this](IEntity* barrel) { player.forgetTarget(barrel); };
+    barrels.setServices(hooks);
+    CBarril* barrel = barrels.create(-1);
+    barrel->setTransform(matrixTranslation(Vec3(2.0f, 0.0f, 10.0f)));
+    RevolverTarget& alien = addTarget({0, 0, 12});
+    TPlayerServices s = player.getServices();
+    s.collectTargets = [&] {
+        std::vector<IObject3D*> out = {&alien};
+        for (const auto& b : barrels.getBarrels()) {
+            out.push_back(b.get());
+        }
+        return out;
+    };
+    player.setServices(s);
+    player.bullets = 6;
+    frame({kPlayerRevolver});
+    ASSERT_TRUE(runUntil(kPlayerRevolverAim, 120));
+    ASSERT_EQ(player.targets.size(), 2u);
+    ASSERT_EQ(player.currentTargetEntity(), barrel) << "the barrel stands further left";
+    frame({kPlayerGuard});  // a shot marked on the barrel
+    frame({});
+    ASSERT_EQ(player.shotList.size(), 1u);
+
+    barrel->hit(0, nullptr);
+    barrels.update(0.3f);  // its linger is over: deleted
+    ASSERT_TRUE(barrels.getBarrels().empty());
+    EXPECT_EQ(player.targets, std::vector<IObject3D*>{&alien});
+    EXPECT_EQ(player.currentTargetEntity(), &alien) << "the aim moves on to the one left";
+    EXPECT_EQ(player.shotList[0].target, nullptr);
+
+    frame({});  // the current target pulses
+    frame({kPlayerGuard});
+    frame({kPlayerRight});
+    frame({kPlayerLeft});
+    frame({kPlayerRevolver});
+    ASSERT_TRUE(runUntil(kPlayerIdle));
+    EXPECT_EQ(alien.damages, std::vector<int>{70}) << "the shot marked after is still dealt";
+    EXPECT_EQ(count("gun fire"), 2) << "the barrel's shot is fired at nothing";
+    EXPECT_EQ(count("explosion impacto_revolver"), 1);
+}

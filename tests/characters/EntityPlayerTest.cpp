@@ -4,17 +4,23 @@
 // real input mapping; the collision world is the real one.
 
 #include "characters/EntityPlayer.h"
+#include "characters/AlienTnt.h"
 #include "characters/IIAAlien.h"
 #include "core/DebugText.h"
 #include "core/Input.h"
 #include "core/MathHelpers.h"
 #include "platform/RecordingInputSource.h"
+#include "tests/characters/ActorFixture.h"
+#include "tests/characters/EnemyFixture.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
+#include "world/TrackerManager.h"
+#include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +46,7 @@ const char* const kCombos = R"(<combos>
 // untouchable until it recovers.
 class Target : public IPersonaje {
 public:
-    Target() : IPersonaje(false, true, 0.0f) {}
+    Target() : IPersonaje(false, true, 0.0f) { life = 100; }
     int hit(int damage, const Vec3* source) override {
         damages.push_back(damage);
         sources.push_back(source != nullptr ? *source : Vec3(-999.0f));
@@ -53,9 +59,28 @@ public:
     std::vector<Vec3> sources;
 };
 
+// An effect the player owns, noting when it shows and where it stands.
+class WatchedEffect : public IEntity {
+public:
+    void update(float) override { updatesShown += active ? 1 : 0; }
+    void deactivate() override { active = false; }
+    void activate() override {
+        active = true;
+        ++activations;
+    }
+    void addRenderParams(const std::vector<IShaderParam*>&) override {}
+    void clearRenderParams() override {}
+    void initFromCatalogue(const std::string&, const std::string&) override {}
+    int updatesShown = 0;
+    int activations = 0;
+};
+
 class EntityPlayerTest : public ::testing::Test {
 protected:
     EntityPlayerTest() {
+        TWorldServices shared;
+        shared.trackers = &trackers;
+        scope = std::make_unique<TScopedWorldServices>(shared);
         input.setSource(&source);
         XMLPlayer loader;
         loaded = loader.load("./data/xml/player.xml");
@@ -89,6 +114,20 @@ protected:
         player.update(dt);
     }
 
+    // The player carries a weapon whose box (a cube of the given size)
+    // stands at a point: the model here has no bones, so the box stays put.
+    CObjeto_colision_LOD* giveWeapon(const Vec3& at, float size) {
+        auto box = std::make_unique<CObjeto_colision_LOD>(kTagHitVolume);
+        box->makeBox(size, size, size);
+        box->setPosition(at.x, at.y, at.z);
+        CObjeto_colision_LOD* raw = box.get();
+        world.addBoneCollision(raw);
+        player.meshTrackers.push_back(
+            trackers.addTracker(std::make_unique<TTrackerBoneEntityColision>(
+                &player, nullptr, Matrix(1.0f), "espada", Matrix(1.0f), std::move(box), &world)));
+        return raw;
+    }
+
     bool shows(const std::string& line) const {
         for (int i = 0; i < debug.getTopCount(); ++i) {
             if (debug.getTopLine(i).text == line) {
@@ -99,6 +138,8 @@ protected:
     }
 
     CCollisionWorld world;
+    CTrackerManager trackers;
+    std::unique_ptr<TScopedWorldServices> scope;
     CRecordingInputSource source;
     CInput input;
     CDebugText debug;
@@ -334,9 +375,14 @@ TEST_F(EntityPlayerTest, SpecialMovesFireOncePayAtTheBlendOutAndHoldTheCamera) {
         int blastFrame;  // frames into the move
         bool line;       // the long box strikes (else the area)
         int bulletsAfter;
+        std::vector<std::string> explosions;  // started through the manager
+        bool ownBlast;                        // the player's own record runs "estampida"
+        int glowFrames;                       // frames the sword's glow shows and steps
     };
+    // The hoof-falls come every 0.25 s through the charge (frames 18 to 50
+    // at 1/32 s); the glow shows from 1/6 s until 47/30 s.
     const Row rows[] = {
-        {"area", 6, 3, "area", "area", {"vacas_area.xml"}, 64, false, 1},
+        {"area", 6, 3, "area", "area", {"vacas_area.xml"}, 64, false, 1, {"area"}, false, 0},
         {"fatality",
          7,
          4,
@@ -345,8 +391,13 @@ TEST_F(EntityPlayerTest, SpecialMovesFireOncePayAtTheBlendOutAndHoldTheCamera) {
          {"humo_suelo.xml", "humo_suelo.xml", "estampida.xml"},
          93,
          true,
-         0},
+         0,
+         {"salto_estampida", "salto_estampida", "salto_estampida", "salto_estampida"},
+         true,
+         46},
     };
+    player.stampedeFreqMin = 0.25f;
+    player.stampedeFreqMax = 0.25f;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);
         std::vector<std::string> sounds;
@@ -363,7 +414,30 @@ TEST_F(EntityPlayerTest, SpecialMovesFireOncePayAtTheBlendOutAndHoldTheCamera) {
             effects.push_back(name);
             lastEffect = where;
         };
+        std::vector<std::string> explosions;
+        std::vector<Vec3> explosionPlaces;
+        services.spawnExplosion = [&](const std::string& name, const Vec3& where) {
+            explosions.push_back(name);
+            explosionPlaces.push_back(where);
+        };
+        TExplosionServices blastWorld;
+        std::vector<std::string> definitions;
+        services.explosionServices = &blastWorld;
+        services.explosionDefinition = [&](const std::string& name) {
+            definitions.push_back(name);
+            TExplosionData d;
+            d.lifeMin = d.lifeMax = 0.5f;
+            return d;
+        };
+        WatchedEffect* glow = nullptr;
+        services.createEffect = [&glow](const std::string& name) -> std::unique_ptr<IEntity> {
+            EXPECT_EQ(name, "fatality.xml");
+            auto made = std::make_unique<WatchedEffect>();
+            glow = made.get();
+            return made;
+        };
         player.setServices(services);
+        player.fatalityEffect = services.createEffect("fatality.xml");
         player.setComboDocument(specials);
         player.loadCombos();
         player.setAnimState(kPlayerIdle);
@@ -392,6 +466,18 @@ TEST_F(EntityPlayerTest, SpecialMovesFireOncePayAtTheBlendOutAndHoldTheCamera) {
         }
         EXPECT_EQ(blasts, 1);
         EXPECT_EQ(firstBlast, r.blastFrame);
+        EXPECT_EQ(explosions, r.explosions);
+        for (const Vec3& at : explosionPlaces) {
+            const float reach = distanceXZ(at, player.position);
+            EXPECT_LE(reach, r.ownBlast ? 2.5f + 1e-3f : 1e-4f) << "started away from the player";
+        }
+        EXPECT_EQ(definitions,
+                  r.ownBlast ? std::vector<std::string>{"estampida"} : std::vector<std::string>{});
+        EXPECT_EQ(player.stampedeExplosionLive, r.ownBlast) << "the blast outlives the move";
+        ASSERT_NE(glow, nullptr);
+        EXPECT_EQ(glow->updatesShown, r.glowFrames);
+        EXPECT_EQ(glow->activations, r.glowFrames > 0 ? 1 : 0);
+        EXPECT_FALSE(glow->active) << "the glow stays up after the charge";
         EXPECT_TRUE(struck);
         EXPECT_EQ(player.state, kPlayerIdle);
         EXPECT_FALSE(player.invulnerable);
@@ -425,6 +511,8 @@ TEST_F(EntityPlayerTest, DamageWindowStrikesATargetInReach) {
         {"out of reach nothing is struck", 6.0f, true, 50, 0, 0},
         {"a kill earns one bullet", 1.0f, true, 0, 1, 1},
     };
+    // The sword's box a unit ahead of the player, at chest height.
+    giveWeapon(Vec3(0.0f, 1.0f, -1.0f), 2.0f);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);
         player.setAnimState(kPlayerIdle);
@@ -459,8 +547,88 @@ TEST_F(EntityPlayerTest, DamageWindowStrikesATargetInReach) {
     }
 }
 
+// The combos strike with the box the carried sword brings, wherever its
+// bone holds it; with no sword nothing is struck.
+TEST_F(EntityPlayerTest, TheWeaponStrikesWithTheCarriedItemsBox) {
+    struct Row {
+        const char* fault;
+        bool armed;
+        Vec3 weapon;  // the box's centre
+        Vec3 target;  // the target's feet
+        bool struck;
+    };
+    const Row rows[] = {
+        {"the box reaches a target beside the player", true, {2, 1, 0}, {2, 0, 0}, true},
+        {"a point ahead of the player strikes without the sword there",
+         true,
+         {2, 1, 0},
+         {0, 0, -1},
+         false},
+        {"no sword, no strike", false, {0, 1, -1}, {0, 0, -1}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        trackers.clear();
+        player.meshTrackers.clear();
+        if (r.armed) {
+            CObjeto_colision_LOD* sword = giveWeapon(r.weapon, 1.0f);
+            EXPECT_EQ(player.getWeaponVolume(), sword);
+        } else {
+            EXPECT_EQ(player.getWeaponVolume(), nullptr);
+        }
+        player.setAnimState(kPlayerIdle);
+        player.position = Vec3(0.0f);
+        player.yaw = kPi;
+        player.hitList.clear();
+        Target target;
+        target.position = r.target;
+        target.setCollisionWorld(&world);
+        target.initFromCatalogue("target", "");
+        frame({7});
+        for (int k = 1; k <= 14; ++k) {
+            frame({});
+        }
+        EXPECT_EQ(target.damages.size(), r.struck ? 1u : 0u);
+    }
+}
+
+// The stampede's long box (2.5 wide, 2 high, 15 deep) stands 1.0 up and
+// its centre depth / 2.2 ahead, turned to the player's heading: it reaches
+// from a little behind the feet to 14.3 ahead.
+TEST_F(EntityPlayerTest, TheLongBoxStrikesWhereItIsPlaced) {
+    struct Row {
+        const char* fault;
+        float ahead;
+        float aside;
+        bool struck;
+    };
+    const Row rows[] = {
+        {"in the middle of the box", 7.0f, 0.0f, true},
+        {"just behind the feet: the box reaches back a little", -0.9f, 0.0f, true},
+        {"past the far end", 15.0f, 0.0f, false},
+        {"beside the box: it is turned with the heading", 7.0f, 2.0f, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        player.setAnimState(kPlayerIdle);
+        player.position = Vec3(3.0f, 0.0f, -2.0f);
+        player.yaw = kHalfPi;  // ahead is +x, aside +z
+        Target target;
+        target.position = player.position + Vec3(r.ahead, 0.0f, r.aside);
+        target.setCollisionWorld(&world);
+        target.initFromCatalogue("target", "");
+        player.currentDamage = 30.0f;
+        player.lineHitActive = true;
+        frame({});
+        player.lineHitActive = false;
+        EXPECT_EQ(target.damages.size(), r.struck ? 1u : 0u);
+        player.hitList.clear();
+    }
+}
+
 // A character leaving the world is forgotten by the current attack.
 TEST_F(EntityPlayerTest, CharacterRemovedMidAttackLeavesTheHitList) {
+    giveWeapon(Vec3(0.0f, 1.0f, -1.0f), 2.0f);
     auto target = std::make_unique<Target>();
     target->position = Vec3(0.0f, 0.0f, -1.0f);
     target->setCollisionWorld(&world);
@@ -615,6 +783,8 @@ TEST_F(EntityPlayerTest, HitsCostLifeUnlessIgnored) {
         player.invulnerable = r.invulnerable;
         player.untouchable = false;
         player.damageActive = true;
+        player.areaHitActive = true;
+        player.lineHitActive = true;
         player.regenTimer = 2.0f;
         const Vec3 from(1.0f, 0.0f, 0.0f);
         EXPECT_EQ(player.hit(r.damage, &from), r.lifeAfter);
@@ -623,6 +793,8 @@ TEST_F(EntityPlayerTest, HitsCostLifeUnlessIgnored) {
         const bool landed = r.lifeAfter != r.life;
         EXPECT_EQ(player.untouchable, landed);
         EXPECT_EQ(player.damageActive, !landed) << "a landed hit ends the attack";
+        EXPECT_EQ(player.areaHitActive, !landed) << "the area stays live through the stagger";
+        EXPECT_EQ(player.lineHitActive, !landed) << "the long box stays live through the stagger";
         EXPECT_EQ(player.regenTimer, landed ? 0.0f : 2.0f);
         ASSERT_EQ(effects.size(), landed ? 1u : 0u) << "an ignored hit shows nothing";
         if (landed) {
@@ -704,8 +876,10 @@ TEST_F(EntityPlayerTest, DashIsInvulnerableAndFreesTheAttackSlotsAfterwards) {
 // An alien of a given AI type whose hit leaves it with a set life.
 class TypedAlien : public IIAAlien {
 public:
-    TypedAlien(const std::string& aiType, int lifeAfter)
-        : IIAAlien(nullptr, 0, 0, aiType), lifeAfter_(lifeAfter) {}
+    TypedAlien(const std::string& aiType, int lifeAfter, int lifeBefore)
+        : IIAAlien(nullptr, 0, 0, aiType), lifeAfter_(lifeAfter) {
+        life = lifeBefore;
+    }
     int hit(int, const Vec3*) override { return lifeAfter_; }
 
 private:
@@ -713,7 +887,8 @@ private:
 };
 
 // A blow that kills earns a bullet; one that leaves the alien alive earns
-// one only on the "jimbo" type and only when it is stronger than 10.
+// one only on the "jimbo" type and only when it is stronger than 10. A blow
+// on a corpse earns nothing.
 TEST(EntityPlayerBareTest, MeleeBlowEarnsBulletsByKillOrOnAStrongBlowToJimbo) {
     struct Row {
         const char* fault;
@@ -721,24 +896,118 @@ TEST(EntityPlayerBareTest, MeleeBlowEarnsBulletsByKillOrOnAStrongBlowToJimbo) {
         float damage;
         int lifeAfter;
         int bullets;
+        int lifeBefore;
     };
     const Row rows[] = {
-        {"a strong blow that leaves a jimbo alive earns a bullet", "jimbo", 20.0f, 50, 1},
-        {"a blow of exactly 10 to a jimbo earns nothing", "jimbo", 10.0f, 50, 0},
-        {"a strong blow that leaves another type alive earns nothing", "melee", 20.0f, 50, 0},
-        {"a kill earns one bullet, not two, on a jimbo", "jimbo", 20.0f, 0, 1},
-        {"a kill of another type earns one bullet", "melee", 5.0f, -3, 1},
+        {"a strong blow that leaves a jimbo alive earns a bullet", "jimbo", 20.0f, 50, 1, 70},
+        {"a blow of exactly 10 to a jimbo earns nothing", "jimbo", 10.0f, 50, 0, 60},
+        {"a strong blow that leaves another type alive earns nothing", "melee", 20.0f, 50, 0, 70},
+        {"a kill earns one bullet, not two, on a jimbo", "jimbo", 20.0f, 0, 1, 20},
+        {"a kill of another type earns one bullet", "melee", 5.0f, -3, 1, 2},
+        {"striking a corpse earns nothing", "melee", 20.0f, -20, 0, 0},
+        {"striking a jimbo's corpse hard earns nothing", "jimbo", 20.0f, -20, 0, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);
         TEntityPlayer player;
         player.maxBullets = 6;
         player.currentDamage = r.damage;
-        TypedAlien alien(r.aiType, r.lifeAfter);
+        TypedAlien alien(r.aiType, r.lifeAfter, r.lifeBefore);
         alien.initFromCatalogue("", "");
         ASSERT_NE(alien.bodyCollision, nullptr);
         player.hitCharacter(alien.bodyCollision.get());
         EXPECT_EQ(player.bullets, r.bullets);
+    }
+}
+
+// Every character the player can strike that takes no harm (or no harm
+// from the weapon's knock-up) answers "alive": a blow on a meadow cow or a
+// script's puppet must not pay a bullet as a kill would.
+TEST(EntityPlayerBareTest, HarmlessBlowsAreNoKills) {
+    struct World {
+        EnemyFixture enemies;
+        CActorManager actors;
+    };
+    struct Row {
+        const char* kind;
+        std::function<IPersonaje*(World&)> make;
+        bool blowIsHarmless;  // else only the knock-up is
+    };
+    const Row rows[] = {
+        {"meadow cow",
+         [](World& w) -> IPersonaje* {
+             w.actors.createCows(Vec3(0.0f), 0.0f, 0, 0, {});
+             return w.actors.getCow(0, 0);
+         },
+         true},
+        {"boss cow",
+         [](World& w) -> IPersonaje* {
+             w.actors.createBossCows(Vec3(0.0f), 0.0f, 0, 1);
+             return w.actors.getCow(0, 1);
+         },
+         true},
+        {"menu cow",
+         [](World& w) -> IPersonaje* {
+             w.actors.createMenuCows(Vec3(0.0f), 0.0f, 1, 0);
+             return w.actors.getCow(1, 0);
+         },
+         true},
+        {"flying saucer",
+         [](World& w) -> IPersonaje* {
+             w.actors.createUfos(Vec3(0.0f), 0.0f, 0.0f, 0, 0, -1, -1, {}, false, false);
+             return w.actors.getUfo(0, 0);
+         },
+         true},
+        {"menu barrel",
+         [](World& w) -> IPersonaje* {
+             w.actors.createMenuBarrel(Vec3(0.0f), 0.0f);
+             return w.actors.getMenuBarrel();
+         },
+         true},
+        {"Jimbo's cutscene alien",
+         [](World& w) -> IPersonaje* {
+             return w.enemies.manager.spawnJimboCutscene("", "", "jimbo", "0, 0, 0, 0", 0, 0);
+         },
+         true},
+        {"Meon",
+         [](World& w) -> IPersonaje* {
+             return w.enemies.manager.spawnMeonCutscene("", "", "meon", "0, 0, 0, 0", 0, 0);
+         },
+         true},
+        {"gag alien",
+         [](World& w) -> IPersonaje* {
+             return w.enemies.manager.spawnAlienGag("", "", "0, 0, 0, 0", 0, 0);
+         },
+         true},
+        {"coward",
+         [](World& w) -> IPersonaje* {
+             return w.enemies.manager.spawnCobardica("", "", "0, 0, 0, 0", Vec3(0.0f, 0.0f, 9.0f),
+                                                     0, 0);
+         },
+         false},
+        {"train's TNT rider",
+         [](World& w) -> IPersonaje* { return w.enemies.manager.spawnAlienTnt("", "", 26, 0); },
+         false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.kind);
+        World w;
+        IPersonaje* character = r.make(w);
+        ASSERT_NE(character, nullptr);
+        EXPECT_GT(character->receiveDamage(1000), 0) << "the knock-up counted as a kill";
+        if (!r.blowIsHarmless) {
+            continue;
+        }
+        const Vec3 from(1.0f, 0.0f, 0.0f);
+        EXPECT_GT(character->hit(1000, &from), 0) << "a blow counted as a kill";
+        ASSERT_NE(character->bodyCollision, nullptr);
+        TEntityPlayer player;
+        player.maxBullets = 6;
+        player.currentDamage = 10.0f;
+        for (int blow = 0; blow < 3; ++blow) {
+            player.hitCharacter(character->bodyCollision.get());
+        }
+        EXPECT_EQ(player.bullets, 0) << "every blow paid a bullet";
     }
 }
 

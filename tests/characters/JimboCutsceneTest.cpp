@@ -75,7 +75,7 @@ TEST(JimboCutsceneTest, PosesUntilCuedThenFires) {
          [](EnemyFixture& f, CJimboCutscene& jimbo) {
              f.manager.update(0.1f);
              const Vec3 from(1.0f, 0.0f, 0.0f);
-             EXPECT_EQ(jimbo.hit(100, &from), jimbo.life);
+             EXPECT_EQ(jimbo.hit(100, &from), 1) << "not killed, whatever the blow";
              f.manager.update(0.1f);
          },
          kJimboPosing},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,43 @@ TEST(TntTest, DynamiteLandsOnItsTargetAfterItsFlightPeakingAsGravitySays) {
     EXPECT_EQ(f.blasts[0].c, 5);
     EXPECT_EQ(f.removedMarkers, std::vector<int>{1});
     EXPECT_TRUE(f.effects.empty()) << "a kept explosion needs no smoke";
+}
+
+// The stick tumbles about its own Z axis at 5 radians a second, one way or
+// the other by its spin direction: what the renderer draws (its world
+// matrix) turns, not only the fuse. The missile flies straight.
+TEST(TntTest, DynamiteStickTumblesInItsWorldMatrixAndTheMissileDoesNot) {
+    struct Row {
+        const char* fault;
+        bool missile;
+        int spinDirection;
+        float side;  // sign of the stick's up axis along its own X, 0 for none
+    };
+    const Row rows[] = {
+        {"the stick drawn upright", false, 0, -1.0f},
+        {"the other spin direction turns the same way", false, 1, 1.0f},
+        {"the missile tumbles", true, 0, 0.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        TntFixture f(true);
+        const Vec3 from(0.0f, 1.0f, 0.0f);
+        const Vec3 to(10.0f, 1.0f, 0.0f);  // heading +x: yaw pi/2
+        TTnt* tnt = r.missile ? f.manager.createMissile(from, to, 5, 3.0f)
+                              : f.manager.createTnt(from, to, 5, 3.0f);
+        ASSERT_NE(tnt, nullptr);
+        tnt->spinDirection = r.spinDirection;
+        tnt->update(0.2f);  // 1 radian of spin
+        const float angle = r.side == 0.0f ? 0.0f : 1.0f;
+        const Vec3 up = transformNormal(Vec3(0.0f, 1.0f, 0.0f), tnt->world);
+        EXPECT_NEAR(up.y, std::cos(angle), 1e-4f);
+        // Heading +x, the stick's own X axis is world -z.
+        EXPECT_NEAR(-up.z, r.side * std::sin(angle), 1e-4f);
+        EXPECT_NEAR(up.x, 0.0f, 1e-4f) << "the tumble is about the stick's own Z axis";
+        const Vec3 at(tnt->world[3][0], tnt->world[3][1], tnt->world[3][2]);
+        EXPECT_NEAR(glm::length(at - tnt->position), 0.0f, 1e-5f);
+        EXPECT_NEAR(tnt->position.x, 10.0f * 0.2f / tnt->flightTime, 1e-4f) << "still on its arc";
+    }
 }
 
 TEST(TntTest, MissileAlwaysLandsAfterOneAndAHalfSeconds) {

@@ -63,11 +63,24 @@ TEST(XMLPlayerTest, EmptyFileGivesTheDefaults) {
     EXPECT_FLOAT_EQ(t.attackSlotCooldown, 1.5f);
     EXPECT_FLOAT_EQ(t.inertia, 0.95f);
     EXPECT_FLOAT_EQ(t.walkSpeed, 20.0f);
-    EXPECT_FLOAT_EQ(t.dashTime, 30.0f);
+    EXPECT_FLOAT_EQ(t.dashTime, 1.0f) << "a dash without its element would last half a minute";
+    EXPECT_FLOAT_EQ(t.impactTime, 0.5f);
     EXPECT_EQ(t.maxBullets, 6);
     EXPECT_EQ(t.revolverDamage, 70);
     EXPECT_FLOAT_EQ(t.shotIntervalMax, 0.15f);
     EXPECT_TRUE(t.states.names.empty());
+}
+
+// The dash and the knock-back end by these times; a file that names the
+// element without its time must not hold the player in either for 30 s.
+TEST(XMLPlayerTest, DashAndImpactWithoutTheirTimeKeepShortDefaults) {
+    XMLPlayer player;
+    ASSERT_TRUE(player.loadText("<player><dash velocidad='80'/><impacto velocidad='70'/></player>"));
+    const TPlayerTuning& t = player.getTuning();
+    EXPECT_FLOAT_EQ(t.dashSpeed, 80.0f);
+    EXPECT_FLOAT_EQ(t.dashTime, 1.0f);
+    EXPECT_FLOAT_EQ(t.impactSpeed, 70.0f);
+    EXPECT_FLOAT_EQ(t.impactTime, 0.5f);
 }
 
 TEST(XMLPlayerTest, BadValuesAreReportedWithTheirLineAndKeepTheDefault) {

@@ -1,9 +1,12 @@
 #include "core/Input.h"
+#include "core/InputBindings.h"
 #include "platform/RecordingInputSource.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,5 +139,117 @@ TEST(InputTest, RumbleStrengthIsClamped) {
         ASSERT_EQ(f.source.rumbleCalls().size(), 1u);
         EXPECT_EQ(f.source.rumbleCalls()[0].first, row.motor);
         EXPECT_EQ(f.source.rumbleCalls()[0].second, row.motor);
+    }
+}
+
+namespace {
+
+using input_bindings::Device;
+
+// Presses the named input of the device alone and returns what CInput sees.
+std::vector<int> actionsOfNamedInput(Device device, const std::string& name) {
+    InputFixture f;
+    bool found = false;
+    if (device == Device::kKeyboard) {
+        for (const input_bindings::Binding& b : input_bindings::kKeys) {
+            if (name == b.name) {
+                f.source.setKey(b.input, true);
+                found = true;
+            }
+        }
+    } else {
+        PadState pad;
+        for (const input_bindings::Binding& b : input_bindings::kButtons) {
+            if (name == b.name) {
+                pad.buttons = static_cast<std::uint16_t>(pad.buttons | b.input);
+                found = true;
+            }
+        }
+        for (const input_bindings::Binding& b : input_bindings::kAnalogs) {
+            if (name == b.name) {
+                found = true;
+                if (b.input == input_bindings::kRightTrigger) {
+                    pad.rightTrigger = 255;
+                } else if (b.input == input_bindings::kStickYAxis) {
+                    pad.leftY = 32767;
+                }
+            }
+        }
+        f.source.setPad(&pad);
+    }
+    EXPECT_TRUE(found) << "'" << name << "' is no input of the device";
+    f.input.poll(0.016f);
+    return f.down();
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& by) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(by, from)) != std::string::npos; from = at + by.size()) {
+        parts.push_back(text.substr(from, at - from));
+    }
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+}  // namespace
+
+// The controls pages and the move sign are written from the input table:
+// every input a line names must raise that line's action in the game, and
+// the lines a player reads first must name the inputs play really takes.
+TEST(InputTest, ControlsPagesNameInputsThatDoWhatTheySay) {
+    for (Device device : {Device::kKeyboard, Device::kPad}) {
+        SCOPED_TRACE(device == Device::kKeyboard ? "keyboard" : "pad");
+        for (const input_bindings::ControlLine& line : input_bindings::kControlLines) {
+            const std::string text = input_bindings::controlLine(device, line);
+            SCOPED_TRACE(text);
+            const std::size_t gap = text.find("  ");
+            ASSERT_NE(gap, std::string::npos);
+            const bool move = line.action == input_bindings::kUp;
+            std::vector<std::string> names = split(text.substr(0, gap), " / ");
+            if (move && device == Device::kKeyboard) {
+                names = split(text.substr(0, gap), " ");
+            }
+            ASSERT_FALSE(names.empty());
+            for (const std::string& name : names) {
+                SCOPED_TRACE(name);
+                const std::vector<int> down = actionsOfNamedInput(device, name);
+                const auto raises = [&](int a) {
+                    return std::find(down.begin(), down.end(), a) != down.end();
+                };
+                if (move) {
+                    EXPECT_TRUE(raises(0) || raises(1) || raises(2) || raises(3));
+                } else {
+                    EXPECT_TRUE(raises(line.action) ||
+                                (line.alsoAction >= 0 && raises(line.alsoAction)));
+                }
+            }
+        }
+    }
+    struct Row {
+        const char* fault;
+        Device device;
+        int action;
+        const char* line;
+    };
+    const Row kRows[] = {
+        {"keyboard moves with W A S D, not the arrows", Device::kKeyboard, input_bindings::kUp,
+         "W A S D  move"},
+        {"keyboard guard is SPACE, not L", Device::kKeyboard, input_bindings::kGuard,
+         "SPACE  guard"},
+        {"keyboard revolver is U, not I", Device::kKeyboard, input_bindings::kRevolver,
+         "U  revolver"},
+        {"pad guard is the right trigger, not RB", Device::kPad, input_bindings::kGuard,
+         "RT  guard"},
+        {"pad revolver is Y, not RT", Device::kPad, input_bindings::kRevolver, "Y  revolver"},
+        {"pad moves with the stick", Device::kPad, input_bindings::kUp, "STICK  move"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        for (const input_bindings::ControlLine& line : input_bindings::kControlLines) {
+            if (line.action == row.action) {
+                EXPECT_EQ(input_bindings::controlLine(row.device, line), row.line);
+            }
+        }
     }
 }

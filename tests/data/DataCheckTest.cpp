@@ -9,6 +9,7 @@
 #include "characters/Clementina.h"
 #include "characters/EntityPlayer.h"
 #include "characters/Ovni.h"
+#include "characters/Tnt.h"
 #include "characters/Weakness.h"
 #include "characters/XMLBarrilMenu.h"
 #include "characters/XMLBoss.h"
@@ -201,6 +202,8 @@ std::vector<Required> requiredFiles() {
         {"lying barrel smoke", std::string("xml/particulas/") + CBarril::kSmoke},
         {"saucer beam column", std::string("xml/particulas/") + TOvni::kBeamEffect},
         {"saucer smoke", std::string("xml/particulas/") + TOvni::kSmokeEffect},
+        {"thrown dynamite's fuse", std::string("xml/particulas/") + TTnt::kFuseEffect},
+        {"boss missile's trail", std::string("xml/particulas/") + TTnt::kTrailEffect},
         {"actor tuning", std::string("xml/") + XMLVacas::kFileName},
         {"actor tuning", std::string("xml/") + XMLOvnis::kFileName},
         {"actor tuning", std::string("xml/") + XMLBarrilMenu::kFileName},
@@ -1325,7 +1328,7 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
     EXPECT_EQ(listed, catalogue.size()) << "a record in a group this check does not walk";
     // The effects the player starts by name.
     for (const char* effect : {"impacto_feng.xml", "guardia.xml", "vacas_area.xml",
-                               "humo_suelo.xml", "estampida.xml", "disparo.xml"}) {
+                               "humo_suelo.xml", "estampida.xml", "disparo.xml", "fatality.xml"}) {
         EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + effect)) << effect;
     }
     // The player's model, asked for by name with no group.

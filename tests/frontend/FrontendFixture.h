@@ -2,8 +2,10 @@
 
 // Test doubles for the front end: services that record what the menus ask
 // for and take scripted input, and a context over a texture manager that
-// reads either the generated menu art or nothing at all.
+// reads either the generated menu art or nothing at all. The player is the
+// real one, driven by its fields.
 
+#include "characters/EntityPlayer.h"
 #include "core/Config.h"
 #include "core/DebugText.h"
 #include "frontend/FrontendServices.h"
@@ -100,26 +102,6 @@ public:
     int cow = -1;
 };
 
-// A player whose fields the tests set; records what the screens ask of it.
-class CRecordingHudPlayer : public IHudPlayer {
-public:
-    float getLife() const override { return life; }
-    float getMaxLife() const override { return maxLife; }
-    float getBlock() const override { return block; }
-    bool isBlocking() const override { return blocking; }
-    int getCheckpoint() const override { return checkpoint; }
-    void setNoPause(bool on) override { noPause = on; }
-    void setAnimState(int state) override { states.push_back(state); }
-
-    float life = 100.0f;
-    float maxLife = 100.0f;
-    float block = 0.0f;
-    bool blocking = false;
-    int checkpoint = 0;
-    bool noPause = false;
-    std::vector<int> states;
-};
-
 // A context whose textures come from the generated data (or, with an empty
 // folder, from nowhere), on a screen of the given size.
 class CFrontendFixture {
@@ -142,6 +124,10 @@ public:
         context.config = &config;
         context.debugText = &debugText;
         context.player = &player;
+        // A player standing at full life (the HUD only reads him).
+        player.maxLife = 100;
+        player.life = 100;
+        player.setAnimState(kPlayerIdle);
     }
     ~CFrontendFixture() { textures.releaseAll(); }
 
@@ -152,6 +138,6 @@ public:
     CSpriteRenderer sprites;
     CDebugText debugText;
     CRecordingFrontendServices services;
-    CRecordingHudPlayer player;
+    TEntityPlayer player;
     TFrontendContext context;
 };

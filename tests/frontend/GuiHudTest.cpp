@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
@@ -37,25 +39,28 @@ TEST_F(GuiHudTest, GameOverSwapsThePlayElementsForTheScreenAndConfirmRestarts) {
     EXPECT_EQ(hud.gun.fadeState, CGuiElement::kFadingOut);
 
     // Shown on: the pause menu stays shut.
+    f.player.setAnimState(kPlayerCorpse);
     frame();
     EXPECT_TRUE(f.player.noPause);
-    EXPECT_TRUE(f.player.states.empty());
+    EXPECT_EQ(f.player.state, kPlayerCorpse);
 
     // Confirm while still fading in restarts at once.
     frame(true);
-    EXPECT_EQ(f.player.states, std::vector<int>{-1});
+    EXPECT_EQ(f.player.state, kPlayerInit);
     EXPECT_TRUE(f.services.logged("restore checkpoint 3"));
     EXPECT_TRUE(f.services.logged("sign quitar_tinte"));
     EXPECT_FALSE(hud.gameOver);
     EXPECT_EQ(hud.gameover.fadeState, CGuiElement::kFadingOut);
     EXPECT_EQ(hud.life.fadeState, CGuiElement::kFadingIn);
 
+    f.player.setAnimState(kPlayerIdle);
     for (int i = 0; i < 60; ++i) {
         frame();
     }
     EXPECT_EQ(hud.gameover.fadeState, CGuiElement::kHidden);
     EXPECT_FALSE(f.player.noPause) << "the pause lock outlived the screen";
-    EXPECT_EQ(f.player.states.size(), 1u);
+    EXPECT_EQ(f.player.state, kPlayerIdle) << "the screen restarted the player twice";
+    EXPECT_EQ(std::count(f.services.log.begin(), f.services.log.end(), "restore checkpoint 3"), 1);
 }
 
 TEST_F(GuiHudTest, VisibilityFollowsTheGameOverFlag) {

@@ -33,7 +33,7 @@ TEST(GuiLifeBlocksTest, GuardStrengthGivesTheBlocksShown) {
 
 // The bar eases once per frame, whatever the step, towards the life left.
 TEST_F(GuiLifeTest, BarFollowsALifeDropAFewFramesLate) {
-    f.player.life = 40.0f;
+    f.player.life = 40;
     for (int i = 0; i < 10; ++i) {
         life.update(i % 2 == 0 ? kFrame : 0.5f);
     }
@@ -42,13 +42,13 @@ TEST_F(GuiLifeTest, BarFollowsALifeDropAFewFramesLate) {
     EXPECT_FLOAT_EQ(life.displayedFraction, life.smoothedLife / 100.0f);
 
     // A player without a ceiling gives an empty bar, not a broken number.
-    f.player.maxLife = 0.0f;
+    f.player.maxLife = 0;
     life.update(kFrame);
     EXPECT_EQ(life.displayedFraction, 0.0f);
 }
 
 TEST_F(GuiLifeTest, BarIsDrawnThroughItsMaskUpToTheLifeLeft) {
-    f.player.life = 50.0f;
+    f.player.life = 50;
     life.smoothedLife = 50.0f;
     life.update(kFrame);
     f.sprites.beginRecording();
@@ -87,8 +87,8 @@ TEST_F(GuiLifeTest, HitsQueueAndEachIsTakenOnItsOwnFrame) {
 }
 
 TEST_F(GuiLifeTest, GuardMeterOpensFlashesOnGuardedHitsAndCloses) {
-    f.player.blocking = true;
-    f.player.block = 25.0f;
+    f.player.setAnimState(kPlayerBlocking);
+    f.player.block = 25;
     life.openMeter();
     for (int i = 0; i < 6; ++i) {
         life.update(kFrame);
@@ -105,7 +105,7 @@ TEST_F(GuiLifeTest, GuardMeterOpensFlashesOnGuardedHitsAndCloses) {
     }
     EXPECT_EQ(life.display, CGuiLife::kMeterOpen) << "a guarded hit must leave the meter open";
 
-    f.player.block = 5.0f;
+    f.player.block = 5;
     life.closeMeter();
     EXPECT_EQ(life.meterOpening.current, 0);
     life.update(kFrame);

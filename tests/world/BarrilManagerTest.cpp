@@ -155,6 +155,45 @@ TEST_F(BarrilManagerTest, ExplodedBarrelsLingerAQuarterSecondThenGoTogether) {
     EXPECT_EQ(barrels.getBarrels()[0]->state, CBarril::kLying);
 }
 
+// Whoever keeps a barrel across frames (the revolver's aim) hears of it
+// before it is deleted: when its linger ends and when the level drops every
+// barrel, but not at exit, when the listener may be gone.
+TEST_F(BarrilManagerTest, EveryBarrelDeletedIsFirstHandedToTheForgetHook) {
+    std::vector<const IEntity*> forgotten;
+    std::vector<bool> stillListed;
+    TBarrilServices services = barrels.getServices();
+    services.forgetEntity = [&](IEntity* barrel) {
+        forgotten.push_back(barrel);
+        bool listed = false;
+        for (const auto& b : barrels.getBarrels()) {
+            listed = listed || b.get() == barrel;
+        }
+        stillListed.push_back(listed);
+    };
+    barrels.setServices(services);
+    CBarril* a = lyingAt(0, Vec3(0.0f));
+    CBarril* b = lyingAt(1, Vec3(30.0f, 0, 0));
+    CBarril* c = lyingAt(0, Vec3(60.0f, 0, 0));
+    b->hit(0, nullptr);
+    barrels.update(0.2f);
+    EXPECT_TRUE(forgotten.empty()) << "told while the barrel still lingers";
+    barrels.update(0.1f);
+    EXPECT_EQ(forgotten, std::vector<const IEntity*>{b});
+    barrels.clear();
+    EXPECT_EQ(forgotten, (std::vector<const IEntity*>{b, a, c}));
+    EXPECT_EQ(stillListed, (std::vector<bool>{true, true, true})) << "told after the deletion";
+
+    std::vector<const IEntity*> atExit;
+    {
+        CBarrilManager leaving;
+        TBarrilServices hook;
+        hook.forgetEntity = [&atExit](IEntity* barrel) { atExit.push_back(barrel); };
+        leaving.setServices(hook);
+        leaving.create(0);
+    }
+    EXPECT_TRUE(atExit.empty()) << "the hook ran as the manager itself went";
+}
+
 // The player sets a barrel off by striking near it (its large sensor), any
 // character by touching it (its small sensor).
 TEST_F(BarrilManagerTest, PlayersStrikeAndCharactersTouchChooseTheExplosionKind) {

@@ -1,9 +1,9 @@
-// The hero, "feng_niu": the test character's body with a hat, a sword on the
-// bone "espada" in the right hand (where the stampede's effect rides) and a
-// revolver in the left. Its clips are the ones player.xml, the combo diagram
-// and the revolver's aim poses name. Actions that move the hero (combo
-// lunges, the dash, being knocked back) carry it by their root motion along
-// +Z; the loops stay in place.
+// The hero, "feng_niu": the test character's body with a hat, the bone
+// "espada" in the right hand (his sword, a prop of its own, rides it, and so
+// does the stampede's effect) and a revolver in the left. Its clips are the
+// ones player.xml, the combo diagram and the revolver's aim poses name.
+// Actions that move the hero (combo lunges, the dash, being knocked back)
+// carry it by their root motion along +Z; the loops stay in place.
 
 #include "tools/datagen/Biped.h"
 #include "tools/datagen/Generators.h"
@@ -41,15 +41,6 @@ rig::MeshBuild heroMesh(const rig::Skeleton& s) {
           rig::slabRings(0.27f, 0.25f), kHead, -1, 3, {1.0f, 16});
     lathe(m, head + glm::vec3(0, 0.18f, 0), head + glm::vec3(0, 0.33f, 0),
           capsuleRings(0.13f, 0.11f, 0.2f), kHead, -1, 3);
-    // The sword: grip, guard and a long diamond-section blade.
-    const glm::vec3 grip = s.bindPosition(kEspada);
-    lathe(m, grip + glm::vec3(0, 0, -0.08f), grip + glm::vec3(0, 0, 0.08f),
-          capsuleRings(0.022f, 0.022f, 0.2f), kEspada, -1, 12, {1.0f, 6});
-    lathe(m, grip + glm::vec3(-0.09f, 0, 0.09f), grip + glm::vec3(0.09f, 0, 0.09f),
-          capsuleRings(0.02f, 0.02f, 0.2f), kEspada, -1, 5, {1.0f, 6});
-    lathe(m, grip + glm::vec3(0, 0, 0.1f), grip + glm::vec3(0, 0, 0.95f),
-          {{0.0f, 0.03f, 0.0f}, {0.0f, 0.03f, 0.0f}, {0.85f, 0.028f, 0.0f}, {1.0f, 0.0f, 0.0f}},
-          kEspada, -1, 14, {1.0f, 4});
     // The revolver: handle down from the grip, barrel ahead.
     const glm::vec3 gun = s.bindPosition(kRevolver);
     lathe(m, gun + glm::vec3(0, 0.02f, -0.04f), gun + glm::vec3(0, 0.04f, 0.22f),

@@ -10,6 +10,7 @@
 // theirs, and captions keep their letter size on the canvas just large
 // enough. Nothing is stretched, so letters keep their shape.
 
+#include "core/InputBindings.h"
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
 #include "tools/datagen/ImageFiles.h"
@@ -313,6 +314,25 @@ private:
     DisplayClass display_;
 };
 
+using input_bindings::Device;
+
+// The controls pages name the inputs the game's own table maps.
+std::vector<std::string> controlLines(Device device) {
+    std::vector<std::string> lines;
+    for (const input_bindings::ControlLine& line : input_bindings::kControlLines) {
+        lines.push_back(input_bindings::controlLine(device, line));
+    }
+    return lines;
+}
+
+std::vector<std::string> comboLines(Device device) {
+    const std::string weak = input_bindings::namesFor(device, input_bindings::kWeakAttack).front();
+    const std::string strong =
+        input_bindings::namesFor(device, input_bindings::kStrongAttack).front();
+    return {weak + " " + weak + " " + weak + "  triple hit", weak + " " + strong + "  launcher",
+            strong + " " + strong + "  heavy blow"};
+}
+
 void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     CMenuArt art(out, font, display);
     const std::string mainmenu = "menu/mainmenu/";
@@ -421,17 +441,11 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     };
     art.saveSized(
         inst + "instmenu_pcmap.dds",
-        [&](const CMenuArt& a) {
-            return map(a, {"W A S D  move", "J  weak attack", "K  strong attack", "L  guard",
-                           "I  revolver", "P  pause"});
-        },
+        [&](const CMenuArt& a) { return map(a, controlLines(Device::kKeyboard)); },
         512, mapHeight);
     art.saveSized(
         inst + "instmenu_xboxmap.dds",
-        [&](const CMenuArt& a) {
-            return map(a, {"stick  move", "A  weak attack", "X  strong attack", "RB  guard",
-                           "RT  revolver", "START  pause"});
-        },
+        [&](const CMenuArt& a) { return map(a, controlLines(Device::kPad)); },
         512, mapHeight);
     // Clear on top, where the device label (and in the high class its
     // arrows) hang; in the low class it ends before the divide of the
@@ -442,21 +456,17 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     };
     art.saveSized(
         inst + "instmenu_pccombos.dds",
-        [&](const CMenuArt& a) {
-            return combos(a, {"J J J  triple hit", "J K  launcher", "K K  heavy blow"});
-        },
+        [&](const CMenuArt& a) { return combos(a, comboLines(Device::kKeyboard)); },
         display.high ? 512 : 256, comboHeight);
     art.saveSized(
         inst + "instmenu_xboxcombos.dds",
-        [&](const CMenuArt& a) {
-            return combos(a, {"A A A  triple hit", "A X  launcher", "X X  heavy blow"});
-        },
+        [&](const CMenuArt& a) { return combos(a, comboLines(Device::kPad)); },
         display.high ? 512 : 256, comboHeight);
     art.saveText(inst + "instmenu_gui_txt.dds",
                  [&](const CMenuArt& a) { return a.caption("On screen", 22.0f, kCream); });
     // Left of the confirm hint, which the layout puts beside it.
     art.save(inst + "instmenu_gui_elements.dds", [&](const CMenuArt& a) {
-        return a.board(230, {"life: top left", "gun, bullets: top right", "checkpoint: bottom"},
+        return a.board(230, {"life: top left", "gun, bullets: bottom right", "checkpoint: bottom"},
                        15.0f);
     });
 

@@ -512,6 +512,15 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
         saveScenery(out, meshes, "props/tnt.mesh", b);
     }
     {
+        // The hero's sword, carried on his bone "espada": the grip centred on
+        // the origin, the guard just ahead of it and the blade along +z.
+        CMeshBuild b;
+        b.box({-0.022f, -0.022f, -0.08f}, {0.022f, 0.022f, 0.08f}, 1.0f);
+        b.box({-0.09f, -0.02f, 0.07f}, {0.09f, 0.02f, 0.11f}, 1.0f);
+        b.box({-0.03f, -0.008f, 0.11f}, {0.03f, 0.008f, 0.95f}, 1.0f);
+        saveScenery(out, meshes, "props/espada.mesh", b);
+    }
+    {
         // The boss's laser beam: a thin square rod from the origin straight
         // ahead (+z), as long as the beam's 90-unit hit box.
         CMeshBuild b;

@@ -3,6 +3,7 @@
 // Text is drawn with the real font; every picture is a panel or a banner
 // on clear alpha, so the scene shows around it.
 
+#include "core/InputBindings.h"
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
 #include "tools/datagen/ImageFiles.h"
@@ -95,11 +96,14 @@ void generateSigns(COutput& out, const CFont& font) {
          banner(font, "GIANT ROBOT", rgb(200, 40, 30), rgb(255, 220, 60)));
     save(out, "carteles/you_win.dds", banner(font, "YOU WIN!", rgb(40, 150, 60), Color(1.0f)));
 
+    // How the hero moves, as the game's input table has it.
+    const std::string moveLine = input_bindings::moveNames(input_bindings::Device::kKeyboard) +
+                                 " or the left stick";
     struct Tutorial {
         const char* file;
         std::vector<std::string> lines;
     } const kTutorials[] = {
-        {"tut_mover.dds", {"MOVE", "left stick or arrow keys"}},
+        {"tut_mover.dds", {"MOVE", moveLine}},
         {"tut_atacar.dds", {"ATTACK", "press attack again and again for a combo"}},
         {"tut_defensa.dds", {"GUARD", "hold guard to block the aliens' blows"}},
         {"tut_esquivar.dds", {"DASH", "dash to get out of trouble"}},

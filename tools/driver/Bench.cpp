@@ -25,8 +25,10 @@ constexpr int kWaveAliens = 8;
 constexpr float kWaveRadius = 5.0f;
 
 // The boss: the hero is put in the arena and the fight runs this long (at
-// 0.1 s steps, without drawing) before the measured frames.
-const char* const kBossArena = "mover_player(-4.5, 48.87, 264, 0)";
+// 0.1 s steps, without drawing) before the measured frames. The entrance
+// box's own event is called: a player put straight into the box on the
+// first frames of a game is not seen entering it.
+const char* const kBossArena = "mover_player(-4.5, 48.87, 264, 0) onFirstEnterVol0_3()";
 constexpr int kBossLeadInFrames = 300;
 constexpr float kBossLeadInStep = 0.1f;
 

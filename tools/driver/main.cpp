@@ -2,6 +2,7 @@
 //                 [--shot FRAME:FILE.png]... [--shot-loading FILE.png] [--state]
 //                 [--actions] [--player] [--start-game] [--test-view] [--bullets N]
 //                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
+//                 [--autopilot]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]...
@@ -15,7 +16,7 @@
 // --shot-loading saves the loading screen as last presented during the load. With --state,
 // "frame N state S" is printed after each frame; with --actions, "frame N pressed A B ..." lists
 // the actions the frame's input poll found newly pressed; with --player, "frame N player S X Y Z
-// YAW" gives the player's state, position and heading; --start-game skips the menus and starts a
+// YAW LIFE BULLETS" gives the player's state, position, heading, life and bullets; --start-game skips the menus and starts a
 // new game right after the load; --test-view shows the renderer's developer scene in place of the
 // level's scenery. Exits 0 when the run completes (or the
 // game quits by itself), non-zero on any failure. With --bench, the load (and the scenario's
@@ -28,12 +29,17 @@
 // --lua runs a chunk of Lua in the level scripts' state at the end of the frame's update (the
 // developer's console: move the player, clear a wave); --defeat-boss strikes the final boss down
 // at that frame as if its last life had been beaten out of it.
+// --autopilot plays the game through the controls from the main menu (tools/driver/Autopilot.h),
+// logging "frame N autopilot GOAL" at each change of goal and a summary at the end; it draws one
+// frame in kAutopilotDrawEvery (and every frame a shot asks for): the game's update does not
+// depend on the drawing, and a whole game then takes minutes, not an hour.
 
 #include "characters/AITypeNames.h"
 #include "characters/Boss.h"
 #include "core/App.h"
 #include "core/Globals.h"
 #include "platform/SDLVirtualPad.h"
+#include "tools/driver/Autopilot.h"
 #include "tools/driver/Bench.h"
 
 #include <stb_image_write.h>
@@ -64,6 +70,7 @@ struct Options {
     std::vector<std::string> aliens;      // with --start-game: "X Y Z YAW" of melee aliens
     std::multimap<int, std::string> lua;  // frame -> chunk
     std::vector<int> defeatBoss;          // frames
+    bool autopilot = false;
 };
 
 int usage(const char* problem) {
@@ -71,7 +78,7 @@ int usage(const char* problem) {
                  "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
                  "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
-                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]\n"
+                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]...\n",
@@ -132,6 +139,37 @@ bool writeShot(CApp& app, const std::string& file) {
     return writeImage(file, rgba, w, h);
 }
 
+constexpr int kAutopilotDrawEvery = 20;
+
+// Keys go down and up as the autopilot holds them; actions without a key go
+// to the pad's buttons, the stick to the pad's stick.
+void applyAutopilotControls(CApp& app, const AutopilotControls& now,
+                            const AutopilotControls& before, std::uint16_t& buttons,
+                            std::int16_t& stickX, std::int16_t& stickY) {
+    auto holds = [](const AutopilotControls& c, int action) {
+        return std::find(c.held.begin(), c.held.end(), action) != c.held.end();
+    };
+    for (int action : before.held) {
+        if (!holds(now, action) && g_input.keyForAction(action) != 0) {
+            app.injectKey(g_input.keyForAction(action), false);
+        }
+    }
+    for (int action : now.held) {
+        if (g_input.keyForAction(action) != 0) {
+            if (!holds(before, action)) {
+                app.injectKey(g_input.keyForAction(action), true);
+            }
+        } else {
+            buttons = static_cast<std::uint16_t>(buttons | g_input.buttonForAction(action));
+        }
+    }
+    auto axis = [](float v) {
+        return static_cast<std::int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
+    };
+    stickX = axis(now.stickX);
+    stickY = axis(now.stickY);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +187,8 @@ int main(int argc, char** argv) {
             options.startGame = true;
         } else if (arg == "--player") {
             options.printPlayer = true;
+        } else if (arg == "--autopilot") {
+            options.autopilot = true;
         } else if (arg == "--test-view") {
             options.testView = true;
         } else if (arg == "--frames" && hasValue) {
@@ -230,6 +270,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The autopilot steers with the pad's stick.
+    if (options.autopilot && !pad.isAttached() && !pad.attach()) {
+        return 1;
+    }
+    CAutopilot autopilot;
+    AutopilotControls autopilotBefore;
     g_debugSwitches.testView = options.testView;
     CApp app;
     if (!app.startUp()) {
@@ -282,6 +328,11 @@ int main(int argc, char** argv) {
             stickX = action == kStickXAction ? 32767 : stickX;
             stickY = action == kStickYAction ? 32767 : stickY;
         }
+        if (options.autopilot && frame > 1) {
+            const AutopilotControls now = autopilot.decide(frame, options.step, stdout);
+            applyAutopilotControls(app, now, autopilotBefore, buttons, stickX, stickY);
+            autopilotBefore = now;
+        }
         pad.setButtons(buttons);
         pad.setLeftStick(stickX, stickY);
         if (!app.pumpEvents()) {
@@ -311,6 +362,12 @@ int main(int argc, char** argv) {
                                                      false, {});
                 }
             }
+        } else if (options.autopilot && frame % kAutopilotDrawEvery != 0 &&
+                   options.shots.count(frame) == 0) {
+            // The frame's update without its drawing: the sprites it queued go.
+            g_game.frameUpdate(options.step);
+            g_renderer.sprites.reset();
+            g_timer.clear();
         } else {
             app.runFrame(options.step, shoot);
         }
@@ -336,9 +393,10 @@ int main(int argc, char** argv) {
         }
         if (options.printPlayer) {
             std::printf(
-                "frame %d player %d %.3f %.3f %.3f %.3f\n", frame, g_player.state,
+                "frame %d player %d %.3f %.3f %.3f %.3f %d %d\n", frame, g_player.state,
                 static_cast<double>(g_player.position.x), static_cast<double>(g_player.position.y),
-                static_cast<double>(g_player.position.z), static_cast<double>(g_player.yaw));
+                static_cast<double>(g_player.position.z), static_cast<double>(g_player.yaw),
+                g_player.life, g_player.bullets);
         }
         if (options.printActions) {
             std::string pressed;
@@ -356,6 +414,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "drovanta_driver: the game quit at frame %d\n", frame);
             break;
         }
+    }
+    if (options.autopilot) {
+        autopilot.printSummary(stdout);
     }
     g_loadingScreen.setBeforePresent({});
     if (!options.loadingShot.empty()) {
