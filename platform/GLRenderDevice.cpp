@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <dlfcn.h>
@@ -137,13 +138,13 @@ std::uint64_t trianglesOf(PrimitiveType type, int count) {
 
 struct ProfiledPass {
     const char* name = "";
-    GLuint query = 0;  // GL_TIME_ELAPSED around the pass's commands
+    double ms = 0.0;  // from the end of the work before it to the end of its own
     int drawCalls = 0;
     std::uint64_t triangles = 0;
 };
 
-// Frames waiting for their timings beyond this are read at once (stalling),
-// so a caller that never takes them does not pile up queries.
+// Frames never taken beyond this are dropped, so a caller that never takes
+// them does not pile them up.
 constexpr std::size_t kMaxPendingFrames = 4;
 
 // Texture creation and uploads bind on this unit, so they never disturb the
@@ -176,13 +177,16 @@ struct CGLRenderDevice::Impl {
     int currentIndexBytes = 2;
     GLuint currentIndexBuffer = 0;  // the draw's, restored after buffer edits
 
-    // Frame profiling: one time query per pass, never nested (GL allows
-    // one GL_TIME_ELAPSED query at a time).
+    // Frame profiling. A pass's time runs from a glFinish at its start to
+    // one at its end: a tiling rasteriser (llvmpipe) runs all the passes of
+    // one target tile by tile, so timer queries there each span the whole
+    // target and cannot tell its passes apart. The finishes cost a little
+    // throughput, so a profiled frame is slower than a plain one.
     bool profiling = false;
     bool passOpen = false;
+    std::chrono::steady_clock::time_point passStart;
     std::vector<ProfiledPass> frame;
     std::deque<std::vector<ProfiledPass>> pendingFrames;
-    std::vector<GLuint> freeQueries;
 
     THandlePool<VertexBufferTag, GLBuffer> vertexBuffers;
     THandlePool<IndexBufferTag, GLBuffer> indexBuffers;
@@ -290,23 +294,23 @@ struct CGLRenderDevice::Impl {
 
     void closePass() {
         if (passOpen) {
-            glEndQuery(GL_TIME_ELAPSED);
+            glFinish();
+            const auto now = std::chrono::steady_clock::now();
+            frame.back().ms = std::chrono::duration<double, std::milli>(now - passStart).count();
             passOpen = false;
         }
     }
 
     void openPass(const char* name) {
-        closePass();
+        if (passOpen) {
+            closePass();
+        } else {
+            glFinish();
+        }
         ProfiledPass pass;
         pass.name = name;
-        if (freeQueries.empty()) {
-            glGenQueries(1, &pass.query);
-        } else {
-            pass.query = freeQueries.back();
-            freeQueries.pop_back();
-        }
-        glBeginQuery(GL_TIME_ELAPSED, pass.query);
         frame.push_back(pass);
+        passStart = std::chrono::steady_clock::now();
         passOpen = true;
     }
 
@@ -333,29 +337,14 @@ struct CGLRenderDevice::Impl {
             frame.clear();
         }
         if (pendingFrames.size() > kMaxPendingFrames) {
-            recycle(pendingFrames.front());
             pendingFrames.pop_front();
         }
     }
 
-    void recycle(const std::vector<ProfiledPass>& passes) {
-        for (const ProfiledPass& pass : passes) {
-            freeQueries.push_back(pass.query);
-        }
-    }
-
     void dropProfiling() {
-        closePass();
-        recycle(frame);
+        passOpen = false;
         frame.clear();
-        for (const auto& pending : pendingFrames) {
-            recycle(pending);
-        }
         pendingFrames.clear();
-        if (!freeQueries.empty()) {
-            glDeleteQueries(static_cast<GLsizei>(freeQueries.size()), freeQueries.data());
-        }
-        freeQueries.clear();
     }
 
     void destroyTextureGL(GLTexture& t) {
@@ -1033,23 +1022,14 @@ bool CGLRenderDevice::takeFrameStats(std::vector<PassStats>& out) {
     if (!isCreated() || d.pendingFrames.empty()) {
         return false;
     }
-    const std::vector<ProfiledPass>& passes = d.pendingFrames.front();
-    GLuint ready = 0;
-    glGetQueryObjectuiv(passes.back().query, GL_QUERY_RESULT_AVAILABLE, &ready);
-    if (ready == 0) {
-        return false;
-    }
-    for (const ProfiledPass& pass : passes) {
-        GLuint64 nanoseconds = 0;
-        glGetQueryObjectui64v(pass.query, GL_QUERY_RESULT, &nanoseconds);
+    for (const ProfiledPass& pass : d.pendingFrames.front()) {
         PassStats stats;
         stats.name = pass.name;
-        stats.gpuMs = static_cast<double>(nanoseconds) * 1e-6;
+        stats.gpuMs = pass.ms;
         stats.drawCalls = pass.drawCalls;
         stats.triangles = pass.triangles;
         out.push_back(stats);
     }
-    d.recycle(passes);
     d.pendingFrames.pop_front();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "platform/IRenderDevice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int kSettleFrames = 20;
 constexpr int kDefaultFrames = 300;
+// Frames of the pass table, after the measured ones.
+constexpr int kMaxProfiledFrames = 60;
 // The driver's own alien group: the level's waves never use it.
 constexpr int kBenchGroup = 9;
 
@@ -65,7 +68,7 @@ public:
     }
 
     void print() const {
-        std::printf("bench: %-14s %9s %7s %10s\n", "pass", "GPU ms", "draws", "triangles");
+        std::printf("bench: %-14s %9s %7s %10s\n", "pass", "ms", "draws", "triangles");
         PassTotals sum;
         const double n = frames_ > 0 ? frames_ : 1;
         for (const PassTotals& pass : passes_) {
@@ -77,7 +80,7 @@ public:
         }
         std::printf("bench: %-14s %9.3f %7.1f %10.0f\n", "total", sum.gpuMs / n, sum.drawCalls / n,
                     sum.triangles / n);
-        std::printf("bench: GPU timings from %d frames\n", frames_);
+        std::printf("bench: pass timings from %d frames, each pass waited for\n", frames_);
     }
 
 private:
@@ -184,12 +187,8 @@ int runBench(CApp& app, const BenchOptions& options) {
         }
     }
 
-    const bool profiled = g_device != nullptr;
-    if (profiled) {
-        g_device->setProfiling(true);
-    }
-    PassTable table;
-    std::vector<PassStats> stats;
+    // The plain frames give the frame rate and the CPU; the profiled ones
+    // after them, which wait for the GPU at every pass, give the passes.
     double updateSeconds = 0.0;
     double renderSeconds = 0.0;
     const auto start = std::chrono::steady_clock::now();
@@ -211,25 +210,34 @@ int runBench(CApp& app, const BenchOptions& options) {
         if (!runLua(options, frame)) {
             return 1;
         }
-        while (profiled && g_device->takeFrameStats(stats)) {
-            table.add(stats);
-        }
     }
+    std::vector<std::uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+    // Waits for the last frame, so the wall time holds all of its work.
+    app.readBackBuffer(rgba, width, height);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (measured == 0 || wall <= 0.0) {
         std::fprintf(stderr, "drovanta_driver: no frame was measured\n");
         return 1;
     }
-    std::vector<std::uint8_t> rgba;
-    int width = 0;
-    int height = 0;
-    // Also waits for the last frames' timings.
-    app.readBackBuffer(rgba, width, height);
-    while (profiled && g_device->takeFrameStats(stats)) {
-        table.add(stats);
-    }
-    if (profiled) {
+
+    PassTable table;
+    if (g_device != nullptr) {
+        g_device->setProfiling(true);
+        std::vector<PassStats> stats;
+        const int profiledFrames = std::min(frames, kMaxProfiledFrames);
+        for (int i = 0; i < profiledFrames && !g_game.quit && app.pumpEvents(); ++i) {
+            ++frame;
+            app.runFrame(options.step);
+            if (!runLua(options, frame)) {
+                return 1;
+            }
+            while (g_device->takeFrameStats(stats)) {
+                table.add(stats);
+            }
+        }
         g_device->setProfiling(false);
     }
     std::printf("bench: %d frames at %dx%d in state %d\n", measured, width, height, g_game.state);

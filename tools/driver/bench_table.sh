@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the driver's benchmark scenarios with 8 and 2 rasteriser threads and
-# prints one table: frame rate, CPU per frame, and per pass the GPU time in
+# prints one table: frame rate, CPU per frame, and per pass the time in
 # ms with its draw calls and triangles per frame.
 #   tools/driver/bench_table.sh [BUILD_DIR] [FRAMES]
 # Run from the repository root (the game reads ./data/).
@@ -36,12 +36,12 @@ BEGIN {
             else if (line ~ /^bench: render submission /) {
                 split(line, f, " "); put("render CPU ms", c, f[4])
             } else if (line ~ /^bench: pass /) { inTable = 1 }
-            else if (inTable && line ~ /^bench: GPU timings/) { inTable = 0 }
+            else if (inTable && line ~ /^bench: pass timings/) { inTable = 0 }
             else if (inTable) {
                 k = split(line, f, " ")
                 name = f[2]
                 for (i = 3; i <= k - 3; ++i) name = name " " f[i]
-                put("GPU " name, c, sprintf("%s (%d/%d)", f[k - 2], f[k - 1], f[k]))
+                put("ms " name, c, sprintf("%s (%d/%d)", f[k - 2], f[k - 1], f[k]))
             }
         }
         inTable = 0
