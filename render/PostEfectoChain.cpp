@@ -2,6 +2,9 @@
 
 void CPostEfectoChain::init(const TPostEfectoContext& context, float width, float height) {
     device_ = context.device;
+    // The menu's blur is soft enough that half the resolution shows the
+    // same picture at a quarter of the pixels.
+    blur.setTargetScale(0.5f);
     blur.create(context, width, height);
     radialBlur.create(context, width, height);
     godRays.create(context, width, height);
