@@ -120,6 +120,7 @@ bool CAlienCobardica::dispatchState() {
         case kCobardicaDying:
             stateTimer += scaledDt;
             if (stateTimer > kDyingTime) {
+                destroyAttachedCollision();
                 IPersonaje::deactivate();
                 dropBody();
                 scriptedAlienSound(*this, "splat");

@@ -66,6 +66,7 @@ bool CAlienGagTren::dispatchState() {
             stateTimer += scaledDt;
             if (stateTimer > kDyingTime) {
                 // His body stays registered until he is deleted, a frame on.
+                destroyAttachedCollision();
                 IPersonaje::deactivate();
                 scriptedAlienSound(*this, "splat");
                 go(kGagRemoved);

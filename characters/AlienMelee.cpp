@@ -265,6 +265,7 @@ void CAlienMelee::startWaveEntry() {
 }
 
 void CAlienMelee::leaveWorld() {
+    destroyAttachedCollision();
     IPersonaje::deactivate();
     dropBody();
     sound("splat");

@@ -38,6 +38,7 @@ bool CAlienMeon::dispatchState() {
             }
             break;
         case kMeonDying:
+            destroyAttachedCollision();
             IPersonaje::deactivate();
             dropBody();
             scriptedAlienSound(*this, "splat");

@@ -200,6 +200,7 @@ bool CAlienTnt::dispatchState() {
             holdPosition();
             stateTimer += dt;
             if (stateTimer > kDyingTime) {
+                destroyAttachedCollision();
                 IPersonaje::deactivate();
                 dropBody();
                 sound("splat");

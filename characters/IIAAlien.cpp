@@ -85,6 +85,7 @@ void IIAAlien::placeCollision() {
 
 void IIAAlien::removeAtOnce() {
     stateTimer = 0.0f;
+    destroyAttachedCollision();
     IPersonaje::deactivate();
     dropBody();
     if (manager != nullptr) {

@@ -48,12 +48,14 @@ void CGuiGameover::update(float dt) {
         return;
     }
     if (isPressed(kConfirm)) {
-        // INIT gives the life and the combos back on the player's next
-        // update; the restore puts him and the level at the checkpoint.
-        player->setAnimState(kPlayerInit);
+        // The restore puts him and the level at the checkpoint; INIT, set
+        // after it, gives the life, the guard and the combos back on the
+        // player's next update. Set before, the restore's own move to idle
+        // would skip it.
         if (context_->services != nullptr) {
             context_->services->restoreCheckpoint(player->getCheckpoint());
         }
+        player->setAnimState(kPlayerInit);
         if (hud_ != nullptr) {
             hud_->hideGameOver();
         }

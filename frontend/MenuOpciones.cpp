@@ -183,7 +183,12 @@ void CMenuOpciones::update(float dt) {
                     alpha = 0.0f;
                     fadeState = kHidden;
                 } else {
+                    // The display settings wait for the next start; the
+                    // tutorial choice was saved with them and holds now.
+                    const int chosenTutorialOff = tutorialOff;
                     reset();
+                    tutorialOff = chosenTutorialOff;
+                    pendingTutorialOff = chosenTutorialOff;
                 }
                 done = true;
                 restart.fadeState = kFadingOut;

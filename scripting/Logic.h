@@ -98,6 +98,11 @@ public:
     bool isFunctionDefined(const std::string& name) const;
 
     // --- queues ---
+    // Calls one pass of the timed queue or of the after-all list runs at
+    // most: a function that queues itself with no delay would otherwise
+    // never let the pass end. What is left runs on the next pass.
+    static constexpr int kMaxCallsPerPass = 256;
+
     void enqueueFunction(float delay, const std::string& name);
     void runDueFunctions();
     void clearQueue();
@@ -172,6 +177,10 @@ private:
     bool runningTimed_ = false;
     bool runningGroups_ = false;
     bool runningAfterAll_ = false;
+    // Set while passes keep hitting the cap, so it is logged once per run
+    // of capped passes rather than every frame.
+    bool timedCapped_ = false;
+    bool afterAllCapped_ = false;
 
     std::vector<std::unique_ptr<TLogicBox>> triggerBoxes_;
     bool checkingTriggers_ = false;

@@ -27,7 +27,8 @@ void CLogic::runDueFunctions() {
         return;
     }
     runningTimed_ = true;
-    for (;;) {
+    bool capped = false;
+    for (int calls = 0;; ++calls) {
         TimedCall* first = nullptr;
         for (const auto& c : timedQueue_) {
             if (!c->removed) {
@@ -36,6 +37,16 @@ void CLogic::runDueFunctions() {
             }
         }
         if (first == nullptr || first->time > queueClock_) {
+            break;
+        }
+        if (calls == kMaxCallsPerPass) {
+            capped = true;
+            if (!timedCapped_) {
+                LOG_WARNING("lua",
+                            "timed script queue: %d calls in one pass (next: %s); the rest waits "
+                            "for the next pass",
+                            kMaxCallsPerPass, first->name.c_str());
+            }
             break;
         }
         // Consumed before it runs, so a call that clears the queue or
@@ -47,6 +58,7 @@ void CLogic::runDueFunctions() {
         callFunction(name);
     }
     runningTimed_ = false;
+    timedCapped_ = capped;
     timedQueue_.erase(std::remove_if(timedQueue_.begin(), timedQueue_.end(),
                                      [](const auto& c) { return c->removed; }),
                       timedQueue_.end());
@@ -65,6 +77,7 @@ void CLogic::clearQueue() {
         timedQueue_.clear();
     }
     timedCount_ = 0;
+    timedCapped_ = false;
 }
 
 void CLogic::enqueueForGroup(int group, const std::string& name) {
@@ -142,18 +155,34 @@ void CLogic::runAfterAll() {
         return;
     }
     runningAfterAll_ = true;
-    // By index: names added meanwhile run in this pass.
+    // By index: names added meanwhile run in this pass, up to the cap.
+    int calls = 0;
+    bool capped = false;
     for (size_t i = 0; i < afterAllList_.size(); ++i) {
         if (afterAllList_[i].removed) {
             continue;
         }
+        if (calls == kMaxCallsPerPass) {
+            capped = true;
+            if (!afterAllCapped_) {
+                LOG_WARNING("lua",
+                            "after-all script list: %d calls in one pass (next: %s); the rest "
+                            "waits for the next pass",
+                            kMaxCallsPerPass, afterAllList_[i].name.c_str());
+            }
+            break;
+        }
         afterAllList_[i].removed = true;
         const std::string name = afterAllList_[i].name;
+        ++calls;
         callFunction(name);
     }
     runningAfterAll_ = false;
-    afterAllList_.clear();
-    afterAllCount_ = 0;
+    afterAllCapped_ = capped;
+    afterAllList_.erase(std::remove_if(afterAllList_.begin(), afterAllList_.end(),
+                                       [](const AfterAllCall& c) { return c.removed; }),
+                        afterAllList_.end());
+    afterAllCount_ = static_cast<int>(afterAllList_.size());
 }
 
 void CLogic::clearAfterAll() {
@@ -165,6 +194,7 @@ void CLogic::clearAfterAll() {
         afterAllList_.clear();
     }
     afterAllCount_ = 0;
+    afterAllCapped_ = false;
 }
 
 void CLogic::update(float dt) {

@@ -1,5 +1,6 @@
 #include "world/AnimationSet.h"
 
+#include "core/Random.h"
 #include "render/Shader.h"
 #include "world/AnimationMixer.h"
 
@@ -7,7 +8,6 @@
 #include <cal3d/coretrack.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -96,7 +96,9 @@ void IOperacionAnim::configure(const TAnimOperationRecord& record, const TAnimId
 }
 
 int IOperacionAnim::pickId() const {
-    return variants > 0 ? ids[static_cast<std::size_t>(std::rand() % variants)] : -1;
+    // The game's own sequence, so a run's variant choices repeat with its
+    // other draws.
+    return variants > 0 ? ids[static_cast<std::size_t>(randomNext() % variants)] : -1;
 }
 
 std::unique_ptr<IOperacionAnim> TTransitionEntry::makeOperation(const std::string& element) {
@@ -192,12 +194,16 @@ int CAnimationSet::buildBonePalette(const TSkinnedMeshData& mesh, CalModel* mode
     if (skeleton == nullptr) {
         return 0;
     }
+    if (mesh.bonePalette.size() > static_cast<std::size_t>(kMaxPaletteBones)) {
+        // Cutting the palette would skin the vertices of the dropped bones
+        // with whatever the shader's buffer last held. The mesh loader
+        // rejects such a mesh already; a palette set any other way gets no
+        // bones either.
+        return 0;
+    }
     std::vector<CalBone*>& bones = skeleton->getVectorBone();
     int written = 0;
     for (int boneId : mesh.bonePalette) {
-        if (written == kMaxPaletteBones) {
-            break;
-        }
         float* slot = out + written * kFloatsPerBone;
         if (boneId < 0 || static_cast<std::size_t>(boneId) >= bones.size()) {
             // A palette naming a bone the skeleton lacks keeps the vertex in

@@ -44,7 +44,8 @@ public:
     virtual void apply(CalModel* model) const = 0;
     virtual void configure(const TAnimOperationRecord& record, const TAnimIds& animIds);
 
-    // One of the variants, chosen with rand() at each call; -1 without ids.
+    // One of the variants, chosen with the game's random sequence at each
+    // call; -1 without ids.
     int pickId() const;
 
     int variants = 0;
@@ -93,8 +94,9 @@ public:
     void applyTransition(CalModel* model, const std::string& fromAnimation,
                          const std::string& toAnimation) const;
     // Fills 12 floats per bone of the mesh's palette (the bone's 3x3
-    // transform in Cal3D's element order, then its bone-space translation),
-    // at most kMaxPaletteBones bones; returns the number of bones written.
+    // transform in Cal3D's element order, then its bone-space translation);
+    // returns the number of bones written. A palette of more than
+    // kMaxPaletteBones bones is rejected whole: nothing is written, 0.
     static int buildBonePalette(const TSkinnedMeshData& mesh, CalModel* model, float* out);
     int buildBonePalette(CalModel* model, float* out) const {
         return buildBonePalette(meshData, model, out);

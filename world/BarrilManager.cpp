@@ -1,12 +1,19 @@
 #include "world/BarrilManager.h"
 
+#include "core/Log.h"
+
 #include <cmath>
 
 CBarril* CBarrilManager::create(int variant) {
     static const char* const kNames[] = {"barril1", "barril2", "barril3"};
-    const char* name = variant >= 0 && variant < 3 ? kNames[variant] : "";
+    if (variant < 0 || variant >= 3) {
+        // An empty name would pick a random record of the catalogue's ""
+        // group, a barrel of some other object that explodes at once.
+        LOG_WARNING("world", "barrel variant %d is none of 0, 1, 2; no barrel made", variant);
+        return nullptr;
+    }
     auto barrel = std::make_unique<CBarril>(&services_);
-    barrel->initFromCatalogue(name, "");
+    barrel->initFromCatalogue(kNames[variant], "");
     barrel->activate();
     barrel->state = CBarril::kLying;
     barrel->loop = false;

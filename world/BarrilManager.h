@@ -25,9 +25,9 @@ public:
     void setServices(const TBarrilServices& services) { services_ = services; }
     TBarrilServices& getServices() { return services_; }
 
-    // Variant 0, 1, 2: catalogue records "barril1" to "barril3" (any other
-    // variant: an empty name). The barrel is active, lying, and plays its
-    // path once from its current key; its poses place it.
+    // Variant 0, 1, 2: catalogue records "barril1" to "barril3"; any other
+    // variant makes nothing (null, logged). The barrel is active, lying, and
+    // plays its path once from its current key; its poses place it.
     CBarril* create(int variant);
     // Each barrel in creation order; those done go in the same pass. Every
     // barrel deleted, here or by clear, is first handed to the forget hook.

@@ -486,9 +486,9 @@ bool CCollisionWorld::touchesAnyCharacter(CObjeto_colision* volume) {
     }
     enter(hitScene_, hitTable_, volume->getObject(), hitClass_);
     placeCharacterBodies();
-    // Nobody reads these records; dropping them keeps the list from growing
-    // while only barrels ask.
-    clearContacts();
+    // The contact list is left as it is: records of an earlier query stay
+    // for their reader, and this test's own are dropped by the next user
+    // that empties the list (the frame's push-apart at the latest).
     const bool touched = DT_Test(hitScene_, hitTable_) > 0;
     DT_RemoveObject(hitScene_, volume->getObject());
     return touched;

@@ -146,6 +146,7 @@ public:
     const std::vector<CObjeto_colision*>& getGround() const { return ground_; }
     const std::vector<CObjeto_colision*>& getScenery() const { return scenery_; }
     const std::vector<CObjeto_colision*>& getTriggers() const { return triggers_; }
+    const std::vector<CObjeto_colision*>& getBoneObjects() const { return boneObjects_; }
     // The records of the last test; valid until the next one.
     const std::vector<std::unique_ptr<TCollisionContact>>& getContacts() const { return contacts_; }
 

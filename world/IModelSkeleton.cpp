@@ -4,6 +4,7 @@
 #include "render/SkeletalModelCache.h"
 #include "world/AnimationMixer.h"
 #include "world/AnimationSet.h"
+#include "world/TrackerManager.h"
 #include "world/WorldServices.h"
 
 #include <cal3d/cal3d.h>
@@ -98,6 +99,12 @@ void IModelSkeleton::applyTransition(const std::string& fromAnimation,
                                      const std::string& toAnimation) {
     if (animSet != nullptr && calModel != nullptr) {
         animSet->applyTransition(calModel.get(), fromAnimation, toAnimation);
+    }
+}
+
+void IModelSkeleton::destroyAttachedCollision() {
+    if (CTrackerManager* trackers = worldServices().trackers) {
+        trackers->removeCollisionTrackers(meshTrackers);
     }
 }
 

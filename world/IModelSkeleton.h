@@ -34,6 +34,11 @@ public:
     bool getBoneAbsolute(int boneId, Quat& rotation, Vec3& translation) const;
     // Along the model's local +X.
     void moveSideways(float distance);
+    // Takes the bone trackers that carry a collision box (and their items)
+    // off this entity: the boxes leave the collision world at once. Nothing
+    // without such a tracker. A character calls it when it drops what it
+    // carries (dying, leaving the world).
+    void destroyAttachedCollision();
     // Runs the set's operations for a change of animation on this model.
     void applyTransition(const std::string& fromAnimation, const std::string& toAnimation);
 

@@ -127,14 +127,15 @@ void XMLInventario::onEndElement(const std::string& name) {
             int count = static_cast<int>(lists.size());
             int index = submaterial_;
             if (index < 0 || index > count) {
-                // Submaterials are numbered 0, 1, 2 ... in order; a gap or a
-                // negative index would leave lists no item can reach.
+                // Submaterials are numbered 0, 1, 2 ... in order. A set past
+                // the end still belongs to its own sub-mesh: the lists grow
+                // to reach it and the ones skipped stay empty.
                 reportIssue("<textura> 'submaterial': expected 0 to " + std::to_string(count) +
                             ", found " + std::to_string(index));
-                index = index < 0 ? 0 : count;
+                index = index < 0 ? 0 : index;
             }
-            if (index == count) {
-                lists.emplace_back();
+            if (index >= count) {
+                lists.resize(static_cast<std::size_t>(index) + 1);
             }
             lists[static_cast<std::size_t>(index)].push_back(texture_);
         }
@@ -209,6 +210,8 @@ void CInventario::clear() {
     byGroup_.clear();
     records_.clear();
     issues_.clear();
+    loggedMissingNames_.clear();
+    loggedMissingGroups_.clear();
 }
 
 const TEntidadData* CInventario::findByName(const std::string& name) const {
@@ -224,14 +227,16 @@ const std::vector<const TEntidadData*>& CInventario::getGroup(const std::string&
 const TEntidadData* CInventario::get(const std::string& name, const std::string& group) const {
     if (!name.empty()) {
         const TEntidadData* record = findByName(name);
-        if (record == nullptr) {
+        if (record == nullptr && loggedMissingNames_.insert(name).second) {
             LOG_WARNING("world", "catalogue has no record '%s'", name.c_str());
         }
         return record;
     }
     const std::vector<const TEntidadData*>& records = getGroup(group);
     if (records.empty()) {
-        LOG_WARNING("world", "catalogue has no group '%s'", group.c_str());
+        if (loggedMissingGroups_.insert(group).second) {
+            LOG_WARNING("world", "catalogue has no group '%s'", group.c_str());
+        }
         return nullptr;
     }
     return records[static_cast<std::size_t>(randomInt(0, static_cast<int>(records.size()) - 1))];
@@ -276,7 +281,10 @@ const TEntidadRef* pickRandomEntityRef(const std::vector<TEntidadRef>& refs) {
 
 const TTexturaData* pickRandomTextureSet(const TEntidadData& record, int submaterial) {
     const auto& lists = record.textureSets;
-    if (submaterial < 0 || static_cast<std::size_t>(submaterial) >= lists.size()) {
+    // A sub-mesh without sets of its own (past the lists, or a list the
+    // file skipped) takes submaterial 0's.
+    if (submaterial < 0 || static_cast<std::size_t>(submaterial) >= lists.size() ||
+        lists[static_cast<std::size_t>(submaterial)].empty()) {
         submaterial = 0;
     }
     if (lists.empty() || lists[static_cast<std::size_t>(submaterial)].empty()) {

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,7 @@ public:
     const TEntidadData* findByName(const std::string& name) const;
     // An empty name picks a random record of the group (null for a group
     // the catalogue lacks); any other name is looked up and the group is not
-    // looked at. A miss is logged.
+    // looked at. A miss is logged the first time for each name or group.
     const TEntidadData* get(const std::string& name, const std::string& group) const;
     // Records of a group in file order; empty for an unknown group.
     const std::vector<const TEntidadData*>& getGroup(const std::string& group) const;
@@ -137,10 +138,15 @@ private:
     std::map<std::string, const TEntidadData*> byName_;
     std::map<std::string, std::vector<const TEntidadData*>> byGroup_;
     std::vector<LoadIssue> issues_;
+    // Names and groups whose miss was logged: a caller asking every frame
+    // must not flood the log.
+    mutable std::set<std::string> loggedMissingNames_;
+    mutable std::set<std::string> loggedMissingGroups_;
 };
 
 // Null for an empty list.
 const TEntidadRef* pickRandomEntityRef(const std::vector<TEntidadRef>& refs);
-// A random set of the submaterial's list; an index past the lists falls
-// back to submaterial 0. Null when there is no set to pick from.
+// A random set of the submaterial's list; an index past the lists, or one
+// whose list is empty, falls back to submaterial 0. Null when there is no
+// set to pick from.
 const TTexturaData* pickRandomTextureSet(const TEntidadData& record, int submaterial);

@@ -2,6 +2,7 @@
 
 #include "world/CollisionWorld.h"
 #include "world/IEntity3D.h"
+#include "world/IModelSkeleton.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/Tracker.h"
 
@@ -15,6 +16,11 @@ std::unique_ptr<TTracker> TTrackerData_Bone::createTracker(IEntity3D* owner,
                                                            std::unique_ptr<IEntity> item,
                                                            CCollisionWorld*) const {
     return std::make_unique<TTrackerBoneEntity>(owner, std::move(item), offset, boneName);
+}
+
+bool TTrackerData_Bone::fitsOwner(const IEntity3D& owner) const {
+    const auto* skeleton = dynamic_cast<const IModelSkeleton*>(&owner);
+    return skeleton != nullptr && skeleton->findBoneId(boneName) >= 0;
 }
 
 std::unique_ptr<TTracker> TTrackerData_BoneColision::createTracker(IEntity3D* owner,

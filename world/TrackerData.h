@@ -22,6 +22,8 @@ public:
     // registered nowhere).
     virtual std::unique_ptr<TTracker> createTracker(IEntity3D* owner, std::unique_ptr<IEntity> item,
                                                     CCollisionWorld* world) const = 0;
+    // False when the owner cannot carry this kind (a bone its skeleton lacks).
+    virtual bool fitsOwner(const IEntity3D& owner) const { return true; }
 
     Matrix offset{1.0f};
 };
@@ -36,6 +38,8 @@ class TTrackerData_Bone : public TTrackerData {
 public:
     std::unique_ptr<TTracker> createTracker(IEntity3D* owner, std::unique_ptr<IEntity> item,
                                             CCollisionWorld* world) const override;
+    // The owner is a skeleton with the bone.
+    bool fitsOwner(const IEntity3D& owner) const override;
 
     std::string boneName;
 };

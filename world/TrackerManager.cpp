@@ -1,8 +1,10 @@
 #include "world/TrackerManager.h"
 
 #include "core/Log.h"
+#include "world/CollisionWorld.h"
 #include "world/IEntity3D.h"
 #include "world/Inventario.h"
+#include "world/Objeto_colision_LOD.h"
 #include "world/WorldServices.h"
 
 #include <algorithm>
@@ -77,6 +79,16 @@ std::uint32_t CTrackerManager::createTracker(const TTrackerEntry& entry, IEntity
         }
         return kNoTracker;
     }
+    // A tracker with nothing to carry, or that would hang its item on a bone
+    // the owner lacks, would only stand still in the world.
+    if (entry.refs.empty() || !data->fitsOwner(*owner)) {
+        if (warned_.insert({owner->name, entry.anclaje}).second) {
+            LOG_WARNING("world", "tracker '%s' of '%s': %s; no tracker made", entry.anclaje.c_str(),
+                        owner->name.c_str(),
+                        entry.refs.empty() ? "no item to carry" : "the skeleton lacks its bone");
+        }
+        return kNoTracker;
+    }
     std::unique_ptr<IEntity> item;
     const TEntidadRef* ref = pickRandomEntityRef(entry.refs);
     const CInventario* catalogue = worldServices().catalogue;
@@ -142,6 +154,23 @@ void CTrackerManager::removeTracker(std::uint32_t handle) {
             destroyAt(i);
             return;
         }
+    }
+}
+
+void CTrackerManager::removeCollisionTrackers(std::vector<std::uint32_t>& handles) {
+    for (auto it = handles.begin(); it != handles.end();) {
+        auto* carrier = dynamic_cast<TTrackerBoneEntityColision*>(find(*it));
+        if (carrier == nullptr) {
+            ++it;
+            continue;
+        }
+        // Out of the world now, even when the tracker itself goes after the
+        // running pass.
+        if (carrier->collisionBox != nullptr && collisionWorld_ != nullptr) {
+            collisionWorld_->removeFromTriggerScene(carrier->collisionBox.get());
+        }
+        removeTracker(*it);
+        it = handles.erase(it);
     }
 }
 

@@ -55,7 +55,8 @@ public:
     // The definition under (owner's name, entry's anclaje), a random item of
     // the entry's candidates from the catalogue, the tracker of the
     // definition's kind. kNoTracker (logged once per pair) when the
-    // definition is missing.
+    // definition is missing, the entry names no item, or the definition's
+    // bone is not in the owner's skeleton.
     std::uint32_t createTracker(const TTrackerEntry& entry, IEntity3D* owner);
     // Null when no definition is stored under the pair.
     const TTrackerData* findDefinition(const std::string& trackerName,
@@ -63,6 +64,10 @@ public:
     // The item is deactivated, the tracker deleted.
     void removeTracker(std::uint32_t handle);
     void removeTrackers(const std::vector<std::uint32_t>& handles);
+    // Removes, among the handles, the bone trackers that carry a collision
+    // box, with their items; their boxes leave the collision world at once
+    // and their handles leave the list.
+    void removeCollisionTrackers(std::vector<std::uint32_t>& handles);
     void activateAttached(const std::vector<std::uint32_t>& handles);
     void deactivateAttached(const std::vector<std::uint32_t>& handles);
     void addRenderParams(const std::vector<std::uint32_t>& handles,

@@ -292,10 +292,17 @@ void CTren::start() {
 
 // ---- script entries -------------------------------------------------------------
 
-// An empty train has nothing to run and no stop to wait for: it stays as it is.
+// An empty train has nothing to run: it is at its stop at once, so the
+// level's script goes on as when a train arrives.
 void CTren::instantiate() {
     if (pieces_.empty()) {
-        LOG_WARNING("world", "the train was started without pieces");
+        LOG_WARNING("world", "the train was started without pieces; it stops at once");
+        state_ = kStopped;
+        explodeRequest_ = false;
+        hideAllAttachments();
+        if (host_ != nullptr) {
+            host_->callScriptFunction("brothers_shoot");
+        }
         return;
     }
     state_ = kRunning;

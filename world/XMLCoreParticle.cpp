@@ -8,12 +8,16 @@ void XMLCoreParticle::readColor(const XMLAttributes& attributes, const char* key
         return;
     }
     const std::vector<float> values = parseFloats(it->second);
+    // A short colour is opaque black where it lacks numbers.
+    float rgba[4] = {0.0f, 0.0f, 0.0f, 255.0f};
     if (values.size() < 4) {
         reportIssue(std::string("colour \"") + key + "\" needs four numbers: \"" + it->second +
-                    "\"");
-        return;
+                    "\"; the missing ones read as 0 0 0 255");
     }
-    out = Vec4(values[0], values[1], values[2], values[3]) / 255.0f;
+    for (std::size_t i = 0; i < values.size() && i < 4; ++i) {
+        rgba[i] = values[i];
+    }
+    out = Vec4(rgba[0], rgba[1], rgba[2], rgba[3]) / 255.0f;
 }
 
 void XMLCoreParticle::onStartElement(const std::string& name, const XMLAttributes& attributes) {

@@ -27,12 +27,21 @@ void XMLEfecto::onStartElement(const std::string& name, const XMLAttributes& att
         e.fadeInFraction = getFloat(attributes, "inicio", 0.0f);
         e.fadeOutFraction = getFloat(attributes, "final", 1.0f);
     } else if (name == "direccion") {
-        const std::string vector = getString(attributes, "vector", "");
-        const std::vector<float> values = parseFloats(vector);
-        if (values.size() >= 3) {
-            e.direction = Vec3(values[0], values[1], values[2]);
-        } else {
-            reportIssue("\"direccion\" needs three numbers: \"" + vector + "\"");
+        // A short vector reads its missing numbers as 0; without one the
+        // emitter keeps the direction it inherited.
+        const auto vector = attributes.find("vector");
+        const std::vector<float> values =
+            vector != attributes.end() ? parseFloats(vector->second) : std::vector<float>();
+        if (values.size() < 3) {
+            reportIssue("\"direccion\" needs three numbers: \"" +
+                        (vector != attributes.end() ? vector->second : std::string()) + "\"");
+        }
+        if (vector != attributes.end()) {
+            float xyz[3] = {0.0f, 0.0f, 0.0f};
+            for (std::size_t i = 0; i < values.size() && i < 3; ++i) {
+                xyz[i] = values[i];
+            }
+            e.direction = Vec3(xyz[0], xyz[1], xyz[2]);
         }
         e.yawSpread = getFloat(attributes, "yaw", 0.0f);
         e.pitchSpread = getFloat(attributes, "pitch", 0.0f);

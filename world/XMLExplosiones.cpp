@@ -1,5 +1,8 @@
 #include "world/XMLExplosiones.h"
 
+#include <algorithm>
+#include <string>
+
 void CXMLExplosiones::resetCurrent() {
     // Only the values stay: whether an explosion shows god rays or a blur is
     // its own business.
@@ -39,8 +42,12 @@ void CXMLExplosiones::onStartElement(const std::string& name, const XMLAttribute
         d.effectTime = getFloat(a, "tiempo", 0.0f);
         d.sound = getString(a, "sonido", "");
         if (d.effectCountMin < 1 || d.effectCountMax < d.effectCountMin) {
+            // A count of 0 would make the burst interval infinite.
+            d.effectCountMin = std::max(d.effectCountMin, 1);
+            d.effectCountMax = std::max(d.effectCountMax, d.effectCountMin);
             reportIssue("<efecto> of '" + d.name + "': num_eff_min must be at least 1 and not " +
-                        "above num_eff_max");
+                        "above num_eff_max; read as " + std::to_string(d.effectCountMin) + " to " +
+                        std::to_string(d.effectCountMax));
         }
     } else if (name == "post") {
         d.postTimeSpan = getFloat(a, "tiempo", 0.0f);

@@ -40,29 +40,31 @@ void XMLObjetos_colision_escenario::readObject(const XMLAttributes& attributes) 
         reportIssue("<objeto> 'tipo': expected esfera, caja or mesh, found '" + type +
                     "'; the previous kind is kept");
     }
+    // A value short of numbers reads its missing ones as 0 and the obstacle
+    // stays; one that is no number leaves the obstacle out.
     Vec4 value;
-    std::string problem = collision_data::readNumbers(attributes, "objeto", "posicion", 3, value);
-    current_.position = Vec3(value);
-    if (!problem.empty()) {
-        reportIssue(problem);
-        usable = false;
-    }
-    if (current_.kind != 3) {
-        problem = collision_data::readNumbers(attributes, "objeto", "tamanyo", 3, value);
-        current_.size = Vec3(value);
-        if (!problem.empty()) {
-            reportIssue(problem);
+    std::string problem;
+    auto read = [&](const char* key, int count) {
+        if (collision_data::readNumbers(attributes, "objeto", key, count, value, problem) ==
+            collision_data::Numbers::kNotFinite) {
             usable = false;
         }
+        if (!problem.empty()) {
+            reportIssue(problem);
+        }
+    };
+    read("posicion", 3);
+    current_.position = Vec3(value);
+    if (current_.kind != 3) {
+        read("tamanyo", 3);
+        current_.size = Vec3(value);
     }
     current_.rotation = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
     if (attributes.count("rotacion") != 0) {
-        problem = collision_data::readNumbers(attributes, "objeto", "rotacion", 4, value);
-        if (problem.empty()) {
+        read("rotacion", 4);
+        // A short rotation that pads to no quaternion at all stays unturned.
+        if (value != Vec4(0.0f)) {
             current_.rotation = value;
-        } else {
-            reportIssue(problem);
-            usable = false;
         }
     }
     objectOpen_ = usable;
@@ -80,11 +82,13 @@ void XMLObjetos_colision_escenario::readTriangle(const XMLAttributes& attributes
     bool usable = true;
     const char* keys[3] = {"v1", "v2", "v3"};
     for (int k = 0; k < 3; ++k) {
-        const std::string problem =
-            collision_data::readNumbers(attributes, "triangulo", keys[k], 3, corners[k]);
+        std::string problem;
+        if (collision_data::readNumbers(attributes, "triangulo", keys[k], 3, corners[k],
+                                        problem) == collision_data::Numbers::kNotFinite) {
+            usable = false;
+        }
         if (!problem.empty()) {
             reportIssue(problem);
-            usable = false;
         }
     }
     // The triangles of an obstacle that was left out go with it.
@@ -101,11 +105,14 @@ void XMLObjetos_colision_escenario::readWaypoint(const std::string& name,
                                                  const XMLAttributes& attributes,
                                                  std::vector<Vec3>& list) {
     Vec4 value;
-    const std::string problem = collision_data::readNumbers(attributes, name, "posicion", 3, value);
-    if (problem.empty()) {
-        list.push_back(Vec3(value));
-    } else {
+    std::string problem;
+    const collision_data::Numbers read =
+        collision_data::readNumbers(attributes, name, "posicion", 3, value, problem);
+    if (!problem.empty()) {
         reportIssue(problem);
+    }
+    if (read != collision_data::Numbers::kNotFinite) {
+        list.push_back(Vec3(value));
     }
 }
 

@@ -21,11 +21,16 @@ void XMLObjetos_colision_suelo::onStartElement(const std::string& name,
     }
     Vec4 position, size;
     bool usable = true;
+    // Missing numbers read as 0 and keep the box; a value that is no
+    // number leaves it out.
     for (auto [key, out] : {std::pair("posicion", &position), std::pair("tamanyo", &size)}) {
-        const std::string problem = collision_data::readNumbers(attributes, name, key, 3, *out);
+        std::string problem;
+        if (collision_data::readNumbers(attributes, name, key, 3, *out, problem) ==
+            collision_data::Numbers::kNotFinite) {
+            usable = false;
+        }
         if (!problem.empty()) {
             reportIssue(problem);
-            usable = false;
         }
     }
     if (usable) {

@@ -5,13 +5,21 @@
 #include <cstdlib>
 
 bool parseBracketedMatrix(const std::string& text, Matrix& out) {
-    const std::vector<std::string> pieces = splitString(text, "[");
-    if (pieces.size() < 5) {
+    // The rows are the pieces between "[" that hold a digit: the spaced form
+    // "[ [1,0,0] ... ]" opens with a blank piece, the compact "[[1,0,0]...]"
+    // with none.
+    std::vector<std::string> rows;
+    for (const std::string& piece : splitString(text, "[")) {
+        if (piece.find_first_of("0123456789") != std::string::npos) {
+            rows.push_back(piece);
+        }
+    }
+    if (rows.size() < 4) {
         return false;
     }
     Matrix m(1.0f);
     for (int row = 0; row < 4; ++row) {
-        const std::string& piece = pieces[static_cast<std::size_t>(row) + 1];
+        const std::string& piece = rows[static_cast<std::size_t>(row)];
         const std::string inside = piece.substr(0, piece.find(']'));
         const std::vector<std::string> numbers = splitString(inside, ",");
         if (numbers.size() < 3) {

@@ -12,10 +12,10 @@ using TTrackerDefinitions =
     std::map<std::string, std::map<std::string, std::unique_ptr<TTrackerData>>>;
 
 // The text of a "delta" value, four bracketed rows of three numbers inside
-// an outer pair of brackets: "[ [1,0,0] [0,1,0] [0,0,1] [0,0.5,0] ]". Rows 1
-// to 3 take w 0, row 4 w 1. False, out untouched, when the text has fewer
-// than four rows after the outer bracket or a row has fewer than three
-// numbers.
+// an outer pair of brackets: "[ [1,0,0] [0,1,0] [0,0,1] [0,0.5,0] ]", or
+// the same without blanks. Rows 1 to 3 take w 0, row 4 w 1. False, out
+// untouched, when the text has fewer than four rows holding numbers or a row
+// has fewer than three numbers.
 bool parseBracketedMatrix(const std::string& text, Matrix& out);
 
 // Reads trackers.xml. One set of working fields is overwritten by each

@@ -271,7 +271,7 @@ TEST_F(EntityPlayerRevolverTest, ABarrelDeletedMidAimLeavesTheAimWithoutATrace) 
     TBarrilServices hooks;
     hooks.forgetEntity = [this](IEntity* barrel) { player.forgetTarget(barrel); };
     barrels.setServices(hooks);
-    CBarril* barrel = barrels.create(-1);
+    CBarril* barrel = barrels.create(0);
     barrel->setTransform(matrixTranslation(Vec3(2.0f, 0.0f, 10.0f)));
     RevolverTarget& alien = addTarget({0, 0, 12});
     TPlayerServices s = player.getServices();

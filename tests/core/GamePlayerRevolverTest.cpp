@@ -40,7 +40,7 @@ protected:
 TEST_F(GamePlayerRevolverTest, WeakPointsAreTargetsOnlyWhileTheBossShowsThem) {
     IIAAlien* alien = enemies.melee(0, 0, Vec3(0.0f, 0.0f, 10.0f));
     ASSERT_NE(alien, nullptr);
-    CBarril* barrel = barrels.create(-1);
+    CBarril* barrel = barrels.create(0);
     CFinal_Boss* boss = makeBoss();
     ASSERT_NE(boss, nullptr);
     IObject3D* left = boss->weakPoints[0].get();
@@ -85,7 +85,7 @@ TEST_F(GamePlayerRevolverTest, DeadAliensAndSpentBarrelsAreNoTargetsButStillInTh
     ASSERT_NE(dead, nullptr);
     ASSERT_NE(live, nullptr);
     dead->life = 0;
-    CBarril* spent = barrels.create(-1);
+    CBarril* spent = barrels.create(0);
     spent->state = CBarril::kExploding;
     EXPECT_EQ(collectRevolverTargets(enemies.manager, barrels), std::vector<IObject3D*>{live});
     EXPECT_TRUE(revolverTargetExists(enemies.manager, barrels, dead));

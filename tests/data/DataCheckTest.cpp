@@ -802,6 +802,9 @@ TEST(DataCheckTest, ParticleFilesLoadAndNameWhatExists) {
     const std::vector<std::string> files = filesUnder(kData + "xml/particulas", ".xml");
     EXPECT_GE(files.size(), 4u);
     CCoreParticleCache cache(kData + "xml/");
+    CInventario catalogue;
+    ASSERT_TRUE(catalogue.load(kData + "xml/inventario.xml"));
+    std::map<int, int> modelEmitters;
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
         XMLEfecto effect;
@@ -820,15 +823,39 @@ TEST(DataCheckTest, ParticleFilesLoadAndNameWhatExists) {
         std::vector<LoadIssue> issues;
         EXPECT_TRUE(definition.loadDefinition(path, cache, &issues));
         for (const TEmisorData& emitter : effect.getEmitters()) {
-            SCOPED_TRACE(emitter.coreFile + " " + emitter.coreName);
-            ASSERT_EQ(emitter.kind, kEmisorBillboard);
+            SCOPED_TRACE(emitter.coreFile + " " + emitter.coreName + " " + emitter.modelName);
+            EXPECT_LE(emitter.frequencyMin, emitter.frequencyMax);
+            EXPECT_LE(emitter.speedMin, emitter.speedMax);
+            if (emitter.kind != kEmisorBillboard) {
+                // A model emitter names a catalogue record of its kind; a
+                // skeleton's animation is one its animation file defines.
+                ++modelEmitters[emitter.kind];
+                const TEntidadData* record = catalogue.get(emitter.modelName, emitter.modelGroup);
+                ASSERT_NE(record, nullptr);
+                EXPECT_GT(emitter.modelLife, 0.0f);
+                if (emitter.kind == kEmisorRigid) {
+                    EXPECT_EQ(record->category, kCategoryMeshRigid);
+                    EXPECT_TRUE(fs::is_regular_file(kData + "skeletors/" + record->animacion));
+                } else {
+                    ASSERT_EQ(emitter.kind, kEmisorSkeleton);
+                    EXPECT_EQ(record->category, kCategoryMeshPersonaje);
+                    bool defined = false;
+                    for (const Element& e : parseData(kData + "xml/" + record->animacion)) {
+                        defined = defined ||
+                                  (e.name == "animacion" && e.get("name") == emitter.animation);
+                    }
+                    EXPECT_TRUE(defined) << "no animation '" << emitter.animation << "'";
+                }
+                continue;
+            }
             const TParticlePool* pool = cache.get(emitter.coreFile);
             EXPECT_TRUE(pool->getIssues().empty());
             EXPECT_GE(pool->findCore(emitter.coreName), 0);
-            EXPECT_LE(emitter.frequencyMin, emitter.frequencyMax);
-            EXPECT_LE(emitter.speedMin, emitter.speedMax);
         }
     }
+    // Debris: the game's explosions throw both kinds of model particle.
+    EXPECT_GE(modelEmitters[kEmisorRigid], 1);
+    EXPECT_GE(modelEmitters[kEmisorSkeleton], 1);
 }
 
 // ---- The characters' files -------------------------------------------------
@@ -1276,7 +1303,7 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
     for (const char* group : {"props", "escenario_nivel_0", "personajes", "efectos", "barriles",
                               "indicadores", "", "aliens", "boss", "vacas", "vacas_menu", "ovnis",
                               "barril_menu", "tren", "final_boss", "sombrero_pequenyo", "bolica",
-                              "misil", "dinamiteros"}) {
+                              "misil", "dinamiteros", "escombros"}) {
         groups.insert(group);
         EXPECT_FALSE(catalogue.getGroup(group).empty()) << "empty group " << group;
     }
@@ -2138,6 +2165,7 @@ TEST(DataCheckTest, CharacterRecordsNameTheirModelSkinAndSphere) {
         {"menu cow 3", "vaca_menu_3", "vacas_menu"},
         {"saucer", "ovni", "ovnis"},
         {"menu barrel", "barril_menu", "barril_menu"},
+        {"boss scrap debris", "chatarra", "escombros"},
         {"scripted alien", "alien", "aliens"},
         {"scripted boss", "boss", "boss"},
     };
@@ -2272,7 +2300,8 @@ TEST_P(CCharacterModelCheck, LoadsFitsTheSkinFormatAndLoopsStayInPlace) {
 INSTANTIATE_TEST_SUITE_P(DataCheckTest, CCharacterModelCheck,
                          ::testing::Values("anim_maniqui.xml", "anim_feng_niu.xml",
                                            "anim_alien.xml", "anim_boss.xml", "anim_vaca.xml",
-                                           "anim_ovni.xml", "anim_barril_menu.xml"));
+                                           "anim_ovni.xml", "anim_barril_menu.xml",
+                                           "anim_chatarra.xml"));
 
 // Entering any animation from idle and letting it play out leaves the
 // character in one loop at full weight: the loop itself, or the loop an
@@ -2678,7 +2707,9 @@ TEST(DataCheckTest, FinalBossNamesWhatExists) {
 
 // The sounds and effect files the game's code plays by a literal name exist:
 // a name missing from audio.xml plays nothing, a missing effect shows
-// nothing, and neither fails loudly in play.
+// nothing, and neither fails loudly in play. An effect call is read whole,
+// whatever the form of its arguments (a choice between two names, the name
+// after the owner), and so are the constants that hold effect names.
 TEST(DataCheckTest, SoundsAndEffectsTheCodeNamesExist) {
     std::set<std::string> sounds;
     for (const Element& e : parseData(kData + "xml/audio.xml")) {
@@ -2688,11 +2719,19 @@ TEST(DataCheckTest, SoundsAndEffectsTheCodeNamesExist) {
     }
     const std::regex soundCall(R"(\b(?:sound|playSound)\("([A-Za-z_0-9]+)\")");
     const std::regex effectCall(
-        R"(\b(?:effect|spawnEffect|spawnEffectYaw|createEffect)\("([A-Za-z_0-9]+\.xml)\")");
+        R"(\b(?:effect|spawnEffect|spawnEffectYaw|createEffect|scriptedAlienEffect)\()");
+    const std::regex effectConstant(
+        R"re(\bk\w*(?:Effect|Smoke)\w*\s*=\s*"([A-Za-z_0-9]+\.xml)")re");
+    const std::regex xmlLiteral(R"re("([A-Za-z_0-9]+\.xml)")re");
     int named = 0;
+    std::set<std::string> effects;
     const std::string root = std::string(DROVANTA_SOURCE_DIR) + "/";
     for (const char* folder : {"characters", "world", "core", "scripting", "frontend"}) {
-        for (const std::string& path : filesUnder(root + folder, ".cpp")) {
+        std::vector<std::string> paths = filesUnder(root + folder, ".cpp");
+        for (const std::string& header : filesUnder(root + folder, ".h")) {
+            paths.push_back(header);
+        }
+        for (const std::string& path : paths) {
             std::ifstream in(path);
             const std::string text((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
@@ -2700,12 +2739,36 @@ TEST(DataCheckTest, SoundsAndEffectsTheCodeNamesExist) {
                  ++it, ++named) {
                 EXPECT_TRUE(sounds.count((*it)[1])) << path << ": sound " << (*it)[1];
             }
+            auto check = [&](const std::string& name) {
+                ++named;
+                effects.insert(name);
+                EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + name))
+                    << path << ": effect " << name;
+            };
             for (std::sregex_iterator it(text.begin(), text.end(), effectCall), end; it != end;
-                 ++it, ++named) {
-                EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + (*it)[1].str()))
-                    << path << ": effect " << (*it)[1];
+                 ++it) {
+                // The whole argument list, up to the bracket that closes it.
+                std::size_t at = static_cast<std::size_t>(it->position() + it->length());
+                std::size_t close = at;
+                for (int depth = 1; close < text.size() && depth > 0; ++close) {
+                    depth += text[close] == '(' ? 1 : text[close] == ')' ? -1 : 0;
+                }
+                const std::string arguments = text.substr(at, close - at);
+                for (std::sregex_iterator name(arguments.begin(), arguments.end(), xmlLiteral);
+                     name != std::sregex_iterator(); ++name) {
+                    check((*name)[1]);
+                }
+            }
+            for (std::sregex_iterator it(text.begin(), text.end(), effectConstant), end;
+                 it != end; ++it) {
+                check((*it)[1]);
             }
         }
     }
     EXPECT_GE(named, 40) << "the code's calls were not found";
+    // One of each form the code uses, so the scan cannot lose a form unseen.
+    for (const char* name : {"mecha.xml", "estela_misil.xml", "mocos.xml", "humo_suelo.xml",
+                             "abduccion.xml", "boss_hit.xml"}) {
+        EXPECT_TRUE(effects.count(name)) << "the scan missed " << name;
+    }
 }

@@ -47,10 +47,12 @@ constexpr int kCorpse = 19;
 constexpr int kPlaying = 2;
 // Ten frames a second. The checkpoint of the start is recorded with no
 // bullets; the driver then gives the player four.
-constexpr int kFrames = 230;
-constexpr int kShot = 175;     // the screen as the player sees it
-constexpr int kEscape = 180;   // pause (11) while the screen is up
-constexpr int kConfirm = 195;  // confirm (10, also the pause key)
+// The aliens' blows fall at random moments: the hero dies between frames 140
+// and 190 depending on the draws, so the screen is looked at well after.
+constexpr int kFrames = 290;
+constexpr int kShot = 235;     // the screen as the player sees it
+constexpr int kEscape = 240;   // pause (11) while the screen is up
+constexpr int kConfirm = 255;  // confirm (10, also the pause key)
 
 TEST(GameOverTest, AliensKillAnIdlePlayerAndTheConfirmRestartsAtTheCheckpoint) {
     TempDir dir;

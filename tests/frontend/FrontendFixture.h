@@ -15,6 +15,7 @@
 #include "world/Efecto.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -80,7 +81,11 @@ public:
 
     void restoreCheckpoint(int number) override {
         log.push_back("restore checkpoint " + std::to_string(number));
+        if (onRestore) {
+            onRestore();
+        }
     }
+    std::function<void()> onRestore;  // what the level's restore function does
     void setHudVisible(bool on) override {
         log.push_back(std::string("hud visible ") + (on ? "1" : "0"));
     }

@@ -44,7 +44,10 @@ TEST_F(GuiHudTest, GameOverSwapsThePlayElementsForTheScreenAndConfirmRestarts) {
     EXPECT_TRUE(f.player.noPause);
     EXPECT_EQ(f.player.state, kPlayerCorpse);
 
-    // Confirm while still fading in restarts at once.
+    // Confirm while still fading in restarts at once. The level's restore
+    // moves the player to idle; INIT must still come after it, or the
+    // guard and the combos are never given back.
+    f.services.onRestore = [&] { f.player.setAnimState(kPlayerIdle); };
     frame(true);
     EXPECT_EQ(f.player.state, kPlayerInit);
     EXPECT_TRUE(f.services.logged("restore checkpoint 3"));

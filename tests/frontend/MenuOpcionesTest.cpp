@@ -193,6 +193,31 @@ TEST_F(MenuOpcionesTest, RestartNoticeSavesEitherWayAndYesQuits) {
     }
 }
 
+// Declining the restart puts the display settings back on the page, but the
+// tutorial choice made with them holds for the running game as it does in
+// the saved file.
+TEST_F(MenuOpcionesTest, DecliningTheRestartKeepsTheNewTutorialChoice) {
+    for (bool tutorialBefore : {true, false}) {
+        SCOPED_TRACE(tutorialBefore ? "switched off" : "switched on");
+        open(1024, 768, tutorialBefore, 0);
+        press(13);
+        press(15);
+        press(13);
+        press(17);
+        idle(60);
+        ASSERT_EQ(page_.subState, CMenuOpciones::kRestartNotice);
+        frame({13});
+        frame({16});
+        frame();
+        ASSERT_TRUE(page_.done);
+        ASSERT_FALSE(f_->services.quit);
+        EXPECT_EQ(page_.resolutionIndex, 0);
+        EXPECT_EQ(saved().getTutorial(), !tutorialBefore);
+        EXPECT_EQ(f_->config.getTutorial(), !tutorialBefore) << "the running game lost the choice";
+        EXPECT_EQ(page_.tutorialOff, tutorialBefore ? 1 : 0) << "the page shows the old choice";
+    }
+}
+
 // Up on the first row and down on the last do nothing; the marker and the
 // labels glide toward the selected row.
 TEST_F(MenuOpcionesTest, RowMovesStopAtTheEndsAndTheMarkerFollows) {

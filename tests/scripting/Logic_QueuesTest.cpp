@@ -204,6 +204,56 @@ TEST(Logic_QueuesTest, QueuesChangedWhileTheyRunStaySound) {
     }
 }
 
+// A function that queues itself with no delay must not hold the frame for
+// ever: each pass runs at most the cap, says so once, and the rest waits.
+TEST(Logic_QueuesTest, ASelfQueueingCallIsCappedPerPass) {
+    struct Row {
+        const char* fault;
+        const char* script;
+        int (CLogic::*left)() const;
+    } const kRows[] = {
+        {"timed queue",
+         "function a() anotar('a') encolarFuncion(0, 'a') end encolarFuncion(0, 'a')",
+         &CLogic::getTimedCount},
+        {"after-all list",
+         "function a() anotar('a') encolarFuncionTrasTodos('a') end "
+         "encolarFuncionTrasTodos('a')",
+         &CLogic::getAfterAllCount},
+    };
+    const std::size_t cap = CLogic::kMaxCallsPerPass;
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        LogicFixture f;
+        f.run(row.script);
+        CLogCapture log;
+        f.logic.update(0.1f);
+        EXPECT_EQ(scriptJournal().size(), cap);
+        EXPECT_EQ((f.logic.*row.left)(), 1) << "the call waiting for the next pass";
+        f.logic.update(0.1f);
+        EXPECT_EQ(scriptJournal().size(), 2 * cap);
+        EXPECT_EQ(log.count(LogLevel::Warning), 1) << "logged every frame";
+        // After a clear, hitting the cap again is logged again.
+        f.run("limpiarCola() limpiarColaTodos()");
+        f.logic.update(0.1f);
+        f.run(row.script);
+        f.logic.update(0.1f);
+        EXPECT_EQ(log.count(LogLevel::Warning), 2);
+    }
+}
+
+// The boss fight's reinforcement step queues its own function again: with a
+// delay of 0 the cap keeps it from hanging the frame.
+TEST(Logic_QueuesTest, BossReinforcementWithNoDelayIsCappedToo) {
+    LogicFixture f;
+    f.run("function refuerzo() anotar('r') "
+          "instanciarEnemigoCombateBoss('0 0 0 0', 0, 'refuerzo') end "
+          "encolarFuncion(0, 'refuerzo')");
+    CLogCapture log;
+    f.logic.update(0.1f);
+    EXPECT_EQ(scriptJournal().size(), std::size_t(CLogic::kMaxCallsPerPass));
+    EXPECT_EQ(f.logic.getTimedCount(), 1);
+}
+
 TEST(Logic_QueuesTest, ClearingKeepsTheClockAndRestartsLater) {
     LogicFixture f;
     f.run(reporter("a") + "encolarFuncion(5, 'a')\n");

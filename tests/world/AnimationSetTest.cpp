@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 TEST(AnimationSetTest, BonePaletteMovesBindPoseVerticesToTheEntity) {
@@ -32,7 +33,12 @@ TEST(AnimationSetTest, BonePaletteMovesBindPoseVerticesToTheEntity) {
     }
     EXPECT_FLOAT_EQ(palette[3 * 12], -7.0f) << "wrote past the palette";
 
-    // The shader's buffer holds 80 bones.
-    set.meshData.bonePalette.assign(100, 0);
+    // The shader's buffer holds 80 bones: a longer palette is refused whole,
+    // not cut (the vertices of the cut bones would skin with stale bones).
+    set.meshData.bonePalette.assign(CAnimationSet::kMaxPaletteBones, 0);
     EXPECT_EQ(set.buildBonePalette(model.get(), palette.data()), CAnimationSet::kMaxPaletteBones);
+    std::fill(palette.begin(), palette.end(), -7.0f);
+    set.meshData.bonePalette.assign(CAnimationSet::kMaxPaletteBones + 1, 0);
+    EXPECT_EQ(set.buildBonePalette(model.get(), palette.data()), 0);
+    EXPECT_FLOAT_EQ(palette[0], -7.0f) << "wrote part of a refused palette";
 }

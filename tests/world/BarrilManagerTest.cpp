@@ -1,5 +1,5 @@
-#include "core/Log.h"
 #include "characters/EntityPlayer.h"
+#include "core/Log.h"
 #include "tests/world/EntityFixtures.h"
 #include "world/BarrilManager.h"
 #include "world/CollisionWorld.h"
@@ -259,12 +259,17 @@ TEST_F(BarrilManagerTest, SmokePuffsAfterAQuarterSecondThenEverySixthOfASecond) 
     EXPECT_EQ(puffsOn, (std::vector<int>{3, 5, 7, 9}));
 }
 
-TEST_F(BarrilManagerTest, AnUnknownVariantBuildsABarrelWithNoRecord) {
-    CBarril* barrel = barrels.create(7);
-    EXPECT_TRUE(barrel->name.empty());
-    EXPECT_EQ(barrel->rigidAnim(), nullptr);
-    barrels.update(0.1f);
-    EXPECT_EQ(barrel->state, CBarril::kExploding) << "no path: it is over at once";
+TEST_F(BarrilManagerTest, AnUnknownVariantBuildsNothing) {
+    for (int variant : {-1, 3, 7}) {
+        SCOPED_TRACE(variant);
+        CLogCapture log;
+        EXPECT_EQ(barrels.create(variant), nullptr);
+        EXPECT_TRUE(barrels.getBarrels().empty());
+        EXPECT_TRUE(log.contains("variant " + std::to_string(variant), LogLevel::Warning));
+        barrels.update(0.1f);
+    }
+    ASSERT_NE(barrels.create(1), nullptr);
+    EXPECT_EQ(barrels.getBarrels().size(), 1u);
 }
 
 }  // namespace

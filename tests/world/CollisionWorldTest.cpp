@@ -385,6 +385,32 @@ TEST_F(CollisionWorldTest, HitQueriesFindTheCharactersAVolumeTouches) {
     EXPECT_TRUE(world.queryCharactersTouching(&swing, nullptr).empty());
 }
 
+TEST_F(CollisionWorldTest, TouchTestLeavesTheContactsOfAnEarlierQuery) {
+    add(0.0f, 0.0f, 0.0f);
+    add(1.2f, 0.0f, 0.0f);
+    CObjeto_colision_LOD swing(kTagHitVolume);
+    swing.makeSphere(1.5f);
+    swing.setPosition(0.0f, 1.0f, 0.0f);
+    ASSERT_EQ(world.queryCharactersTouching(&swing, nullptr).size(), 2u);
+    std::vector<const TCollisionContact*> before;
+    for (const auto& contact : world.getContacts()) {
+        before.push_back(contact.get());
+    }
+    ASSERT_FALSE(before.empty());
+
+    for (float x : {0.0f, 20.0f}) {
+        SCOPED_TRACE(x);
+        CObjeto_colision_LOD barrelSensor(kTagHitVolume);
+        barrelSensor.makeSphere(0.5f);
+        barrelSensor.setPosition(x, 1.0f, 0.0f);
+        world.touchesAnyCharacter(&barrelSensor);
+        ASSERT_GE(world.getContacts().size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(world.getContacts()[i].get(), before[i]) << "record " << i << " dropped";
+        }
+    }
+}
+
 TEST_F(CollisionWorldTest, TriggersListThePlayersBodyWhileItIsInside) {
     auto* box = new CObjeto_colision_LOD(kTagTrigger, CObjeto_colision_LOD::kBox);
     box->makeBox(4.0f, 4.0f, 4.0f);

@@ -63,10 +63,11 @@ TEST(XMLEfectoTest, EmittersInheritAndProblemsCarryTheirLines) {
 </emisor>
 <emisor_rigid entidad_name="roca"><frecuencia min="1" max="1"/><alpha top="0.5"/></emisor_rigid>
 <emisor><direccion vector="1 2"/></emisor>
+<emisor><direccion yaw="5"/></emisor>
 </efecto>)",
                                "e.xml"),
               1);
-    ASSERT_EQ(parser.getEmitters().size(), 3u);
+    ASSERT_EQ(parser.getEmitters().size(), 4u);
     const TEmisorData& second = parser.getEmitters()[1];
     EXPECT_EQ(second.kind, kEmisorRigid);
     EXPECT_EQ(second.modelName, "roca");
@@ -80,9 +81,13 @@ TEST(XMLEfectoTest, EmittersInheritAndProblemsCarryTheirLines) {
     EXPECT_EQ(third.kind, kEmisorBillboard);
     EXPECT_EQ(third.coreFile, "");
     EXPECT_FLOAT_EQ(third.alphaTop, 0.5f);
-    EXPECT_EQ(third.direction, Vec3(1, 0, 0));
-    ASSERT_EQ(parser.getIssues().size(), 1u);
+    // A short vector reads its missing numbers as 0; a missing one keeps
+    // what the emitter inherited.
+    EXPECT_EQ(third.direction, Vec3(1, 2, 0));
+    EXPECT_EQ(parser.getEmitters()[3].direction, Vec3(1, 2, 0));
+    ASSERT_EQ(parser.getIssues().size(), 2u);
     EXPECT_EQ(parser.getIssues()[0].line, 9);
+    EXPECT_EQ(parser.getIssues()[1].line, 10);
     EXPECT_FLOAT_EQ(parser.getLifeMax(), 2.0f);
     EXPECT_TRUE(parser.isInfinito());  // "vida" without "infinito" never finishes
 

@@ -120,6 +120,53 @@ TEST(InventarioTest, LookupsByNameAndAtRandomWithinAGroup) {
     EXPECT_EQ(catalogue.get("nadie", ""), nullptr);
 }
 
+TEST(InventarioTest, AMissIsLoggedOnceForEachNameOrGroup) {
+    CInventario catalogue;
+    ASSERT_TRUE(catalogue.loadText("<i><entidad name='a' grupo='g' tipo='mesh_personaje'/></i>"));
+    CLogCapture log;
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(catalogue.get("nadie", ""), nullptr);
+        EXPECT_EQ(catalogue.get("otro", ""), nullptr);
+        EXPECT_EQ(catalogue.get("", "vacio"), nullptr);
+        EXPECT_NE(catalogue.get("a", ""), nullptr);
+    }
+    EXPECT_EQ(log.count(LogLevel::Warning), 3);
+    EXPECT_TRUE(log.contains("'nadie'", LogLevel::Warning));
+    EXPECT_TRUE(log.contains("'otro'", LogLevel::Warning));
+    EXPECT_TRUE(log.contains("'vacio'", LogLevel::Warning));
+}
+
+// A set numbered past the lists read so far belongs to its own sub-mesh, not
+// to the next list; a sub-mesh left without sets takes submaterial 0's.
+TEST(InventarioTest, ASubmaterialPastTheEndGrowsTheLists) {
+    CInventario catalogue;
+    CLogCapture log;
+    catalogue.loadText(R"(<i><entidad name="a" tipo="mesh_objeto">
+<textura><difusa value="cero.dds"/></textura>
+<textura submaterial="2"><difusa value="dos.dds"/></textura>
+<textura submaterial="1"><difusa value="uno.dds"/></textura>
+<textura submaterial="4"><difusa value="cuatro.dds"/></textura>
+</entidad></i>)");
+    const TEntidadData* a = catalogue.findByName("a");
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->textureSets.size(), 5u);
+    const char* expected[5] = {"cero.dds", "uno.dds", "dos.dds", nullptr, "cuatro.dds"};
+    for (int sub = 0; sub < 5; ++sub) {
+        SCOPED_TRACE(sub);
+        const auto& list = a->textureSets[static_cast<std::size_t>(sub)];
+        if (expected[sub] == nullptr) {
+            EXPECT_TRUE(list.empty());
+        } else {
+            ASSERT_EQ(list.size(), 1u);
+            EXPECT_EQ(list[0].diffuse, expected[sub]);
+        }
+    }
+    ASSERT_NE(pickRandomTextureSet(*a, 3), nullptr);
+    EXPECT_EQ(pickRandomTextureSet(*a, 3)->diffuse, "cero.dds");
+    EXPECT_EQ(pickRandomTextureSet(*a, 4)->diffuse, "cuatro.dds");
+    EXPECT_EQ(catalogue.getIssues().size(), 2u) << "each skip is still reported";
+}
+
 TEST(InventarioTest, ProblemsAreReportedWithFileAndLine) {
     struct Row {
         const char* fault;

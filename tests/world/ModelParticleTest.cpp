@@ -202,6 +202,31 @@ TEST_F(ModelParticleTest, SkeletonParticleFacesItsFlightAtFiveTimesItsSize) {
     }
 }
 
+// Debris thrown upward must point its model's +Z up along the flight: a
+// tilt by the plain pitch would turn it toward the ground.
+TEST_F(ModelParticleTest, ARisingParticlePointsItsModelUp) {
+    struct Row {
+        const char* flight;
+        Vec3 velocity;
+    } const kRows[] = {
+        {"straight up", Vec3(0, 3, 0)},
+        {"rising ahead", Vec3(0, 3, 3)},
+        {"rising to the side", Vec3(-2, 2, 0)},
+        {"falling behind", Vec3(0, -1, -1)},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.flight);
+        TParticleSkeleton p(Vec3(0, 5, 0), 10.0f, row.velocity, "figura", "", "walk", 0.0f, 1.0f,
+                            1.0f);
+        IEntity3D* model = p.getModel();
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(p.update(0.1f));
+        const Vec3 forward = transformNormal(Vec3(0, 0, 1), model->world);
+        expectNear(forward, vec3Normalize(row.velocity) * 5.0f, 1e-3f);
+        EXPECT_EQ(forward.y > 0.0f, row.velocity.y > 0.0f);
+    }
+}
+
 // ---- the emitters that make them ----------------------------------------
 
 class ModelEmitterTest : public ModelParticleTest {

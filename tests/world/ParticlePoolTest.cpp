@@ -94,6 +94,34 @@ TEST(XMLCoreParticleTest, ProblemsAreReportedWithTheirLines) {
     }
 }
 
+TEST(XMLCoreParticleTest, ShortColoursReadAsOpaqueBlackWhereTheyLackNumbers) {
+    struct Row {
+        const char* value;
+        Vec4 expected;  // on the 0..255 scale
+        bool reported;
+    };
+    const Row rows[] = {
+        {"255 51 102", Vec4(255, 51, 102, 255), true},
+        {"51", Vec4(51, 0, 0, 255), true},
+        {"", Vec4(0, 0, 0, 255), true},
+        {"10 20 30 40", Vec4(10, 20, 30, 40), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        TParticlePool pool;
+        pool.reloadText(std::string("<s><core name='a'><color_final min='") + row.value +
+                            "' max='1 2 3 4'/></core></s>",
+                        "c.xml");
+        ASSERT_EQ(pool.cores().size(), 1u);
+        const Vec4 got = pool.cores()[0].endColorMin * 255.0f;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(got[i], row.expected[i], 1e-3f) << "component " << i;
+        }
+        EXPECT_EQ(pool.cores()[0].endColorMax, Vec4(1, 2, 3, 4) / 255.0f);
+        EXPECT_EQ(pool.getIssues().size(), row.reported ? 1u : 0u);
+    }
+}
+
 TEST(CoreParticleCacheTest, LoadsOnceListsOnceAndReloadKeepsLiveParticles) {
     TempDir dir;
     std::filesystem::create_directories(dir.file("particulas"));

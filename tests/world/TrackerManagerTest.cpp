@@ -375,4 +375,102 @@ TEST_F(TrackerManagerTest, AMissingDefinitionMakesNoTrackerAndIsLoggedOnce) {
     trackers_.activateAttached({CTrackerManager::kNoTracker});
 }
 
+// A tracker with nothing to carry, or whose bone the owner's skeleton lacks,
+// is not made at all (nor its item, nor its box).
+TEST_F(TrackerManagerTest, NoTrackerWithoutAnItemOrWithoutItsBone) {
+    TModelSkeleton figure;
+    figure.initFromCatalogue("figura", "");
+    figure.update(0.0f);
+    TEntity plain;
+    plain.name = "prop.mesh";
+    const std::vector<TEntidadRef> pomo = {{"pomo", "piezas"}};
+    CLogCapture log;
+    struct Row {
+        const char* fault;
+        IEntity3D* owner;
+        const char* anclaje;
+        std::vector<TEntidadRef> refs;
+        bool made;
+    } const kRows[] = {
+        {"an empty item list made a tracker", &figure, "mano", {}, false},
+        {"a missing bone made a tracker", &figure, "hueso_falso", pomo, false},
+        {"a bone tracker on an owner without a skeleton", &plain, "hueso_raiz", pomo, false},
+        {"a box tracker on an owner without a skeleton", &plain, "caja", pomo, false},
+        {"the bone is there", &figure, "hueso_raiz", pomo, true},
+        {"the box's bone is there", &figure, "caja", pomo, true},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        TTrackerEntry entry;
+        entry.anclaje = row.anclaje;
+        entry.refs = row.refs;
+        const std::size_t before = trackers_.runningCount();
+        const std::uint32_t handle = trackers_.createTracker(entry, row.owner);
+        EXPECT_EQ(handle != CTrackerManager::kNoTracker, row.made);
+        EXPECT_EQ(trackers_.runningCount(), before + (row.made ? 1u : 0u));
+    }
+    EXPECT_EQ(world_.getBoneObjects().size(), 1u) << "a box registered for no tracker";
+    EXPECT_EQ(log.count(LogLevel::Warning), 4);
+}
+
+TEST_F(TrackerManagerTest, DroppingTheAttachedCollisionTakesTheBoxTrackerAndItsItem) {
+    TModelSkeleton owner;
+    owner.initFromCatalogue("figura", "");
+    owner.update(0.0f);
+    for (const char* anclaje : {"hueso_raiz", "caja", "mano"}) {
+        TTrackerEntry entry;
+        entry.anclaje = anclaje;
+        entry.refs = {{"pomo", "piezas"}};
+        owner.meshTrackers.push_back(trackers_.createTracker(entry, &owner));
+    }
+    const std::vector<std::uint32_t> handles = owner.meshTrackers;
+    ASSERT_EQ(trackers_.runningCount(), 3u);
+    auto* carrier = dynamic_cast<TTrackerBoneEntityColision*>(trackers_.find(handles[1]));
+    ASSERT_NE(carrier, nullptr);
+    ASSERT_EQ(world_.getBoneObjects().size(), 1u);
+
+    owner.destroyAttachedCollision();
+    EXPECT_TRUE(world_.getBoneObjects().empty()) << "the box stayed in the collision world";
+    EXPECT_EQ(trackers_.find(handles[1]), nullptr);
+    EXPECT_EQ(trackers_.runningCount(), 2u);
+    EXPECT_EQ(owner.meshTrackers, (std::vector<std::uint32_t>{handles[0], handles[2]}));
+
+    // With no box tracker left nothing happens.
+    owner.destroyAttachedCollision();
+    EXPECT_EQ(trackers_.runningCount(), 2u);
+    EXPECT_EQ(owner.meshTrackers.size(), 2u);
+}
+
+// Asked while the trackers run (an item's update ends its carrier's load):
+// the box leaves the world at once, the tracker after the pass.
+TEST_F(TrackerManagerTest, DroppingTheAttachedCollisionDuringTheTrackerPass) {
+    TModelSkeleton owner;
+    owner.initFromCatalogue("figura", "");
+    owner.update(0.0f);
+    class DroppingItem : public TEntity {
+    public:
+        void update(float) override {
+            if (carrier != nullptr) {
+                carrier->destroyAttachedCollision();
+                carrier = nullptr;
+            }
+        }
+        IModelSkeleton* carrier = nullptr;
+    };
+    auto dropper = std::make_unique<DroppingItem>();
+    dropper->carrier = &owner;
+    owner.meshTrackers.push_back(trackers_.addTracker(
+        trackers_.findDefinition("mano", "prop.mesh")->createTracker(&owner, std::move(dropper),
+                                                                      &world_)));
+    TTrackerEntry box;
+    box.anclaje = "caja";
+    box.refs = {{"pomo", "piezas"}};
+    owner.meshTrackers.push_back(trackers_.createTracker(box, &owner));
+    ASSERT_EQ(world_.getBoneObjects().size(), 1u);
+    trackers_.update(0.1f);
+    EXPECT_TRUE(world_.getBoneObjects().empty());
+    EXPECT_EQ(trackers_.runningCount(), 1u);
+    EXPECT_EQ(owner.meshTrackers.size(), 1u);
+}
+
 }  // namespace

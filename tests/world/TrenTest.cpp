@@ -389,8 +389,10 @@ TEST_F(TrenTest, ClearKeepsTheStateAndAnEmptiedTrainNeverArrives) {
     EXPECT_EQ(train_.getState(), CTren::kRunning);
     EXPECT_TRUE(host_.callsStartingWith("script").empty());
     host_.calls.clear();
+    // Started again without pieces, it stops at once so the level goes on.
     train_.instantiate();
-    EXPECT_TRUE(host_.calls.empty()) << "nothing to start without pieces";
+    EXPECT_EQ(train_.getState(), CTren::kStopped);
+    EXPECT_EQ(host_.callsStartingWith("script"), std::vector<std::string>{"script brothers_shoot"});
 }
 
 TEST_F(TrenTest, MissingFileGivesAnEmptyTrainAndSaysWhich) {
@@ -400,9 +402,43 @@ TEST_F(TrenTest, MissingFileGivesAnEmptyTrainAndSaysWhich) {
     EXPECT_TRUE(train_.getAlienRecords().empty());
     ASSERT_FALSE(train_.getIssues().empty());
     EXPECT_NE(train_.getIssues()[0].text.find("no_tren.xml"), std::string::npos);
-    train_.instantiate();
-    train_.update(kDt);
     EXPECT_EQ(train_.getState(), CTren::kNotStarted);
+}
+
+// A train with nothing to run must not hold the level up: it is stopped at
+// once, tells the script so, and the rest of the sequence still plays.
+TEST_F(TrenTest, AnEmptyTrainStopsAtOnceAndTheSequenceGoesOn) {
+    CLogCapture log;
+    struct Row {
+        const char* fault;
+        const char* file;
+        const char* text;  // written to the file when not null
+    } const kRows[] = {
+        {"the file is missing", "no_tren.xml", nullptr},
+        {"no piece can be built", "vacio.xml",
+         "<tren><pieza name='no_such_piece' transform='1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1'/></tren>"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        if (row.text != nullptr) {
+            std::ofstream(levelPath() + row.file) << row.text;
+        }
+        train_.load(levelPath(), row.file);
+        ASSERT_TRUE(train_.getPieces().empty());
+        host_.calls.clear();
+        train_.instantiate();
+        EXPECT_EQ(train_.getState(), CTren::kStopped);
+        EXPECT_EQ(host_.callsStartingWith("script"),
+                  std::vector<std::string>{"script brothers_shoot"});
+        train_.update(kDt);
+        EXPECT_EQ(host_.callsStartingWith("script").size(), 1u) << "told twice";
+        train_.requestExplosion();
+        for (int i = 0; i < 400 && train_.getState() != CTren::kExploded; ++i) {
+            train_.update(kDt);
+        }
+        EXPECT_EQ(train_.getState(), CTren::kExploded);
+        EXPECT_EQ(host_.callsStartingWith("script TAREAS_EXPLOSION_TREN").size(), 1u);
+    }
 }
 
 // Links to pieces the train lacks leave the record out rather than hang an

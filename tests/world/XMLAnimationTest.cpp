@@ -1,3 +1,4 @@
+#include "core/Random.h"
 #include "tests/TempDir.h"
 #include "tests/world/AnimFixtures.h"
 #include "world/AnimationMixer.h"
@@ -151,7 +152,7 @@ TEST_F(XMLAnimationTest, BlendPicksAVariantEachTimeWhileClearAndRemoveTakeThemAl
     ASSERT_TRUE(load(kHero, set, loader));
     TCalModelPtr model = set.createModel();
     CAnimationMixer& mixer = *CAnimationMixer::of(model.get());
-    std::srand(7);
+    randomSeed(7);
     std::set<const CalCoreAnimation*> hits;
     for (int i = 0; i < 40; ++i) {
         set.applyTransition(model.get(), "idle", "pose");
@@ -170,6 +171,33 @@ TEST_F(XMLAnimationTest, BlendPicksAVariantEachTimeWhileClearAndRemoveTakeThemAl
     std::size_t before = mixer.actions().size();
     set.applyTransition(model.get(), "pose", "run");
     EXPECT_EQ(mixer.actions().size(), before - 3);
+}
+
+TEST_F(XMLAnimationTest, VariantChoicesFollowTheGamesRandomSequence) {
+    // A run replays from the game's own seed only when every draw comes from
+    // that one sequence.
+    CAnimationSet set;
+    XMLAnimation loader(folders_);
+    ASSERT_TRUE(load(kHero, set, loader));
+    TCalModelPtr model = set.createModel();
+    CAnimationMixer& mixer = *CAnimationMixer::of(model.get());
+    const std::vector<int>& variants = set.animIds.at("hit");
+    ASSERT_EQ(variants.size(), 3u);
+
+    randomSeed(11);
+    std::vector<const CalCoreAnimation*> expected;
+    for (int i = 0; i < 12; ++i) {
+        int id = variants[static_cast<std::size_t>(randomNext() % 3)];
+        expected.push_back(set.getCoreModel()->getCoreAnimation(id));
+    }
+    std::srand(11);
+    randomSeed(11);
+    std::vector<const CalCoreAnimation*> picked;
+    for (int i = 0; i < 12; ++i) {
+        set.applyTransition(model.get(), "idle", "hit");
+        picked.push_back(mixer.actions().front()->coreAnimation);
+    }
+    EXPECT_EQ(picked, expected);
 }
 
 TEST_F(XMLAnimationTest, BadFilesAreReportedWithTheirLines) {

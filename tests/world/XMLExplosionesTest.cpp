@@ -106,4 +106,29 @@ TEST(XMLExplosionesTest, ALaterDefinitionOfANameReplacesTheEarlierAndBadRangesAr
     EXPECT_EQ(m.definitionCount(), 0u) << "a broken file leaves no definitions";
 }
 
+TEST(XMLExplosionesTest, EffectCountsAreClampedSoABurstAlwaysHasOne) {
+    struct Row {
+        const char* attributes;
+        int min, max;
+        bool reported;
+    } const kRows[] = {
+        {"num_eff_min='0' num_eff_max='0'", 1, 1, true},
+        {"num_eff_min='3' num_eff_max='1'", 3, 3, true},
+        {"num_eff_min='-2' num_eff_max='4'", 1, 4, true},
+        {"num_eff_min='0' num_eff_max='-5'", 1, 1, true},
+        {"num_eff_min='2' num_eff_max='5'", 2, 5, false},
+        {"", 1, 1, false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.attributes);
+        CExplosionManager m;
+        m.loadText(std::string("<r><explosion name='e'><efecto name='f.xml' ") + row.attributes +
+                   "/></explosion></r>");
+        const TExplosionData d = m.getDefinition("e");
+        EXPECT_EQ(d.effectCountMin, row.min);
+        EXPECT_EQ(d.effectCountMax, row.max);
+        EXPECT_EQ(m.getIssues().size(), row.reported ? 1u : 0u);
+    }
+}
+
 }  // namespace

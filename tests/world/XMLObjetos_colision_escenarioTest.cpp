@@ -76,7 +76,9 @@ TEST(XMLObjetos_colision_escenarioTest, UnknownKindKeepsThePreviousOne) {
     EXPECT_EQ(file.loader.getIssues()[0].line, 3);
 }
 
-TEST(XMLObjetos_colision_escenarioTest, BadElementsAreReportedWithTheirLineAndLeftOut) {
+// Every problem is reported with its line. Numbers that are short read as
+// 0 and keep their element; a value that is no number leaves it out.
+TEST(XMLObjetos_colision_escenarioTest, BadElementsAreReportedWithTheirLine) {
     struct Row {
         const char* fault;
         const char* xml;
@@ -86,24 +88,28 @@ TEST(XMLObjetos_colision_escenarioTest, BadElementsAreReportedWithTheirLineAndLe
     } const kRows[] = {
         {"triangle before any obstacle", "\n<triangulo v1='0 0 0' v2='1 0 0' v3='0 0 1'/>\n", 2,
          "before any", 1, 0, 0},
-        {"short position drops the mesh and its triangles",
+        {"short position keeps the mesh and its triangles",
          "<objeto tipo='mesh' posicion='1 2'>\n<triangulo v1='0 0 0' v2='1 0 0' v3='0 0 1'/>"
          "</objeto>\n",
-         1, "posicion", 1, 0, 0},
-        {"box without size", "\n\n<objeto tipo='caja' posicion='1 2 3'/>\n", 3, "tamanyo", 1, 0, 0},
+         1, "posicion", 2, 1, 0},
+        {"box without size", "\n\n<objeto tipo='caja' posicion='1 2 3'/>\n", 3, "tamanyo", 2, 0, 0},
         {"rotation of three numbers",
          "<objeto tipo='caja' posicion='1 2 3' tamanyo='1 1 1' "
          "rotacion='0 0 1'/>\n",
-         1, "rotacion", 1, 0, 0},
+         1, "rotacion", 2, 0, 0},
         {"triangle corner short",
          "<objeto tipo='mesh' posicion='0 0 0'>\n<triangulo v1='0 0 0' v2='1 0' v3='0 0 1'/>\n"
          "<triangulo v1='0 0 0' v2='1 0 0' v3='0 0 1'/></objeto>\n",
-         2, "v2", 2, 1, 0},
-        {"waypoint without position", "<wpt/>\n<wpt posicion='1 1 1'/>", 1, "posicion", 1, 0, 1},
+         2, "v2", 2, 2, 0},
+        {"waypoint without position", "<wpt/>\n<wpt posicion='1 1 1'/>", 1, "posicion", 1, 0, 2},
         {"waypoint not a number", "<wpt posicion='1 inf 1'/>\n<wpt posicion='1 1 1'/>", 1,
          "posicion", 1, 0, 1},
         {"sphere size not a number", "<objeto tipo='esfera' posicion='0 0 0' tamanyo='nan 1 1'/>",
          1, "tamanyo", 1, 0, 0},
+        {"mesh corner not a number",
+         "<objeto tipo='mesh' posicion='0 0 0'>\n<triangulo v1='0 0 0' v2='1 0 1e40' "
+         "v3='0 0 1'/></objeto>\n",
+         2, "v2", 2, 0, 0},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
@@ -113,6 +119,7 @@ TEST(XMLObjetos_colision_escenarioTest, BadElementsAreReportedWithTheirLineAndLe
                        "</objetos_colision_escenario>");
         ASSERT_EQ(file.loader.getIssues().size(), 1u);
         EXPECT_EQ(file.loader.getIssues()[0].line, row.line);
+        EXPECT_EQ(file.loader.getIssues()[0].file, "escenario.xml");
         EXPECT_NE(file.loader.getIssues()[0].text.find(row.mentions), std::string::npos)
             << file.loader.getIssues()[0].text;
         ASSERT_EQ(file.records().size(), row.records);
@@ -120,6 +127,28 @@ TEST(XMLObjetos_colision_escenarioTest, BadElementsAreReportedWithTheirLineAndLe
         EXPECT_EQ(file.records().front().firstCorners.size(), row.triangles);
         EXPECT_EQ(file.loader.getWaypoints().size(), row.waypoints);
     }
+}
+
+TEST(XMLObjetos_colision_escenarioTest, ShortNumbersReadAsZero) {
+    Loaded file;
+    load(file,
+         "<objetos_colision_escenario>"
+         "<objeto tipo='caja' posicion='1 2' tamanyo='4' rotacion='0 1'/>"
+         "<objeto tipo='caja' posicion='1 2 3' tamanyo='1 1 1' rotacion='0'/>"
+         "<objeto tipo='mesh'><triangulo v1='1' v2='1 0 0' v3='0 0 1'/></objeto>"
+         "<wpt posicion='7'/>"
+         "</objetos_colision_escenario>");
+    EXPECT_EQ(file.loader.getIssues().size(), 7u);
+    ASSERT_EQ(file.records().size(), 3u);
+    EXPECT_EQ(file.records()[0].position, Vec3(1, 2, 0));
+    EXPECT_EQ(file.records()[0].size, Vec3(4, 0, 0));
+    EXPECT_EQ(file.records()[0].rotation, Vec4(0, 1, 0, 0));
+    // Padding that leaves no rotation at all stays unturned.
+    EXPECT_EQ(file.records()[1].rotation, Vec4(0, 0, 0, 1));
+    EXPECT_EQ(file.records()[2].position, Vec3(0, 0, 0));
+    ASSERT_EQ(file.records()[2].firstCorners.size(), 1u);
+    EXPECT_EQ(file.records()[2].firstCorners[0], Vec3(1, 0, 0));
+    EXPECT_EQ(file.loader.getWaypoints(), std::vector<Vec3>{Vec3(7, 0, 0)});
 }
 
 // What the records become in the world: a sphere that ignores the rotation,

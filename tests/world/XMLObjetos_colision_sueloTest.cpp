@@ -59,25 +59,30 @@ TEST(XMLObjetos_colision_sueloTest, ARootStartsTheListAfreshAndOtherElementsAreI
     EXPECT_EQ(records[1].position.x, 2.0f);
 }
 
-// A box without its numbers is left out, reported with its line, and the
-// rest of the file is still read.
+// Every problem is reported with its line and the rest of the file is still
+// read. A box short of numbers reads them as 0 and stays; a value that is no
+// number leaves the box out.
 TEST(XMLObjetos_colision_sueloTest, BadRecordsAreReportedWithTheirLine) {
     struct Row {
         const char* fault;
         const char* xml;
         int line;
         const char* mentions;
+        bool kept;
+        Vec3 position, size;
     } const kRows[] = {
-        {"no position", "<objetos_colision>\n<suelo tamanyo='1 1 1'/>\n", 2, "posicion"},
+        {"no position", "<objetos_colision>\n<suelo tamanyo='1 1 1'/>\n", 2, "posicion", true,
+         Vec3(0, 0, 0), Vec3(1, 1, 1)},
         {"size of two numbers", "<objetos_colision>\n\n<rampa posicion='1 2 3' tamanyo='1 2'/>\n",
-         3, "tamanyo"},
+         3, "tamanyo", true, Vec3(1, 2, 3), Vec3(1, 2, 0)},
         {"empty position", "<objetos_colision>\n<suelo posicion='' tamanyo='1 2 3'/>\n", 2,
-         "posicion"},
+         "posicion", true, Vec3(0, 0, 0), Vec3(1, 2, 3)},
         // Characters standing on such a box would get a height that is no number.
         {"height not a number", "<objetos_colision>\n<suelo posicion='0 nan 0' tamanyo='1 1 1'/>\n",
-         2, "posicion"},
+         2, "posicion", false, Vec3(), Vec3()},
         {"size beyond a float",
-         "<objetos_colision>\n<rampa posicion='0 0 0' tamanyo='1 1e40 1'/>\n", 2, "tamanyo"},
+         "<objetos_colision>\n<rampa posicion='0 0 0' tamanyo='1 1e40 1'/>\n", 2, "tamanyo", false,
+         Vec3(), Vec3()},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
@@ -85,8 +90,12 @@ TEST(XMLObjetos_colision_sueloTest, BadRecordsAreReportedWithTheirLine) {
         const std::string xml =
             std::string(row.xml) + "<suelo posicion='5 0 0' tamanyo='1 1 1'/>\n</objetos_colision>";
         const std::vector<TSueloData> records = read(xml, loader);
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].position.x, 5.0f);
+        ASSERT_EQ(records.size(), row.kept ? 2u : 1u);
+        EXPECT_EQ(records.back().position.x, 5.0f);
+        if (row.kept) {
+            EXPECT_EQ(records[0].position, row.position);
+            EXPECT_EQ(records[0].size, row.size);
+        }
         ASSERT_EQ(loader.getIssues().size(), 1u);
         EXPECT_EQ(loader.getIssues()[0].line, row.line);
         EXPECT_EQ(loader.getIssues()[0].file, "suelo.xml");

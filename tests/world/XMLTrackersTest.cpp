@@ -16,8 +16,11 @@ TEST(XMLTrackersTest, BracketedMatricesNeedFourRowsOfThreeNumbers) {
          Vec4(2, 3, 4, 1)},
         {"blanks inside the rows were not skipped",
          "[ [ 1 , 0 , 0 ] [0,1,0] [0,0,1] [0.5,-1,2e1] ]", true, Vec4(0.5f, -1, 20, 1)},
-        {"the compact form has one row too few after the outer bracket",
-         "[[1,0,0][0,1,0][0,0,1][2,3,4]]", false, Vec4(9)},
+        {"the compact form was refused", "[[1,0,0][0,1,0][0,0,1][2,3,4]]", true,
+         Vec4(2, 3, 4, 1)},
+        {"the compact form with blanks was refused", "[[1,0,0] [0,1,0] [0,0,1] [-2,0.5,4]] ",
+         true, Vec4(-2, 0.5f, 4, 1)},
+        {"three compact rows were taken", "[[1,0,0][0,1,0][0,0,1]]", false, Vec4(9)},
         {"a row of two numbers was taken", "[ [1,0,0] [0,1,0] [0,0,1] [2,3] ]", false, Vec4(9)},
         {"empty text was taken", "", false, Vec4(9)},
         {"a number-free text was taken", "[ [a] [b] [c] [d] ]", false, Vec4(9)},
@@ -74,7 +77,7 @@ TEST(XMLTrackersTest, UnknownKindsAndBadValuesAreReportedWithTheirLine) {
 <tracker propietario="a.mesh" anclaje_name="raro" atachado_a="bone">
 </tracker>
 <tracker propietario="a.mesh" anclaje_name="dos" atachado_a="mesh">
-  <delta value="[[1,0,0][0,1,0][0,0,1][2,3,4]]"/>
+  <delta value="[[1,0,0][0,1,0][0,0,1]]"/>
   <colision tamanyo_caja="1 1"/>
 </tracker>
 <tracker propietario="a.mesh" anclaje_name="uno" atachado_a="mesh_bone"><bone_name value="b"/></tracker>

@@ -1,7 +1,8 @@
 // The characters that are not humanoids: the cow "vaca" (every herd, boss
-// scene and menu cow), the flying saucer "ovni" and the menu barrel
-// "barril_menu". All three are skeletal like every character; the saucer and
-// the barrel are rigid parts on a few bones. Their clips are the ones
+// scene and menu cow), the flying saucer "ovni", the menu barrel
+// "barril_menu" and the scrap "chatarra" of the boss's death. All are
+// skeletal like every character; the saucer, the barrel and the scrap are
+// rigid parts on a few bones. Their clips are the ones
 // parametrosVaca.xml, parametrosOvni.xml and parametrosBarrilMenu.xml name;
 // the game moves and pins them itself, so no clip moves the root sideways.
 
@@ -384,12 +385,56 @@ bool writeMenuBarrel(COutput& out, std::vector<MeshSummary>& models) {
     return rig::writeModel(out, m);
 }
 
+// ---- Scrap ----------------------------------------------------------------------
+
+// A scrap of the boss's armour that its death flings about: a small plate
+// with a bolt through it, spinning on its one moving bone. Skeleton debris
+// is drawn at five times its size, so the model is a fifth of the scrap.
+enum ScrapBone { kScrapRoot, kScrapPlate, kScrapBones };
+
+bool writeScrap(COutput& out, std::vector<MeshSummary>& models) {
+    rig::Model m;
+    m.name = "chatarra";
+    m.comment = "A scrap of armour thrown by the boss's death.";
+    m.skeleton.bones = {{"Chatarra", -1, {0.0f, 0.0f, 0.0f}},
+                        {"Chatarra Placa", kScrapRoot, {0.0f, 0.0f, 0.0f}}};
+    // Cells: 0 the plate, 3 the bolt.
+    rig::lathe(m.mesh, {0, -0.02f, 0}, {0, 0.02f, 0}, rig::slabRings(0.12f, 0.1f), kScrapPlate, -1,
+               0, {0.6f, 6});
+    rig::lathe(m.mesh, {-0.15f, 0, 0}, {0.15f, 0, 0}, rig::capsuleRings(0.025f, 0.025f),
+               kScrapPlate, -1, 3, {1.0f, 6});
+    const Color c[16] = {{0.45f, 0.47f, 0.5f, 1}, {0.45f, 0.47f, 0.5f, 1},
+                         {0.45f, 0.47f, 0.5f, 1}, {0.25f, 0.22f, 0.2f, 1},
+                         {0.45f, 0.47f, 0.5f, 1}, {0.45f, 0.47f, 0.5f, 1},
+                         {0.45f, 0.47f, 0.5f, 1}, {0.25f, 0.22f, 0.2f, 1},
+                         {0.45f, 0.47f, 0.5f, 1}, {0.45f, 0.47f, 0.5f, 1},
+                         {0.45f, 0.47f, 0.5f, 1}, {0.25f, 0.22f, 0.2f, 1},
+                         {0.45f, 0.47f, 0.5f, 1}, {0.45f, 0.47f, 0.5f, 1},
+                         {0.45f, 0.47f, 0.5f, 1}, {0.25f, 0.22f, 0.2f, 1}};
+    m.skin = rig::cellSkin(c, 271);
+    m.previewHeight = 0.4f;
+    m.clips = {
+        rig::cycle("idle", 1.0f, [](float) { return rig::Pose(kScrapBones); }),
+        rig::cycle("girar", 0.6f,
+                   [](float p) {
+                       rig::Pose pose(kScrapBones);
+                       pose.rotation[kScrapPlate] =
+                           rig::aroundX(rig::kTau * p) * rig::aroundY(rig::kTau * p);
+                       return pose;
+                   }),
+    };
+    m.shots = {{"", 0.0f, false, "bind front"}, {"girar", 0.25f, true, "girar"}};
+    models.push_back({m.name + ".cmf", rig::boundingRadius(m.mesh)});
+    return rig::writeModel(out, m);
+}
+
 }  // namespace
 
 bool generateProps(COutput& out, std::vector<MeshSummary>& models) {
     bool ok = writeCow(out, models);
     ok = writeSaucer(out, models) && ok;
     ok = writeMenuBarrel(out, models) && ok;
+    ok = writeScrap(out, models) && ok;
     return ok;
 }
 

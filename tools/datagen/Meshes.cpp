@@ -572,6 +572,13 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
         }
         saveScenery(out, meshes, "props/bolica.mesh", b);
     }
+    {
+        // A splinter of a burst barrel or wagon: a short plank centred on
+        // the origin, thrown tumbling by explosions.
+        CMeshBuild b;
+        b.box({-0.3f, -0.04f, -0.08f}, {0.3f, 0.04f, 0.08f}, 1.0f);
+        saveScenery(out, meshes, "props/escombro.mesh", b);
+    }
 }
 
 // ---- Grass --------------------------------------------------------------------

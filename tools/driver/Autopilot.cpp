@@ -6,6 +6,7 @@
 #include "characters/IIAAlien.h"
 #include "core/Game.h"
 #include "core/Globals.h"
+#include "core/InputBindings.h"
 #include "render/CameraManager.h"
 #include "scripting/Logic.h"
 #include "characters/AlienMelee.h"
@@ -17,16 +18,16 @@
 
 namespace {
 
-// The input actions the autopilot uses.
-constexpr int kStrong = 6;
-constexpr int kWeak = 7;
-constexpr int kRevolver = 8;
-constexpr int kGuard = 9;
-constexpr int kAccept = 10;
-constexpr int kMenuEnter = 16;
-constexpr int kLeft = 0;
-constexpr int kRight = 1;
-constexpr int kDown = 3;
+// The input actions the autopilot uses, from the game's own input table.
+constexpr int kStrong = input_bindings::kStrongAttack;
+constexpr int kWeak = input_bindings::kWeakAttack;
+constexpr int kRevolver = input_bindings::kRevolver;
+constexpr int kGuard = input_bindings::kGuard;
+constexpr int kAccept = input_bindings::kSkip;  // accepts screens, skips cutscenes
+constexpr int kMenuEnter = input_bindings::kAccept;
+constexpr int kLeft = input_bindings::kLeft;
+constexpr int kRight = input_bindings::kRight;
+constexpr int kDown = input_bindings::kDown;
 
 // The level's boxes in the order a game crosses them, with the name of the
 // stretch that leads to each.
@@ -257,6 +258,24 @@ void CAutopilot::decideRevolver(AutopilotControls& c) {
     shotsOnTarget_ += c.held.size() > before ? 1 : 0;
 }
 
+// The heaviest chain that costs no bullets: strong, strong, weak (15, 20
+// and 12), one press every 0.35 s, inside the chaining window of the move
+// before. A fourth press would chain the stampede, which pays four bullets
+// the revolver needs: the chain is let run out first.
+void CAutopilot::strikeCombo(AutopilotControls& c) {
+    if (pressClock_ > 0.35f) {
+        if (g_player.state != kPlayerAttacking) {
+            comboStep_ = 0;
+        }
+        if (comboStep_ >= 3) {
+            return;
+        }
+        press(c, comboStep_ == 2 ? kWeak : kStrong);
+        ++comboStep_;
+        pressClock_ = 0.0f;
+    }
+}
+
 IIAAlien* CAutopilot::nearestFoe(float range) const {
     IIAAlien* best = nullptr;
     float bestDistance = range < 0.0f ? 1e9f : range;
@@ -349,10 +368,7 @@ bool CAutopilot::decideFight(AutopilotControls& c) {
         // The weak combo, one press a quarter of a second: each falls in the
         // chaining window of the move before.
         goal_ = "fight: combo on " + foe->aiTypeName;
-        if (pressClock_ > 0.25f) {
-            press(c, kWeak);
-            pressClock_ = 0.0f;
-        }
+        strikeCombo(c);
         return true;
     }
     goal_ = "fight: close in on " + foe->aiTypeName;
@@ -373,12 +389,11 @@ void CAutopilot::decideBoss(AutopilotControls& c) {
             boss->state == kBossJammed && boss->forearmBox ? boss->forearmBox->getPosition()
             : boss->headBox                                ? boss->headBox->getPosition()
                                                            : boss->position;
-        if (flatDistance(head, p.position) < 2.5f) {
+        // The head box is ten units across: within four of its centre the
+        // sword reaches it.
+        if (flatDistance(head, p.position) < 4.0f) {
             goal_ = "boss: strike it while it is down";
-            if (pressClock_ > 0.25f) {
-                press(c, kWeak);
-                pressClock_ = 0.0f;
-            }
+            strikeCombo(c);
         } else {
             goal_ = "boss: run to it while it is down";
             steerToward(c, head);
@@ -447,11 +462,16 @@ void CAutopilot::decideWalk(AutopilotControls& c, float step) {
     steerToward(c, target);
 }
 
+bool CAutopilot::finished() const {
+    return lastGameState_ == kStateCredits && stateSeconds_ > 5.0f;
+}
+
 void CAutopilot::printSummary(std::FILE* out) const {
     for (const Section& s : sections_) {
         std::fprintf(out, "autopilot section %s %.1f s\n", s.name.c_str(),
                      static_cast<double>(s.seconds));
     }
-    std::fprintf(out, "autopilot deaths %d continues %d bullets used %d state %d\n", deaths_,
-                 continues_, bulletsUsed_, finalState_);
+    const CFinal_Boss* boss = g_enemyManager.getBoss();
+    std::fprintf(out, "autopilot deaths %d continues %d bullets used %d state %d boss life %d\n",
+                 deaths_, continues_, bulletsUsed_, finalState_, boss != nullptr ? boss->bossLife : -1);
 }

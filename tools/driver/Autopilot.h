@@ -9,7 +9,7 @@
 // Its plan: start a new game; walk toward the next box of the level in the
 // order the level is built (plaza exit, meadow's edge, wave A, wave B, arena),
 // steering around what blocks it; fight what attacks (face the nearest alien,
-// chain the weak combo, guard a coming blow, dash out when surrounded, the
+// chain the combo, guard a coming blow, dash out when surrounded, the
 // revolver with a full cylinder); accept tutorial screens and skip cutscenes;
 // against the boss, fight its reinforcements, shoot its weak points while they
 // show and strike it while it is down; after a death, continue.
@@ -21,6 +21,7 @@
 #include <vector>
 
 class IIAAlien;
+
 
 // What the autopilot holds on the controls for one frame.
 struct AutopilotControls {
@@ -36,6 +37,8 @@ public:
     AutopilotControls decide(int frame, float step, std::FILE* out);
     // Time per section, deaths, continues, bullets used and the state reached.
     void printSummary(std::FILE* out) const;
+    // The credits have rolled a few seconds: the game is won.
+    bool finished() const;
 
 private:
     struct Section {
@@ -46,6 +49,7 @@ private:
     // Hold an action for this frame only when it was up the frame before, so
     // that the game sees a new press.
     void press(AutopilotControls& c, int action) const;
+    void strikeCombo(AutopilotControls& c);
     void steerToward(AutopilotControls& c, const Vec3& point) const;
     void addSectionTime(const std::string& name, float seconds);
 
@@ -75,6 +79,7 @@ private:
     bool stuck_ = false;
     // The revolver: shots marked on the current target.
     int shotsOnTarget_ = 0;
+    int comboStep_ = 0;
     int lastBullets_ = 0;
     bool wasDead_ = false;
     // The summary.

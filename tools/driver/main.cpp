@@ -415,6 +415,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "drovanta_driver: the game quit at frame %d\n", frame);
             break;
         }
+        if (options.autopilot && autopilot.finished()) {
+            break;
+        }
     }
     if (options.autopilot) {
         autopilot.printSummary(stdout);
