@@ -161,8 +161,8 @@ void CGameSystems::loadEntityManager() {
     explosions.postEffects = &g_renderer.postEffects;
     explosions.view = &g_cameraManager.getCamera();
     explosions.playSound = [](const std::string& sound) { g_game.audio.playSound(sound); };
-    // A barrel goes off when the player's striking volume reaches it while
-    // he deals damage.
+    // A barrel goes off when the player's body touches it while he deals
+    // damage (a blow struck standing against it).
     TBarrilServices& barrels = g_entityManager.barriles.getServices();
     barrels.collision = &g_game.collisionWorld;
     barrels.playerBody = []() -> CObjeto_colision* { return g_player.getBodyCollision(); };

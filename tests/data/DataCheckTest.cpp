@@ -834,11 +834,15 @@ TEST(DataCheckTest, ParticleFilesLoadAndNameWhatExists) {
                 ASSERT_NE(record, nullptr);
                 EXPECT_GT(emitter.modelLife, 0.0f);
                 if (emitter.kind == kEmisorRigid) {
-                    EXPECT_EQ(record->category, kCategoryMeshRigid);
+                    EXPECT_TRUE(record->category == kCategoryMeshRigid ||
+                                record->category == kCategoryMeshRigidTransparente)
+                        << "category " << record->category;
                     EXPECT_TRUE(fs::is_regular_file(kData + "skeletors/" + record->animacion));
                 } else {
                     ASSERT_EQ(emitter.kind, kEmisorSkeleton);
-                    EXPECT_EQ(record->category, kCategoryMeshPersonaje);
+                    EXPECT_TRUE(record->category == kCategoryMeshPersonaje ||
+                                record->category == kCategoryMeshPersonajeTransparente)
+                        << "category " << record->category;
                     bool defined = false;
                     for (const Element& e : parseData(kData + "xml/" + record->animacion)) {
                         defined = defined ||
@@ -882,7 +886,9 @@ std::map<std::string, CatalogueEntry> catalogueCharacters() {
     std::string current;
     for (const Element& e : parseData(kData + "xml/inventario.xml")) {
         if (e.name == "entidad") {
-            current = e.get("tipo") == "mesh_personaje" ? e.get("name") : std::string();
+            const std::string tipo = e.get("tipo");
+            const bool skinned = tipo == "mesh_personaje" || tipo == "mesh_personaje_transparente";
+            current = skinned ? e.get("name") : std::string();
             if (!current.empty()) {
                 out[current] = {e.get("grupo"), e.get("mesh"), e.get("animacion"), ""};
             }
@@ -2703,6 +2709,54 @@ TEST(DataCheckTest, FinalBossNamesWhatExists) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_LT(tuning.missileMoments[i], tuning.missileDuration) << "missile " << i + 1;
     }
+}
+
+// Every way the effect file draws a surface is used by the shipped data, so
+// each technique runs in the game: the catalogue's kinds of record, the
+// scene's kinds of object and its grass. A new technique with nothing that
+// draws with it fails here.
+TEST(DataCheckTest, EveryTechniqueOfTheEffectDrawsSomethingInTheGame) {
+    std::set<std::string> kinds;
+    for (const Element& e : parseData(kData + "xml/inventario.xml")) {
+        if (e.name == "entidad") {
+            kinds.insert("catalogue " + e.get("tipo"));
+        }
+    }
+    for (const Element& e : parseData(kData + "nivel_0/scene.xml")) {
+        if (e.name == "obj") {
+            kinds.insert("scene " + e.get("tipo"));
+        } else if (e.name == "hierbajos") {
+            kinds.insert("scene grass");
+        }
+    }
+    const std::map<std::string, std::vector<std::string>> drawnBy = {
+        {"RenderObjeto", {"catalogue mesh_objeto", "catalogue mesh_rigid", "scene objeto"}},
+        {"RenderPersonaje", {"catalogue mesh_personaje"}},
+        {"RenderLaser", {"catalogue mesh_laser"}},
+        {"RenderEscenario", {"catalogue mesh_escenario", "scene escenario"}},
+        {"RenderTerreno", {"scene terreno"}},
+        {"RenderEscenarioTransparente",
+         {"catalogue mesh_escenario_transparente", "scene escenario_transparente"}},
+        {"RenderPersonajeTransparente", {"catalogue mesh_personaje_transparente"}},
+        {"RenderObjetoTransparente",
+         {"catalogue mesh_objeto_transparente", "catalogue mesh_rigid_transparente"}},
+        {"RenderWater", {"scene water"}},
+        {"RenderGrass", {"scene grass"}},
+    };
+    std::ifstream in(kData + "shaders/render_cartoon.fx");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex technique(R"(\btechnique\s+(Render\w+))");
+    int seen = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), technique), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        ++seen;
+        const auto users = drawnBy.find(name);
+        ASSERT_NE(users, drawnBy.end()) << "nothing is known to draw with " << name;
+        EXPECT_TRUE(std::any_of(users->second.begin(), users->second.end(),
+                                [&](const std::string& kind) { return kinds.count(kind) > 0; }))
+            << "no shipped data draws with " << name;
+    }
+    EXPECT_EQ(seen, static_cast<int>(drawnBy.size())) << "the effect's surface techniques";
 }
 
 // The sounds and effect files the game's code plays by a literal name exist:

@@ -1,11 +1,13 @@
 // What level 0 shows a new player on the shipped data, through the real game:
-// the road's cutscene at the plaza's exit and its skip, the meadow's grass.
+// the road's cutscene at the plaza's exit and its skip, the meadow's grass,
+// its pond (water) and the reeds on its bank (transparent scenery).
 
 #include "tests/TempDir.h"
 #include "tests/e2e/DriverRun.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -78,4 +80,62 @@ TEST(LevelPresentationTest, MeadowGrassIsDrawnInPlay) {
     const int without = bladesSouthOfThePlaza(" --lua '3:desactivar_hierba()'");
     EXPECT_GT(withGrass, 2000) << "no grass blades south of the plaza";
     EXPECT_GT(withGrass, 4 * without + 1000);
+}
+
+namespace {
+
+// The pond's water over the meadow: blue above red and near the green, where
+// the lit grass is far greener than blue.
+bool waterTone(int r, int g, int b) {
+    return b > r + 15 && g - b < 50;
+}
+
+// The pond lies south-west of the plaza, its reeds on the far bank; both in
+// view from the new game's first frames.
+const e2e::Region kPond{110, 250, 400, 290};
+const e2e::Region kReeds{110, 225, 400, 270};
+
+ImageData meadowShot(const TempDir& dir, const std::string& name, const std::string& hide) {
+    const std::string shot = dir.file(name);
+    std::string args = "--start-game --frames 8 --step 0.1 --shot 8:" + shot;
+    if (!hide.empty()) {
+        args += " --lua '3:" + hide + "'";
+    }
+    const e2e::DriverRun run = e2e::runDriver(args, dir.file("stderr.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return e2e::loadShot(shot);
+}
+
+int differingPixels(const ImageData& a, const ImageData& b, e2e::Region r) {
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * a.width + x) * 4;
+            int d = 0;
+            for (int c = 0; c < 3; ++c) {
+                d += std::abs(a.levels[0].bytes[at + c] - b.levels[0].bytes[at + c]);
+            }
+            n += d > 60 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+// The same frame with the reeds, then the pond too, hidden by the level's
+// own script call is the reference.
+TEST(LevelPresentationTest, MeadowPondShowsItsWaterAndTheReedsOnItsBank) {
+    TempDir dir;
+    const ImageData all = meadowShot(dir, "all.png", "");
+    const ImageData noReeds = meadowShot(dir, "no_reeds.png", "ocultar_mesh_escenario(\"juncos\")");
+    const ImageData bare = meadowShot(
+        dir, "bare.png",
+        "ocultar_mesh_escenario(\"juncos\") ocultar_mesh_escenario(\"estanque\")");
+    ASSERT_FALSE(all.levels.empty() || noReeds.levels.empty() || bare.levels.empty());
+    EXPECT_GT(e2e::countPixels(all, kPond, waterTone), 1500) << "no water in the pond";
+    EXPECT_LT(e2e::countPixels(bare, kPond, waterTone), 100) << "the meadow is blue without it";
+    EXPECT_GT(differingPixels(all, noReeds, kReeds), 800) << "no reeds on the bank";
+    EXPECT_LT(differingPixels(all, noReeds, kPond), differingPixels(all, noReeds, kReeds))
+        << "hiding the reeds changed the water more than the bank";
 }

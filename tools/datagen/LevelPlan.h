@@ -18,6 +18,11 @@ constexpr float kPlazaRadius = 12.0f;
 constexpr float kMeadowMinX = -50.0f, kMeadowMaxX = 50.0f;
 constexpr float kMeadowMinZ = -60.0f, kMeadowMaxZ = 40.0f;
 
+// A shallow pond in the meadow, south-west of the plaza in the menu's view,
+// ringed by reeds. Its meshes are built round the origin; the scene places
+// them here.
+constexpr float kPondX = -17.0f, kPondZ = -34.0f, kPondRadius = 6.0f;
+
 // The road leaves the plaza northwards along x = 0.
 constexpr float kRoadX = 0.0f;
 constexpr float kRoadHalfWidth = 5.0f;

@@ -448,6 +448,53 @@ void arenaStone(COutput& out, std::vector<MeshSummary>& meshes) {
     saveScenery(out, meshes, "nivel_0/menhir.mesh", b);
 }
 
+// The meadow's pond: range 1 the water surface (a disc with a wavering
+// bank, a hand above the ground), drawn as water; its reeds are a mesh of
+// their own, crossed cards round the bank drawn as transparent scenery.
+void pond(COutput& out, std::vector<MeshSummary>& meshes) {
+    using namespace level0;
+    auto bank = [](float a) {
+        return kPondRadius * (0.85f + 0.15f * std::sin(a * 3.0f + 0.7f) * std::cos(a * 2.0f));
+    };
+    {
+        CMeshBuild b;
+        const int sides = 40;
+        const std::uint32_t centre = b.add({0, 0.06f, 0}, {0, 1, 0}, {0, 0});
+        for (int s = 0; s <= sides; ++s) {
+            const float a = kTau * s / sides;
+            const glm::vec3 p(std::sin(a) * bank(a), 0.06f, std::cos(a) * bank(a));
+            b.add(p, {0, 1, 0}, glm::vec2(p.x, -p.z) / 4.0f);
+        }
+        for (int s = 0; s < sides; ++s) {
+            b.tri(centre, centre + 1 + s, centre + 2 + s);
+        }
+        saveScenery(out, meshes, "nivel_0/estanque.mesh", b);
+    }
+    {
+        CMeshBuild b;
+        CRandom rnd(141);
+        for (int clump = 0; clump < 14; ++clump) {
+            // Clumps along the bank, leaving the side towards the plaza open.
+            const float a = kTau * (0.2f + 0.6f * clump / 13.0f) + rnd.range(-0.1f, 0.1f);
+            const float r = bank(a) + rnd.range(-0.3f, 0.4f);
+            const glm::vec3 root(std::sin(a) * r, 0.0f, std::cos(a) * r);
+            const float size = rnd.range(1.1f, 1.7f);
+            const float turn = rnd.range(0.0f, kTau);
+            for (int card = 0; card < 2; ++card) {
+                const float c = turn + card * kTau / 4;
+                const glm::vec3 half(std::cos(c) * size * 0.5f, 0.0f, std::sin(c) * size * 0.5f);
+                const glm::vec3 up(0, size, 0);
+                // Both faces, so the card shows from either side.
+                b.quad(root - half, root + half, root + half + up, root - half + up,
+                       glm::vec2(1.0f / size));
+                b.quad(root + half, root - half, root - half + up, root + half + up,
+                       glm::vec2(1.0f / size));
+            }
+        }
+        saveScenery(out, meshes, "nivel_0/juncos.mesh", b);
+    }
+}
+
 // ---- Props ------------------------------------------------------------------
 
 void props(COutput& out, std::vector<MeshSummary>& meshes) {
@@ -655,6 +702,7 @@ void generateMeshes(COutput& out, std::vector<MeshSummary>& meshes) {
     railway(out, meshes);
     fence(out, meshes);
     arenaStone(out, meshes);
+    pond(out, meshes);
     props(out, meshes);
     grass(out, meshes);
 }

@@ -307,6 +307,33 @@ CImage tiled(int size, const std::function<Color(float u, float v)>& f) {
     return img;
 }
 
+// A tangent-space normal map (x along u, y along v, z out of the surface,
+// each stored as 0.5 + 0.5 * n) from a tiling height field in 0..1.
+CImage normalMap(int size, float strength, const std::function<float(float u, float v)>& height) {
+    CImage img(size, size);
+    const float e = 1.0f / static_cast<float>(size);
+    img.fillWith([&](float u, float v) {
+        auto h = [&](float x, float y) {
+            return height(x - std::floor(x), y - std::floor(y));
+        };
+        const float du = (h(u + e, v) - h(u - e, v)) * strength;
+        const float dv = (h(u, v + e) - h(u, v - e)) * strength;
+        const glm::vec3 n = glm::normalize(glm::vec3(-du, -dv, 1.0f));
+        return Color(0.5f + 0.5f * n.x, 0.5f + 0.5f * n.y, 0.5f + 0.5f * n.z, 1.0f);
+    });
+    return img;
+}
+
+// The paving's relief: flat stones, sunken joints.
+float pavingHeight(float u, float v) {
+    const float row = std::floor(v * 8.0f);
+    const float su = u * 8.0f + (int(row) % 2) * 0.5f;
+    const float fu = su - std::floor(su), fv = v * 8.0f - row;
+    const float joint = std::min(std::min(fu, 1.0f - fu), std::min(fv, 1.0f - fv));
+    return std::clamp(joint * 30.0f, 0.0f, 1.0f) * 0.8f +
+           fractalNoise(u * 16, v * 16, 16, 2, 72) * 0.2f;
+}
+
 void levelTextures(COutput& out) {
     const CImage grass = tiled(256, [](float u, float v) {
         const float n = fractalNoise(u * 8, v * 8, 8, 4, 41);
@@ -371,6 +398,61 @@ void levelTextures(COutput& out) {
         return mix(rgb(90, 90, 95), rgb(150, 150, 160), n);
     });
     saveDds(out, "nivel_0/metal.dds", metal, DdsFormat::kDxt1);
+
+    // The maps the scenery's materials add to their colour: relief (normal
+    // maps), shine (specular) and grime (dirt, multiplied in), and the
+    // terrain's relief for each of its two layers.
+    saveDds(out, "nivel_0/plaza_n.dds", normalMap(256, 6.0f, pavingHeight), DdsFormat::kBgra);
+    saveDds(out, "nivel_0/plaza_s.dds", tiled(64, [](float u, float v) {
+                return mix(rgb(20, 20, 22), rgb(70, 70, 75), fractalNoise(u * 4, v * 4, 4, 2, 73));
+            }), DdsFormat::kBgra);
+    saveDds(out, "nivel_0/roca_n.dds", normalMap(256, 10.0f, [](float u, float v) {
+                return fractalNoise(u * 4, v * 4, 4, 5, 81);
+            }), DdsFormat::kBgra);
+    saveDds(out, "nivel_0/madera_n.dds", normalMap(128, 4.0f, [](float u, float v) {
+                const float plank = std::abs(std::sin(v * kTau * 2.0f)) < 0.05f ? 0.0f : 1.0f;
+                return plank * (0.7f + 0.3f * fractalNoise(u * 2, v * 32, 2, 3, 91));
+            }), DdsFormat::kBgra);
+    saveDds(out, "nivel_0/metal_s.dds", tiled(64, [](float u, float v) {
+                return mix(rgb(110, 110, 115), rgb(200, 200, 210), fractalNoise(u * 4, v * 4, 4, 3, 96));
+            }), DdsFormat::kBgra);
+    saveDds(out, "nivel_0/suciedad.dds", tiled(128, [](float u, float v) {
+                const float n = fractalNoise(u * 4, v * 4, 4, 4, 97);
+                const float grime = std::clamp((n - 0.45f) * 2.5f, 0.0f, 1.0f);
+                return mix(rgb(255, 255, 255), rgb(175, 160, 135), grime);
+            }), DdsFormat::kDxt1);
+    saveDds(out, "nivel_0/terreno_hierba_n.dds", normalMap(128, 3.0f, [](float u, float v) {
+                return fractalNoise(u * 8, v * 8, 8, 4, 41);
+            }), DdsFormat::kBgra);
+    saveDds(out, "nivel_0/terreno_tierra_n.dds", normalMap(128, 5.0f, [](float u, float v) {
+                return fractalNoise(u * 8, v * 8, 8, 4, 51) * 0.6f +
+                       valueNoise(u * 64, v * 64, 64, 52) * 0.4f;
+            }), DdsFormat::kBgra);
+    saveDds(out, "nivel_0/terreno_tierra_s.dds", flat(8, rgb(40, 38, 34)), DdsFormat::kBgra);
+
+    // The meadow's pond: dark water that the effect scrolls two ways, and
+    // the reeds round its bank, cards with clear gaps between the stems.
+    saveDds(out, "nivel_0/agua.dds", tiled(128, [](float u, float v) {
+                const float n = fractalNoise(u * 4, v * 4, 4, 4, 131);
+                const float glint = std::pow(valueNoise(u * 32, v * 32, 32, 132), 6.0f);
+                return mix(mix(rgb(25, 60, 90), rgb(60, 110, 140), n), rgb(200, 230, 240), glint);
+            }), DdsFormat::kDxt1);
+    CImage reeds(128, 128, Color(0.0f));
+    CRandom reedRnd(133);
+    for (int i = 0; i < 22; ++i) {
+        const float x = reedRnd.range(8.0f, 120.0f);
+        const float h = reedRnd.range(60.0f, 122.0f);
+        const float lean = reedRnd.range(-10.0f, 10.0f);
+        const Color c = mix(rgb(70, 95, 40), rgb(140, 150, 70), reedRnd.unit());
+        const glm::vec2 base(x, 127.0f), tip(x + lean, 127.0f - h);
+        reeds.capsule(base, tip, 1.6f, c);
+        if (reedRnd.unit() < 0.4f) {
+            // A cattail's brown head near the top.
+            reeds.capsule(glm::mix(base, tip, 0.78f), glm::mix(base, tip, 0.9f), 3.2f,
+                          rgb(95, 60, 35));
+        }
+    }
+    saveDds(out, "nivel_0/juncos.dds", reeds, DdsFormat::kDxt5);
 
     // Grass patch card: a tuft of blades on transparent ground.
     CImage tuft(128, 128);
