@@ -54,6 +54,8 @@ if [ "$BENCH" = 1 ]; then
     for b in build/tests/bench/drovanta_bench*; do
         [ -x "$b" ] && "$b"
     done
+    echo "== frame cost of play (menu, wave, boss at 8 and 2 rasteriser threads)"
+    sh tools/driver/bench_table.sh build
 fi
 
 if [ "$FUZZ" = 1 ]; then

@@ -8,7 +8,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <deque>
 #include <dlfcn.h>
 #include <link.h>
 #include <string>
@@ -121,6 +123,30 @@ GLuint compileShader(GLenum kind, const std::string& source, const std::string& 
     return shader;
 }
 
+std::uint64_t trianglesOf(PrimitiveType type, int count) {
+    switch (type) {
+        case PrimitiveType::Triangles:
+            return static_cast<std::uint64_t>(count / 3);
+        case PrimitiveType::TriangleStrip:
+            return count > 2 ? static_cast<std::uint64_t>(count - 2) : 0;
+        case PrimitiveType::Lines:
+        case PrimitiveType::LineStrip:
+            return 0;
+    }
+    return 0;
+}
+
+struct ProfiledPass {
+    const char* name = "";
+    double ms = 0.0;  // from the end of the work before it to the end of its own
+    int drawCalls = 0;
+    std::uint64_t triangles = 0;
+};
+
+// Frames never taken beyond this are dropped, so a caller that never takes
+// them does not pile them up.
+constexpr std::size_t kMaxPendingFrames = 4;
+
 // Texture creation and uploads bind on this unit, so they never disturb the
 // textures a pass bound for drawing (units below it).
 constexpr int kScratchUnit = 31;
@@ -150,6 +176,17 @@ struct CGLRenderDevice::Impl {
     GLProgram* currentProgram = nullptr;
     int currentIndexBytes = 2;
     GLuint currentIndexBuffer = 0;  // the draw's, restored after buffer edits
+
+    // Frame profiling. A pass's time runs from a glFinish at its start to
+    // one at its end: a tiling rasteriser (llvmpipe) runs all the passes of
+    // one target tile by tile, so timer queries there each span the whole
+    // target and cannot tell its passes apart. The finishes cost a little
+    // throughput, so a profiled frame is slower than a plain one.
+    bool profiling = false;
+    bool passOpen = false;
+    std::chrono::steady_clock::time_point passStart;
+    std::vector<ProfiledPass> frame;
+    std::deque<std::vector<ProfiledPass>> pendingFrames;
 
     THandlePool<VertexBufferTag, GLBuffer> vertexBuffers;
     THandlePool<IndexBufferTag, GLBuffer> indexBuffers;
@@ -255,6 +292,61 @@ struct CGLRenderDevice::Impl {
         glDepthRangef(viewport.minZ, viewport.maxZ);
     }
 
+    void closePass() {
+        if (passOpen) {
+            glFinish();
+            const auto now = std::chrono::steady_clock::now();
+            frame.back().ms = std::chrono::duration<double, std::milli>(now - passStart).count();
+            passOpen = false;
+        }
+    }
+
+    void openPass(const char* name) {
+        if (passOpen) {
+            closePass();
+        } else {
+            glFinish();
+        }
+        ProfiledPass pass;
+        pass.name = name;
+        frame.push_back(pass);
+        passStart = std::chrono::steady_clock::now();
+        passOpen = true;
+    }
+
+    // Work issued before the frame's first mark still belongs to a pass.
+    void ensurePass() {
+        if (profiling && !passOpen) {
+            openPass("other");
+        }
+    }
+
+    void countDraw(PrimitiveType type, int count) {
+        if (!profiling) {
+            return;
+        }
+        ensurePass();
+        ++frame.back().drawCalls;
+        frame.back().triangles += trianglesOf(type, count);
+    }
+
+    void endProfiledFrame() {
+        closePass();
+        if (!frame.empty()) {
+            pendingFrames.push_back(std::move(frame));
+            frame.clear();
+        }
+        if (pendingFrames.size() > kMaxPendingFrames) {
+            pendingFrames.pop_front();
+        }
+    }
+
+    void dropProfiling() {
+        passOpen = false;
+        frame.clear();
+        pendingFrames.clear();
+    }
+
     void destroyTextureGL(GLTexture& t) {
         if (t.owned) {
             glDeleteTextures(1, &t.id);
@@ -337,6 +429,8 @@ void CGLRenderDevice::release() {
         return;
     }
     SDL_GL_MakeCurrent(d.window.handle(), d.context);
+    d.dropProfiling();
+    d.profiling = false;
     d.vertexBuffers.forEach([](VertexBufferHandle, GLBuffer& b) { glDeleteBuffers(1, &b.id); });
     d.indexBuffers.forEach([](IndexBufferHandle, GLBuffer& b) { glDeleteBuffers(1, &b.id); });
     d.targets.forEach([](RenderTargetHandle, GLTarget& t) {
@@ -412,9 +506,10 @@ void CGLRenderDevice::clear(std::uint32_t flags, std::uint32_t argb, float z, in
         glStencilMask(0xFF);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
+    Impl& d = *impl_;
+    d.ensurePass();
     glDisable(GL_SCISSOR_TEST);
     glClear(mask);
-    Impl& d = *impl_;
     d.applyState(RenderState::ColorWriteEnable,
                  d.states[static_cast<int>(RenderState::ColorWriteEnable)]);
     d.applyState(RenderState::ZWriteEnable, d.states[static_cast<int>(RenderState::ZWriteEnable)]);
@@ -443,6 +538,9 @@ void CGLRenderDevice::present() {
         h = d.desc.height;
     }
     const bool sameSize = w == d.desc.width && h == d.desc.height;
+    if (d.profiling) {
+        d.openPass("present");
+    }
     // A blit is cut by the scissor test and the colour mask.
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -451,6 +549,9 @@ void CGLRenderDevice::present() {
     glBlitFramebuffer(0, 0, d.desc.width, d.desc.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(d.window.handle());
+    if (d.profiling) {
+        d.endProfiledFrame();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, d.currentFbo());
     d.applyState(RenderState::ColorWriteEnable,
                  d.states[static_cast<int>(RenderState::ColorWriteEnable)]);
@@ -881,6 +982,7 @@ void CGLRenderDevice::setIndexBuffer(IndexBufferHandle buffer) {
 
 void CGLRenderDevice::draw(PrimitiveType type, int firstVertex, int vertexCount) {
     if (isCreated() && vertexCount > 0) {
+        impl_->countDraw(type, vertexCount);
         glDrawArrays(primitive(type), firstVertex, vertexCount);
     }
 }
@@ -890,11 +992,46 @@ void CGLRenderDevice::drawIndexed(PrimitiveType type, int baseVertex, int firstI
     if (!isCreated() || indexCount <= 0) {
         return;
     }
+    impl_->countDraw(type, indexCount);
     const int bytes = impl_->currentIndexBytes;
     const void* offset = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(firstIndex) *
                                                        static_cast<std::uintptr_t>(bytes));
     glDrawElementsBaseVertex(primitive(type), indexCount,
                              bytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, offset, baseVertex);
+}
+
+void CGLRenderDevice::setProfiling(bool on) {
+    if (!isCreated() || on == impl_->profiling) {
+        return;
+    }
+    if (!on) {
+        impl_->dropProfiling();
+    }
+    impl_->profiling = on;
+}
+
+void CGLRenderDevice::markPass(const char* name) {
+    if (isCreated() && impl_->profiling) {
+        impl_->openPass(name);
+    }
+}
+
+bool CGLRenderDevice::takeFrameStats(std::vector<PassStats>& out) {
+    out.clear();
+    Impl& d = *impl_;
+    if (!isCreated() || d.pendingFrames.empty()) {
+        return false;
+    }
+    for (const ProfiledPass& pass : d.pendingFrames.front()) {
+        PassStats stats;
+        stats.name = pass.name;
+        stats.gpuMs = pass.ms;
+        stats.drawCalls = pass.drawCalls;
+        stats.triangles = pass.triangles;
+        out.push_back(stats);
+    }
+    d.pendingFrames.pop_front();
+    return true;
 }
 
 bool CGLRenderDevice::readPixels(RenderTargetHandle target, std::vector<std::uint8_t>& rgba,

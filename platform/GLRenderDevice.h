@@ -81,6 +81,10 @@ public:
     void draw(PrimitiveType type, int firstVertex, int vertexCount) override;
     void drawIndexed(PrimitiveType type, int baseVertex, int firstIndex, int indexCount) override;
 
+    void setProfiling(bool on) override;
+    void markPass(const char* name) override;
+    bool takeFrameStats(std::vector<PassStats>& out) override;
+
     bool readPixels(RenderTargetHandle target, std::vector<std::uint8_t>& rgba, int& width,
                     int& height) override;
 

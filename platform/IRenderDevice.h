@@ -232,6 +232,15 @@ struct Viewport {
     float maxZ = 1.0f;
 };
 
+// What one pass of a profiled frame cost: the time until the GPU had done
+// its commands, and what it was asked to draw.
+struct PassStats {
+    const char* name = "";  // the name markPass was given
+    double gpuMs = 0.0;
+    int drawCalls = 0;
+    std::uint64_t triangles = 0;
+};
+
 class IRenderDevice {
 public:
     virtual ~IRenderDevice() = default;
@@ -324,6 +333,21 @@ public:
     virtual void draw(PrimitiveType type, int firstVertex, int vertexCount) = 0;
     virtual void drawIndexed(PrimitiveType type, int baseVertex, int firstIndex,
                              int indexCount) = 0;
+
+    // --- frame profiling (off unless turned on; costs nothing while off) ---
+
+    // While on, every frame is cut into passes at each markPass; the GPU is
+    // waited for at each cut, so the time of each pass is its own (and the
+    // frame slower than an unprofiled one), and its draws are counted.
+    virtual void setProfiling(bool on) {}
+    // Ends the current pass and starts the named one. The name must outlive
+    // the profiling (a string literal). Commands before the first mark of a
+    // frame go to a pass named "other"; present() ends the frame's last pass
+    // and times its own copy to the window as "present".
+    virtual void markPass(const char* name) {}
+    // Moves out the passes of the oldest presented frame not yet taken, in
+    // the order they were marked. False when there is none.
+    virtual bool takeFrameStats(std::vector<PassStats>& out) { return false; }
 
     // Copies a render target (invalid handle: the back buffer) as RGBA8,
     // rows top-down. False when there is nothing to read.

@@ -46,6 +46,8 @@ TextureHandle CPostEfecto::endApply() {
 // ---- gaussian blur ----
 
 void TGBlur::create(const TPostEfectoContext& context, float width, float height) {
+    width = std::max(1.0f, std::floor(width * scale_));
+    height = std::max(1.0f, std::floor(height * scale_));
     if (context.device != nullptr) {
         second_.create(*context.device, static_cast<int>(width), static_cast<int>(height),
                        PixelFormat::RGBA8, false, false, "GaussianBlur B");
@@ -53,10 +55,11 @@ void TGBlur::create(const TPostEfectoContext& context, float width, float height
     CPostEfecto::create(context, width, height);
 }
 
+// Given the targets' size: the texels the taps count in are the unscaled ones.
 void TGBlur::init(const TPostEfectoContext& context, float width, float height) {
     CPostEfecto::init(context, width, height);
-    texelWidth_ = 1.0f / std::max(1.0f, width);
-    texelHeight_ = 1.0f / std::max(1.0f, height);
+    texelWidth_ = scale_ / std::max(1.0f, width);
+    texelHeight_ = scale_ / std::max(1.0f, height);
     setDeviation(1.0f);
 }
 

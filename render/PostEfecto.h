@@ -59,6 +59,10 @@ protected:
 class TGBlur : public CPostEfecto {
 public:
     static constexpr int kTaps = 15;
+    // Before create: the targets are this fraction of the size create is
+    // given, while the taps keep their distances in texels of that size, so
+    // the blur spreads as far on screen and only fewer pixels are shaded.
+    void setTargetScale(float scale) { scale_ = scale; }
     void create(const TPostEfectoContext& context, float width, float height) override;
     void init(const TPostEfectoContext& context, float width, float height) override;
     TextureHandle apply(TextureHandle input) override;
@@ -78,6 +82,7 @@ protected:
 
 private:
     TRenderTarget second_;
+    float scale_ = 1.0f;
     float texelWidth_ = 1.0f / 1024.0f;
     float texelHeight_ = 1.0f / 768.0f;
     float deviation_ = 1.0f;

@@ -1,6 +1,10 @@
 #include "render/PostEfectoChain.h"
 
 void CPostEfectoChain::init(const TPostEfectoContext& context, float width, float height) {
+    device_ = context.device;
+    // The menu's blur is soft enough that half the resolution shows the
+    // same picture at a quarter of the pixels.
+    blur.setTargetScale(0.5f);
     blur.create(context, width, height);
     radialBlur.create(context, width, height);
     godRays.create(context, width, height);
@@ -9,12 +13,15 @@ void CPostEfectoChain::init(const TPostEfectoContext& context, float width, floa
 
 TextureHandle CPostEfectoChain::apply(TextureHandle texture) {
     if (godRays.enabled) {
+        markPass("god rays");
         texture = godRays.apply(texture);
     }
     if (blur.enabled) {
+        markPass("blur");
         texture = blur.apply(texture);
     }
     if (radialBlur.enabled) {
+        markPass("radial blur");
         texture = radialBlur.apply(texture);
     }
     godRays.enabled = false;
@@ -46,4 +53,5 @@ void CPostEfectoChain::release() {
     radialBlur.release();
     godRays.release();
     scratch.release();
+    device_ = nullptr;
 }

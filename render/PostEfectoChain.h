@@ -25,4 +25,13 @@ public:
     TRadialBlur radialBlur;
     TGodRays godRays;
     TScratchMovie scratch;
+
+private:
+    void markPass(const char* name) {
+        if (device_ != nullptr) {
+            device_->markPass(name);
+        }
+    }
+
+    IRenderDevice* device_ = nullptr;
 };

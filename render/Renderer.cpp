@@ -371,6 +371,7 @@ void CRenderer::renderFrame() {
         return;
     }
 
+    device_->markPass("depth map");
     depthMap_.begin();
     device_->clear(kClearTarget | kClearDepth, 0xFFFFFFFF, 1.0f, 0);
     renderZMap();
@@ -378,25 +379,32 @@ void CRenderer::renderFrame() {
 
     // The one clear of the shared depth this frame: the accumulation target
     // draws with the same depth and must keep the opaque scene's.
+    device_->markPass("opaque");
     sceneTarget_.begin();
     device_->clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
     const std::size_t opaqueEnd = renderOpaque(camera);
     device_->setRenderState(RenderState::CullMode, kCullNone);
+    device_->markPass("sky");
     sky_.render(*effect_, camera);
     sceneTarget_.end();
 
+    device_->markPass("glow");
     const TextureHandle glowTexture = glow.apply(sceneTarget_.getTexture());
 
+    device_->markPass("accumulation");
     accumTarget_.begin();
     effect_->beginTechnique(effect_->getTechniqueIndex("AcumTech"));
     effect_->setTexture(sceneTarget_.getTexture(), "RTMainTexture");
     effect_->setTexture(glowTexture, "RT2AddTexture");
     effect_->commitChanges();
     drawScreenQuad();
+    device_->markPass("grass");
     if (sources_.grass != nullptr) {
         sources_.grass->render(*effect_);
     }
+    device_->markPass("particles");
     renderParticles(camera);
+    device_->markPass("transparent");
     renderTransparent(opaqueEnd, camera);
     accumTarget_.end();
     effect_->endTechnique();
@@ -636,11 +644,13 @@ void CRenderer::renderFinal(TextureHandle texture) {
     if (device_ == nullptr || effect_ == nullptr || !device_->beginScene()) {
         return;
     }
+    device_->markPass("final");
     effect_->beginTechnique(effect_->getTechniqueIndex("FinalFBTech"));
     effect_->setTexture(texture, "RTMainTexture");
     uploadTint();
     effect_->commitChanges();
     drawScreenQuad();
+    device_->markPass("sprites");
     sprites.draw();
     effect_->endTechnique();
     device_->endScene();
@@ -657,20 +667,24 @@ void CRenderer::renderFinalScratch(TextureHandle texture) {
     // The texture shown may be the accumulation target's own, so the final
     // image is composed into the scene target, free once the accumulation
     // has read it; no pass samples the target it draws into.
+    device_->markPass("final");
     sceneTarget_.begin();
     effect_->beginTechnique(finalTechnique);
     effect_->setTexture(texture, "RTMainTexture");
     uploadTint();
     effect_->commitChanges();
     drawScreenQuad();
+    device_->markPass("sprites");
     sprites.draw();
     sceneTarget_.end();
+    device_->markPass("film");
     const TextureHandle film = postEffects.applyScratch(sceneTarget_.getTexture());
     effect_->endTechnique();
     device_->endScene();
     if (!device_->beginScene()) {
         return;
     }
+    device_->markPass("film copy");
     effect_->beginTechnique(finalTechnique);
     effect_->setTexture(film, "RTMainTexture");
     const float white[3] = {1.0f, 1.0f, 1.0f};
@@ -686,6 +700,7 @@ void CRenderer::renderSpritesOnly() {
         return;
     }
     device_->setRenderState(RenderState::CullMode, kCullNone);
+    device_->markPass("sprites");
     effect_->beginTechniqueWithDefaults(effect_->getTechniqueIndex(CSpriteRenderer::kTechnique));
     sprites.draw();
     effect_->endTechnique();
@@ -697,6 +712,7 @@ void CRenderer::renderDebug(const CDebugText& text) {
         return;
     }
     if (device_->beginScene()) {
+        device_->markPass("debug");
         debugFont_->draw(text, device_->backBufferWidth(), device_->backBufferHeight());
         device_->endScene();
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -567,4 +568,72 @@ TEST_F(GLRenderDeviceTest, CullModesCullTheWindingSeenOnScreen) {
     device_.destroyVertexBuffer(ccw);
     device_.destroyVertexLayout(layout);
     device_.destroyShaderProgram(program);
+}
+
+// A profiled frame comes back cut where it was marked, each pass with its own
+// draws and triangles; work before the first mark and the present's copy are
+// passes of their own; with profiling off nothing is collected.
+TEST_F(GLRenderDeviceTest, ProfiledFrameIsCutIntoItsMarkedPasses) {
+    ShaderProgramDesc sd;
+    sd.debugName = "profiled";
+    sd.vertexSource = kFullScreenVertexShader;
+    sd.fragmentSource = kFragmentShader;
+    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    ASSERT_TRUE(program.valid()) << device_.lastError();
+    auto frame = [&] {
+        device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+        device_.useProgram(program);
+        device_.markPass("first");
+        device_.draw(PrimitiveType::Triangles, 0, 6);
+        device_.draw(PrimitiveType::TriangleStrip, 0, 4);
+        device_.draw(PrimitiveType::Lines, 0, 2);
+        device_.markPass("second");
+        device_.draw(PrimitiveType::Triangles, 0, 3);
+        device_.present();
+    };
+    // Waits for the GPU, then takes what is ready.
+    auto take = [&](std::vector<PassStats>& out) {
+        for (int tries = 0; tries < 50; ++tries) {
+            std::vector<std::uint8_t> rgba;
+            int w = 0;
+            int h = 0;
+            device_.readPixels(RenderTargetHandle{}, rgba, w, h);
+            if (device_.takeFrameStats(out)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<PassStats> stats;
+
+    frame();
+    EXPECT_FALSE(take(stats)) << "a frame was profiled before profiling was on";
+
+    device_.setProfiling(true);
+    frame();
+    frame();
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f);
+        ASSERT_TRUE(take(stats));
+        struct Expected {
+            const char* name;
+            int drawCalls;
+            std::uint64_t triangles;
+        };
+        const Expected kPasses[] = {
+            {"other", 0, 0}, {"first", 3, 4}, {"second", 1, 1}, {"present", 0, 0}};
+        ASSERT_EQ(stats.size(), std::size(kPasses));
+        for (std::size_t i = 0; i < stats.size(); ++i) {
+            EXPECT_STREQ(stats[i].name, kPasses[i].name);
+            EXPECT_EQ(stats[i].drawCalls, kPasses[i].drawCalls) << kPasses[i].name;
+            EXPECT_EQ(stats[i].triangles, kPasses[i].triangles) << kPasses[i].name;
+            EXPECT_GE(stats[i].gpuMs, 0.0);
+            EXPECT_LT(stats[i].gpuMs, 10000.0);
+        }
+    }
+    EXPECT_FALSE(device_.takeFrameStats(stats)) << "a frame was handed out twice";
+
+    device_.setProfiling(false);
+    frame();
+    EXPECT_FALSE(take(stats)) << "a frame was profiled after profiling was off";
 }

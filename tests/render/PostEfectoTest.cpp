@@ -115,6 +115,24 @@ TEST(GaussianBlurTest, WeightsSumToOneWithTheCentreLargestAndEqualPairs) {
     }
 }
 
+// A blur at a reduced size shades fewer pixels but spreads as far on screen:
+// its taps lie as many full-size texels away as the full-size blur's.
+TEST(GaussianBlurTest, ScaledTargetsKeepTheTapsWhereTheFullSizeBlurHasThem) {
+    TGBlur full;
+    full.create(TPostEfectoContext{}, 1024.0f, 768.0f);
+    TGBlur half;
+    half.setTargetScale(0.5f);
+    half.create(TPostEfectoContext{}, 1024.0f, 768.0f);
+    EXPECT_EQ(half.getWidth(), 512);
+    EXPECT_EQ(half.getHeight(), 384);
+    for (int i = 0; i < TGBlur::kTaps * 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(half.getHorizontalOffsets()[i], full.getHorizontalOffsets()[i]);
+        EXPECT_FLOAT_EQ(half.getVerticalOffsets()[i], full.getVerticalOffsets()[i]);
+    }
+    EXPECT_GT(full.getHorizontalOffsets()[2], 0.0f);
+}
+
 // ---- grass ----
 
 TEST_F(PostEfectoTest, GrassGroupsSwitchOnceAndRangesSkipGaps) {

@@ -4,7 +4,9 @@
 //                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera]
-// drovanta_driver --bench [--frames N] [--step SECONDS] [--test-view]
+// drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
+//                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
+//                 [--lua FRAME:CODE]...
 //
 // Runs the game from the current directory (which must hold ./data/) for N
 // frames. Shots are PNG files, or BMP when the name ends in ".bmp". Frame 1 is the load (step 0);
@@ -18,10 +20,12 @@
 // YAW LIFE BULLETS" gives the player's state, position, heading, life and bullets; --start-game skips the menus and starts a
 // new game right after the load; --test-view shows the renderer's developer scene in place of the
 // level's scenery. Exits 0 when the run completes (or the
-// game quits by itself), non-zero on any failure. With --bench, the load is followed by a few
-// frames to settle and then N measured frames (300 unless --frames says), after which the mean CPU
-// time per frame of the update and of the render submission (this thread's CPU time, so the GPU's
-// own work is left out) and the frames per second (wall clock) are printed.
+// game quits by itself), non-zero on any failure. With --bench, the load (and the scenario's
+// lead-in) is followed by a few frames to settle and then N measured frames (300 unless --frames
+// says), after which the mean CPU time per frame of the update and of the render submission (this
+// thread's CPU time, so the GPU's own work is left out) and the frames per second (wall clock)
+// are printed, then per pass of the frame the time, draw calls and triangles, from up to 60 more
+// frames that wait for the GPU at each pass.
 // With --start-game, --bullets sets the player's bullets and each --alien places a melee alien at
 // X, Y, Z facing YAW degrees (in a group of the driver's own).
 // --lua runs a chunk of Lua in the level scripts' state at the end of the frame's update (the
@@ -43,14 +47,13 @@
 #include "core/Globals.h"
 #include "platform/SDLVirtualPad.h"
 #include "tools/driver/Autopilot.h"
+#include "tools/driver/Bench.h"
 
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +69,7 @@ struct Options {
     bool printState = false;
     bool printActions = false;
     bool bench = false;
+    std::string scenario;  // with --bench
     bool printPlayer = false;
     bool startGame = false;
     bool testView = false;
@@ -84,7 +88,9 @@ int usage(const char* problem) {
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
                  "[--debug-view render|collision|logic]... [--camera]\n"
-                 "       drovanta_driver --bench [--frames N] [--step SECONDS] [--test-view]\n",
+                 "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
+                 "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
+                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]...\n",
                  problem);
     return 2;
 }
@@ -142,13 +148,6 @@ bool writeShot(CApp& app, const std::string& file) {
     return writeImage(file, rgba, w, h);
 }
 
-// This thread's CPU time in seconds.
-double threadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 constexpr int kAutopilotDrawEvery = 20;
 
 // Keys go down and up as the autopilot holds them; actions without a key go
@@ -178,53 +177,6 @@ void applyAutopilotControls(CApp& app, const AutopilotControls& now,
     };
     stickX = axis(now.stickX);
     stickY = axis(now.stickY);
-}
-
-constexpr int kBenchSettleFrames = 20;
-constexpr int kBenchDefaultFrames = 300;
-
-// The load, frames to settle, then the measured run.
-int runBench(CApp& app, const Options& options) {
-    const int frames = options.frames > 0 ? options.frames : kBenchDefaultFrames;
-    app.runLoadFrame();
-    app.renderFrame({});
-    for (int i = 0; i < kBenchSettleFrames && app.pumpEvents(); ++i) {
-        app.runFrame(options.step);
-    }
-    double updateSeconds = 0.0;
-    double renderSeconds = 0.0;
-    const auto start = std::chrono::steady_clock::now();
-    int measured = 0;
-    for (; measured < frames && !g_game.quit; ++measured) {
-        if (!app.pumpEvents()) {
-            std::fprintf(stderr, "drovanta_driver: stopped at measured frame %d\n", measured);
-            return 1;
-        }
-        const double t0 = threadCpuSeconds();
-        g_game.frameUpdate(options.step);
-        const double t1 = threadCpuSeconds();
-        app.renderFrame({});
-        const double t2 = threadCpuSeconds();
-        g_timer.clear();
-        updateSeconds += t1 - t0;
-        renderSeconds += t2 - t1;
-    }
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (measured == 0 || wall <= 0.0) {
-        std::fprintf(stderr, "drovanta_driver: no frame was measured\n");
-        return 1;
-    }
-    std::vector<std::uint8_t> rgba;
-    int width = 0;
-    int height = 0;
-    app.readBackBuffer(rgba, width, height);
-    std::printf("bench: %d frames at %dx%d in state %d\n", measured, width, height, g_game.state);
-    std::printf("bench: update %.3f ms/frame CPU\n", 1000.0 * updateSeconds / measured);
-    std::printf("bench: render submission %.3f ms/frame CPU\n", 1000.0 * renderSeconds / measured);
-    std::printf("bench: %.1f frames per second (%.3f ms/frame wall)\n", measured / wall,
-                1000.0 * wall / measured);
-    return 0;
 }
 
 }  // namespace
@@ -267,6 +219,11 @@ int main(int argc, char** argv) {
             options.step = std::strtof(argv[++i], &end);
             if (*end != '\0' || !(options.step >= 0.0f) || options.step > 10.0f) {
                 return usage("--step needs seconds between 0 and 10");
+            }
+        } else if (arg == "--scenario" && hasValue) {
+            options.scenario = argv[++i];
+            if (!isBenchScenario(options.scenario)) {
+                return usage("--scenario needs menu, wave or boss");
             }
         } else if (arg == "--bullets" && hasValue) {
             if (!parseInt(argv[++i], options.bullets) || options.bullets < 0) {
@@ -315,8 +272,12 @@ int main(int argc, char** argv) {
     }
     if (options.bench &&
         (!options.presses.empty() || !options.shots.empty() || !options.loadingShot.empty() ||
-         options.printState || options.printActions || options.printPlayer)) {
-        return usage("--bench takes only --frames and --step");
+         options.printState || options.printActions || options.printPlayer ||
+         !options.defeatBoss.empty())) {
+        return usage("--bench takes no presses, shots, prints or --defeat-boss");
+    }
+    if (!options.scenario.empty() && !options.bench) {
+        return usage("--scenario needs --bench");
     }
     if (options.frames < 1 && !options.bench) {
         return usage("--frames is required");
@@ -342,7 +303,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.bench) {
-        const int result = runBench(app, options);
+        BenchOptions bench;
+        bench.scenario = options.scenario;
+        bench.frames = options.frames;
+        bench.step = options.step;
+        bench.startGame = options.startGame;
+        bench.bullets = options.bullets;
+        bench.aliens = options.aliens;
+        bench.lua = options.lua;
+        const int result = runBench(app, bench);
         app.shutDown();
         return result;
     }
