@@ -15,6 +15,16 @@
 
 namespace {
 
+// The frame a driver run with these options shows at the given frame.
+ImageData frameOf(const std::string& args, int frame) {
+    TempDir dir;
+    const std::string shot = dir.file("shot.png");
+    const e2e::DriverRun run = e2e::runDriver(
+        args + " --shot " + std::to_string(frame) + ":" + shot, dir.file("stderr.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return e2e::loadShot(shot);
+}
+
 // The heart of the life gauge, top left: shown in play, hidden while a
 // cutscene holds the screen.
 const e2e::Region kHeart{10, 45, 60, 90};
@@ -69,12 +79,7 @@ TEST(LevelPresentationTest, RoadCutscenePlaysAtThePlazaExitAndActionTenSkipsIt) 
 // The patch south of the plaza, in view from the new game's first frames;
 // the same frame with the grass switched off by hand is the reference.
 int bladesSouthOfThePlaza(const std::string& extraLua) {
-    TempDir dir;
-    const std::string shot = dir.file("meadow.png");
-    const e2e::DriverRun run = e2e::runDriver(
-        "--start-game --frames 8 --step 0.1 --shot 8:" + shot + extraLua, dir.file("stderr.txt"));
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    const ImageData image = e2e::loadShot(shot);
+    const ImageData image = frameOf("--start-game --frames 8 --step 0.1" + extraLua, 8);
     return image.levels.empty() ? 0 : e2e::countPixels(image, {90, 270, 680, 335}, bladeGreen);
 }
 
@@ -133,12 +138,7 @@ const Board kBoards[] = {
 // allows, so the width and height of each board's letters tell whether the
 // right name stands over the right actor.
 TEST(LevelPresentationTest, MainMenuNamesEachEntryOverItsActor) {
-    TempDir dir;
-    const std::string shot = dir.file("menu.png");
-    const e2e::DriverRun run =
-        e2e::runDriver("--frames 30 --step 0.1 --shot 30:" + shot, dir.file("stderr.txt"));
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const ImageData image = e2e::loadShot(shot);
+    const ImageData image = frameOf("--frames 30 --step 0.1", 30);
     ASSERT_FALSE(image.levels.empty());
     int width[5] = {};
     int height[5] = {};
@@ -173,12 +173,7 @@ TEST(LevelPresentationTest, MainMenuNamesEachEntryOverItsActor) {
 // The boards belong to the menu: once a new game starts, the same actors
 // stand on the plaza in the same view, without them.
 TEST(LevelPresentationTest, MenuBoardsAreGoneInPlay) {
-    TempDir dir;
-    const std::string shot = dir.file("play.png");
-    const e2e::DriverRun run =
-        e2e::runDriver("--start-game --frames 30 --step 0.1 --shot 30:" + shot, dir.file("stderr.txt"));
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const ImageData image = e2e::loadShot(shot);
+    const ImageData image = frameOf("--start-game --frames 30 --step 0.1", 30);
     ASSERT_FALSE(image.levels.empty());
     for (const Board& board : kBoards) {
         SCOPED_TRACE(board.entry);
@@ -200,15 +195,10 @@ bool waterTone(int r, int g, int b) {
 const e2e::Region kPond{110, 250, 400, 290};
 const e2e::Region kReeds{110, 225, 400, 270};
 
-ImageData meadowShot(const TempDir& dir, const std::string& name, const std::string& hide) {
-    const std::string shot = dir.file(name);
-    std::string args = "--start-game --frames 8 --step 0.1 --shot 8:" + shot;
-    if (!hide.empty()) {
-        args += " --lua '3:" + hide + "'";
-    }
-    const e2e::DriverRun run = e2e::runDriver(args, dir.file("stderr.txt"));
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    return e2e::loadShot(shot);
+ImageData meadowShot(const std::string& hide) {
+    return frameOf("--start-game --frames 8 --step 0.1" +
+                       (hide.empty() ? std::string() : " --lua '3:" + hide + "'"),
+                   8);
 }
 
 int differingPixels(const ImageData& a, const ImageData& b, e2e::Region r) {
@@ -231,12 +221,10 @@ int differingPixels(const ImageData& a, const ImageData& b, e2e::Region r) {
 // The same frame with the reeds, then the pond too, hidden by the level's
 // own script call is the reference.
 TEST(LevelPresentationTest, MeadowPondShowsItsWaterAndTheReedsOnItsBank) {
-    TempDir dir;
-    const ImageData all = meadowShot(dir, "all.png", "");
-    const ImageData noReeds = meadowShot(dir, "no_reeds.png", "ocultar_mesh_escenario(\"juncos\")");
-    const ImageData bare = meadowShot(
-        dir, "bare.png",
-        "ocultar_mesh_escenario(\"juncos\") ocultar_mesh_escenario(\"estanque\")");
+    const ImageData all = meadowShot("");
+    const ImageData noReeds = meadowShot("ocultar_mesh_escenario(\"juncos\")");
+    const ImageData bare =
+        meadowShot("ocultar_mesh_escenario(\"juncos\") ocultar_mesh_escenario(\"estanque\")");
     ASSERT_FALSE(all.levels.empty() || noReeds.levels.empty() || bare.levels.empty());
     EXPECT_GT(e2e::countPixels(all, kPond, waterTone), 1500) << "no water in the pond";
     EXPECT_LT(e2e::countPixels(bare, kPond, waterTone), 100) << "the meadow is blue without it";
