@@ -7,6 +7,7 @@
 #include "core/Input.h"
 #include "frontend/GuiHud.h"
 #include "platform/RecordingInputSource.h"
+#include "tests/characters/HeldActions.h"
 #include "tests/frontend/FrontendFixture.h"
 #include "world/CollisionWorld.h"
 
@@ -53,11 +54,7 @@ protected:
     // One game frame: the player with the actions held now, then the HUD
     // with the screen's confirm when asked.
     void frame(const std::vector<int>& held, bool confirm = false) {
-        for (int action : {0, 1, 2, 3, 6, 7, 8, 9, 10}) {
-            const bool down = std::find(held.begin(), held.end(), action) != held.end();
-            source.setKey(input.keyForAction(action), down);
-        }
-        input.poll(kDt);
+        holdActions(source, input, held, kDt);
         debug.clear();
         player.update(kDt);
         if (confirm) {

@@ -12,6 +12,7 @@
 #include "platform/RecordingInputSource.h"
 #include "tests/characters/ActorFixture.h"
 #include "tests/characters/EnemyFixture.h"
+#include "tests/characters/HeldActions.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/TrackerManager.h"
@@ -105,11 +106,7 @@ protected:
     // One game frame: the poll sees the actions held now, then the player
     // updates.
     void frame(const std::vector<int>& held, float dt = kDt) {
-        for (int action : {0, 1, 2, 3, 6, 7, 8, 9, 10}) {
-            const bool down = std::find(held.begin(), held.end(), action) != held.end();
-            source.setKey(input.keyForAction(action), down);
-        }
-        input.poll(dt);
+        holdActions(source, input, held, dt);
         debug.clear();
         player.update(dt);
     }

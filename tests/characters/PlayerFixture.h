@@ -9,6 +9,7 @@
 #include "core/DebugText.h"
 #include "core/Input.h"
 #include "platform/RecordingInputSource.h"
+#include "tests/characters/HeldActions.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
 
@@ -111,11 +112,7 @@ protected:
     }
 
     void frame(const std::vector<int>& held, float dt = kDt) {
-        for (int action : {0, 1, 2, 3, 6, 7, 8, 9, 10}) {
-            const bool down = std::find(held.begin(), held.end(), action) != held.end();
-            source.setKey(input.keyForAction(action), down);
-        }
-        input.poll(dt);
+        holdActions(source, input, held, dt);
         debug.clear();
         player.update(dt);
     }
