@@ -157,6 +157,29 @@ public:
         write(name, panelPixels(nearest(w * k), nearest(h * k)));
     }
 
+    // One half of a page's panel, in pixels of this class: the halves meet
+    // in one panel with no rim between them, since the layouts put rows
+    // across the divide. The layouts place the halves, and the columns on
+    // them, by the textures' sizes (powers of two, as the texture manager
+    // stretches the rest); the panel shown may be smaller, from the divide
+    // outward and centred in height, with the rest of the texture clear.
+    void savePanelHalf(const std::string& name, bool left, int width, int shown, int height,
+                       int shownHeight) {
+        CImage image(width, height);
+        const float k = display_.scale;
+        const float e = 4.0f * k;
+        // The open side runs past the texture's edge, corners and rim with it.
+        const float past = 40.0f * k;
+        const float top = 0.5f * static_cast<float>(height - shownHeight) + 1.0f;
+        const float bottom = static_cast<float>(height) - top;
+        const float lo = left ? static_cast<float>(width - shown) + 1.0f : -past;
+        const float hi = left ? static_cast<float>(width) + past : static_cast<float>(shown) - 1.0f;
+        image.box(glm::vec2(lo, top), glm::vec2(hi, bottom), 18.0f * k, kPanelEdge);
+        image.box(glm::vec2(lo + (left ? e : 0.0f), top + e),
+                  glm::vec2(hi - (left ? 0.0f : e), bottom - e), 14.0f * k, kPanel);
+        write(name, image);
+    }
+
     void write(const std::string& name, const CImage& image) {
         const std::string path = std::string(display_.folder) + name;
         out_.write("textures/" + path, encodeDds(image, DdsFormat::kDxt5, false));
@@ -386,8 +409,19 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     // one left of the screen's centre, so the right half is the narrow one;
     // the credits page (which shares these halves) keeps its column inside the
     // wide left half, between 0.44 of its width left of centre and the divide.
-    art.savePanel(inst + "instmenu_bg_001.dds", 480, 560);
-    art.savePanel(inst + "instmenu_bg_002.dds", 240, 560);
+    // One panel in two halves, as the options page's; the high class's right
+    // half is as wide as its left, so the credits' confirm hint, at a share
+    // of the left half's width right of the centre, stays on it.
+    const int instHeight = display.high ? 1024 : 512;
+    // Sprites sample their textures wrapped: drawn at a fraction of a pixel,
+    // as the high class puts the halves, the left half's last column takes a
+    // little of its first. A clear first column keeps the rim out of the
+    // divide.
+    art.savePanelHalf(inst + "instmenu_bg_001.dds", true, 512, display.high ? 508 : 512,
+                      instHeight, instHeight);
+    const int instRight = display.high ? 512 : 256;
+    art.savePanelHalf(inst + "instmenu_bg_002.dds", false, instRight, instRight, instHeight,
+                      instHeight);
     // The page stands on a panel of 768 x 512 (low class) whose left edge
     // the logo sits on: the heading, the control maps and the exit row hang
     // from it to the left and below by shares of the logo's, the maps' and the
@@ -397,9 +431,14 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     art.saveText(inst + "instmenu_logo.dds",
                  [&](const CMenuArt& a) { return a.caption("INSTRUCTIONS", 32.0f, kGold); });
     // Starts 0.225 of the logo's width left of the logo: clear on the left.
+    // The low class hangs the device row 0.8 of its height below its top:
+    // clear below, so the row and its marker keep off the heading.
     art.saveText(
         inst + "instmenu_howtoplay_txt.dds",
-        [&](const CMenuArt& a) { return a.padded(a.caption("How to play", 22.0f, kCream), 0.37f, 0.0f); },
+        [&](const CMenuArt& a) {
+            return a.padded(a.caption("How to play", 22.0f, kCream), 0.37f, 0.0f, 0.0f,
+                            a.high() ? 0.0f : 0.4f);
+        },
         true);
     // Both device labels share one width; the layout hangs the arrows at
     // -0.43 and +0.9 of the pad label's width.
@@ -409,7 +448,7 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     const auto deviceLabel = [](const CMenuArt& a, const char* text) {
         const CImage label =
             a.widened(a.caption(text, 16.0f, kGold), a.caption("KEYBOARD", 16.0f, kGold).width());
-        return a.high() ? a.padded(label, 0.08f, 0.0f) : label;
+        return a.high() ? a.padded(label, 0.2f, 0.0f) : label;
     };
     art.saveText(
         inst + "instmenu_controls_oppc.dds",
@@ -437,7 +476,8 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
             }
             return a.padded(a.board(330, paired, 15.0f), 0.16f, 0.18f, 0.42f, 0.26f);
         }
-        return a.padded(a.board(240, lines, 15.0f), 0.16f, 0.34f, 0.0f, 0.25f);
+        // Clear on top, where the device row hangs over it.
+        return a.padded(a.board(240, lines, 15.0f), 0.16f, 0.34f, 0.1f, 0.25f);
     };
     art.saveSized(
         inst + "instmenu_pcmap.dds",
@@ -486,7 +526,7 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
         const char* heading;
         std::vector<std::string> names;
     } credits[] = {
-        {"credmenu_programmers", "Programming", {"the engine crew", "the gameplay crew"}},
+        {"credmenu_programmers", "Programming", {"engine crew, gameplay crew"}},
         {"credmenu_art", "Art", {"the cow painters"}},
         {"credmenu_music", "Music", {"the banjo band"}},
         {"credmenu_media", "Media", {"the trailer team"}},
@@ -495,18 +535,47 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
         art.saveText(
             cred + c.stem + "_txt.dds",
             [&](const CMenuArt& a) { return a.caption(c.heading, 24.0f, kGold); }, true);
-        // Narrower than the room between the column and the divide.
-        art.save(
+        // Narrower than the room between the column and the divide, and one
+        // line high: the column steps on by a share of each item's height.
+        art.saveText(
             cred + c.stem + ".dds",
-            [&](const CMenuArt& a) { return a.board(256, c.names, 16.0f); }, true);
+            [&](const CMenuArt& a) {
+                // The high class steps the music names by a shorter share
+                // than its board's height: a taller canvas, clear below.
+                const CImage names = a.board(256, c.names, 15.0f);
+                return a.high() ? a.padded(names, 0.0f, 0.0f, 0.0f, 0.5f) : names;
+            },
+            true);
     }
 
-    // Each half half a 1024-wide screen: the value column and the confirm hint
-    // are placed from the right half's centre.
-    art.savePanel(opt + "optionsmenu_bg_001.dds", 512, 576);
-    art.savePanel(opt + "optionsmenu_bg_002.dds", 512, 576);
-    art.saveText(opt + "optionsmenu_logo.dds",
-                 [&](const CMenuArt& a) { return a.caption("OPTIONS", 44.0f, kGold); });
+    // The rows stand at fixed shares of the screen and the value column at a
+    // share left of the right half's centre, so the right half's texture is
+    // wide enough that a selected row's label keeps clear of its left arrow
+    // on the widest screen of the class; its panel shows only as far as the
+    // arrows reach on the narrowest. The left half shows as far as the
+    // marker. The confirm hint hangs a quarter (high class 0.3) of the
+    // texture's height below the centre: at the panel's foot.
+    const int optLeft = display.high ? 1024 : 512;
+    const int optLeftShown = display.high ? 540 : 400;
+    const int optRightShown = display.high ? 560 : 452;
+    const int optShownHeight = display.high ? 900 : 680;
+    art.savePanelHalf(opt + "optionsmenu_bg_001.dds", true, optLeft, optLeftShown, 1024,
+                      optShownHeight);
+    art.savePanelHalf(opt + "optionsmenu_bg_002.dds", false, 1024, optRightShown, 1024,
+                      optShownHeight);
+    // Placed by its top-left corner half the right half's width left of the
+    // left half, and a third of the texture's height above the centre: clear
+    // on the left as far as that overhangs the panel, and on top.
+    const float logoPad = 0.5f * (optLeft + 1024) - optLeftShown + 12.0f;
+    art.saveText(
+        opt + "optionsmenu_logo.dds",
+        [&](const CMenuArt& a) {
+            const CImage text = a.caption("OPTIONS", 44.0f, kGold);
+            const float w = logoPad + text.width();
+            const float h = 30.0f * display.scale + text.height();
+            return a.padded(text, logoPad / w, 0.0f, 1.0f - text.height() / h, 0.0f);
+        },
+        true);
     art.saveText(opt + "optionsmenu_tutorial_txt.dds",
                  [&](const CMenuArt& a) { return a.caption("Tutorial", 22.0f, kCream); });
     art.saveText(opt + "optionsmenu_resolution_txt.dds",
