@@ -50,8 +50,7 @@ protected:
         setCrosshair(5.0f, 0.0f);
         addTarget({0, 0, 10});
         player.bullets = 6;
-        frame({kPlayerRevolver});
-        ASSERT_TRUE(runUntil(kPlayerRevolverAim, 120));
+        ASSERT_TRUE(drawToAim());
         frame({kPlayerGuard});
         ASSERT_EQ(player.shotList.size(), 1u);
     }
@@ -203,10 +202,9 @@ TEST_F(EntityPlayerForcedStateTest, HolsterBringsBackAModeParkedDuringTheAim) {
 TEST_F(EntityPlayerForcedStateTest, HolsterBlastStrikesFromItsCentre) {
     setCrosshair(5.0f, 0.0f);
     RevolverTarget& aimed = addTarget({0, 0, 10});
-    Struck near(world, Vec3(0.5f, 0.0f, 10.5f));
+    Struck near(rig.world, Vec3(0.5f, 0.0f, 10.5f));
     player.bullets = 6;
-    frame({kPlayerRevolver});
-    ASSERT_TRUE(runUntil(kPlayerRevolverAim, 120));
+    ASSERT_TRUE(drawToAim());
     frame({kPlayerGuard});
     frame({kPlayerRevolver});
     ASSERT_TRUE(runUntil(kPlayerIdle));

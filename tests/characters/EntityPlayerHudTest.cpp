@@ -3,13 +3,9 @@
 // whose confirm starts him over at the last checkpoint.
 
 #include "characters/EntityPlayer.h"
-#include "core/DebugText.h"
-#include "core/Input.h"
 #include "frontend/GuiHud.h"
-#include "platform/RecordingInputSource.h"
-#include "tests/characters/HeldActions.h"
+#include "tests/characters/PlayerRig.h"
 #include "tests/frontend/FrontendFixture.h"
-#include "world/CollisionWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +20,9 @@ constexpr float kDt = 1.0f / 32.0f;
 class EntityPlayerHudTest : public ::testing::Test {
 protected:
     EntityPlayerHudTest() : player(f.player) {
-        input.setSource(&source);
-        XMLPlayer loader;
-        loaded = loader.load("./data/xml/player.xml");
-        player.applyTuning(loader.getTuning());
         TPlayerServices services;
-        services.input = &input;
-        services.debugText = &debug;
         services.hud = &hud;
-        services.gameState = [] { return TEntityPlayer::kGameStatePlaying; };
-        player.setServices(services);
-        player.setComboDocument("<combos/>");
-        player.setCollisionWorld(&world);
-        player.initFromCatalogue("feng_niu", "");
-        player.createHitVolumes();
+        rig.setUp(player, services, "<combos/>");
         player.setAnimState(kPlayerInit);
         hud.setContext(&f.context);
         hud.init();
@@ -45,7 +30,7 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(rig.loaded);
         frame({});
         ASSERT_EQ(player.state, kPlayerIdle);
         ASSERT_GT(player.maxLife, 0);
@@ -54,9 +39,7 @@ protected:
     // One game frame: the player with the actions held now, then the HUD
     // with the screen's confirm when asked.
     void frame(const std::vector<int>& held, bool confirm = false) {
-        holdActions(source, input, held, kDt);
-        debug.clear();
-        player.update(kDt);
+        rig.step(player, held, kDt);
         if (confirm) {
             f.services.pressed = {CGuiGameover::kConfirm};
         }
@@ -68,15 +51,10 @@ protected:
         return static_cast<int>(std::count(f.services.log.begin(), f.services.log.end(), entry));
     }
 
-    // The world outlives the player, whose body leaves it as he goes.
-    CCollisionWorld world;
-    CRecordingInputSource source;
-    CInput input;
-    CDebugText debug;
+    PlayerRig rig;  // before the frontend fixture, which holds the player
     CFrontendFixture f;
     TEntityPlayer& player;
     CGuiHud hud;
-    bool loaded = false;
 };
 
 // The flash tells a hit the guard took from one that got through; the

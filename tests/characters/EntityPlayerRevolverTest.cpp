@@ -13,8 +13,7 @@ protected:
     // Draws the gun, waits for the aim, marks `shots` shots (one press of
     // the shoot action each), leaves the aim and runs until idle again.
     void aimAndShoot(int shots) {
-        frame({kPlayerRevolver});
-        ASSERT_TRUE(runUntil(kPlayerRevolverAim, 120)) << "the aim opens after the camera swing";
+        ASSERT_TRUE(drawToAim()) << "the aim opens after the camera swing";
         for (int i = 0; i < shots; ++i) {
             frame({kPlayerGuard});
             frame({});
@@ -103,8 +102,7 @@ TEST_F(EntityPlayerRevolverTest, TargetsAreOrderedByAngleAndSwitchedByDirections
     RevolverTarget& left = addTarget({4, 0, 10});
     RevolverTarget& centre = addTarget({0, 0, 10});
     player.bullets = 6;
-    frame({kPlayerRevolver});
-    ASSERT_TRUE(runUntil(kPlayerRevolverAim, 120));
+    ASSERT_TRUE(drawToAim());
     ASSERT_EQ(player.targets.size(), 3u);
     EXPECT_EQ(player.targets[0], &left);
     EXPECT_EQ(player.targets[1], &centre);
@@ -138,8 +136,7 @@ TEST_F(EntityPlayerRevolverTest, ATargetGoneBeforeItsShotIsFiredIsNotTouched) {
     setCrosshair(5.0f, 0.0f);
     addTarget({0, 0, 10});
     player.bullets = 6;
-    frame({kPlayerRevolver});
-    ASSERT_TRUE(runUntil(kPlayerRevolverAim, 120));
+    ASSERT_TRUE(drawToAim());
     frame({kPlayerGuard});
     frame({kPlayerRevolver});
     ASSERT_EQ(player.shotList.size(), 1u);
@@ -156,8 +153,7 @@ TEST_F(EntityPlayerRevolverTest, ShotsAtOneTargetFireAlittleMoreThanEightFramesA
     setCrosshair(5.0f, 0.0f);
     RevolverTarget& target = addTarget({0, 0, 10});
     player.bullets = 6;
-    frame({kPlayerRevolver});
-    ASSERT_TRUE(runUntil(kPlayerRevolverAim, 120));
+    ASSERT_TRUE(drawToAim());
     for (int i = 0; i < 3; ++i) {
         frame({kPlayerGuard});
         frame({});
@@ -213,8 +209,7 @@ TEST_F(EntityPlayerRevolverTest, NoPoseIsTakenTowardATargetGoneFromTheWorld) {
     s.targetExists = [&gone](const IObject3D* t) { return t != gone; };
     player.setServices(s);
     player.bullets = 6;
-    frame({kPlayerRevolver});
-    ASSERT_TRUE(runUntil(kPlayerRevolverAim, 120));
+    ASSERT_TRUE(drawToAim());
     ASSERT_EQ(player.currentTargetEntity(), &leftTarget);
     EXPECT_EQ(player.aimPose, TEntityPlayer::kPoseLeft);
     frame({kPlayerGuard});  // marked on the left one
@@ -238,8 +233,7 @@ TEST_F(EntityPlayerRevolverTest, AShotLeftOverFromAnAimEndedWithAFullCylinderIsN
     setCrosshair(5.0f, 0.0f);
     RevolverTarget& first = addTarget({0, 0, 10});
     player.bullets = 6;
-    frame({kPlayerRevolver});
-    ASSERT_TRUE(runUntil(kPlayerRevolverAim, 120));
+    ASSERT_TRUE(drawToAim());
     frame({kPlayerGuard});
     // A fleeing alien pays its bullet back while the aim is still open: the
     // cylinder is full again, so leaving counts as leaving without a shot.
@@ -284,8 +278,7 @@ TEST_F(EntityPlayerRevolverTest, ABarrelDeletedMidAimLeavesTheAimWithoutATrace) 
     };
     player.setServices(s);
     player.bullets = 6;
-    frame({kPlayerRevolver});
-    ASSERT_TRUE(runUntil(kPlayerRevolverAim, 120));
+    ASSERT_TRUE(drawToAim());
     ASSERT_EQ(player.targets.size(), 2u);
     ASSERT_EQ(player.currentTargetEntity(), barrel) << "the barrel stands further left";
     frame({kPlayerGuard});  // a shot marked on the barrel

@@ -6,11 +6,7 @@
 // revolver are plain characters with a hit sphere at their aim point.
 
 #include "characters/EntityPlayer.h"
-#include "core/DebugText.h"
-#include "core/Input.h"
-#include "platform/RecordingInputSource.h"
-#include "tests/characters/HeldActions.h"
-#include "world/CollisionWorld.h"
+#include "tests/characters/PlayerRig.h"
 #include "world/Objeto_colision_LOD.h"
 
 #include <gtest/gtest.h>
@@ -43,14 +39,7 @@ protected:
     static constexpr float kDt = 1.0f / 30.0f;
 
     PlayerFixture() {
-        input.setSource(&source);
-        XMLPlayer loader;
-        loaded = loader.load("./data/xml/player.xml");
-        player.applyTuning(loader.getTuning());
         TPlayerServices s;
-        s.input = &input;
-        s.debugText = &debug;
-        s.gameState = [] { return TEntityPlayer::kGameStatePlaying; };
         s.cameraMode = [this] { return cameraMode; };
         s.setCameraMode = [this](int m) {
             cameraMode = m;
@@ -82,16 +71,12 @@ protected:
         };
         s.clearSigns = [this] { calls.push_back("clear signs"); };
         s.callScript = [this](const std::string& n) { calls.push_back("script " + n); };
-        player.setServices(s);
-        player.setCollisionWorld(&world);
-        player.setComboDocument("<combos/>");
-        player.initFromCatalogue("feng_niu", "");
-        player.createHitVolumes();
+        rig.setUp(player, s, "<combos/>");
         view.eye = Vec3(0.0f, 1.5f, -3.0f);
     }
 
     void SetUp() override {
-        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(rig.loaded);
         player.yaw = 0.0f;
         frame({});
         ASSERT_EQ(player.state, kPlayerIdle);
@@ -111,11 +96,7 @@ protected:
         return *targets.back();
     }
 
-    void frame(const std::vector<int>& held, float dt = kDt) {
-        holdActions(source, input, held, dt);
-        debug.clear();
-        player.update(dt);
-    }
+    void frame(const std::vector<int>& held, float dt = kDt) { rig.step(player, held, dt); }
 
     // Frames without input until the state is reached; false after the limit.
     bool runUntil(int state, int limit = 600) {
@@ -125,15 +106,18 @@ protected:
         return player.state == state;
     }
 
+    // Draws the revolver and waits out the camera's swing; false when the
+    // aim never opens.
+    bool drawToAim() {
+        frame({kPlayerRevolver});
+        return runUntil(kPlayerRevolverAim, 120);
+    }
+
     int count(const std::string& call) const {
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
     }
 
-    CCollisionWorld world;
-    CRecordingInputSource source;
-    CInput input;
-    CDebugText debug;
-    bool loaded = false;
+    PlayerRig rig;
     TEntityPlayer player;
     TAimView view;
     int cameraMode = 3;

@@ -2,9 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 namespace {
+
+// One field of the tuning and the value a document must leave in it; each
+// row is named after the fault it catches.
+template <typename T>
+struct Field {
+    const char* fault;
+    T TPlayerTuning::*member;
+    T want;
+};
+
+void expectField(const TPlayerTuning& t, const Field<int>& f) {
+    EXPECT_EQ(t.*f.member, f.want);
+}
+void expectField(const TPlayerTuning& t, const Field<float>& f) {
+    EXPECT_FLOAT_EQ(t.*f.member, f.want);
+}
+
+template <typename T, std::size_t N>
+void expectFields(const TPlayerTuning& t, const Field<T> (&rows)[N]) {
+    for (const Field<T>& f : rows) {
+        SCOPED_TRACE(f.fault);
+        expectField(t, f);
+    }
+}
 
 TEST(XMLPlayerTest, FileValuesReachTheirFields) {
     XMLPlayer player;
@@ -27,28 +52,34 @@ TEST(XMLPlayerTest, FileValuesReachTheirFields) {
 </player>)",
                                 "player.xml"));
     EXPECT_TRUE(player.getIssues().empty());
+    const Field<int> kInts[] = {
+        {"vida value lost", &TPlayerTuning::maxLife, 150},
+        {"slots num lost", &TPlayerTuning::attackSlotCount, 4},
+        {"bloqueo value lost", &TPlayerTuning::maxBlock, 35},
+        {"balas max_balas lost", &TPlayerTuning::maxBullets, 8},
+        {"revolver danyo lost", &TPlayerTuning::revolverDamage, 90},
+        {"revolver danyo also set the area damage", &TPlayerTuning::revolverAreaDamage, 40},
+    };
+    const Field<float> kFloats[] = {
+        {"bloqueo duracion_normal lost", &TPlayerTuning::attackSlotCooldown, 2.5f},
+        {"bloqueo also set the boss block time", &TPlayerTuning::blockBossDuration, 1.0f},
+        {"inercia factor lost", &TPlayerTuning::inertia, 0.8f},
+        {"caminando velocidad lost", &TPlayerTuning::walkSpeed, 8.0f},
+        {"dash tiempo lost", &TPlayerTuning::dashTime, 0.9f},
+        {"dash tiempo also set the dash speed", &TPlayerTuning::dashSpeed, 60.0f},
+        {"impacto tiempo lost", &TPlayerTuning::impactTime, 0.6f},
+        {"revolver radio_area lost", &TPlayerTuning::revolverAreaRadius, 3.5f},
+        {"alcance lejos lost", &TPlayerTuning::rangeFar, 40.0f},
+        {"alcance cerca lost", &TPlayerTuning::rangeNear, 1.0f},
+        {"disparos tiempo_entre_bala_min lost", &TPlayerTuning::shotIntervalMin, 6.0f},
+        {"disparos tiempo_entre_bala_max lost", &TPlayerTuning::shotIntervalMax, 9.0f},
+        {"disparos also set the bullet impact time", &TPlayerTuning::bulletImpactTime, 0.25f},
+        {"delay_entre_explosiones max lost", &TPlayerTuning::explosionDelayMax, 0.3f},
+        {"estampida freq_min lost", &TPlayerTuning::stampedeFreqMin, 0.2f},
+    };
     const TPlayerTuning& t = player.getTuning();
-    EXPECT_EQ(t.maxLife, 150);
-    EXPECT_EQ(t.attackSlotCount, 4);
-    EXPECT_EQ(t.maxBlock, 35);
-    EXPECT_FLOAT_EQ(t.attackSlotCooldown, 2.5f);
-    EXPECT_FLOAT_EQ(t.blockBossDuration, 1.0f);
-    EXPECT_FLOAT_EQ(t.inertia, 0.8f);
-    EXPECT_FLOAT_EQ(t.walkSpeed, 8.0f);
-    EXPECT_FLOAT_EQ(t.dashTime, 0.9f);
-    EXPECT_FLOAT_EQ(t.dashSpeed, 60.0f);
-    EXPECT_FLOAT_EQ(t.impactTime, 0.6f);
-    EXPECT_EQ(t.maxBullets, 8);
-    EXPECT_EQ(t.revolverDamage, 90);
-    EXPECT_EQ(t.revolverAreaDamage, 40);
-    EXPECT_FLOAT_EQ(t.revolverAreaRadius, 3.5f);
-    EXPECT_FLOAT_EQ(t.rangeFar, 40.0f);
-    EXPECT_FLOAT_EQ(t.rangeNear, 1.0f);
-    EXPECT_FLOAT_EQ(t.shotIntervalMin, 6.0f);
-    EXPECT_FLOAT_EQ(t.shotIntervalMax, 9.0f);
-    EXPECT_FLOAT_EQ(t.bulletImpactTime, 0.25f);
-    EXPECT_FLOAT_EQ(t.explosionDelayMax, 0.3f);
-    EXPECT_FLOAT_EQ(t.stampedeFreqMin, 0.2f);
+    expectFields(t, kInts);
+    expectFields(t, kFloats);
     EXPECT_EQ(t.animationFile, "anim_maniqui.xml");
     EXPECT_EQ(t.states.animation(1), "run");
 }
@@ -56,18 +87,25 @@ TEST(XMLPlayerTest, FileValuesReachTheirFields) {
 TEST(XMLPlayerTest, EmptyFileGivesTheDefaults) {
     XMLPlayer player;
     ASSERT_TRUE(player.loadText("<player/>"));
+    const Field<int> kInts[] = {
+        {"wrong life default", &TPlayerTuning::maxLife, 100},
+        {"wrong slot count default", &TPlayerTuning::attackSlotCount, 3},
+        {"wrong block default", &TPlayerTuning::maxBlock, 40},
+        {"wrong bullet maximum default", &TPlayerTuning::maxBullets, 6},
+        {"wrong revolver damage default", &TPlayerTuning::revolverDamage, 70},
+    };
+    const Field<float> kFloats[] = {
+        {"wrong slot cooldown default", &TPlayerTuning::attackSlotCooldown, 1.5f},
+        {"wrong inertia default", &TPlayerTuning::inertia, 0.95f},
+        {"wrong walk speed default", &TPlayerTuning::walkSpeed, 20.0f},
+        {"a dash without its element would last half a minute", &TPlayerTuning::dashTime, 1.0f},
+        {"a knock-back without its element would last half a minute", &TPlayerTuning::impactTime,
+         0.5f},
+        {"wrong shot interval default", &TPlayerTuning::shotIntervalMax, 0.15f},
+    };
     const TPlayerTuning& t = player.getTuning();
-    EXPECT_EQ(t.maxLife, 100);
-    EXPECT_EQ(t.attackSlotCount, 3);
-    EXPECT_EQ(t.maxBlock, 40);
-    EXPECT_FLOAT_EQ(t.attackSlotCooldown, 1.5f);
-    EXPECT_FLOAT_EQ(t.inertia, 0.95f);
-    EXPECT_FLOAT_EQ(t.walkSpeed, 20.0f);
-    EXPECT_FLOAT_EQ(t.dashTime, 1.0f) << "a dash without its element would last half a minute";
-    EXPECT_FLOAT_EQ(t.impactTime, 0.5f);
-    EXPECT_EQ(t.maxBullets, 6);
-    EXPECT_EQ(t.revolverDamage, 70);
-    EXPECT_FLOAT_EQ(t.shotIntervalMax, 0.15f);
+    expectFields(t, kInts);
+    expectFields(t, kFloats);
     EXPECT_TRUE(t.states.names.empty());
 }
 
@@ -75,12 +113,15 @@ TEST(XMLPlayerTest, EmptyFileGivesTheDefaults) {
 // element without its time must not hold the player in either for 30 s.
 TEST(XMLPlayerTest, DashAndImpactWithoutTheirTimeKeepShortDefaults) {
     XMLPlayer player;
-    ASSERT_TRUE(player.loadText("<player><dash velocidad='80'/><impacto velocidad='70'/></player>"));
-    const TPlayerTuning& t = player.getTuning();
-    EXPECT_FLOAT_EQ(t.dashSpeed, 80.0f);
-    EXPECT_FLOAT_EQ(t.dashTime, 1.0f);
-    EXPECT_FLOAT_EQ(t.impactSpeed, 70.0f);
-    EXPECT_FLOAT_EQ(t.impactTime, 0.5f);
+    ASSERT_TRUE(
+        player.loadText("<player><dash velocidad='80'/><impacto velocidad='70'/></player>"));
+    const Field<float> kFloats[] = {
+        {"dash velocidad lost", &TPlayerTuning::dashSpeed, 80.0f},
+        {"a dash without its time lasts half a minute", &TPlayerTuning::dashTime, 1.0f},
+        {"impacto velocidad lost", &TPlayerTuning::impactSpeed, 70.0f},
+        {"a knock-back without its time lasts half a minute", &TPlayerTuning::impactTime, 0.5f},
+    };
+    expectFields(player.getTuning(), kFloats);
 }
 
 TEST(XMLPlayerTest, BadValuesAreReportedWithTheirLineAndKeepTheDefault) {

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 namespace datagen {
 namespace {
@@ -324,27 +327,101 @@ CImage normalMap(int size, float strength, const std::function<float(float u, fl
     return img;
 }
 
-// The paving's relief: flat stones, sunken joints.
-float pavingHeight(float u, float v) {
+void saveNormalMap(COutput& out, const std::string& name, int size, float strength,
+                   const std::function<float(float u, float v)>& height) {
+    saveDds(out, name, normalMap(size, strength, height), DdsFormat::kBgra);
+}
+
+// The fields below feed both a surface's colour and its relief, so the
+// bumps always sit where the colour shows them.
+
+// The paving's stones: eight rows, every other one shifted half a stone.
+struct PavingStone {
+    float row;
+    float column;  // along the shifted row, so the stone is floor(column)
+    float joint;   // distance to the nearest joint, in stones
+};
+
+PavingStone pavingStone(float u, float v) {
     const float row = std::floor(v * 8.0f);
     const float su = u * 8.0f + (int(row) % 2) * 0.5f;
     const float fu = su - std::floor(su), fv = v * 8.0f - row;
-    const float joint = std::min(std::min(fu, 1.0f - fu), std::min(fv, 1.0f - fv));
-    return std::clamp(joint * 30.0f, 0.0f, 1.0f) * 0.8f +
-           fractalNoise(u * 16, v * 16, 16, 2, 72) * 0.2f;
+    return {row, su, std::min(std::min(fu, 1.0f - fu), std::min(fv, 1.0f - fv))};
+}
+
+float pavingWear(float u, float v) {
+    return fractalNoise(u * 16, v * 16, 16, 2, 72);
+}
+
+// Flat stones, sunken joints.
+float pavingHeight(float u, float v) {
+    return std::clamp(pavingStone(u, v).joint * 30.0f, 0.0f, 1.0f) * 0.8f + pavingWear(u, v) * 0.2f;
+}
+
+float grassNoise(float u, float v) {
+    return fractalNoise(u * 8, v * 8, 8, 4, 41);
+}
+
+float dirtNoise(float u, float v) {
+    return fractalNoise(u * 8, v * 8, 8, 4, 51);
+}
+
+float dirtPebbles(float u, float v) {
+    return valueNoise(u * 64, v * 64, 64, 52);
+}
+
+float rockNoise(float u, float v) {
+    return fractalNoise(u * 4, v * 4, 4, 5, 81);
+}
+
+float woodGrain(float u, float v) {
+    return fractalNoise(u * 2, v * 32, 2, 3, 91);
+}
+
+bool woodPlankGap(float v) {
+    return std::abs(std::sin(v * kTau * 2.0f)) < 0.05f;
+}
+
+// Blades standing on the bottom edge of a 128 x 128 card on clear ground,
+// each from a random foot, height and lean, coloured between two tones.
+struct BladeCard {
+    std::uint64_t seed;
+    int count;
+    float minX, maxX;
+    float minHeight, maxHeight;
+    float maxLean;
+    Color dark, light;
+};
+
+// `drawBlade` may draw more from the card's random sequence; the next blade
+// then starts where it left off.
+CImage bladeCard(const BladeCard& card,
+                 const std::function<void(CImage& image, CRandom& rnd, glm::vec2 base,
+                                          glm::vec2 tip, Color color)>& drawBlade) {
+    CImage image(128, 128);
+    CRandom rnd(card.seed);
+    for (int i = 0; i < card.count; ++i) {
+        const float x = rnd.range(card.minX, card.maxX);
+        const float h = rnd.range(card.minHeight, card.maxHeight);
+        const float lean = rnd.range(-card.maxLean, card.maxLean);
+        const Color c = mix(card.dark, card.light, rnd.unit());
+        const glm::vec2 base(x, 127.0f), tip(x + lean, 127.0f - h);
+        drawBlade(image, rnd, base, tip, c);
+    }
+    return image;
 }
 
 void levelTextures(COutput& out) {
     const CImage grass = tiled(256, [](float u, float v) {
-        const float n = fractalNoise(u * 8, v * 8, 8, 4, 41);
+        const float n = grassNoise(u, v);
         const float blade = hash2(int(u * 256), int(v * 128), 42);
         return mix(rgb(60, 120, 40), rgb(120, 170, 60), n * 0.8f + blade * 0.3f);
     });
     saveDds(out, "nivel_0/terreno_hierba.dds", grass, DdsFormat::kDxt1);
 
     const CImage dirt = tiled(256, [](float u, float v) {
-        const float n = fractalNoise(u * 8, v * 8, 8, 4, 51);
-        const float pebble = valueNoise(u * 64, v * 64, 64, 52);
+        const float n = dirtNoise(u, v);
+        const float pebble = dirtPebbles(u, v);
         Color c = mix(rgb(120, 90, 60), rgb(170, 135, 95), n);
         return pebble > 0.8f ? mix(c, rgb(200, 190, 170), (pebble - 0.8f) * 5.0f) : c;
     });
@@ -364,14 +441,11 @@ void levelTextures(COutput& out) {
     saveDds(out, "nivel_0/terreno_mask.dds", mask, DdsFormat::kBgra);
 
     const CImage paving = tiled(256, [](float u, float v) {
-        const float row = std::floor(v * 8.0f);
-        const float su = u * 8.0f + (int(row) % 2) * 0.5f;
-        const float fu = su - std::floor(su), fv = v * 8.0f - row;
-        const float joint = std::min(std::min(fu, 1.0f - fu), std::min(fv, 1.0f - fv));
-        const float tone = hash2(int(std::floor(su)) % 8, int(row), 71);
+        const PavingStone stone = pavingStone(u, v);
+        const float tone = hash2(int(std::floor(stone.column)) % 8, int(stone.row), 71);
         Color c = mix(rgb(150, 140, 130), rgb(190, 180, 165), tone);
-        c = mix(c, rgb(90, 85, 80), 1.0f - std::clamp(joint * 30.0f, 0.0f, 1.0f));
-        return mix(c, rgb(120, 115, 105), fractalNoise(u * 16, v * 16, 16, 2, 72) * 0.3f);
+        c = mix(c, rgb(90, 85, 80), 1.0f - std::clamp(stone.joint * 30.0f, 0.0f, 1.0f));
+        return mix(c, rgb(120, 115, 105), pavingWear(u, v) * 0.3f);
     });
     saveDds(out, "nivel_0/plaza.dds", paving, DdsFormat::kDxt1);
     // The plaza lies open to the sun like the terrain round it: the same
@@ -380,15 +454,15 @@ void levelTextures(COutput& out) {
     saveDds(out, "nivel_0/plaza_lm.dds", flat(8, rgb(135, 135, 135)), DdsFormat::kBgra);
 
     const CImage rock = tiled(256, [](float u, float v) {
-        const float n = fractalNoise(u * 4, v * 4, 4, 5, 81);
+        const float n = rockNoise(u, v);
         const float strata = 0.5f + 0.5f * std::sin(v * kTau * 6.0f + n * 6.0f);
         return mix(rgb(110, 100, 90), rgb(170, 160, 145), n * 0.7f + strata * 0.3f);
     });
     saveDds(out, "nivel_0/roca.dds", rock, DdsFormat::kDxt1);
 
     const CImage wood = tiled(128, [](float u, float v) {
-        const float grain = fractalNoise(u * 2, v * 32, 2, 3, 91);
-        const float plank = std::abs(std::sin(v * kTau * 2.0f)) < 0.05f ? 0.5f : 1.0f;
+        const float grain = woodGrain(u, v);
+        const float plank = woodPlankGap(v) ? 0.5f : 1.0f;
         return mix(rgb(90, 60, 35), rgb(160, 115, 70), grain) * Color(plank, plank, plank, 1.0f);
     });
     saveDds(out, "nivel_0/madera.dds", wood, DdsFormat::kDxt1);
@@ -402,17 +476,15 @@ void levelTextures(COutput& out) {
     // The maps the scenery's materials add to their colour: relief (normal
     // maps), shine (specular) and grime (dirt, multiplied in), and the
     // terrain's relief for each of its two layers.
-    saveDds(out, "nivel_0/plaza_n.dds", normalMap(256, 6.0f, pavingHeight), DdsFormat::kBgra);
+    saveNormalMap(out, "nivel_0/plaza_n.dds", 256, 6.0f, pavingHeight);
     saveDds(out, "nivel_0/plaza_s.dds", tiled(64, [](float u, float v) {
                 return mix(rgb(20, 20, 22), rgb(70, 70, 75), fractalNoise(u * 4, v * 4, 4, 2, 73));
             }), DdsFormat::kBgra);
-    saveDds(out, "nivel_0/roca_n.dds", normalMap(256, 10.0f, [](float u, float v) {
-                return fractalNoise(u * 4, v * 4, 4, 5, 81);
-            }), DdsFormat::kBgra);
-    saveDds(out, "nivel_0/madera_n.dds", normalMap(128, 4.0f, [](float u, float v) {
-                const float plank = std::abs(std::sin(v * kTau * 2.0f)) < 0.05f ? 0.0f : 1.0f;
-                return plank * (0.7f + 0.3f * fractalNoise(u * 2, v * 32, 2, 3, 91));
-            }), DdsFormat::kBgra);
+    saveNormalMap(out, "nivel_0/roca_n.dds", 256, 10.0f, rockNoise);
+    saveNormalMap(out, "nivel_0/madera_n.dds", 128, 4.0f, [](float u, float v) {
+        const float plank = woodPlankGap(v) ? 0.0f : 1.0f;
+        return plank * (0.7f + 0.3f * woodGrain(u, v));
+    });
     saveDds(out, "nivel_0/metal_s.dds", tiled(64, [](float u, float v) {
                 return mix(rgb(110, 110, 115), rgb(200, 200, 210), fractalNoise(u * 4, v * 4, 4, 3, 96));
             }), DdsFormat::kBgra);
@@ -421,13 +493,10 @@ void levelTextures(COutput& out) {
                 const float grime = std::clamp((n - 0.45f) * 2.5f, 0.0f, 1.0f);
                 return mix(rgb(255, 255, 255), rgb(175, 160, 135), grime);
             }), DdsFormat::kDxt1);
-    saveDds(out, "nivel_0/terreno_hierba_n.dds", normalMap(128, 3.0f, [](float u, float v) {
-                return fractalNoise(u * 8, v * 8, 8, 4, 41);
-            }), DdsFormat::kBgra);
-    saveDds(out, "nivel_0/terreno_tierra_n.dds", normalMap(128, 5.0f, [](float u, float v) {
-                return fractalNoise(u * 8, v * 8, 8, 4, 51) * 0.6f +
-                       valueNoise(u * 64, v * 64, 64, 52) * 0.4f;
-            }), DdsFormat::kBgra);
+    saveNormalMap(out, "nivel_0/terreno_hierba_n.dds", 128, 3.0f, grassNoise);
+    saveNormalMap(out, "nivel_0/terreno_tierra_n.dds", 128, 5.0f, [](float u, float v) {
+        return dirtNoise(u, v) * 0.6f + dirtPebbles(u, v) * 0.4f;
+    });
     saveDds(out, "nivel_0/terreno_tierra_s.dds", flat(8, rgb(40, 38, 34)), DdsFormat::kBgra);
 
     // The meadow's pond: dark water that the effect scrolls two ways, and
@@ -437,38 +506,30 @@ void levelTextures(COutput& out) {
                 const float glint = std::pow(valueNoise(u * 32, v * 32, 32, 132), 6.0f);
                 return mix(mix(rgb(25, 60, 90), rgb(60, 110, 140), n), rgb(200, 230, 240), glint);
             }), DdsFormat::kDxt1);
-    CImage reeds(128, 128, Color(0.0f));
-    CRandom reedRnd(133);
-    for (int i = 0; i < 22; ++i) {
-        const float x = reedRnd.range(8.0f, 120.0f);
-        const float h = reedRnd.range(60.0f, 122.0f);
-        const float lean = reedRnd.range(-10.0f, 10.0f);
-        const Color c = mix(rgb(70, 95, 40), rgb(140, 150, 70), reedRnd.unit());
-        const glm::vec2 base(x, 127.0f), tip(x + lean, 127.0f - h);
-        reeds.capsule(base, tip, 1.6f, c);
-        if (reedRnd.unit() < 0.4f) {
-            // A cattail's brown head near the top.
-            reeds.capsule(glm::mix(base, tip, 0.78f), glm::mix(base, tip, 0.9f), 3.2f,
-                          rgb(95, 60, 35));
-        }
-    }
+    const BladeCard kReeds = {
+        133, 22, 8.0f, 120.0f, 60.0f, 122.0f, 10.0f, rgb(70, 95, 40), rgb(140, 150, 70)};
+    const CImage reeds =
+        bladeCard(kReeds, [](CImage& image, CRandom& rnd, glm::vec2 base, glm::vec2 tip, Color c) {
+            image.capsule(base, tip, 1.6f, c);
+            if (rnd.unit() < 0.4f) {
+                // A cattail's brown head near the top.
+                image.capsule(glm::mix(base, tip, 0.78f), glm::mix(base, tip, 0.9f), 3.2f,
+                              rgb(95, 60, 35));
+            }
+        });
     saveDds(out, "nivel_0/juncos.dds", reeds, DdsFormat::kDxt5);
 
-    // Grass patch card: a tuft of blades on transparent ground.
-    CImage tuft(128, 128);
-    CRandom rnd(101);
-    for (int i = 0; i < 26; ++i) {
-        const float x = rnd.range(10.0f, 118.0f);
-        const float h = rnd.range(50.0f, 118.0f);
-        const float lean = rnd.range(-18.0f, 18.0f);
-        const Color c = mix(rgb(50, 110, 30), rgb(150, 200, 70), rnd.unit());
-        const glm::vec2 base(x, 127.0f), tip(x + lean, 127.0f - h);
-        for (int s = 0; s < 8; ++s) {
-            const float t0 = s / 8.0f, t1 = (s + 1) / 8.0f;
-            tuft.capsule(glm::mix(base, tip, t0), glm::mix(base, tip, t1),
-                         3.0f * (1.0f - t0) + 0.6f, c);
-        }
-    }
+    // Grass patch card: a tuft of tapering blades.
+    const BladeCard kTuft = {
+        101, 26, 10.0f, 118.0f, 50.0f, 118.0f, 18.0f, rgb(50, 110, 30), rgb(150, 200, 70)};
+    const CImage tuft =
+        bladeCard(kTuft, [](CImage& image, CRandom&, glm::vec2 base, glm::vec2 tip, Color c) {
+            for (int s = 0; s < 8; ++s) {
+                const float t0 = s / 8.0f, t1 = (s + 1) / 8.0f;
+                image.capsule(glm::mix(base, tip, t0), glm::mix(base, tip, t1),
+                              3.0f * (1.0f - t0) + 0.6f, c);
+            }
+        });
     saveDds(out, "nivel_0/hierbajo.dds", tuft, DdsFormat::kDxt5);
 }
 
