@@ -162,6 +162,7 @@ struct CGLRenderDevice::Impl {
     std::string lastError;
     GLuint vao = 0;
     GLint maxSamples = 0;
+    bool prefersDecodedTextures = false;
     std::uint32_t states[static_cast<int>(RenderState::Count)] = {};
     Viewport viewport;
     RenderTargetHandle currentTarget;
@@ -395,6 +396,12 @@ bool CGLRenderDevice::create(const DeviceDesc& desc) {
         LOG_WARNING("render", "no clip control: depth precision is halved");
     }
     glGetIntegerv(GL_MAX_SAMPLES, &d.maxSamples);
+    // Mesa's software rasterisers fetch compressed texels through a slow
+    // decode on every read; plain texels they read directly.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = renderer != nullptr ? renderer : "";
+    d.prefersDecodedTextures = rendererName.find("llvmpipe") != std::string::npos ||
+                               rendererName.find("softpipe") != std::string::npos;
     // A core profile draws nothing without a bound vertex array.
     glGenVertexArrays(1, &d.vao);
     glBindVertexArray(d.vao);
@@ -480,6 +487,14 @@ int CGLRenderDevice::backBufferHeight() const {
 bool CGLRenderDevice::checkMultisample(int level) const {
     return isCreated() && level >= 0 && level < kMultisampleLevelCount &&
            multisampleSamples(level) <= impl_->maxSamples;
+}
+
+bool CGLRenderDevice::prefersDecodedTextures() const {
+    return impl_->prefersDecodedTextures;
+}
+
+void CGLRenderDevice::setPrefersDecodedTextures(bool prefers) {
+    impl_->prefersDecodedTextures = prefers;
 }
 
 void CGLRenderDevice::clear(std::uint32_t flags, std::uint32_t argb, float z, int stencil) {

@@ -29,6 +29,9 @@ public:
     int backBufferWidth() const override;
     int backBufferHeight() const override;
     bool checkMultisample(int level) const override;
+    bool prefersDecodedTextures() const override;
+    // Overrides what create() read off the driver (tests of either upload).
+    void setPrefersDecodedTextures(bool prefers);
 
     void clear(std::uint32_t flags, std::uint32_t argb, float z, int stencil) override;
     bool beginScene() override;

@@ -259,6 +259,10 @@ public:
     // True when the device can render with the sample count of this
     // antialiasing level (0..4).
     virtual bool checkMultisample(int level) const = 0;
+    // True when a block-compressed texture costs more to sample than a plain
+    // one (a software rasteriser decodes each texel it reads): texture
+    // loaders then upload such textures decoded.
+    virtual bool prefersDecodedTextures() const = 0;
 
     // Clears the whole current target (flags from ClearFlags).
     virtual void clear(std::uint32_t flags, std::uint32_t argb, float z, int stencil) = 0;

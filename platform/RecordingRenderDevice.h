@@ -26,6 +26,7 @@ public:
     // Antialiasing levels up to this one pass checkMultisample.
     void setMaxMultisampleLevel(int level) { maxMultisampleLevel_ = level; }
     void setBeginSceneResult(bool ok) { beginSceneResult_ = ok; }
+    void setPrefersDecodedTextures(bool prefers) { prefersDecoded_ = prefers; }
 
     // --- inspecting ---
     const std::vector<RecordedDeviceCall>& calls() const { return calls_; }
@@ -43,6 +44,7 @@ public:
     int backBufferWidth() const override { return desc_.width; }
     int backBufferHeight() const override { return desc_.height; }
     bool checkMultisample(int level) const override;
+    bool prefersDecodedTextures() const override { return prefersDecoded_; }
 
     void clear(std::uint32_t flags, std::uint32_t argb, float z, int stencil) override;
     bool beginScene() override;
@@ -115,6 +117,7 @@ private:
     std::string failTarget_;
     int maxMultisampleLevel_ = 4;
     bool beginSceneResult_ = true;
+    bool prefersDecoded_ = false;
     std::uint32_t renderStates_[static_cast<int>(RenderState::Count)] = {};
     Viewport viewport_;
     RenderTargetHandle currentTarget_;

@@ -119,6 +119,29 @@ void completeMipChain(ImageData& image) {
 
 }  // namespace
 
+namespace {
+
+// Every level decoded to RGBA8, for devices that sample plain texels faster.
+bool decodeBlockLevels(ImageData& image, std::string& why) {
+    if (!isBlockCompressed(image.format)) {
+        return true;
+    }
+    for (ImageLevel& level : image.levels) {
+        std::vector<std::uint8_t> rgba;
+        if (!decodeDXTToRGBA(image.format, level.width, level.height, level.bytes.data(),
+                             level.bytes.size(), rgba)) {
+            why = "cannot decode its level of " + std::to_string(level.width) + "x" +
+                  std::to_string(level.height);
+            return false;
+        }
+        level.bytes = std::move(rgba);
+    }
+    image.format = ImageFormat::RGBA8;
+    return true;
+}
+
+}  // namespace
+
 bool stretchToPowerOfTwo(ImageData& image, std::string& why) {
     const int width = roundUpToPowerOfTwo(image.width);
     const int height = roundUpToPowerOfTwo(image.height);
@@ -212,6 +235,11 @@ std::unique_ptr<TTexture> CTextureManager::load(const std::string& name, Texture
         return nullptr;
     }
     completeMipChain(image);
+    // After the chain is completed: a compressed file keeps the levels it has.
+    if (device_->prefersDecodedTextures() && !decodeBlockLevels(image, why)) {
+        LOG_WARNING("render", "texture '%s': %s", path.c_str(), why.c_str());
+        return nullptr;
+    }
 
     TextureDesc desc;
     desc.kind = kind;

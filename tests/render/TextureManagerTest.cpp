@@ -207,6 +207,41 @@ std::string solidDxt1(int width, int height, std::uint16_t colour) {
     return file;
 }
 
+TEST_F(TextureManagerTest, ADeviceThatPrefersPlainTexelsGetsCompressedFilesDecodedLevelByLevel) {
+    device_.setPrefersDecodedTextures(true);
+    dir_.write("even_dxt1.dds", solidDxt1(8, 4, 0xF800));
+    struct Row {
+        const char* fault;
+        const char* file;
+        bool cube;
+    };
+    const Row kRows[] = {
+        {"a compressed file reaches the device compressed", "even_dxt1.dds", false},
+        {"a compressed cube keeps a face compressed", "sky.dds", true},
+        {"a plain file changes", "a.tga", false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        ImageData file;
+        std::string error;
+        ASSERT_TRUE(loadImageFile(dir_.file(row.file), file, error)) << error;
+        device_.clearCalls();
+        const TTexture* texture =
+            row.cube ? textures_.getCubeTexture(row.file) : textures_.getTexture(row.file);
+        // The recording device refuses uploads whose size does not fit the
+        // format, so every level of every face went up decoded.
+        ASSERT_NE(texture, nullptr);
+        TextureDesc desc;
+        ASSERT_TRUE(device_.getTextureDesc(texture->handle, desc));
+        EXPECT_EQ(desc.format, PixelFormat::RGBA8);
+        // The levels the file has, no more: a decoded file is not mipmapped
+        // anew, so it samples as it did compressed.
+        const int levels = isBlockCompressed(file.format) ? file.mipCount : texture->mipLevels;
+        EXPECT_EQ(texture->mipLevels, levels);
+        EXPECT_EQ(device_.count("uploadTexture"), levels * (row.cube ? 6 : 1));
+    }
+}
+
 TEST_F(TextureManagerTest, SidesRoundUpToPowersOfTwoAndSizesAreTheStretchedOnes) {
     writeTga("odd.tga", 3, 5);
     writeTga("wide.tga", 300, 1);
@@ -300,9 +335,10 @@ std::string ddsHeader(int width, int height, const std::uint32_t format[8]) {
     return file;
 }
 
-// Drawn for real: a DXT1 file (uploaded compressed, decoded by the GPU) and a
-// 32-bit ARGB file show exactly the pixels our own decoder reads from them,
-// the right way up.
+// Drawn for real: a DXT1 file (uploaded compressed and decoded by the GPU,
+// or decoded at load for a device that prefers plain texels) and a 32-bit
+// ARGB file show exactly the pixels our own decoder reads from them, the
+// right way up.
 TEST(TextureManagerGLTest, DdsFilesShowTheirDecodedPixels) {
     constexpr int kWidth = 8;
     constexpr int kHeight = 4;
@@ -339,8 +375,11 @@ TEST(TextureManagerGLTest, DdsFilesShowTheirDecodedPixels) {
     }
     dir.write("argb.dds", plain);
 
+    for (const bool decoded : {false, true})
     for (const char* name : {"block.dds", "argb.dds"}) {
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(std::string(name) + (decoded ? " decoded at load" : " uploaded as it is"));
+        device.setPrefersDecodedTextures(decoded);
+        textures.releaseAll();
         ImageData image;
         std::string error;
         ASSERT_TRUE(loadImageFile(dir.file(name), image, error)) << error;
