@@ -668,7 +668,11 @@ void main() {
 in vec2 vUV;
 out vec4 result;
 void main() {
-    vec4 colour = texture(SpriteTexture, vUV) * tintado;
+    // Held to the edge texels' centres: a magnified sprite, or one drawn at
+    // a fraction of a pixel, must not blend its far edge into its near one
+    // as wrapped sampling would (the halves of a menu panel meet there).
+    vec2 edge = 0.5 / vec2(textureSize(SpriteTexture, 0));
+    vec4 colour = texture(SpriteTexture, clamp(vUV, edge, 1.0 - edge)) * tintado;
     float mask = texture(MaskTexture, vUV).r;
     colour.a *= mask <= alpha_top ? 1.0 : 0.0;
     result = colour;

@@ -225,7 +225,9 @@ TEST(SpriteRendererGLTest, PlacementRotationAndMaskThresholdArePixelExact) {
     CSpriteRenderer sprites;
     ASSERT_TRUE(sprites.init(device, &effect, textures, 64, 32));
 
-    auto makeTexture = [&](int w, int h, const std::vector<std::uint8_t>& rgba) {
+    auto makeTexture = [&](int w, int h, const std::vector<std::uint8_t>& rgba,
+                           TextureFilter filter = TextureFilter::Point,
+                           TextureAddress address = TextureAddress::Clamp) {
         TextureDesc desc;
         desc.width = w;
         desc.height = h;
@@ -234,17 +236,22 @@ TEST(SpriteRendererGLTest, PlacementRotationAndMaskThresholdArePixelExact) {
         t.width = w;
         t.height = h;
         EXPECT_TRUE(device.uploadTexture(t.handle, 0, 0, rgba.data(), rgba.size()));
-        device.setTextureSampling(t.handle, TextureFilter::Point, TextureAddress::Clamp);
+        device.setTextureSampling(t.handle, filter, address);
         return t;
     };
     const TTexture white = makeTexture(1, 1, {255, 255, 255, 255});
     // Left texel red, right texel green.
     const TTexture redGreen = makeTexture(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+    // Red on its left edge, green elsewhere, sampled as the game's textures
+    // are: filtered and wrapped.
+    const TTexture redEdge =
+        makeTexture(4, 1, {255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255},
+                    TextureFilter::Linear, TextureAddress::Wrap);
     // Mask values 0, 0, 255, 255 from left to right.
     const TTexture mask =
         makeTexture(4, 1, {0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255});
 
-    enum Colour { kClear, kWhite, kRed, kGreen };
+    enum Colour { kClear, kWhite, kRed, kGreen, kAny };
     struct Row {
         const char* fault;
         const TTexture* texture;
@@ -266,6 +273,17 @@ TEST(SpriteRendererGLTest, PlacementRotationAndMaskThresholdArePixelExact) {
                  return kClear;
              }
              return y < 16 ? kGreen : kRed;
+         }},
+        // 32 x 16 pixels: each edge column shows its own texel, not the far
+        // edge's, which wrapped filtering would blend in (a seam where the
+        // halves of a menu panel meet).
+        {"a sprite's edge takes the far edge's texels", &redEdge, nullptr, 0.5f, 0.5f, 0.5f, 0.5f,
+         0.0f, 0.0f,
+         [](int x, int y) {
+             if (x < 16 || x >= 48 || y < 8 || y >= 24) {
+                 return kClear;
+             }
+             return x == 16 ? kRed : x == 47 ? kGreen : kAny;
          }},
         {"texels whose mask lies above the threshold still show", &white, &mask, 0.5f, 0.5f, 1.0f,
          1.0f, 0.0f, 0.5f, [](int x, int) { return x < 32 ? kWhite : kClear; }},
@@ -295,7 +313,11 @@ TEST(SpriteRendererGLTest, PlacementRotationAndMaskThresholdArePixelExact) {
             for (int x = 0; x < w; ++x) {
                 static const std::uint8_t kColours[4][3] = {
                     {0, 0, 255}, {255, 255, 255}, {255, 0, 0}, {0, 255, 0}};
-                const std::uint8_t* want = kColours[row.expected(x, y)];
+                const Colour expected = row.expected(x, y);
+                if (expected == kAny) {
+                    continue;
+                }
+                const std::uint8_t* want = kColours[expected];
                 const std::uint8_t* got = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
                 if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
                     if (wrong++ < 4) {
@@ -311,7 +333,7 @@ TEST(SpriteRendererGLTest, PlacementRotationAndMaskThresholdArePixelExact) {
     sprites.release();
     textures.releaseAll();
     effect.releaseParams();
-    for (const TTexture* t : {&white, &redGreen, &mask}) {
+    for (const TTexture* t : {&white, &redGreen, &redEdge, &mask}) {
         device.destroyTexture(t->handle);
     }
     device.release();

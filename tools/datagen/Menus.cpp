@@ -413,12 +413,7 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     // half is as wide as its left, so the credits' confirm hint, at a share
     // of the left half's width right of the centre, stays on it.
     const int instHeight = display.high ? 1024 : 512;
-    // Sprites sample their textures wrapped: drawn at a fraction of a pixel,
-    // as the high class puts the halves, the left half's last column takes a
-    // little of its first. A clear first column keeps the rim out of the
-    // divide.
-    art.savePanelHalf(inst + "instmenu_bg_001.dds", true, 512, display.high ? 508 : 512,
-                      instHeight, instHeight);
+    art.savePanelHalf(inst + "instmenu_bg_001.dds", true, 512, 512, instHeight, instHeight);
     const int instRight = display.high ? 512 : 256;
     art.savePanelHalf(inst + "instmenu_bg_002.dds", false, instRight, instRight, instHeight,
                       instHeight);
