@@ -184,20 +184,34 @@ private:
     DisplayCase display_;
 };
 
+// The check run on the page as each display of the list lays it out.
+template <typename Page, typename CheckPage>
+void onEveryDisplay(CheckPage&& checkPage) {
+    for (const DisplayCase& display : kDisplays) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        Page page;
+        page.init(f.context);
+        CLayoutCheck check(display);
+        checkPage(page, check);
+    }
+}
+
+// A frame of the page with its two halves ("<stem>_001.dds" and "_002.dds")
+// and no sprites yet.
+template <typename Page>
+Frame onHalves(std::string what, const Page& page, const std::string& stem) {
+    return {std::move(what),
+            {"left half", stem + "_001.dds", page.backgroundLeft, page.leftPos, true},
+            {"right half", stem + "_002.dds", page.backgroundRight, page.rightPos, true},
+            {}};
+}
+
 }  // namespace
 
 TEST(MenuLayoutTest, InstructionsPageKeepsEveryPictureOnThePanelAndClearOfTheOthers) {
     const std::string inst = "menu/instructionsmenu/";
-    for (const DisplayCase& display : kDisplays) {
-        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
-        CFrontendFixture f(display.width, display.height);
-        CMenuInstructions page;
-        page.init(f.context);
-        CLayoutCheck check(display);
-        const Sprite left{"left half", inst + "instmenu_bg_001.dds", page.backgroundLeft,
-                          page.leftPos, true};
-        const Sprite right{"right half", inst + "instmenu_bg_002.dds", page.backgroundRight,
-                           page.rightPos, true};
+    onEveryDisplay<CMenuInstructions>([&](const CMenuInstructions& page, CLayoutCheck& check) {
         const char* maps[2] = {"instmenu_pcmap.dds", "instmenu_xboxmap.dds"};
         const char* charts[2] = {"instmenu_pccombos.dds", "instmenu_xboxcombos.dds"};
         const char* labels[2] = {"instmenu_controls_oppc.dds", "instmenu_controls_opxbox.dds"};
@@ -207,9 +221,9 @@ TEST(MenuLayoutTest, InstructionsPageKeepsEveryPictureOnThePanelAndClearOfTheOth
             for (int row = 0; row < 2; ++row) {
                 const float indent[2] = {row == 0 ? 0.0f : -page.rowIndent,
                                          row == 1 ? page.rowIndent : 0.0f};
-                Frame frame{"device page " + std::to_string(devicePage) + ", row " +
-                                std::to_string(row) + " selected",
-                            left, right, {}};
+                Frame frame = onHalves("device page " + std::to_string(devicePage) + ", row " +
+                                           std::to_string(row) + " selected",
+                                       page, inst + "instmenu_bg");
                 frame.sprites = {
                     {"logo", inst + "instmenu_logo.dds", page.logo, page.logoPos, false},
                     {"heading", inst + "instmenu_howtoplay_txt.dds", page.heading,
@@ -240,7 +254,7 @@ TEST(MenuLayoutTest, InstructionsPageKeepsEveryPictureOnThePanelAndClearOfTheOth
                 check.check(frame);
             }
         }
-    }
+    });
 }
 
 TEST(MenuLayoutTest, CreditsPageKeepsEveryPictureOnThePanelAndClearOfTheOthers) {
@@ -263,18 +277,8 @@ TEST(MenuLayoutTest, CreditsPageKeepsEveryPictureOnThePanelAndClearOfTheOthers) 
         {CMenuCreditos::kMediaHeading, "media heading", "credmenu_media_txt.dds"},
         {CMenuCreditos::kMediaNames, "media", "credmenu_media.dds"},
     };
-    for (const DisplayCase& display : kDisplays) {
-        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
-        CFrontendFixture f(display.width, display.height);
-        CMenuCreditos page;
-        page.init(f.context);
-        CLayoutCheck check(display);
-        Frame frame{"credits",
-                    {"left half", inst + "instmenu_bg_001.dds", page.backgroundLeft,
-                     page.leftPos, true},
-                    {"right half", inst + "instmenu_bg_002.dds", page.backgroundRight,
-                     page.rightPos, true},
-                    {}};
+    onEveryDisplay<CMenuCreditos>([&](const CMenuCreditos& page, CLayoutCheck& check) {
+        Frame frame = onHalves("credits", page, inst + "instmenu_bg");
         for (const auto& item : kItems) {
             frame.sprites.push_back(
                 {item.what, cred + item.file, page.items[item.item], page.itemPos[item.item], false});
@@ -283,7 +287,7 @@ TEST(MenuLayoutTest, CreditsPageKeepsEveryPictureOnThePanelAndClearOfTheOthers) 
                                  page.items[CMenuCreditos::kConfirm],
                                  page.itemPos[CMenuCreditos::kConfirm], false});
         check.check(frame);
-    }
+    });
 }
 
 TEST(MenuLayoutTest, OptionsPageKeepsEveryPictureOnThePanelAndClearOfTheOthers) {
@@ -294,21 +298,12 @@ TEST(MenuLayoutTest, OptionsPageKeepsEveryPictureOnThePanelAndClearOfTheOthers) 
     // The widest value of each row stands for all of them.
     const char* valueFiles[CMenuOpciones::kValueRows] = {
         "optionsmenu_tut_yes.dds", "optionsmenu_1920x1080.dds", "optionsmenu_antialiasing_none.dds"};
-    for (const DisplayCase& display : kDisplays) {
-        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
-        CFrontendFixture f(display.width, display.height);
-        CMenuOpciones page;
-        page.init(f.context);
-        CLayoutCheck check(display);
+    onEveryDisplay<CMenuOpciones>([&](const CMenuOpciones& page, CLayoutCheck& check) {
         const TTexture* values[CMenuOpciones::kValueRows] = {
             page.tutorialLabels[0], page.resolutionLabels[5], page.antialiasLabels[0]};
         for (int selected = 0; selected < CMenuOpciones::kRowCount; ++selected) {
-            Frame frame{"row " + std::to_string(selected) + " selected",
-                        {"left half", opt + "optionsmenu_bg_001.dds", page.backgroundLeft,
-                         page.leftPos, true},
-                        {"right half", opt + "optionsmenu_bg_002.dds", page.backgroundRight,
-                         page.rightPos, true},
-                        {}};
+            Frame frame =
+                onHalves("row " + std::to_string(selected) + " selected", page, opt + "optionsmenu_bg");
             // The logo alone is placed by its top-left corner.
             frame.sprites.push_back(
                 {"logo", opt + "optionsmenu_logo.dds", page.logo, page.logoPos, false});
@@ -334,5 +329,5 @@ TEST(MenuLayoutTest, OptionsPageKeepsEveryPictureOnThePanelAndClearOfTheOthers) 
             }
             check.check(frame);
         }
-    }
+    });
 }
