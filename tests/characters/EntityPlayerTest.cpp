@@ -7,12 +7,10 @@
 #include "characters/AlienTnt.h"
 #include "characters/IIAAlien.h"
 #include "core/DebugText.h"
-#include "core/Input.h"
 #include "core/MathHelpers.h"
-#include "platform/RecordingInputSource.h"
 #include "tests/characters/ActorFixture.h"
 #include "tests/characters/EnemyFixture.h"
-#include "tests/characters/HeldActions.h"
+#include "tests/characters/PlayerRig.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/TrackerManager.h"
@@ -82,34 +80,20 @@ protected:
         TWorldServices shared;
         shared.trackers = &trackers;
         scope = std::make_unique<TScopedWorldServices>(shared);
-        input.setSource(&source);
-        XMLPlayer loader;
-        loaded = loader.load("./data/xml/player.xml");
-        player.applyTuning(loader.getTuning());
         TPlayerServices services;
-        services.input = &input;
-        services.debugText = &debug;
         services.gameState = [this] { return gameState; };
-        player.setServices(services);
-        player.setComboDocument(kCombos);
-        player.setCollisionWorld(&world);
-        player.initFromCatalogue("feng_niu", "");
-        player.createHitVolumes();
+        rig.setUp(player, services, kCombos);
     }
 
     void SetUp() override {
-        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(rig.loaded);
         frame({});
         ASSERT_EQ(player.state, kPlayerIdle) << "the first playing frame initialises";
     }
 
     // One game frame: the poll sees the actions held now, then the player
     // updates.
-    void frame(const std::vector<int>& held, float dt = kDt) {
-        holdActions(source, input, held, dt);
-        debug.clear();
-        player.update(dt);
-    }
+    void frame(const std::vector<int>& held, float dt = kDt) { rig.step(player, held, dt); }
 
     // The player carries a weapon whose box (a cube of the given size)
     // stands at a point: the model here has no bones, so the box stays put.
@@ -134,14 +118,12 @@ protected:
         return false;
     }
 
-    CCollisionWorld world;
+    PlayerRig rig;
+    CCollisionWorld& world = rig.world;
+    CDebugText& debug = rig.debug;
     CTrackerManager trackers;
     std::unique_ptr<TScopedWorldServices> scope;
-    CRecordingInputSource source;
-    CInput input;
-    CDebugText debug;
     int gameState = TEntityPlayer::kGameStatePlaying;
-    bool loaded = false;
     TEntityPlayer player;
 };
 
