@@ -22,6 +22,14 @@ protected:
         ASSERT_TRUE(device_.create(dd)) << device_.lastError();
     }
 
+    ShaderProgramHandle makeProgram(const char* name, const char* vertex, const char* fragment) {
+        ShaderProgramDesc sd;
+        sd.debugName = name;
+        sd.vertexSource = vertex;
+        sd.fragmentSource = fragment;
+        return device_.createShaderProgram(sd);
+    }
+
     // RGBA at (x, y) from the top-left.
     static const std::uint8_t* pixel(const std::vector<std::uint8_t>& rgba, int width, int x,
                                      int y) {
@@ -81,11 +89,7 @@ TEST_F(GLRenderDeviceTest, ClearReadsBackAsRGBA) {
 // A quad over the top half of clip space must come back in the top rows, and
 // a translation in the matrix's last row (row vectors) must move it.
 TEST_F(GLRenderDeviceTest, DrawIntoTargetIsTopDownWithRowVectorMatrices) {
-    ShaderProgramDesc sd;
-    sd.vertexSource = kVertexShader;
-    sd.fragmentSource = kFragmentShader;
-    sd.debugName = "test";
-    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    const ShaderProgramHandle program = makeProgram("test", kVertexShader, kFragmentShader);
     ASSERT_TRUE(program.valid()) << device_.lastError();
 
     const float quad[] = {-1, 0, 0.5f, 1, 0, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
@@ -167,11 +171,8 @@ TEST_F(GLRenderDeviceTest, MultisampleProbeStopsAtTheDriverLimit) {
 // the texels apart, linear sampling blends them, and the address mode decides
 // whether the left edge blends with the far texel.
 TEST_F(GLRenderDeviceTest, TextureSamplingFollowsFilterAndAddress) {
-    ShaderProgramDesc sd;
-    sd.debugName = "sampling";
-    sd.vertexSource = kFullScreenVertexShader;
-    sd.fragmentSource = kTextureFragmentShader;
-    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    const ShaderProgramHandle program =
+        makeProgram("sampling", kFullScreenVertexShader, kTextureFragmentShader);
     ASSERT_TRUE(program.valid()) << device_.lastError();
     TextureDesc td;
     td.width = 2;
@@ -225,11 +226,8 @@ TEST_F(GLRenderDeviceTest, TextureSamplingFollowsFilterAndAddress) {
 // Creating or editing resources between binding and drawing must not change
 // what the draw uses (GL keeps both in shared binding points).
 TEST_F(GLRenderDeviceTest, ResourceEditsBetweenBindAndDrawKeepTheDrawsBindings) {
-    ShaderProgramDesc sd;
-    sd.debugName = "bindings";
-    sd.vertexSource = kFullScreenVertexShader;
-    sd.fragmentSource = kTextureFragmentShader;
-    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    const ShaderProgramHandle program =
+        makeProgram("bindings", kFullScreenVertexShader, kTextureFragmentShader);
     ASSERT_TRUE(program.valid()) << device_.lastError();
     TextureDesc td;
     const std::uint8_t red[] = {255, 0, 0, 255};
@@ -273,11 +271,8 @@ TEST_F(GLRenderDeviceTest, ResourceEditsBetweenBindAndDrawKeepTheDrawsBindings) 
 // A buffer made while another is bound for drawing (a pass creating one on
 // first use) must not take the draw's place.
 TEST_F(GLRenderDeviceTest, IndexBufferCreatedBetweenBindAndDrawLeavesTheDrawsIndices) {
-    ShaderProgramDesc sd;
-    sd.debugName = "created index buffer";
-    sd.vertexSource = kFullScreenVertexShader;
-    sd.fragmentSource = kTextureFragmentShader;
-    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    const ShaderProgramHandle program =
+        makeProgram("created index buffer", kFullScreenVertexShader, kTextureFragmentShader);
     ASSERT_TRUE(program.valid()) << device_.lastError();
     TextureDesc td;
     const std::uint8_t red[] = {255, 0, 0, 255};
@@ -321,11 +316,7 @@ TEST_F(GLRenderDeviceTest, NewDeviceStartsFromTheSharedRenderStateDefaults) {
 // The accumulation pass draws after the opaque scene into another target; it
 // is hidden behind that scene only when both draw with one depth buffer.
 TEST_F(GLRenderDeviceTest, SharedDepthTargetSeesDepthWrittenByAnEarlierSharedTarget) {
-    ShaderProgramDesc sd;
-    sd.vertexSource = kVertexShader;
-    sd.fragmentSource = kFragmentShader;
-    sd.debugName = "depth";
-    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    const ShaderProgramHandle program = makeProgram("depth", kVertexShader, kFragmentShader);
     ASSERT_TRUE(program.valid()) << device_.lastError();
     // Whole clip square; the matrix scales x and places z.
     const float quad[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
@@ -411,11 +402,8 @@ TEST_F(GLRenderDeviceTest, SharedDepthTargetSeesDepthWrittenByAnEarlierSharedTar
 // back buffer is hidden behind the scene drawn into a target, and the other
 // way round. What present() shows stays readable after it.
 TEST_F(GLRenderDeviceTest, BackBufferSharesItsDepthWithSharedTargets) {
-    ShaderProgramDesc sd;
-    sd.vertexSource = kVertexShader;
-    sd.fragmentSource = kFragmentShader;
-    sd.debugName = "back buffer depth";
-    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    const ShaderProgramHandle program =
+        makeProgram("back buffer depth", kVertexShader, kFragmentShader);
     ASSERT_TRUE(program.valid()) << device_.lastError();
     const float quad[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
     const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
@@ -504,11 +492,7 @@ TEST_F(GLRenderDeviceTest, BackBufferSharesItsDepthWithSharedTargets) {
 // Cull modes name the winding as it looks on screen, as the game's data
 // means them, into the back buffer and into a render target alike.
 TEST_F(GLRenderDeviceTest, CullModesCullTheWindingSeenOnScreen) {
-    ShaderProgramDesc sd;
-    sd.vertexSource = kVertexShader;
-    sd.fragmentSource = kFragmentShader;
-    sd.debugName = "cull";
-    const ShaderProgramHandle program = device_.createShaderProgram(sd);
+    const ShaderProgramHandle program = makeProgram("cull", kVertexShader, kFragmentShader);
     ASSERT_TRUE(program.valid()) << device_.lastError();
     // Bottom left, top, bottom right: clockwise on screen; then the reverse.
     const float clockwise[] = {-1, -1, 0, 0, 1, 0, 1, -1, 0};
@@ -574,11 +558,8 @@ TEST_F(GLRenderDeviceTest, CullModesCullTheWindingSeenOnScreen) {
 // draws and triangles; work before the first mark and the present's copy are
 // passes of their own; with profiling off nothing is collected.
 TEST_F(GLRenderDeviceTest, ProfiledFrameIsCutIntoItsMarkedPasses) {
-    ShaderProgramDesc sd;
-    sd.debugName = "profiled";
-    sd.vertexSource = kFullScreenVertexShader;
-    sd.fragmentSource = kFragmentShader;
-    ShaderProgramHandle program = device_.createShaderProgram(sd);
+    const ShaderProgramHandle program =
+        makeProgram("profiled", kFullScreenVertexShader, kFragmentShader);
     ASSERT_TRUE(program.valid()) << device_.lastError();
     auto frame = [&] {
         device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
