@@ -218,7 +218,7 @@ TEST_F(TextureManagerTest, ADeviceThatPrefersPlainTexelsGetsCompressedFilesDecod
     const Row kRows[] = {
         {"a compressed file reaches the device compressed", "even_dxt1.dds", false},
         {"a compressed cube keeps a face compressed", "sky.dds", true},
-        {"a plain file changes", "a.tga", false},
+        {"a plain file loses its format or its levels", "a.tga", false},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
