@@ -20,6 +20,10 @@ done
 sh tools/install_deps.sh
 
 JOBS=$(nproc)
+# Compiler caching across clones: the cache keys use paths relative to the
+# tree, so a fresh clone reuses what another checkout on this machine built.
+export CCACHE_BASEDIR="$(pwd)"
+export CCACHE_NOHASHDIR=1
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 # Mesa's driver is unloaded at exit and reports a small leak; our own leaks
