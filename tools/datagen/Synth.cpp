@@ -213,11 +213,12 @@ void addModes(std::vector<float>& buf, int rate, int start, const std::vector<Mo
 
 void addPluck(std::vector<float>& buf, int rate, int start, float hz, float seconds, float gain,
               float brightness, float decay, CRandom& rnd) {
-    // The loop's delay is the ring plus the softening filter's own delay; an
-    // all-pass takes the fraction, so high notes stay in tune.
+    // The softening filter mixes the oldest sample with the one after it,
+    // which shortens the loop by (1 - keep); the ring is lengthened by that
+    // and an all-pass takes the fraction, so every note stays in tune.
     const float keep = 0.5f + 0.45f * brightness;
     const float period = static_cast<float>(rate) / hz;
-    const float delay = period - (1.0f - keep);
+    const float delay = period + (1.0f - keep);
     const int ring = std::max(2, static_cast<int>(std::floor(delay - 0.1f)));
     const float frac = delay - static_cast<float>(ring);
     const float c = (1.0f - frac) / (1.0f + frac);
