@@ -107,45 +107,51 @@ std::string readText(const std::string& path) {
     return s.str();
 }
 
-// Who plays which sound by a name written in the code.
-struct Played {
-    const char* owner;
-    const char* sound;
-};
-const Played kPlayedByTheCode[] = {
-    {"menus: move", "menu_opcion"},
-    {"menus: change a value", "menu_param"},
-    {"menus: accept", "menu_seleccion"},
-    {"menus: back", "menu_atras"},
-    {"main menu scene, saucers, credits", "muu"},
-    {"main menu scene, credits", "cat"},
-    {"main menu barrel", "barril"},
-    {"new game, boss defeated", "aaaa"},
-    {"boss walking and landing", "robot_step_b"},
-    {"boss turning and getting up", "robot_step_l"},
-    {"boss taunt", "wahwahwah"},
-    {"boss taunt", "robot_laugh"},
-    {"boss missiles", "misil"},
-    {"boss laser", "laser_boss"},
-    {"boss punch landing, boss falling", "impacto_punyo"},
-    {"boss hit", "impacto_robot"},
-    {"player and aliens hit", "impacto"},
-    {"aliens burst", "splat"},
-    {"aliens hurt", "ouch_alien"},
-    {"pistol alien shooting", "bang_alien"},
-    {"pistol alien reloading", "cargar_p"},
-    {"player's swings and jump", "whoosh"},
-    {"player's guard", "guardia"},
-    {"player's area blast", "area"},
-    {"player's stampede", "stampede"},
-    {"player's revolver", "bala"},
+// Sounds the code holds in a constant rather than at the call.
+const std::pair<const char*, const char*> kSoundConstants[] = {
+    {"the boss's step (its kStep)", "robot_step_b"},
 };
 
-// The sounds played: by the code, by the explosions' data and by the scripts.
+// The source files of the folders that play sounds, read whole.
+std::vector<std::pair<std::string, std::string>> sources() {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::string root = std::string(DROVANTA_SOURCE_DIR) + "/";
+    for (const char* folder : {"characters", "world", "core", "scripting", "frontend"}) {
+        for (const auto& e : fs::recursive_directory_iterator(root + folder)) {
+            const std::string ext = e.path().extension().string();
+            if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) {
+                out.emplace_back(e.path().string(), readText(e.path().string()));
+            }
+        }
+    }
+    return out;
+}
+
+// The sounds played: by the code (every string inside a call that plays a
+// sound, so "cond ? \"cat\" : \"muu\"" yields both), by the explosions' data
+// and by the scripts; each with where it was found.
 std::map<std::string, std::string> playedSounds() {
     std::map<std::string, std::string> played;
-    for (const Played& p : kPlayedByTheCode) {
-        played[p.sound] = p.owner;
+    const std::regex call(R"(\b(?:sound|playSound|playSceneSound|scriptedAlienSound)\()");
+    const std::regex literal(R"re("([A-Za-z_0-9]+)")re");
+    for (const auto& [path, text] : sources()) {
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
+             it != std::sregex_iterator(); ++it) {
+            // The whole argument list, up to the bracket that closes it.
+            const std::size_t open = static_cast<std::size_t>(it->position() + it->length());
+            std::size_t close = open;
+            for (int depth = 1; close < text.size() && depth > 0; ++close) {
+                depth += text[close] == '(' ? 1 : text[close] == ')' ? -1 : 0;
+            }
+            const std::string args = text.substr(open, close - open);
+            for (auto l = std::sregex_iterator(args.begin(), args.end(), literal);
+                 l != std::sregex_iterator(); ++l) {
+                played[(*l)[1]] = path;
+            }
+        }
+    }
+    for (const auto& [owner, sound] : kSoundConstants) {
+        played[sound] = owner;
     }
     const std::regex sonido(R"re(sonido\s*=\s*"([^"]+)")re");
     const std::string explosions = readText(kData + "xml/explosiones.xml");
@@ -153,10 +159,10 @@ std::map<std::string, std::string> playedSounds() {
          it != std::sregex_iterator(); ++it) {
         played[(*it)[1]] = "explosiones.xml";
     }
-    const std::regex call(R"re(reproducirSonido\s*\(\s*["']([^"']+)["'])re");
+    const std::regex script(R"re(reproducirSonido\s*\(\s*["']([^"']+)["'])re");
     for (const auto& e : fs::directory_iterator(kData + "lua")) {
         const std::string text = readText(e.path().string());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), script);
              it != std::sregex_iterator(); ++it) {
             played[(*it)[1]] = e.path().filename().string();
         }
