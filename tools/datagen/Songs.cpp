@@ -294,7 +294,7 @@ struct Rhythm {
 };
 
 struct SongPlan {
-    const char* file;
+    const char* file;  // below audio/music/
     float bpm;
     int key;  // pitch class of the tonic
     bool minor;
@@ -588,7 +588,8 @@ void generateSongs(COutput& out) {
             {bridge, 4, true, false, true, 0.5f},
             {chorus, 3, true, true, true, 1.0f},
         };
-        out.write("audio/music/menu.wav", encodeWav(renderSong(plan, form, menuBar, 0.42f), kRate));
+        out.write(std::string("audio/music/") + plan.file,
+                  encodeWav(renderSong(plan, form, menuBar, 0.42f), kRate));
     }
     // The meadow: 96 bpm, G major, a flute over picked guitar.
     {
@@ -603,7 +604,7 @@ void generateSongs(COutput& out) {
             {b, 3, true, true, true, 0.8f},
             {a, 2, true, true, true, 0.9f},
         };
-        out.write("audio/music/pradera.wav",
+        out.write(std::string("audio/music/") + plan.file,
                   encodeWav(renderSong(plan, form, praderaBar, 0.7f), kRate));
     }
     // Banjo: 150 bpm, D major, bluegrass with a fiddle.
@@ -622,7 +623,7 @@ void generateSongs(COutput& out) {
             {a, 2, true, true, true, 1.0f},
             {b, 3, true, true, true, 1.0f},
         };
-        out.write("audio/music/banjo.wav",
+        out.write(std::string("audio/music/") + plan.file,
                   encodeWav(renderSong(plan, form, banjoBar, 0.7f), kRate));
     }
     // The credits: 80 bpm, A minor, a clarinet over a pad and a broken chord.
@@ -638,7 +639,7 @@ void generateSongs(COutput& out) {
             {b, 3, true, true, true, 0.8f},
             {a, 2, true, true, true, 0.7f},
         };
-        out.write("audio/music/creditos.wav",
+        out.write(std::string("audio/music/") + plan.file,
                   encodeWav(renderSong(plan, form, creditosBar, 0.7f), kRate));
     }
 }
