@@ -34,6 +34,7 @@ void generateHudTextures(COutput& out, const CFont& font);
 // The test character's skin, also used to colour its previews.
 CImage characterSkinImage();
 void generateSounds(COutput& out);
+void generateSongs(COutput& out);
 // False when Cal3D refuses to save or load the character back.
 bool generateCharacter(COutput& out);
 // The game's characters beside the test one (hero, aliens, robot, cow,

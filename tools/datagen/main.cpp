@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     datagen::generateMenuPlacards(out, font);
     datagen::generateHudTextures(out, font);
     datagen::generateSounds(out);
+    datagen::generateSongs(out);
     bool ok = datagen::generateCharacter(out);
     std::vector<datagen::MeshSummary> meshes;
     datagen::generateMeshes(out, meshes);

@@ -1,0 +1,247 @@
+#pragma once
+
+// Measures sound the way a listener's ear would be asked to judge it, since
+// no test can listen: length, loudness, the pitch over time (normalised
+// autocorrelation) and where the energy lies in the spectrum. Used on the
+// generated WAV files and on what the game sent to a disk audio device.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace audiomeasure {
+
+struct Sound {
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;  // mono (channels averaged), -1..1
+    float seconds() const {
+        return rate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(rate) : 0.0f;
+    }
+};
+
+inline Sound fromPcm16(const std::uint8_t* data, std::size_t bytes, int rate, int channels) {
+    Sound s;
+    s.rate = rate;
+    s.channels = channels;
+    const std::size_t frames = bytes / (2u * static_cast<std::size_t>(channels));
+    s.samples.resize(frames);
+    for (std::size_t f = 0; f < frames; ++f) {
+        float sum = 0.0f;
+        for (int c = 0; c < channels; ++c) {
+            std::int16_t v = 0;
+            std::memcpy(&v, data + (f * static_cast<std::size_t>(channels) + c) * 2, 2);
+            sum += static_cast<float>(v) / 32768.0f;
+        }
+        s.samples[f] = sum / static_cast<float>(channels);
+    }
+    return s;
+}
+
+inline std::vector<std::uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>());
+}
+
+// A 16-bit PCM WAV with its data chunk right after a 16-byte fmt chunk (what
+// the generator writes); an empty sound otherwise.
+inline Sound readWav(const std::string& path) {
+    const std::vector<std::uint8_t> b = readFile(path);
+    if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+        std::memcmp(b.data() + 36, "data", 4) != 0) {
+        return {};
+    }
+    std::uint16_t channels = 0;
+    std::uint32_t rate = 0;
+    std::memcpy(&channels, b.data() + 22, 2);
+    std::memcpy(&rate, b.data() + 24, 4);
+    if (channels == 0) {
+        return {};
+    }
+    return fromPcm16(b.data() + 44, b.size() - 44, static_cast<int>(rate), channels);
+}
+
+inline float peak(const std::vector<float>& s) {
+    float m = 0.0f;
+    for (float v : s) {
+        m = std::max(m, std::abs(v));
+    }
+    return m;
+}
+
+inline float rms(const std::vector<float>& s, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+    to = std::min(to, s.size());
+    if (from >= to) {
+        return 0.0f;
+    }
+    double sum = 0.0;
+    for (std::size_t i = from; i < to; ++i) {
+        sum += static_cast<double>(s[i]) * s[i];
+    }
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(to - from)));
+}
+
+// The loudness of the loudest stretch of `seconds`: how loud a sound is
+// heard, whatever silence it carries.
+inline float loudestRms(const Sound& s, float seconds) {
+    const std::size_t window =
+        std::max<std::size_t>(1, static_cast<std::size_t>(seconds * static_cast<float>(s.rate)));
+    float best = 0.0f;
+    for (std::size_t at = 0; at < s.samples.size(); at += window / 4 + 1) {
+        best = std::max(best, rms(s.samples, at, at + window));
+    }
+    return best;
+}
+
+// Goertzel: the energy of one frequency over a stretch.
+inline float toneEnergy(const std::vector<float>& s, std::size_t from, std::size_t to, float hz,
+                        int rate) {
+    const float w = 6.28318530718f * hz / static_cast<float>(rate);
+    const float c = 2.0f * std::cos(w);
+    float s1 = 0.0f;
+    float s2 = 0.0f;
+    for (std::size_t i = from; i < std::min(to, s.size()); ++i) {
+        const float v = s[i] + c * s1 - s2;
+        s2 = s1;
+        s1 = v;
+    }
+    return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+// The spectral centroid (Hz) of a stretch, over a grid of frequencies: low
+// for a thud or a rumble, high for a click or a hiss.
+inline float centroid(const std::vector<float>& s, std::size_t from, std::size_t to, int rate) {
+    double weighted = 0.0;
+    double total = 0.0;
+    for (float hz = 50.0f; hz < 0.45f * static_cast<float>(rate); hz *= 1.06f) {
+        // Band energy per octave-ish step: weight by the step's width.
+        const double e = toneEnergy(s, from, to, hz, rate) * static_cast<double>(hz);
+        weighted += e * hz;
+        total += e;
+    }
+    return total > 0.0 ? static_cast<float>(weighted / total) : 0.0f;
+}
+
+struct PitchFrame {
+    float time = 0.0f;     // window centre, seconds
+    float hz = 0.0f;       // 0 when no clear pitch
+    float clarity = 0.0f;  // 0..1, the normalised autocorrelation at the period
+};
+
+// The pitch over time by normalised autocorrelation (McLeod's method): the
+// first peak of the correlation that comes near the highest is the period,
+// so a sound is not read an octave low, and peaks before the correlation
+// first turns negative are skipped, so a slow sound is not read as a high one.
+inline std::vector<PitchFrame> pitchTrack(const Sound& s, float minHz, float maxHz,
+                                          float windowSeconds = 0.05f, float hopSeconds = 0.02f,
+                                          float minClarity = 0.6f) {
+    std::vector<PitchFrame> frames;
+    const float rate = static_cast<float>(s.rate);
+    const std::size_t window = static_cast<std::size_t>(windowSeconds * rate);
+    const std::size_t hop = std::max<std::size_t>(1, static_cast<std::size_t>(hopSeconds * rate));
+    const std::size_t minLag = std::max<std::size_t>(2, static_cast<std::size_t>(rate / maxHz));
+    const std::size_t maxLag = static_cast<std::size_t>(rate / minHz) + 1;
+    const std::vector<float>& x = s.samples;
+    std::vector<float> nsdf(maxLag + 2, 0.0f);
+    for (std::size_t at = 0; at + window + maxLag + 1 < x.size(); at += hop) {
+        for (std::size_t lag = 0; lag <= maxLag + 1; ++lag) {
+            double r = 0.0;
+            double m = 0.0;
+            for (std::size_t i = at; i < at + window; ++i) {
+                r += static_cast<double>(x[i]) * x[i + lag];
+                m +=
+                    static_cast<double>(x[i]) * x[i] + static_cast<double>(x[i + lag]) * x[i + lag];
+            }
+            nsdf[lag] = m > 1e-9 ? static_cast<float>(2.0 * r / m) : 0.0f;
+        }
+        // Key maxima: the highest point of each positive lobe after the first
+        // negative one.
+        std::vector<std::size_t> keys;
+        std::size_t lag = 1;
+        while (lag <= maxLag && nsdf[lag] > 0.0f) {
+            ++lag;
+        }
+        while (lag <= maxLag) {
+            while (lag <= maxLag && nsdf[lag] <= 0.0f) {
+                ++lag;
+            }
+            std::size_t top = lag;
+            while (lag <= maxLag && nsdf[lag] > 0.0f) {
+                if (nsdf[lag] > nsdf[top]) {
+                    top = lag;
+                }
+                ++lag;
+            }
+            if (top <= maxLag && top >= minLag && top + 1 < nsdf.size()) {
+                keys.push_back(top);
+            }
+        }
+        float best = 0.0f;
+        for (std::size_t k : keys) {
+            best = std::max(best, nsdf[k]);
+        }
+        PitchFrame f;
+        f.time = (static_cast<float>(at) + 0.5f * static_cast<float>(window)) / rate;
+        if (best >= minClarity) {
+            for (std::size_t k : keys) {
+                if (nsdf[k] >= 0.9f * best) {
+                    const float a = nsdf[k - 1];
+                    const float b = nsdf[k];
+                    const float c = nsdf[k + 1];
+                    const float denom = a - 2.0f * b + c;
+                    const float shift = std::abs(denom) > 1e-9f ? 0.5f * (a - c) / denom : 0.0f;
+                    f.hz = rate / (static_cast<float>(k) + shift);
+                    f.clarity = b;
+                    break;
+                }
+            }
+        }
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+struct Glide {
+    float start = 0.0f;  // seconds
+    float end = 0.0f;
+    float lowHz = 0.0f;
+    float highHz = 0.0f;
+};
+
+// Stretches of at least `minSeconds` where the pitch moves smoothly (no jump
+// between frames above `maxStep`, as a fraction) and spans at least
+// `minSpan` (highest over lowest, minus one): a voice's slide, which a tune's
+// steady notes and their steps do not make.
+inline std::vector<Glide> findGlides(const std::vector<PitchFrame>& frames, float minSeconds,
+                                     float minSpan, float maxStep = 0.03f) {
+    std::vector<Glide> glides;
+    std::size_t i = 0;
+    while (i < frames.size()) {
+        if (frames[i].hz <= 0.0f) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        float lo = frames[i].hz;
+        float hi = frames[i].hz;
+        while (j + 1 < frames.size() && frames[j + 1].hz > 0.0f &&
+               std::abs(frames[j + 1].hz / frames[j].hz - 1.0f) <= maxStep) {
+            ++j;
+            lo = std::min(lo, frames[j].hz);
+            hi = std::max(hi, frames[j].hz);
+        }
+        if (frames[j].time - frames[i].time >= minSeconds && hi / lo - 1.0f >= minSpan) {
+            glides.push_back({frames[i].time, frames[j].time, lo, hi});
+        }
+        i = j + 1;
+    }
+    return glides;
+}
+
+}  // namespace audiomeasure

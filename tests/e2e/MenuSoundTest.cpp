@@ -1,0 +1,86 @@
+// What the player hears in the main menu, recorded through SDL's disk audio
+// driver (which writes what the game sends to the device, in real time):
+// the menu's intro ends on a cow's moo, and moving to the next entry
+// selects the next cow, which moos again. A moo is found by its pitch glide,
+// something the menu song's steady notes do not make.
+
+#include "tests/TempDir.h"
+#include "tests/data/AudioMeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace audiomeasure;
+
+namespace {
+
+// The mixer's output: 16-bit stereo at 44100 Hz.
+constexpr int kDeviceRate = 44100;
+
+// Averages blocks of `factor` samples: a cheap low pass that also keeps the
+// pitch search short.
+Sound downsample(const Sound& s, int factor) {
+    Sound out;
+    out.rate = s.rate / factor;
+    out.channels = 1;
+    for (std::size_t i = 0; i + static_cast<std::size_t>(factor) <= s.samples.size();
+         i += static_cast<std::size_t>(factor)) {
+        float sum = 0.0f;
+        for (int k = 0; k < factor; ++k) {
+            sum += s.samples[i + static_cast<std::size_t>(k)];
+        }
+        out.samples.push_back(sum / static_cast<float>(factor));
+    }
+    return out;
+}
+
+}  // namespace
+
+// The intro's moo near frame 132, then a move to the next entry at frame 250:
+// over a second later unless the game runs faster than 100 frames a second.
+TEST(MenuSoundTest, AMenuMoveMakesTheNextCowMooWithItsGlide) {
+    TempDir dir;
+    const std::string raw = dir.file("menu.raw");
+    const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR +
+                                " && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " " +
+                                DROVANTA_BINARY_DIR +
+                                "/drovanta_driver --frames 360 --state --press 250:13 2>&1";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        out += buffer;
+    }
+    ASSERT_EQ(pclose(pipe), 0) << out;
+    EXPECT_NE(out.find("frame 360 state 1"), std::string::npos) << "not in the menu at the end";
+
+    const std::vector<std::uint8_t> bytes = readFile(raw);
+    ASSERT_GT(bytes.size(), 4u * kDeviceRate) << "the disk audio device recorded under a second";
+    const Sound recorded = fromPcm16(bytes.data(), bytes.size(), kDeviceRate, 2);
+    EXPECT_GT(peak(recorded.samples), 0.02f) << "silence reached the device";
+    const Sound low = downsample(recorded, 4);
+    const std::vector<PitchFrame> pitch = pitchTrack(low, 70.0f, 300.0f, 0.05f, 0.02f, 0.5f);
+    // A moo heard over the song may break into pieces where a loud note
+    // masks it: pieces starting within a second of a moo's start are that moo.
+    std::vector<Glide> moos;
+    for (const Glide& g : findGlides(pitch, 0.4f, 0.25f, 0.06f)) {
+        std::printf("glide %.2f-%.2f s, %.0f-%.0f Hz\n", static_cast<double>(g.start),
+                    static_cast<double>(g.end), static_cast<double>(g.lowHz),
+                    static_cast<double>(g.highHz));
+        if (moos.empty() || g.start - moos.back().start > 1.0f) {
+            moos.push_back(g);
+        }
+    }
+    ASSERT_EQ(moos.size(), 2u) << "the intro's moo and the move's";
+    for (const Glide& g : moos) {
+        // The moo's voice: from about 100 Hz up to about 150 Hz.
+        EXPECT_GT(g.lowHz, 80.0f);
+        EXPECT_LT(g.lowHz, 125.0f);
+        EXPECT_GT(g.highHz, 135.0f);
+        EXPECT_LT(g.highHz, 170.0f);
+    }
+}

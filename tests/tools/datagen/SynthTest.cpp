@@ -1,0 +1,165 @@
+// The generator's synthesis kit, measured: oscillators and strings sound at
+// the pitch asked, filters pass what they should, struck modes die away at
+// their decay, and the WAV writer clamps instead of wrapping.
+
+#include "tests/data/AudioMeasure.h"
+#include "tools/datagen/Synth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace audiomeasure;
+
+namespace {
+
+constexpr int kRate = 16000;
+
+Sound sound(std::vector<float> samples) {
+    Sound s;
+    s.rate = kRate;
+    s.channels = 1;
+    s.samples = std::move(samples);
+    return s;
+}
+
+// The mean pitch of the clear frames between two times, in cents from `hz`.
+float centsOff(const Sound& s, float hz, float from, float to) {
+    double sum = 0.0;
+    int count = 0;
+    for (const PitchFrame& f :
+         pitchTrack(s, hz * 0.7f, hz * 1.4f, std::max(0.03f, 4.0f / hz), 0.05f, 0.8f)) {
+        if (f.hz > 0.0f && f.time >= from && f.time <= to) {
+            sum += f.hz;
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return 1e6f;
+    }
+    return 1200.0f * std::log2(static_cast<float>(sum / count) / hz);
+}
+
+// The frequency by upward zero crossings, timed to a fraction of a sample:
+// exact for a wave that crosses zero upwards once a cycle.
+float crossingHz(const std::vector<float>& x) {
+    float first = -1.0f;
+    float last = -1.0f;
+    int count = 0;
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
+            const float at = static_cast<float>(i - 1) + x[i - 1] / (x[i - 1] - x[i]);
+            if (first < 0.0f) {
+                first = at;
+            }
+            last = at;
+            ++count;
+        }
+    }
+    return count > 1 ? static_cast<float>(count - 1) * kRate / (last - first) : 0.0f;
+}
+
+}  // namespace
+
+// A plucked string from the bass to the top of the songs' range, dull and
+// bright: the loop's filter and all-pass must add up to the period, or the
+// high notes go sharp (by most of a semitone at C6 once).
+TEST(SynthTest, PluckedStringsAreInTune) {
+    for (int note = 36; note <= 84; note += 6) {
+        for (float brightness : {0.3f, 0.9f}) {
+            SCOPED_TRACE("note " + std::to_string(note) + " brightness " +
+                         std::to_string(brightness));
+            datagen::CRandom rnd(1);
+            std::vector<float> buf(kRate, 0.0f);
+            const float hz = datagen::midiHz(static_cast<float>(note));
+            datagen::addPluck(buf, kRate, 0, hz, 0.9f, 0.5f, brightness, 0.8f, rnd);
+            EXPECT_LT(std::abs(centsOff(sound(buf), hz, 0.1f, 0.6f)), 5.0f);
+        }
+    }
+}
+
+// Each oscillator at a steady pitch, and the saw following a glide.
+TEST(SynthTest, OscillatorsSoundAtThePitchAsked) {
+    struct Row {
+        const char* fault;
+        std::function<float(float hz)> next;
+    };
+    datagen::CSaw saw;
+    datagen::CPulse pulse;
+    datagen::CSine sine;
+    const Row rows[] = {
+        {"saw phase step", [&](float hz) { return saw.next(hz, kRate); }},
+        {"pulse phase step", [&](float hz) { return pulse.next(hz, kRate, 0.3f); }},
+        {"sine phase step", [&](float hz) { return sine.next(hz, kRate); }},
+    };
+    for (const Row& r : rows) {
+        for (float hz : {110.0f, 440.0f, 1200.0f}) {
+            SCOPED_TRACE(std::string(r.fault) + " at " + std::to_string(hz));
+            std::vector<float> buf(kRate / 2);
+            for (float& v : buf) {
+                v = r.next(hz);
+            }
+            EXPECT_LT(std::abs(1200.0f * std::log2(crossingHz(buf) / hz)), 1.0f);
+            EXPECT_LE(peak(buf), 1.2f) << "an edge correction overshoots";
+        }
+    }
+    // A glide from 100 to 200 Hz over a second is read as one.
+    datagen::CSaw glide;
+    std::vector<float> buf(kRate);
+    for (std::size_t i = 0; i < buf.size(); ++i) {
+        buf[i] = glide.next(100.0f * (1.0f + static_cast<float>(i) / kRate), kRate);
+    }
+    const std::vector<Glide> glides =
+        findGlides(pitchTrack(sound(buf), 60.0f, 400.0f, 0.04f, 0.02f, 0.7f), 0.8f, 0.6f);
+    ASSERT_EQ(glides.size(), 1u);
+    EXPECT_NEAR(glides[0].lowHz, 105.0f, 6.0f);
+    EXPECT_NEAR(glides[0].highHz, 195.0f, 8.0f);
+}
+
+// A band pass keeps its centre at full level and cuts two octaves away.
+TEST(SynthTest, BandPassKeepsItsCentre) {
+    const auto gainAt = [](float hz) {
+        datagen::CBiquad band;
+        band.setBandPass(1000.0f, 2.0f, kRate);
+        datagen::CSine s;
+        std::vector<float> out(kRate / 2);
+        for (float& v : out) {
+            v = band.process(s.next(hz, kRate));
+        }
+        return rms(out, out.size() / 2) / std::sqrt(0.5f);
+    };
+    EXPECT_NEAR(gainAt(1000.0f), 1.0f, 0.05f);
+    EXPECT_LT(gainAt(250.0f), 0.2f);
+    EXPECT_LT(gainAt(4000.0f), 0.2f);
+}
+
+// A struck mode rings at its frequency and falls to 1/e after its decay.
+TEST(SynthTest, StruckModesDecayAtTheirRate) {
+    std::vector<float> buf(kRate, 0.0f);
+    datagen::addModes(buf, kRate, 0, {{500.0f, 1.0f, 0.2f}}, 1.0f);
+    const std::size_t cycle = kRate / 500;
+    const float early = peak(std::vector<float>(buf.begin(), buf.begin() + 2 * cycle));
+    const std::size_t at = static_cast<std::size_t>(0.2f * kRate);
+    const float late = peak(std::vector<float>(buf.begin() + at - cycle, buf.begin() + at + cycle));
+    EXPECT_NEAR(late / early, std::exp(-1.0f), 0.05f);
+    EXPECT_LT(std::abs(centsOff(sound(buf), 500.0f, 0.05f, 0.3f)), 3.0f);
+}
+
+// Out-of-range samples clamp to full scale: wrapping would turn a loud peak
+// into a click of the other sign.
+TEST(SynthTest, WavWriterClampsAndDescribesItsData) {
+    const std::vector<std::uint8_t> wav = datagen::encodeWav({0.0f, 1.5f, -1.5f, 0.5f}, 22050);
+    ASSERT_EQ(wav.size(), 44u + 8u);
+    std::uint32_t rate = 0;
+    std::memcpy(&rate, wav.data() + 24, 4);
+    EXPECT_EQ(rate, 22050u);
+    const Sound s = fromPcm16(wav.data() + 44, 8, 22050, 1);
+    ASSERT_EQ(s.samples.size(), 4u);
+    EXPECT_GT(s.samples[1], 0.99f);
+    EXPECT_LT(s.samples[2], -0.99f);
+    EXPECT_NEAR(s.samples[3], 0.5f, 0.001f);
+}

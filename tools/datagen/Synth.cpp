@@ -1,0 +1,263 @@
+#include "tools/datagen/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace datagen {
+
+std::vector<std::uint8_t> encodeWav(const std::vector<float>& samples, int rate) {
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + samples.size() * 2);
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    };
+    // Byte by byte: GCC 12 at -O3 warns (wrongly) of an overflow on a range insert here.
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<std::uint8_t>(t[i]));
+        }
+    };
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    tag("RIFF");
+    put(36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(static_cast<std::uint32_t>(rate), 4);
+    put(static_cast<std::uint32_t>(rate) * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    tag("data");
+    put(dataBytes, 4);
+    for (float s : samples) {
+        const long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
+        put(static_cast<std::uint32_t>(static_cast<std::int16_t>(v)) & 0xFFFF, 2);
+    }
+    return out;
+}
+
+float midiHz(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
+
+void normalisePeak(std::vector<float>& buf, float peak) {
+    float m = 0.0f;
+    for (float s : buf) {
+        m = std::max(m, std::abs(s));
+    }
+    if (m > 0.0f) {
+        const float k = peak / m;
+        for (float& s : buf) {
+            s *= k;
+        }
+    }
+}
+
+void fadeEnds(std::vector<float>& buf, int rate, float inSeconds, float outSeconds) {
+    const std::size_t in = std::min(buf.size(), static_cast<std::size_t>(inSeconds * rate));
+    const std::size_t out = std::min(buf.size(), static_cast<std::size_t>(outSeconds * rate));
+    for (std::size_t i = 0; i < in; ++i) {
+        buf[i] *= static_cast<float>(i) / static_cast<float>(in);
+    }
+    for (std::size_t i = 0; i < out; ++i) {
+        buf[buf.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
+    }
+}
+
+namespace {
+
+// The polyBLEP correction for a step at phase 0 of a wave at `dt` per sample.
+float blep(float t, float dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0f;
+    }
+    if (t > 1.0f - dt) {
+        t = (t - 1.0f) / dt;
+        return t * t + t + t + 1.0f;
+    }
+    return 0.0f;
+}
+
+}  // namespace
+
+float CSaw::next(float hz, int rate) {
+    const float dt = std::min(hz / static_cast<float>(rate), 0.5f);
+    const float v = 2.0f * m_phase - 1.0f - blep(m_phase, dt);
+    m_phase += dt;
+    m_phase -= std::floor(m_phase);
+    return v;
+}
+
+float CPulse::next(float hz, int rate, float duty) {
+    const float dt = std::min(hz / static_cast<float>(rate), 0.5f);
+    float v = m_phase < duty ? 1.0f : -1.0f;
+    v += blep(m_phase, dt);
+    float shifted = m_phase - duty;
+    shifted -= std::floor(shifted);
+    v -= blep(shifted, dt);
+    m_phase += dt;
+    m_phase -= std::floor(m_phase);
+    return v;
+}
+
+float CSine::next(float hz, int rate) {
+    const float v = std::sin(kTau * m_phase);
+    m_phase += hz / static_cast<float>(rate);
+    m_phase -= std::floor(m_phase);
+    return v;
+}
+
+void CBiquad::setLowPass(float hz, float q, int rate) {
+    const float w = kTau * std::min(hz, 0.45f * rate) / rate;
+    const float alpha = std::sin(w) / (2.0f * q);
+    const float c = std::cos(w);
+    const float a0 = 1.0f + alpha;
+    m_b0 = (1.0f - c) * 0.5f / a0;
+    m_b1 = (1.0f - c) / a0;
+    m_b2 = m_b0;
+    m_a1 = -2.0f * c / a0;
+    m_a2 = (1.0f - alpha) / a0;
+}
+
+void CBiquad::setHighPass(float hz, float q, int rate) {
+    const float w = kTau * std::min(hz, 0.45f * rate) / rate;
+    const float alpha = std::sin(w) / (2.0f * q);
+    const float c = std::cos(w);
+    const float a0 = 1.0f + alpha;
+    m_b0 = (1.0f + c) * 0.5f / a0;
+    m_b1 = -(1.0f + c) / a0;
+    m_b2 = m_b0;
+    m_a1 = -2.0f * c / a0;
+    m_a2 = (1.0f - alpha) / a0;
+}
+
+void CBiquad::setBandPass(float hz, float q, int rate) {
+    const float w = kTau * std::min(hz, 0.45f * rate) / rate;
+    const float alpha = std::sin(w) / (2.0f * q);
+    const float c = std::cos(w);
+    const float a0 = 1.0f + alpha;
+    m_b0 = alpha / a0;
+    m_b1 = 0.0f;
+    m_b2 = -alpha / a0;
+    m_a1 = -2.0f * c / a0;
+    m_a2 = (1.0f - alpha) / a0;
+}
+
+float CBiquad::process(float x) {
+    const float y = m_b0 * x + m_b1 * m_x1 + m_b2 * m_x2 - m_a1 * m_y1 - m_a2 * m_y2;
+    m_x2 = m_x1;
+    m_x1 = x;
+    m_y2 = m_y1;
+    m_y1 = y;
+    return y;
+}
+
+void COnePole::setCutoff(float hz, int rate) {
+    m_a = 1.0f - std::exp(-kTau * hz / static_cast<float>(rate));
+}
+
+float COnePole::process(float x) {
+    m_y += m_a * (x - m_y);
+    return m_y;
+}
+
+float curve(const std::vector<std::pair<float, float>>& points, float t) {
+    if (points.empty()) {
+        return 0.0f;
+    }
+    if (t <= points.front().first) {
+        return points.front().second;
+    }
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (t <= points[i].first) {
+            const auto& a = points[i - 1];
+            const auto& b = points[i];
+            const float u = (t - a.first) / std::max(b.first - a.first, 1e-6f);
+            return a.second + (b.second - a.second) * u;
+        }
+    }
+    return points.back().second;
+}
+
+void addModes(std::vector<float>& buf, int rate, int start, const std::vector<Mode>& modes,
+              float gain) {
+    for (const Mode& m : modes) {
+        if (m.hz >= 0.5f * rate) {
+            continue;
+        }
+        // A rotating phasor: one complex multiply per sample instead of a sine.
+        const float w = kTau * m.hz / rate;
+        const float fall = std::exp(-1.0f / (m.decay * rate));
+        const float cr = std::cos(w) * fall;
+        const float ci = std::sin(w) * fall;
+        float re = m.level * gain;
+        float im = 0.0f;
+        const std::size_t length = static_cast<std::size_t>(m.decay * 7.0f * rate);
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::size_t at = static_cast<std::size_t>(start) + i;
+            if (at >= buf.size()) {
+                break;
+            }
+            buf[at] += im;
+            const float r = re * cr - im * ci;
+            im = re * ci + im * cr;
+            re = r;
+        }
+    }
+}
+
+void addPluck(std::vector<float>& buf, int rate, int start, float hz, float seconds, float gain,
+              float brightness, float decay, CRandom& rnd) {
+    // The softening filter mixes the oldest sample with the one after it,
+    // which shortens the loop by (1 - keep); the ring is lengthened by that
+    // and an all-pass takes the fraction, so every note stays in tune.
+    const float keep = 0.5f + 0.45f * brightness;
+    const float period = static_cast<float>(rate) / hz;
+    const float delay = period + (1.0f - keep);
+    const int ring = std::max(2, static_cast<int>(std::floor(delay - 0.1f)));
+    const float frac = delay - static_cast<float>(ring);
+    const float c = (1.0f - frac) / (1.0f + frac);
+    // Per-period loss that gives the asked decay.
+    const float loss = std::exp(-period / (decay * rate));
+    std::vector<float> line(static_cast<std::size_t>(ring));
+    COnePole soften;
+    soften.setCutoff(hz * (1.0f + 14.0f * brightness), rate);
+    for (float& v : line) {
+        v = soften.process(rnd.unit() * 2.0f - 1.0f);
+    }
+    float mean = 0.0f;
+    for (float v : line) {
+        mean += v;
+    }
+    mean /= static_cast<float>(line.size());
+    for (float& v : line) {
+        v -= mean;
+    }
+    float apIn = 0.0f;
+    float apOut = 0.0f;
+    std::size_t idx = 0;
+    const std::size_t count = static_cast<std::size_t>(seconds * rate);
+    const std::size_t release = static_cast<std::size_t>(0.02f * rate);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = line[idx];
+        const float nextSample = line[(idx + 1) % line.size()];
+        const float lp = loss * (keep * x + (1.0f - keep) * nextSample);
+        const float ap = c * lp + apIn - c * apOut;
+        apIn = lp;
+        apOut = ap;
+        line[idx] = ap;
+        idx = (idx + 1) % line.size();
+        float env = 1.0f;
+        if (i + release > count) {
+            env = static_cast<float>(count - i) / static_cast<float>(release);
+        }
+        addWrapped(buf, static_cast<std::size_t>(start) + i, x * gain * env);
+    }
+}
+
+}  // namespace datagen
