@@ -51,6 +51,8 @@ public:
     virtual void setMenuBarrelLit(bool lit) = 0;
     // False (output untouched) while there is no menu barrel.
     virtual bool getMenuBarrelPosition(Vec3& position) const = 0;
+    // Takes the barrel out of the world for good; nothing when there is none.
+    virtual void removeMenuBarrel() = 0;
 
     // A new inactive effect from the named effect file; never null.
     virtual std::unique_ptr<TEfecto> createEffect(const std::string& name) = 0;

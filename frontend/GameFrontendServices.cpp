@@ -75,6 +75,7 @@ public:
         position = barrel->position;
         return true;
     }
+    void removeMenuBarrel() override { g_actorManager.destroyMenuBarrel(); }
 
     // An effect file that cannot be read still gives an effect (one that
     // emits nothing), so the ring never holds a null.

@@ -90,6 +90,10 @@ void CMenuNewgame::update(float dt) {
             if (timer >= 1.25f) {
                 playSound("aaaa");
                 s.releaseLevelTextures();
+                // The menu's actors leave behind the black: the level script
+                // sends the cows away, and the barrel, which stands where
+                // the play camera starts behind the player, goes with them.
+                s.removeMenuBarrel();
                 s.callScriptFunction("TAREAS_INICIO_JUEGO");
                 timer = 0.0f;
                 step = kHoldLogo;

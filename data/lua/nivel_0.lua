@@ -53,8 +53,6 @@ function preparar_mundo()
     fulminarTodosAliens()
     eliminarObjetoColisionTemporal()
     desactivar_efecto_ovni()
-    clean_carteles()
-    quitarTinte()
     -- The camera follows the player; the shadows cover the usual range.
     activateCameraDebug()
     setTiempoGiro(0.5)
@@ -75,23 +73,36 @@ function preparar_mundo()
 end
 
 -- A restore may come in the middle of a scene that took the controls or
--- hid the HUD (the abduction, the boss's entrance).
+-- hid the HUD (the abduction, the boss's entrance), or left a sign or a
+-- tint on the screen.
 function preparar_restauracion()
     preparar_mundo()
+    clean_carteles()
+    quitarTinte()
     activar_input()
     uiVisible(true)
 end
 
--- A new game, and every reload of level 0.
+-- A new game, and every reload of level 0. A new game calls it behind the
+-- new-game screen's black and logo, and that screen owns them: 1.25 s later
+-- it clears the signs, lifts the black and starts the plaza's song
+-- ("banjo"), and 0.5 s after that the player has the controls. So this
+-- shows no sign, touches neither the tint nor the music, and leaves the
+-- MOVE sign and the start's checkpoint to inicio_jugable.
 function TAREAS_INICIO_JUEGO()
     preparar_mundo()
     resetearTrigger(1, 2, 3, 5, 6)
     -- The menu's cows leave the plaza; the herd takes the meadow.
     fulminarTodasVacasOvnis()
     crear_rebanyo()
-    poner_musica("pradera")
+    encolarFuncion(2, "inicio_jugable")
+end
+
+-- A quarter of a second into play.
+function inicio_jugable()
     activar_tutorial("tut_mover", 5)
-    -- Recorded after the music, so a restore of the start plays it again.
+    -- Recorded once the plaza's song plays, so a restore of the start plays
+    -- it again (leaving the plaza records the meadow's).
     nuevoCheckpoint(0)
 end
 

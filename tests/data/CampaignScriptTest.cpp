@@ -5,12 +5,15 @@
 
 #include "characters/ActorManager.h"
 #include "core/Log.h"
+#include "core/XMLAudio.h"
+#include "platform/RecordingAudioBackend.h"
 #include "scripting/Logic.h"
 #include "scripting/XML_LUA_functions.h"
 #include "scripting/XML_logic_geometry.h"
 #include "tests/TempDir.h"
 #include "tests/data/ScriptInterface.h"
 #include "tests/scripting/RecordingLogicWorld.h"
+#include "world/CartelManager.h"
 
 #include <gtest/gtest.h>
 
@@ -749,6 +752,80 @@ TEST_F(CampaignRun, RestoredWaveStartsAgainWhenThePlayerWalksIn) {
     walk(0.0f, 60.0f, 70.0f);
     const std::vector<int> saved = checkpointsSaved();
     EXPECT_EQ(saved, (std::vector<int>{2}));
+    for (const LogRecord& r : log.records()) {
+        EXPECT_LT(r.level, LogLevel::Warning) << r.text;
+    }
+}
+
+// A new game calls the level's start behind the new-game screen's black and
+// logo. The screen itself clears the signs, lifts the black and starts the
+// plaza's song 1.25 s later, and hands over the controls 0.5 s after that;
+// the level's start must not do any of it first. Once the player has the
+// controls the MOVE sign shows, and the start's checkpoint is recorded with
+// the song the screen started.
+TEST_F(CampaignRun, NewGameStartLeavesTheBlackTheSignsAndTheSongToTheNewGameScreen) {
+    CLogCapture log;
+    CCartelManager signs;
+    CCartelManager::Services services;
+    int tintResets = 0;
+    services.resetTint = [&tintResets] { ++tintResets; };
+    services.setTint = [](std::uint8_t, std::uint8_t, std::uint8_t) {};
+    signs.setServices(services);
+    ASSERT_TRUE(
+        signs.loadText("<carteles><cartel name='fundido_negro'/>"
+                       "<cartel name='tut_mover'/></carteles>",
+                       "carteles.xml"));
+    CRecordingAudioBackend backend;
+    XMLAudio audio;
+    ASSERT_TRUE(audio.loadText(backend,
+                               "<audio><song name='menu' file='menu.wav'/>"
+                               "<song name='banjo' file='banjo.wav'/>"
+                               "<song name='pradera' file='pradera.wav'/></audio>"));
+    world.signs = &signs;
+    world.sound = &audio;
+    audio.playSongNow("menu");
+    signs.showCartelInHoldOut("fundido_negro", 0.1f, 1.25f);
+    backend.clearCalls();
+    world.calls.clear();
+    auto shown = [&signs](const char* name) {
+        for (const TCartel& c : signs.getShown()) {
+            if (c.name == name) {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto recorded = [this](const char* call) {
+        return std::find(world.calls.begin(), world.calls.end(), call) != world.calls.end();
+    };
+
+    // The screen's logo step: the level starts, then 1.25 s pass.
+    walk(0.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(logic.callFunction("TAREAS_INICIO_JUEGO"));
+    for (int i = 0; i < 75; ++i) {
+        logic.update(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(shown("fundido_negro")) << "the black was lifted behind the logo";
+    EXPECT_FALSE(shown("tut_mover")) << "the MOVE sign shows before play";
+    EXPECT_EQ(tintResets, 0);
+    EXPECT_FALSE(recorded("tint.reset")) << "the tint was lifted behind the logo";
+    EXPECT_EQ(backend.calls(), std::vector<std::string>{}) << "the music was touched";
+    EXPECT_FALSE(recorded("player.save 0")) << "the start recorded before its song";
+
+    // The screen clears the signs, starts the plaza's song and 0.5 s later
+    // hands over the controls; a quarter of a second into play:
+    signs.clear();
+    audio.setMusicVolume(0.5f);
+    audio.playSongNow("banjo");
+    backend.clearCalls();
+    for (int i = 0; i < 48; ++i) {
+        logic.update(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(shown("tut_mover")) << "no MOVE sign once the player has the controls";
+    EXPECT_TRUE(recorded("player.save 0"));
+    EXPECT_TRUE(recorded("song.save"));
+    EXPECT_EQ(audio.getCurrentSongName(), "banjo");
+    EXPECT_EQ(backend.calls(), std::vector<std::string>{}) << "a second song took over";
     for (const LogRecord& r : log.records()) {
         EXPECT_LT(r.level, LogLevel::Warning) << r.text;
     }

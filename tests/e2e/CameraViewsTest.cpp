@@ -76,13 +76,19 @@ bool nearWhite(int r, int g, int b) {
 
 // The boss's far view (what "setCameraBoss_far" starts) draws god rays
 // while the camera travels. Compared with the same view from a fixed
-// camera, which has none: the frame glows, but is not washed out.
+// camera, which has none: the frame glows, but is not washed out. The
+// travel starts from the main menu's view (put back by the level's own
+// fixed camera call), which looks over the plaza at the southern hills;
+// the play camera looks up the road into the pale distance.
 TEST(CameraViewsTest, BossViewShowsGodRaysWhileTheCameraMoves) {
     TempDir dir;
     const std::string rays = dir.file("rays.png");
     const std::string plain = dir.file("plain.png");
     const e2e::DriverRun boss = e2e::runDriver(
-        "--start-game --frames 12 --camera --lua '3:setCameraBoss_far()' --shot 12:" + rays,
+        "--start-game --frames 12 --camera "
+        "--lua '2:activateFixedCamera(\"1.5 3.2 7.5\", \"-0.2 0.9 -4\", true, 0)' "
+        "--lua '3:setCameraBoss_far()' --shot 12:" +
+            rays,
         dir.file("stderr.txt"));
     ASSERT_EQ(boss.exitCode, 0) << boss.err;
     const CameraLine view = cameraAt(boss.out, 12);
@@ -131,8 +137,8 @@ TEST(CameraViewsTest, DeveloperViewDrawsTheTriggerBoxes) {
     const ImageData withView = e2e::loadShot(debug);
     const ImageData without = e2e::loadShot(plain);
     ASSERT_FALSE(withView.levels.empty() || without.levels.empty());
-    // Below the debug text, above the tutorial sign; the menu barrel is the
-    // plain game's only red there.
+    // Below the debug text, above the tutorial sign; the plain game has no
+    // red there.
     const e2e::Region plaza{0, 300, 1024, 560};
     EXPECT_GT(e2e::countPixels(withView, plaza, wireRed),
               e2e::countPixels(without, plaza, wireRed) + 400)

@@ -42,11 +42,22 @@ std::map<int, PlayerFrame> playerFrames(const std::string& out) {
 bool wordRed(int r, int g, int b) {
     return r > 150 && g < 90 && b < 90;
 }
+// The menu barrel as the camera swinging back behind the restarted player
+// would show it: its red staves at the side, then its lid, light and
+// faintly blue, at the bottom left once the camera stands behind the player
+// with the barrel between them. The plaza's stones are darker and warmer.
+bool barrelRed(int r, int g, int b) {
+    return r > 150 && g < 70 && b < 70;
+}
+bool barrelLid(int r, int g, int b) {
+    return r > 175 && g > 175 && b > 185 && b >= r;
+}
 
 constexpr int kCorpse = 19;
 constexpr int kPlaying = 2;
-// Ten frames a second. The checkpoint of the start is recorded with no
-// bullets; the driver then gives the player four.
+// Ten frames a second. The driver gives the player four bullets as play
+// begins; the checkpoint of the start is recorded a moment later, once the
+// player has the controls, with those four.
 // The aliens' blows fall at random moments: the hero dies between frames 140
 // and 300 depending on the draws (everything the level picks at random
 // before the fight, such as the menu boards' records, shifts them), so the
@@ -55,11 +66,13 @@ constexpr int kFrames = 380;
 constexpr int kShot = 325;     // the screen as the player sees it
 constexpr int kEscape = 330;   // pause (11) while the screen is up
 constexpr int kConfirm = 345;  // confirm (10, also the pause key)
+constexpr int kRespawnShot = 370;
 
 TEST(GameOverTest, AliensKillAnIdlePlayerAndTheConfirmRestartsAtTheCheckpoint) {
     TempDir dir;
     const std::string before = dir.file("before.png");
     const std::string over = dir.file("over.png");
+    const std::string respawn = dir.file("respawn.png");
     std::string args = "--frames " + std::to_string(kFrames) +
                        " --step 0.1 --start-game --player --state --bullets 4"
                        " --alien 0,0,-2.5,0 --alien 2.5,0,0,270 --alien -2.5,0,0,90"
@@ -67,7 +80,8 @@ TEST(GameOverTest, AliensKillAnIdlePlayerAndTheConfirmRestartsAtTheCheckpoint) {
                        " --alien 1.8,0,1.8,225 --alien -1.8,0,1.8,135" +
                        " --press " + std::to_string(kEscape) + ":11" + " --press " +
                        std::to_string(kConfirm) + ":10" + " --shot 20:" + before + " --shot " +
-                       std::to_string(kShot) + ":" + over;
+                       std::to_string(kShot) + ":" + over + " --shot " +
+                       std::to_string(kRespawnShot) + ":" + respawn;
     const e2e::DriverRun run = e2e::runDriver(args, dir.file("err.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::map<int, PlayerFrame> player = playerFrames(run.out);
@@ -95,7 +109,7 @@ TEST(GameOverTest, AliensKillAnIdlePlayerAndTheConfirmRestartsAtTheCheckpoint) {
     const PlayerFrame back = player[kConfirm + 3];
     EXPECT_EQ(back.state, 0);
     EXPECT_EQ(back.life, 100) << "life is not full again";
-    EXPECT_EQ(back.bullets, 0) << "the bullets are not those of the checkpoint";
+    EXPECT_EQ(back.bullets, 4) << "the bullets are not those of the checkpoint";
     EXPECT_NEAR(back.x, 0.0f, 0.05f);
     EXPECT_NEAR(back.z, 0.0f, 0.05f);
     for (int f = kConfirm; f <= kFrames; ++f) {
@@ -113,6 +127,15 @@ TEST(GameOverTest, AliensKillAnIdlePlayerAndTheConfirmRestartsAtTheCheckpoint) {
     const int redOver = e2e::countPixels(second, words, wordRed);
     EXPECT_GT(redOver, 3000) << "no GAME OVER on the screen";
     EXPECT_GT(redOver, 4 * redBefore + 1000) << "the middle was as red before";
+
+    // Back at the start, nothing of the menu's scene stands between the
+    // camera and the player.
+    const ImageData third = e2e::loadShot(respawn);
+    ASSERT_FALSE(third.levels.empty());
+    EXPECT_LT(e2e::countPixels(third, {0, 300, 1024, 768}, barrelRed), 300)
+        << "the menu barrel is in the way";
+    EXPECT_LT(e2e::countPixels(third, {0, 690, 800, 768}, barrelLid), 300)
+        << "the menu barrel is in the way";
 }
 
 }  // namespace

@@ -76,10 +76,16 @@ TEST(LevelPresentationTest, RoadCutscenePlaysAtThePlazaExitAndActionTenSkipsIt) 
     EXPECT_LT(played.late, skipped.late / 4) << "the cutscene ended before its time";
 }
 
-// The patch south of the plaza, in view from the new game's first frames;
-// the same frame with the grass switched off by hand is the reference.
+// In play the camera follows the hero, who faces up the road; the level's
+// own fixed camera call gives back the main menu's view over the plaza's
+// south side, where the meadow's grass and pond lie.
+const std::string kMenuView =
+    " --lua '2:activateFixedCamera(\"1.5 3.2 7.5\", \"-0.2 0.9 -4\", true, 0)'";
+
+// The patch south of the plaza, in the menu's view; the same frame with the
+// grass switched off by hand is the reference.
 int bladesSouthOfThePlaza(const std::string& extraLua) {
-    const ImageData image = frameOf("--start-game --frames 8 --step 0.1" + extraLua, 8);
+    const ImageData image = frameOf("--start-game --frames 8 --step 0.1" + kMenuView + extraLua, 8);
     return image.levels.empty() ? 0 : e2e::countPixels(image, {90, 270, 680, 335}, bladeGreen);
 }
 
@@ -170,10 +176,12 @@ TEST(LevelPresentationTest, MainMenuNamesEachEntryOverItsActor) {
     }
 }
 
-// The boards belong to the menu: once a new game starts, the same actors
-// stand on the plaza in the same view, without them.
+// The boards belong to the menu: the menu's actors leave as a new game
+// starts, and put back in play by the level's own menu-scene function (the
+// same actors in the same view) they stand without them.
 TEST(LevelPresentationTest, MenuBoardsAreGoneInPlay) {
-    const ImageData image = frameOf("--start-game --frames 30 --step 0.1", 30);
+    const ImageData image =
+        frameOf("--start-game --frames 30 --step 0.1 --lua '2:onFirstEnterVol0_4()'", 30);
     ASSERT_FALSE(image.levels.empty());
     for (const Board& board : kBoards) {
         SCOPED_TRACE(board.entry);
@@ -191,12 +199,12 @@ bool waterTone(int r, int g, int b) {
 }
 
 // The pond lies south-west of the plaza, its reeds on the far bank; both in
-// view from the new game's first frames.
+// the menu's view.
 const e2e::Region kPond{110, 250, 400, 290};
 const e2e::Region kReeds{110, 225, 400, 270};
 
 ImageData meadowShot(const std::string& hide) {
-    return frameOf("--start-game --frames 8 --step 0.1" +
+    return frameOf("--start-game --frames 8 --step 0.1" + kMenuView +
                        (hide.empty() ? std::string() : " --lua '3:" + hide + "'"),
                    8);
 }

@@ -15,11 +15,12 @@
 namespace {
 
 // The aiming crosshair's pale yellow (the ring and its ticks): redder than
-// the sunlit grass, bluer than the barrels' painted bands.
+// the sunlit grass, bluer than the barrels' painted bands, less blue than
+// the sandy road that the play camera shows up the middle before the aim.
 bool crosshairYellow(const ImageData& image, int x, int y) {
     const std::uint8_t* p =
         &image.levels[0].bytes[(static_cast<std::size_t>(y) * image.width + x) * 4];
-    return p[0] > 200 && p[1] > 170 && p[0] >= p[1] && p[0] - p[1] < 60 && p[2] > 50 && p[2] < 160;
+    return p[0] > 200 && p[1] > 170 && p[0] >= p[1] && p[0] - p[1] < 60 && p[2] > 50 && p[2] < 105;
 }
 
 // Crosshair pixels in the middle of the screen, where the aim centres its target.

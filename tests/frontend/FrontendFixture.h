@@ -74,6 +74,7 @@ public:
         position = Vec3(-5.0f, 0.0f, 2.0f);
         return true;
     }
+    void removeMenuBarrel() override { log.push_back("remove barrel"); }
     std::unique_ptr<TEfecto> createEffect(const std::string& name) override {
         effects.push_back(name);
         return std::make_unique<TEfecto>();

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -326,10 +329,16 @@ TEST_F(MenuManagerTest, NewGameRaisesTheStartFlagAfterItsSequence) {
     // sixtieths; none ends early.
     EXPECT_GE(frames * kDt, 5.25f);
     EXPECT_LE(frames * kDt, 5.25f + 8.0f * kDt);
-    for (const char* entry :
-         {"script camara_del_inicio_1", "activate player", "sign fundido_negro", "release textures",
-          "script TAREAS_INICIO_JUEGO", "clear signs", "sign quitar_tinte", "song banjo"}) {
-        EXPECT_TRUE(f_.services.logged(entry)) << entry;
+    // In this order: the menu's barrel leaves behind the black, with the
+    // level script's cows, not in sight of the play camera.
+    const std::vector<std::string>& log = f_.services.log;
+    auto from = log.begin();
+    for (const char* entry : {"script camara_del_inicio_1", "activate player", "sign fundido_negro",
+                              "release textures", "remove barrel", "script TAREAS_INICIO_JUEGO",
+                              "clear signs", "sign quitar_tinte", "song banjo"}) {
+        const auto at = std::find(from, log.end(), std::string(entry));
+        EXPECT_NE(at, log.end()) << entry << " missing or out of order";
+        from = at != log.end() ? at : from;
     }
     EXPECT_FALSE(menu_.effects[0]->isActive());
     frame();

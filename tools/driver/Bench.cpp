@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/Globals.h"
 #include "platform/IRenderDevice.h"
+#include "tools/driver/NewGame.h"
 
 #include <algorithm>
 #include <chrono>
@@ -98,10 +99,7 @@ private:
     int frames_ = 0;
 };
 
-void startGame(const BenchOptions& options, const std::vector<std::string>& aliens) {
-    // What the new-game page does at the end of its sequence.
-    g_game.logic.callFunction("TAREAS_INICIO_JUEGO");
-    g_menuManager.startGame = true;
+void setUpPlay(const BenchOptions& options, const std::vector<std::string>& aliens) {
     if (options.bullets >= 0) {
         g_player.bullets = options.bullets;
     }
@@ -156,12 +154,15 @@ int runBench(CApp& app, const BenchOptions& options) {
     int frame = 1;
     app.runLoadFrame();
     if (play) {
+        if (!startNewGameFromMenu(app, options.step)) {
+            return 1;
+        }
         std::vector<std::string> aliens = options.aliens;
         if (options.scenario == "wave") {
             const std::vector<std::string> ring = waveAround(g_player.position);
             aliens.insert(aliens.end(), ring.begin(), ring.end());
         }
-        startGame(options, aliens);
+        setUpPlay(options, aliens);
     }
     if (!runLua(options, frame)) {
         return 1;

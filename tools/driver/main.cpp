@@ -17,8 +17,11 @@
 // --shot-loading saves the loading screen as last presented during the load. With --state,
 // "frame N state S" is printed after each frame; with --actions, "frame N pressed A B ..." lists
 // the actions the frame's input poll found newly pressed; with --player, "frame N player S X Y Z
-// YAW LIFE BULLETS" gives the player's state, position, heading, life and bullets; --start-game skips the menus and starts a
-// new game right after the load; --test-view shows the renderer's developer scene in place of the
+// YAW LIFE BULLETS" gives the player's state, position, heading, life and bullets; --start-game
+// starts a new game during frame 1, after the load, as a player does from the main menu (RETURN,
+// then the new-game sequence, run without drawing at the run's step up to 1/30 s), so frame 2 is
+// the first frame of play;
+// --test-view shows the renderer's developer scene in place of the
 // level's scenery. Exits 0 when the run completes (or the
 // game quits by itself), non-zero on any failure. With --bench, the load (and the scenario's
 // lead-in) is followed by a few frames to settle and then N measured frames (300 unless --frames
@@ -48,6 +51,7 @@
 #include "platform/SDLVirtualPad.h"
 #include "tools/driver/Autopilot.h"
 #include "tools/driver/Bench.h"
+#include "tools/driver/NewGame.h"
 
 #include <stb_image_write.h>
 
@@ -368,9 +372,10 @@ int main(int argc, char** argv) {
             app.runLoadFrame();
             app.renderFrame(shoot);
             if (options.startGame) {
-                // What the new-game page does at the end of its sequence.
-                g_game.logic.callFunction("TAREAS_INICIO_JUEGO");
-                g_menuManager.startGame = true;
+                if (!startNewGameFromMenu(app, options.step)) {
+                    ok = false;
+                    break;
+                }
                 if (options.bullets >= 0) {
                     g_player.bullets = options.bullets;
                 }

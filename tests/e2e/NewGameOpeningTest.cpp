@@ -1,0 +1,159 @@
+// The opening of a new game as a player meets it, through the real game:
+// RETURN on the main menu's "new game", then the new-game screen's black and
+// logo, behind which the level starts, then play with the hero in view, the
+// MOVE sign up and nothing of the menu's scene in front of him. The driver's
+// --start-game must land in the same play.
+
+#include "tests/TempDir.h"
+#include "tests/e2e/DriverRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Thirty frames a second. The menu's intro is over near frame 68; RETURN
+// at 75 opens the new-game screen, whose steps then end near frames 107
+// (the black starts to close in), 145 (the screen is black, the music
+// gone), 182 (the logo is up and the level starts behind it), 220 (the
+// signs are cleared and the black lifts) and 238 (play).
+const std::string kStep = " --step 0.0333333";
+constexpr int kReturn = 75;
+const int kBlackFrames[] = {150, 200, 218};
+constexpr int kFirstPlayFrame = 239;
+// 0.8 s into play: the MOVE sign has faded in.
+constexpr int kPlayFrame = kFirstPlayFrame + 24;
+// The same moment of play in a --start-game run, whose frame 2 is the first
+// frame of play.
+constexpr int kStartGameFrame = kPlayFrame - kFirstPlayFrame + 2;
+
+// Anything but the black of the closed screen.
+bool notBlack(int r, int g, int b) {
+    return r > 40 || g > 40 || b > 40;
+}
+// The hero's green shirt and his brown hat, boots and trousers.
+bool shirtGreen(int r, int g, int b) {
+    return g > r + 15 && g > b + 10 && r < 90 && g < 140;
+}
+bool heroBrown(int r, int g, int b) {
+    return r > g + 25 && g > b && r > 60 && r < 200;
+}
+// The MOVE sign: its white letters and its gold rim.
+bool signWhite(int r, int g, int b) {
+    return r > 230 && g > 230 && b > 230;
+}
+bool rimGold(int r, int g, int b) {
+    return r > 200 && g > 150 && b < 90;
+}
+// The menu barrel's lid, light and faintly blue, seen from the play camera
+// when the barrel stands between it and the hero; the plaza's stones are
+// darker and warmer.
+bool barrelLid(int r, int g, int b) {
+    return r > 175 && g > 175 && b > 185 && b >= r;
+}
+
+// Away from the logo in the middle.
+const e2e::Region kTopBand{0, 0, 1024, 250};
+const e2e::Region kBottomBand{0, 450, 1024, 768};
+const e2e::Region kHero{440, 250, 600, 520};
+const e2e::Region kSign{255, 560, 770, 692};
+// Below the sign and left of the revolver's gauge: where the barrel stood.
+const e2e::Region kBelowSign{0, 690, 800, 768};
+
+struct CameraLine {
+    bool found = false;
+    float v[6] = {};
+};
+
+CameraLine cameraAt(const std::string& out, int frame) {
+    CameraLine c;
+    std::istringstream lines(out);
+    const std::string prefix = "frame " + std::to_string(frame) + " camera ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            c.found = std::sscanf(line.c_str() + prefix.size(), "%f %f %f %f %f %f", &c.v[0],
+                                  &c.v[1], &c.v[2], &c.v[3], &c.v[4], &c.v[5]) == 6;
+        }
+    }
+    return c;
+}
+
+// Share of the pixels whose colour differs by more than a little.
+double differingShare(const ImageData& a, const ImageData& b) {
+    int n = 0;
+    const std::size_t pixels = static_cast<std::size_t>(a.width) * a.height;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) {
+            d += std::abs(a.levels[0].bytes[i * 4 + c] - b.levels[0].bytes[i * 4 + c]);
+        }
+        n += d > 60 ? 1 : 0;
+    }
+    return static_cast<double>(n) / static_cast<double>(pixels);
+}
+
+}  // namespace
+
+TEST(NewGameOpeningTest, BlackUntilTheLogoLiftsThenTheHeroWithTheMoveSignAsStartGameGives) {
+    TempDir dir;
+    std::string args = "--frames " + std::to_string(kPlayFrame) + kStep +
+                       " --state --camera --press " + std::to_string(kReturn) + ":16";
+    for (int frame : kBlackFrames) {
+        args += " --shot " + std::to_string(frame) + ":" + dir.file(std::to_string(frame) + ".png");
+    }
+    const std::string play = dir.file("play.png");
+    args += " --shot " + std::to_string(kPlayFrame) + ":" + play;
+    const e2e::DriverRun menu = e2e::runDriver(args, dir.file("stderr.txt"));
+    ASSERT_EQ(menu.exitCode, 0) << menu.err;
+    const std::map<int, int> states = e2e::statesByFrame(menu.out);
+    ASSERT_EQ(states.at(kFirstPlayFrame - 2), 1) << "play began before its time";
+    ASSERT_EQ(states.at(kFirstPlayFrame), 2) << "play did not begin after the sequence";
+
+    // Black around the logo while the level starts behind it: no scene, no
+    // sign (on the screen's last frame before it lifts too).
+    for (int frame : kBlackFrames) {
+        SCOPED_TRACE(frame);
+        const ImageData shot = e2e::loadShot(dir.file(std::to_string(frame) + ".png"));
+        ASSERT_FALSE(shot.levels.empty());
+        EXPECT_LT(e2e::countPixels(shot, kTopBand, notBlack), 500) << "the black lifted early";
+        EXPECT_LT(e2e::countPixels(shot, kBottomBand, notBlack), 500) << "the black lifted early";
+    }
+
+    // In play: the hero in the middle, the MOVE sign below him, and nothing
+    // of the menu's scene in front of him.
+    const ImageData p = e2e::loadShot(play);
+    ASSERT_FALSE(p.levels.empty());
+    EXPECT_GT(e2e::countPixels(p, kHero, shirtGreen), 1200) << "no hero in the middle";
+    EXPECT_GT(e2e::countPixels(p, kHero, heroBrown), 1200) << "no hero in the middle";
+    EXPECT_GT(e2e::countPixels(p, kSign, signWhite), 1500) << "no MOVE sign";
+    EXPECT_GT(e2e::countPixels(p, kSign, rimGold), 1500) << "no MOVE sign";
+    EXPECT_LT(e2e::countPixels(p, kBelowSign, barrelLid), 300) << "the menu barrel is in the way";
+
+    // --start-game: the same camera behind the hero from the first frame of
+    // play, and the same frame a moment later, loosely (the herd grazes on
+    // its own random steps).
+    const std::string started = dir.file("started.png");
+    const e2e::DriverRun start =
+        e2e::runDriver("--start-game --camera --frames " + std::to_string(kStartGameFrame) + kStep +
+                           " --shot " + std::to_string(kStartGameFrame) + ":" + started,
+                       dir.file("stderr2.txt"));
+    ASSERT_EQ(start.exitCode, 0) << start.err;
+    const CameraLine fromMenu = cameraAt(menu.out, kFirstPlayFrame);
+    const CameraLine fromOption = cameraAt(start.out, 2);
+    ASSERT_TRUE(fromMenu.found && fromOption.found) << start.out;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(fromOption.v[i], fromMenu.v[i], 0.05f)
+            << "--start-game's camera is not the new game's (value " << i << ")";
+    }
+    const ImageData s = e2e::loadShot(started);
+    ASSERT_FALSE(s.levels.empty());
+    ASSERT_EQ(s.width, p.width);
+    ASSERT_EQ(s.height, p.height);
+    EXPECT_LT(differingShare(s, p), 0.03) << "--start-game does not show what a new game shows";
+}

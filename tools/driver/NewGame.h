@@ -1,0 +1,12 @@
+#pragma once
+
+class CApp;
+
+// Starts a new game from the loaded main menu the way a player does: RETURN
+// is tapped until the new-game page opens (the menu takes no press while it
+// fades in), then the page's sequence runs until play begins, so the menu's
+// actors, the camera, the signs and the music stand as a player finds them.
+// The updates run without drawing, at the run's step where the game's main
+// loop would take it (at most 1/30 s; 1/60 s for a step of 0). False, with
+// a message on stderr, when play is not reached.
+bool startNewGameFromMenu(CApp& app, float runStep);
