@@ -406,13 +406,23 @@ bool CFinal_Boss::step(float dt) {
         jammedEffect->update(dt);
     }
 
-    if (!weakPointFound && state != kBossInit && state != kBossWaiting && state != kBossIntro &&
-        state != kBossDying && state != kBossWon) {
+    // No hint over a dying hero or the game-over screen: a hint still up
+    // when he falls is taken down before the screen comes.
+    const TEntityPlayer* hero = player();
+    const bool heroDown = hero != nullptr && (hero->life <= 0 || hero->state == kPlayerDying ||
+                                              hero->state == kPlayerCorpse);
+    if (heroDown && !heroWasDown_ && hintQueued_ && services_.hideSign) {
+        services_.hideSign(kHintSign);
+    }
+    heroWasDown_ = heroDown;
+    if (!weakPointFound && !heroDown && state != kBossInit && state != kBossWaiting &&
+        state != kBossIntro && state != kBossDying && state != kBossWon) {
         hintClock += dt;
         if (hintClock > tuning.timeBeforeWarning) {
             hintClock = 0.0f;
             if (services_.queueScript) {
                 services_.queueScript("tutorial_boss", 0.0f);
+                hintQueued_ = true;
             }
         }
     }
@@ -506,6 +516,10 @@ int CFinal_Boss::takeMeleeStrikes(CObjeto_colision& volume, int damage, const Ve
 }
 
 void CFinal_Boss::startDeath(bool cameraAndInput) {
+    // Struck down during the intro: its frozen pose and title go with it.
+    if (state == kBossIntro) {
+        endShowOff();
+    }
     setAnimState(kBossDying);
     stateTime = 0.0f;
     if (services_.clearScriptQueue) {
@@ -754,6 +768,10 @@ void CFinal_Boss::stateIntro(float t) {
         if (TEntityPlayer* hero = player()) {
             hero->setBossRange();
         }
+        // A show-off that thaws after the intro's end would never thaw: the
+        // intro's handler no longer runs. The fight starts moving, unsigned.
+        endShowOff();
+        return;
     }
     // The show-off moment is counted in sixtieths, unlike every other value.
     // It happens once: after the pose thaws `active` is set again, and the
@@ -768,11 +786,16 @@ void CFinal_Boss::stateIntro(float t) {
         }
     }
     if (t > (tuning.introShowOff + 60.0f) / 30.0f && !active) {
-        active = true;
-        animate = true;
-        if (services_.hideSign) {
-            services_.hideSign("boss");
-        }
+        endShowOff();
+    }
+}
+
+void CFinal_Boss::endShowOff() {
+    const bool signUp = showOffDone && !active;
+    active = true;
+    animate = true;
+    if (signUp && services_.hideSign) {
+        services_.hideSign("boss");
     }
 }
 

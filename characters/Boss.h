@@ -135,6 +135,9 @@ public:
     static constexpr int kLaserKillDamage = 1000;
     static constexpr float kWonDuration = 8.0f;
     static constexpr std::uint32_t kDebugColour = 0xFF0000FF;
+    // The sign the level's "tutorial_boss" shows: how to reach the weak
+    // points.
+    static constexpr const char* kHintSign = "tut_puntos_debiles";
 
     explicit CFinal_Boss(CEnemyManager* manager);
     // Everything the boss owns goes: weak points, hit boxes, the stuck
@@ -238,6 +241,9 @@ private:
     void startDeath(bool cameraAndInput);
     void stateWaiting(float t);
     void stateIntro(float t);
+    // The show-off's freeze ends: the pose moves again and its "boss" sign,
+    // when up, is hidden.
+    void endShowOff();
     void stateIdle(float t);
     void stateRotate(float t);
     void stateChooseWalk();
@@ -267,5 +273,7 @@ private:
 
     TBossServices services_;
     bool jumpExplosionLive_ = false;
+    bool hintQueued_ = false;
+    bool heroWasDown_ = false;
     bool creditsRequested_ = false;
 };

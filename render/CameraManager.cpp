@@ -18,8 +18,6 @@ constexpr float kPlayerNear = 1.75f;
 
 }  // namespace
 
-const Vec3 CCameraManager::kBossArenaPoint(-4.5f, 48.87f, 280.0f);
-
 void CCameraManager::init(ICameraHost* host, IEntity* player, TLight* light) {
     host_ = host;
     light_ = light;
@@ -69,15 +67,28 @@ void CCameraManager::applyModeGoals(int mode) {
         case 6:
         case 7:
         case 8: {
-            static const float kPitch[3] = {-6.0f, -12.0f, -18.0f};
-            static const float kDistance[3] = {6.25f, 13.0f, 20.0f};
-            // Mode changes aim at the boss; the frame updates of 7 and 8 at
-            // the arena (see update).
+            // Behind the hero and a little below the point looked at, which
+            // rises over his head toward the boss: the hero stands in the
+            // lower part of the frame, the fifteen-unit robot whole above
+            // him. Near, middle and far.
+            struct BossView {
+                float pitch;     // degrees, looking up
+                float distance;  // from the point looked at
+                float height;    // of that point over the hero's feet
+                float ahead;     // of that point toward the boss
+            };
+            static const BossView kViews[3] = {
+                {4.0f, 8.0f, 3.2f, 2.0f},
+                {3.0f, 10.0f, 3.8f, 2.5f},
+                {3.0f, 12.0f, 4.0f, 3.0f},
+            };
+            const BossView& view = kViews[mode - 6];
             yaw = yawFromDirection(boss - player);
             controller_.setGoalYaw(yaw);
-            controller_.setGoalPitch(kPitch[mode - 6] * kDeg);
-            controller_.setGoalDistance(kDistance[mode - 6]);
-            controller_.setGoalTarget(player + eyeHeight + 2.0f * directionFromYaw(yaw));
+            controller_.setGoalPitch(view.pitch * kDeg);
+            controller_.setGoalDistance(view.distance);
+            controller_.setGoalTarget(player + Vec3(0.0f, view.height, 0.0f) +
+                                      view.ahead * directionFromYaw(yaw));
             break;
         }
         case 9:
@@ -174,13 +185,6 @@ void CCameraManager::update(float dt) {
             break;
         default: {  // 6 to 9
             applyModeGoals(mode_);
-            if (mode_ == 7 || mode_ == 8) {
-                Vec3 player = host_->getPlayerPosition();
-                float yaw = yawFromDirection(kBossArenaPoint - player);
-                controller_.setGoalYaw(yaw);
-                controller_.setGoalTarget(player + Vec3(0.0f, 1.5f, 0.0f) +
-                                          2.0f * directionFromYaw(yaw));
-            }
             camera_.setNear(kPlayerNear);
             controller_.setGoalAngle(60.0f * kDeg);
             if (shaking_) {

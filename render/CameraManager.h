@@ -20,8 +20,6 @@ class TLight;
 class CCameraManager {
 public:
     static constexpr int kModeCount = 10;
-    // Modes 7 and 8 look towards this point of the boss arena.
-    static const Vec3 kBossArenaPoint;
 
     CCameraManager() = default;
     CCameraManager(const CCameraManager&) = delete;

@@ -9,6 +9,8 @@
 
 #include <cal3d/cal3d.h>
 
+#include <cmath>
+
 IModelSkeleton::IModelSkeleton() = default;
 IModelSkeleton::~IModelSkeleton() = default;
 
@@ -31,6 +33,7 @@ void IModelSkeleton::updateSkeleton(float dt) {
         if (mixer != nullptr) {
             mixer->setRootOffset(position, yaw);
         }
+        posedRoot_ = matrixMultiply(matrixRotationY(yaw), matrixTranslation(position));
         calModel->update(dt);
         if (mixer != nullptr) {
             Vec3 r(0.0f);
@@ -128,5 +131,23 @@ void IModelSkeleton::buildPalette() {
 
 const Matrix* IModelSkeleton::getSkinningMatrices(int& count) const {
     count = static_cast<int>(palette_.size());
-    return palette_.empty() ? nullptr : palette_.data();
+    if (palette_.empty()) {
+        return nullptr;
+    }
+    // The skeleton is posed in world space at its root's place and heading.
+    // A world matrix that also scales or tilts the entity (a model particle)
+    // carries the pose with it: from the posed root into the world matrix.
+    const Vec3 up = matrixRow(world, 1);
+    const bool scaledOrTilted = std::fabs(vec3Length(matrixRow(world, 0)) - 1.0f) > 1e-4f ||
+                                std::fabs(up.x) > 1e-4f || std::fabs(up.y - 1.0f) > 1e-4f ||
+                                std::fabs(up.z) > 1e-4f;
+    if (!scaledOrTilted) {
+        return palette_.data();
+    }
+    const Matrix carry = matrixMultiply(matrixInverse(posedRoot_), world);
+    drawnPalette_.resize(palette_.size());
+    for (std::size_t i = 0; i < palette_.size(); ++i) {
+        drawnPalette_[i] = matrixMultiply(palette_[i], carry);
+    }
+    return drawnPalette_.data();
 }

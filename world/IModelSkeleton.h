@@ -42,7 +42,8 @@ public:
     // Runs the set's operations for a change of animation on this model.
     void applyTransition(const std::string& fromAnimation, const std::string& toAnimation);
 
-    // IRenderOwner: the posed skeleton's palette.
+    // IRenderOwner: the posed skeleton's palette, carried through the world
+    // matrix where that scales or tilts the entity beyond its place and yaw.
     const Matrix* getSkinningMatrices(int& count) const override;
 
     // Shared through the skeletal model cache; not owned.
@@ -55,4 +56,7 @@ private:
     void buildPalette();
 
     std::vector<Matrix> palette_;
+    // The place and heading the mixer posed the skeleton at.
+    Matrix posedRoot_{1.0f};
+    mutable std::vector<Matrix> drawnPalette_;
 };

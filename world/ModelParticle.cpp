@@ -31,6 +31,8 @@ void TModelParticle::adopt(std::unique_ptr<IEntity3D> model, const Vec3& positio
     model_ = std::move(model);
     place(position);
     model_->initFromCatalogue(modelName, modelGroup);
+    // Culled by the size it is drawn at.
+    model_->boundingRadius *= scale_;
 }
 
 void TModelParticle::show() {

@@ -425,9 +425,10 @@ function refuerzos_boss()
     end
 end
 
--- Called by the boss while the player has not yet found its weak points.
+-- Called by the boss while the player has not yet found its weak points:
+-- how to reach them. The boss takes the sign down if the hero falls.
 function tutorial_boss()
-    activar_tutorial("tut_atacar", 4)
+    activar_tutorial("tut_puntos_debiles", 4)
 end
 
 -- ---- Checkpoint restores -------------------------------------------------------

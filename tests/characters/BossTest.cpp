@@ -230,6 +230,55 @@ TEST(BossTest, IntroFreezesThePoseUnderTheBossSignAndThenGivesThePlayerItsRange)
     EXPECT_LE(f.boss->attackInterval, 30.0f);
 }
 
+// Whenever the show-off falls, the fight starts with the boss moving and
+// its title gone: the intro's end thaws a freeze that has not thawed yet.
+TEST(BossTest, FightStartsMovingAndUnsignedWhereverTheShowOffFalls) {
+    struct Row {
+        const char* fault;
+        float showOff;  // sixtieths
+        int signs;      // "boss" signs shown, and hidden
+    } const kRows[] = {
+        {"the show-off of the shipped data", 50.0f, 1},
+        {"a freeze that thaws after the intro's end stays frozen under its sign", 200.0f, 1},
+        {"a show-off after the intro's end", 400.0f, 0},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        BossFixture f;
+        f.boss->activateFight();
+        f.boss->tuning.introShowOff = row.showOff;
+        f.runWhileIn(kBossInit, 1.0f);
+        f.runWhileIn(kBossWaiting, 1.0f);
+        f.runWhileIn(kBossIntro, 6.0f);
+        EXPECT_EQ(f.boss->state, kBossIdle);
+        f.run(1.0f);
+        EXPECT_TRUE(f.boss->animate) << "the pose is frozen";
+        EXPECT_TRUE(f.boss->active);
+        EXPECT_EQ(f.count("sign.show boss"), row.signs);
+        EXPECT_EQ(f.count("sign.hide boss"), row.signs);
+    }
+}
+
+TEST(BossTest, BossStruckDownDuringItsShowOffTakesItsTitleDown) {
+    BossFixture f;
+    f.boss->activateFight();
+    f.runWhileIn(kBossInit, 1.0f);
+    f.runWhileIn(kBossWaiting, 1.0f);
+    f.run(1.5f);  // frozen under its sign
+    ASSERT_EQ(f.boss->state, kBossIntro);
+    ASSERT_FALSE(f.boss->animate);
+    ASSERT_TRUE(f.called("sign.show boss"));
+    f.boss->vulnerable = true;
+    f.boss->hit(f.boss->bossLife, nullptr);
+    EXPECT_EQ(f.boss->state, kBossDying);
+    EXPECT_EQ(f.count("sign.hide boss"), 1) << "the title stays into the credits";
+    EXPECT_TRUE(f.boss->animate) << "the boss dies frozen";
+    f.runWhileIn(kBossDying, 4.0f);
+    f.run(9.0f);
+    EXPECT_EQ(f.gameState, 5);
+    EXPECT_EQ(f.count("sign.hide boss"), 1);
+}
+
 TEST(BossTest, AttackIntervalTierFollowsTheLifeThirds) {
     struct Row {
         const char* fault;
@@ -672,6 +721,32 @@ TEST(BossTest, HintRepeatsUntilTheFirstWeakPointHit) {
     f.enter(kBossIdle);
     f.run(3.0f);
     EXPECT_EQ(f.count("queue tutorial_boss 0.000000"), 3) << "found once, never hinted again";
+}
+
+// The hint never comes over a dying hero or the game-over screen, and one
+// still up when he falls goes before the screen comes up.
+TEST(BossTest, HintKeepsOffTheFallenHero) {
+    BossFixture f;
+    f.frame();
+    f.enter(kBossRotate);
+    f.boss->tuning.timeBeforeWarning = 1.0f;
+    f.boss->tuning.rotateDuration = 1e6f;
+    farAttack(f);
+    f.run(1.1f);
+    ASSERT_EQ(f.count("queue tutorial_boss 0.000000"), 1);
+    const std::string hide = std::string("sign.hide ") + CFinal_Boss::kHintSign;
+    EXPECT_EQ(f.count(hide), 0);
+    f.enemies.player.life = 0;  // falls
+    f.frame();
+    EXPECT_EQ(f.count(hide), 1) << "the hint's panel stays over the game-over screen";
+    f.enemies.player.setAnimState(kPlayerCorpse);
+    f.run(5.0f);
+    EXPECT_EQ(f.count("queue tutorial_boss 0.000000"), 1) << "hinted to a dead hero";
+    EXPECT_EQ(f.count(hide), 1);
+    f.enemies.player.life = 100;  // continues
+    f.enemies.player.setAnimState(kPlayerIdle);
+    f.run(1.5f);
+    EXPECT_EQ(f.count("queue tutorial_boss 0.000000"), 2);
 }
 
 TEST(BossTest, DestroyAllRemovesTheBossAndItsObstacles) {

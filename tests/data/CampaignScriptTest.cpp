@@ -4,6 +4,7 @@
 // through every trigger box in campaign order logs no script error.
 
 #include "characters/ActorManager.h"
+#include "characters/Boss.h"
 #include "core/Log.h"
 #include "core/XMLAudio.h"
 #include "platform/RecordingAudioBackend.h"
@@ -739,6 +740,23 @@ TEST_F(CampaignRun, EveryCheckpointRestoresWithoutAScriptError) {
     for (const LogRecord& r : log.records()) {
         EXPECT_LT(r.level, LogLevel::Warning) << r.text;
     }
+}
+
+// The boss's repeated hint is about its weak points: the level's
+// "tutorial_boss" shows the sign the boss takes down when the hero falls,
+// and carteles.xml defines it.
+TEST_F(CampaignRun, BossHintShowsTheWeakPointSignTheBossTakesDown) {
+    CCartelManager signs;
+    CCartelManager::Services services;
+    services.folder = kData + "xml/";
+    signs.setServices(services);
+    ASSERT_TRUE(signs.load());
+    world.signs = &signs;
+    EXPECT_TRUE(logic.callFunction("tutorial_boss"));
+    ASSERT_EQ(signs.getShown().size(), 1u);
+    EXPECT_EQ(signs.getShown()[0].name, CFinal_Boss::kHintSign);
+    EXPECT_FALSE(signs.getShown()[0].images.empty()) << "the hint has no picture";
+    world.signs = nullptr;
 }
 
 // A restore puts the player before the box of its stretch and re-arms it,

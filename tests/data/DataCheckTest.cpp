@@ -6,6 +6,7 @@
 #include "characters/AITypeNames.h"
 #include "characters/ActorManager.h"
 #include "characters/BarrilMenu.h"
+#include "characters/Boss.h"
 #include "characters/Clementina.h"
 #include "characters/EntityPlayer.h"
 #include "characters/Ovni.h"
@@ -1107,6 +1108,8 @@ std::set<std::string> signNamesUsed(std::vector<std::string>& where) {
     std::set<std::string> names = {
         // Shown by subsystems still to come (characters, front end).
         "fundido_negro", "quitar_tinte", "pause", "quitar_pause", "game_over", "boss", "you_win",
+        // The boss takes its hint down by this name when the hero falls.
+        CFinal_Boss::kHintSign,
     };
     const std::regex inCode(R"re((showCartelIn\w+|hideCartel|showSignHoldOut)\(\s*"([^"]+)")re");
     const std::regex inScripts(

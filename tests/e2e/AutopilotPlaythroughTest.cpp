@@ -64,8 +64,18 @@ TEST(AutopilotPlaythroughTest, DISABLED_AutopilotWinsTheGameFromTheMainMenu) {
         EXPECT_NE(run.out.find(std::string(" autopilot ") + goal + "\n"), std::string::npos)
             << goal;
     }
+    // As a player fights the boss: each shot waits for the crosshair on the
+    // glowing point, one hit fells the boss, and the gun goes away with the
+    // rest of the cylinder for the next fall. Spending every bullet on each
+    // fall, the fight took over a thousand seconds; this way well under
+    // three hundred.
+    EXPECT_NE(run.out.find(" autopilot boss: holster after a weak-point hit\n"), std::string::npos);
     // The summary ends the run and says where it got.
-    EXPECT_NE(run.out.find("autopilot section boss "), std::string::npos);
+    const std::size_t bossAt = run.out.find("autopilot section boss ");
+    ASSERT_NE(bossAt, std::string::npos);
+    float bossSeconds = 0.0f;
+    ASSERT_EQ(std::sscanf(run.out.c_str() + bossAt, "autopilot section boss %f", &bossSeconds), 1);
+    EXPECT_LT(bossSeconds, 300.0f) << "the boss fight drags on";
     int deaths = -1;
     int continues = -1;
     int bullets = -1;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -106,7 +107,8 @@ TEST(CameraViewsTest, BossViewShowsGodRaysWhileTheCameraMoves) {
     const ImageData withRays = e2e::loadShot(rays);
     const ImageData without = e2e::loadShot(plain);
     ASSERT_FALSE(withRays.levels.empty() || without.levels.empty());
-    const e2e::Region hills{0, 100, 1024, 200};
+    // The hillside across the view, below the sky the boss view looks up into.
+    const e2e::Region hills{0, 200, 1024, 340};
     const int paleWith = e2e::countPixels(withRays, hills, paleGreen);
     const int paleWithout = e2e::countPixels(without, hills, paleGreen);
     EXPECT_GT(paleWith, 4 * paleWithout + 20000) << "no god rays over the boss view";
@@ -143,4 +145,100 @@ TEST(CameraViewsTest, DeveloperViewDrawsTheTriggerBoxes) {
     EXPECT_GT(e2e::countPixels(withView, plaza, wireRed),
               e2e::countPixels(without, plaza, wireRed) + 400)
         << "no trigger box drawn";
+}
+
+namespace {
+
+// Where a point falls on the 1024 x 768 screen of the boss views (60
+// degrees high), from -1 to 1 across and up; false when behind the eye.
+bool project(const CameraLine& view, const float p[3], float& x, float& y) {
+    float f[3], r[3], u[3], v[3];
+    for (int i = 0; i < 3; ++i) {
+        f[i] = view.target[i] - view.eye[i];
+        v[i] = p[i] - view.eye[i];
+    }
+    const float fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    for (float& c : f) {
+        c /= fl;
+    }
+    // right = up x forward, then up = forward x right
+    r[0] = f[2];
+    r[1] = 0.0f;
+    r[2] = -f[0];
+    const float rl = std::hypot(r[0], r[2]);
+    r[0] /= rl;
+    r[2] /= rl;
+    u[0] = f[1] * r[2] - f[2] * r[1];
+    u[1] = f[2] * r[0] - f[0] * r[2];
+    u[2] = f[0] * r[1] - f[1] * r[0];
+    const float depth = v[0] * f[0] + v[1] * f[1] + v[2] * f[2];
+    if (depth < 0.5f) {
+        return false;
+    }
+    const float halfHeight = std::tan(30.0f * 3.14159265f / 180.0f);
+    x = (v[0] * r[0] + v[1] * r[1] + v[2] * r[2]) / depth / (halfHeight * 4.0f / 3.0f);
+    y = (v[0] * u[0] + v[1] * u[1] + v[2] * u[2]) / depth / halfHeight;
+    return true;
+}
+
+}  // namespace
+
+// The fight's view shows the hero and the robot: the hero large in the
+// lower part of the frame, the robot (some fifteen units tall, standing at
+// its stage centre through its intro and first idle) whole above him,
+// wherever the hero stands in the arena.
+TEST(CameraViewsTest, BossFightViewFramesTheHeroAndTheWholeRobot) {
+    TempDir dir;
+    const std::string shot = dir.file("fight.png");
+    // The arena's box starts the boss; four seconds later the fight's far
+    // view comes on. The hero then stands at the arena's mouth, off to
+    // the left, off to the right.
+    const e2e::DriverRun run = e2e::runDriver(
+        "--start-game --frames 130 --step 0.1 --camera "
+        "--lua '2:mover_player(-4.5, 48.87, 264, 0) onFirstEnterVol0_3()' "
+        "--lua '82:mover_player(-16, 48.87, 278, 0)' --lua '107:mover_player(10, 48.87, 285, 0)' "
+        "--shot 130:" + shot,
+        dir.file("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    struct Sample {
+        int frame;
+        float hero[3];
+    } const kSamples[] = {
+        {80, {-4.5f, 48.87f, 264.0f}},
+        {105, {-16.0f, 48.87f, 278.0f}},
+        {130, {10.0f, 48.87f, 285.0f}},
+    };
+    for (const Sample& s : kSamples) {
+        SCOPED_TRACE(s.frame);
+        const CameraLine view = cameraAt(run.out, s.frame);
+        ASSERT_TRUE(view.found) << run.out;
+        // The robot's box: eight units wide, fifteen high, at the centre.
+        int inside = 0;
+        int corners = 0;
+        float top = -2.0f;
+        for (float dx : {-4.0f, 4.0f}) {
+            for (float dz : {-4.0f, 4.0f}) {
+                for (float dy : {0.0f, 15.0f}) {
+                    const float p[3] = {-4.5f + dx, 48.87f + dy, 300.0f + dz};
+                    float x = 0.0f, y = 0.0f;
+                    ++corners;
+                    if (project(view, p, x, y)) {
+                        inside += std::fabs(x) <= 1.0f && std::fabs(y) <= 1.0f ? 1 : 0;
+                        top = std::max(top, y);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(inside, corners) << "the robot runs off the frame";
+        EXPECT_LT(top, 0.95f) << "the robot's head is at the top edge";
+        const float head[3] = {s.hero[0], s.hero[1] + 1.8f, s.hero[2]};
+        float fx = 0.0f, fy = 0.0f, hx = 0.0f, hy = 0.0f;
+        ASSERT_TRUE(project(view, s.hero, fx, fy));
+        ASSERT_TRUE(project(view, head, hx, hy));
+        EXPECT_GT(fy, -1.0f) << "the hero's feet are off the frame";
+        EXPECT_LT(hy, 0.0f) << "the hero is not in the lower half";
+        EXPECT_GT((hy - fy) / 2.0f, 0.15f) << "the hero is small: a fraction of the height "
+                                           << (hy - fy) / 2.0f;
+        EXPECT_LT(std::fabs(fx), 0.5f);
+    }
 }

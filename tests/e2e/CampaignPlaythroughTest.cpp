@@ -94,10 +94,10 @@ TEST(CampaignPlaythroughTest, NewGameReachesTheEndCreditsWithoutAWarning) {
     EXPECT_EQ(states.at(1300), 5);
 
     // The boss stands before the player in the arena: the robot's grey
-    // fills the middle of the upper half.
+    // fills the middle of the frame, above the hero.
     const ImageData boss = e2e::loadShot(bossShot);
     ASSERT_EQ(boss.width, 1024);
-    EXPECT_GT(e2e::countPixels(boss, {400, 40, 624, 300}, robotGrey), 8000) << "no boss";
+    EXPECT_GT(e2e::countPixels(boss, {400, 220, 624, 480}, robotGrey), 8000) << "no boss";
     // The credits: the title's gold on black, through the scratched film,
     // which tones it sepia.
     const ImageData credits = e2e::loadShot(creditsShot);

@@ -92,12 +92,13 @@ TEST_F(CameraManagerTest, ModeTableSetsGoalsNearPlaneAngleAndLight) {
         {4, 0, -15, 7.5f, 0.1f, 45, 37.5f, false, {}, false},
         {5, 0.5f - kPi, -20, 5.5f, 1.75f, 60, 22.5f, true,
          host.playerPosition + up15 + directionFromYaw(0.5f - kPi), false},
-        {6, towardsBoss, -6, 6.25f, 1.75f, 60, 22.5f, true,
-         host.playerPosition + up15 + 2.0f * directionFromYaw(towardsBoss), true},
-        {7, towardsBoss, -12, 13.0f, 1.75f, 60, 37.5f, true,
-         host.playerPosition + up15 + 2.0f * directionFromYaw(towardsBoss), true},
-        {8, towardsBoss, -18, 20.0f, 1.75f, 60, 37.5f, true,
-         host.playerPosition + up15 + 2.0f * directionFromYaw(towardsBoss), true},
+        // The boss views look up past the hero at the boss.
+        {6, towardsBoss, 4, 8.0f, 1.75f, 60, 22.5f, true,
+         host.playerPosition + Vec3(0, 3.2f, 0) + 2.0f * directionFromYaw(towardsBoss), true},
+        {7, towardsBoss, 3, 10.0f, 1.75f, 60, 37.5f, true,
+         host.playerPosition + Vec3(0, 3.8f, 0) + 2.5f * directionFromYaw(towardsBoss), true},
+        {8, towardsBoss, 3, 12.0f, 1.75f, 60, 37.5f, true,
+         host.playerPosition + Vec3(0, 4.0f, 0) + 3.0f * directionFromYaw(towardsBoss), true},
         {9, 1.0f - kPi, -4, 30.0f, 1.75f, 60, 37.5f, true,
          host.bossPosition + Vec3(0, 9, 0) + 2.0f * directionFromYaw(1.0f - kPi), false},
     };
@@ -348,10 +349,16 @@ TEST_F(CameraManagerTest, GodRaysRunInTheBossViewsUntilTheCameraSettles) {
     EXPECT_EQ(host.godRayFrames, frames);
 }
 
-TEST_F(CameraManagerTest, BossArenaViewsLookAtTheArenaEachFrame) {
-    cameras.setMode(7);
-    run(1);
-    float expected = yawFromDirection(CCameraManager::kBossArenaPoint - host.playerPosition);
-    EXPECT_NEAR(cameras.getController().getGoalYaw(), expected, 1e-5f);
-    EXPECT_FLOAT_EQ(cameras.getCamera().getNear(), 1.75f);
+// Wherever the boss jumps or walks, the views turn to keep it in sight.
+TEST_F(CameraManagerTest, BossViewsTurnToTheBossEachFrame) {
+    for (int mode : {6, 7, 8}) {
+        SCOPED_TRACE(mode);
+        cameras.setMode(mode);
+        host.bossPosition = host.playerPosition + Vec3(-20.0f, 0.0f, 5.0f);
+        run(1);
+        float expected = yawFromDirection(host.bossPosition - host.playerPosition);
+        EXPECT_NEAR(cameras.getController().getGoalYaw(), expected, 1e-5f);
+        EXPECT_FLOAT_EQ(cameras.getCamera().getNear(), 1.75f);
+        cameras.setMode(0);
+    }
 }

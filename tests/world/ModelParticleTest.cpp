@@ -1,4 +1,5 @@
 #include "core/Random.h"
+#include "tests/render/RenderFixtures.h"
 #include "tests/world/EntityFixtures.h"
 #include "world/CoreParticleCache.h"
 #include "world/EffectManager.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,88 @@ TEST_F(ModelParticleTest, ARisingParticlePointsItsModelUp) {
         expectNear(forward, vec3Normalize(row.velocity) * 5.0f, 1e-3f);
         EXPECT_EQ(forward.y > 0.0f, row.velocity.y > 0.0f);
     }
+}
+
+// ---- what the renderer draws of them ---------------------------------------
+
+// A renderer over the recording device (the game's effect) beside the
+// world's: a frame drawn with an item of the model shows the bone palette
+// the skinning shader receives.
+class DrawnFrame : public renderfixtures::RendererFixture {
+public:
+    void start() { SetUp(); }
+    void stop() { TearDown(); }
+
+    // The palette rows (three four-float rows per bone) that the first
+    // skinned draw of a frame of this owner received.
+    std::vector<float> drawnBones(const IRenderOwner* owner) {
+        TRenderProxy proxy;
+        proxy.setItems({item(kMaterialPersonaje, owner, 0)});
+        proxy.registerItems(renderer_);
+        device_.clearCalls();
+        renderer_.renderFrame();
+        proxy.unregister(renderer_);
+        // The palette in force at the item's first draw.
+        std::vector<float> rows;
+        for (const RecordedDeviceCall& call : device_.calls()) {
+            if (call.name.rfind("setUniform", 0) == 0 && call.args.rfind("bones ", 0) == 0) {
+                std::istringstream in(call.args.substr(6));
+                rows.clear();
+                for (float v = 0.0f; in >> v;) {
+                    rows.push_back(v);
+                }
+            } else if (call.name == "drawIndexed" && !rows.empty()) {
+                return rows;
+            }
+        }
+        return {};
+    }
+
+private:
+    void TestBody() override {}
+};
+
+// Where the shader puts a bind-pose point skinned wholly by one bone.
+Vec3 skinned(const std::vector<float>& rows, int bone, const Vec3& bind) {
+    Vec3 out(0.0f);
+    for (int r = 0; r < 3; ++r) {
+        const float* row = rows.data() + (bone * 3 + r) * 4;
+        out[r] = row[0] * bind.x + row[1] * bind.y + row[2] * bind.z + row[3];
+    }
+    return out;
+}
+
+// Debris that is a skeleton is drawn from its bone palette, not its world
+// matrix: the palette the shader gets must carry the particle's size and
+// tilt. The fixture skeleton's child bone stands one unit ahead (+Z) of its
+// root; drawn, that stretch must run along the flight, five times as long.
+TEST_F(ModelParticleTest, SkeletonParticleIsDrawnAtItsSizeAlongItsFlight) {
+    DrawnFrame frame;
+    frame.start();
+    const Vec3 rootBind(0.0f, 1.0f, 0.0f);
+    const Vec3 childBind(0.0f, 1.0f, 1.0f);
+    struct Row {
+        const char* flight;
+        Vec3 velocity;
+    } const kRows[] = {
+        {"level, along +X", Vec3(3, 0, 0)},
+        {"rising ahead", Vec3(0, 3, 3)},
+        {"falling to the side", Vec3(-2, -2, 0)},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.flight);
+        TParticleSkeleton p(Vec3(0, 1, 0), 10.0f, row.velocity, "figura", "", "walk", 0.0f, 1.0f,
+                            1.0f);
+        ASSERT_TRUE(p.update(0.1f));
+        const std::vector<float> rows = frame.drawnBones(p.getModel());
+        ASSERT_GE(rows.size(), 24u) << "no palette reached the shader";
+        const Vec3 root = skinned(rows, 0, rootBind);
+        const Vec3 stretch = skinned(rows, 1, childBind) - root;
+        expectNear(stretch, vec3Normalize(row.velocity) * TParticleSkeleton::kScale, 2e-3f);
+        // And it stands where the particle flies, scaled about its place.
+        expectNear(root, transformCoord(rootBind, p.getModel()->world), 2e-3f);
+    }
+    frame.stop();
 }
 
 // ---- the emitters that make them ----------------------------------------

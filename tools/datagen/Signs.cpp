@@ -99,6 +99,15 @@ void generateSigns(COutput& out, const CFont& font) {
     // How the hero moves, as the game's input table has it.
     const std::string moveLine = input_bindings::moveNames(input_bindings::Device::kKeyboard) +
                                  " or the left stick";
+    // The boss's hint: the revolver's keys, and the shot's (the guard's
+    // inputs fire while aiming), on both devices.
+    const auto keys = [](int action) {
+        using input_bindings::Device;
+        return input_bindings::joinedNames(Device::kKeyboard, action) + " / " +
+               input_bindings::joinedNames(Device::kPad, action);
+    };
+    const std::string revolverLine = keys(input_bindings::kRevolver) + " to aim, " +
+                                     keys(input_bindings::kGuard) + " to fire";
     struct Tutorial {
         const char* file;
         std::vector<std::string> lines;
@@ -109,6 +118,8 @@ void generateSigns(COutput& out, const CFont& font) {
         {"tut_esquivar.dds", {"DASH", "dash to get out of trouble"}},
         {"tut_estampida.dds", {"STAMPEDE", "call the herd to run the aliens down"}},
         {"tut_vacas.dds", {"SAVE THE COWS", "hit the saucers before they take them"}},
+        {"tut_puntos_debiles.dds",
+         {"WEAK POINTS", "shoot the glowing points with the revolver", revolverLine}},
     };
     for (const Tutorial& t : kTutorials) {
         save(out, std::string("carteles/tutos/") + t.file, panel(font, 512, 128, t.lines, 44.0f));

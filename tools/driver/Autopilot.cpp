@@ -11,6 +11,7 @@
 #include "scripting/Logic.h"
 #include "characters/AlienMelee.h"
 #include "characters/Weakness.h"
+#include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
 
 #include <algorithm>
@@ -93,9 +94,15 @@ bool isDead(const TEntityPlayer& p) {
     return p.life <= 0 || p.state == kPlayerDying || p.state == kPlayerCorpse;
 }
 
-// Where the autopilot waits in the arena: off the punch's and the missiles'
-// landing points, near enough to reach the fallen boss in time.
-const Vec3 kArenaWait{-16.0f, 48.87f, 278.0f};
+// Where the autopilot waits in the arena: off the missiles' landing points,
+// a few steps from where the felled boss's head comes down (about
+// (-3.5, 267.5)), so that the hero reaches it while it lies. Much nearer,
+// the crosshair misses the weak points far more often.
+const Vec3 kArenaWait{-9.0f, 48.87f, 264.0f};
+
+// From the road below the arena on, the cylinder is kept full for the
+// boss: the aliens there are fought with the sword alone.
+constexpr float kKeepCylinderZ = 192.0f;
 
 }  // namespace
 
@@ -206,7 +213,7 @@ void CAutopilot::decidePlay(AutopilotControls& c, float step) {
         return;
     }
     if (p.isInRevolverMode()) {
-        decideRevolver(c);
+        decideRevolver(c, step);
         return;
     }
     shotsOnTarget_ = 0;
@@ -220,7 +227,7 @@ void CAutopilot::decidePlay(AutopilotControls& c, float step) {
     decideWalk(c, step);
 }
 
-void CAutopilot::decideRevolver(AutopilotControls& c) {
+void CAutopilot::decideRevolver(AutopilotControls& c, float step) {
     TEntityPlayer& p = g_player;
     if (p.state != kPlayerRevolverAim) {
         goal_ = "revolver: wait";
@@ -231,14 +238,24 @@ void CAutopilot::decideRevolver(AutopilotControls& c) {
         press(c, kRevolver);
         return;
     }
-    // Against the boss only its weak points count.
+    // Against the boss only its weak points count, and one hit fells it: the
+    // crosshair shows the first shot marked as a hit, and the gun goes away
+    // with the rest of the cylinder for the next fall.
     CFinal_Boss* boss = g_enemyManager.getBoss();
     int wanted = p.currentTarget;
     if (boss != nullptr) {
-        auto weak = [&](int i) {
-            return p.targets[i] == static_cast<IObject3D*>(boss->weakPoints[0].get()) ||
-                   p.targets[i] == static_cast<IObject3D*>(boss->weakPoints[1].get());
+        auto isWeakPoint = [&](const IObject3D* target) {
+            return target == static_cast<IObject3D*>(boss->weakPoints[0].get()) ||
+                   target == static_cast<IObject3D*>(boss->weakPoints[1].get());
         };
+        if (std::any_of(p.shotList.begin(), p.shotList.end(), [&](const TRevolverShot& shot) {
+                return shot.hit && isWeakPoint(shot.target);
+            })) {
+            goal_ = "boss: holster after a weak-point hit";
+            press(c, kRevolver);
+            return;
+        }
+        auto weak = [&](int i) { return isWeakPoint(p.targets[i]); };
         for (int i = static_cast<int>(p.targets.size()) - 1; i >= 0 && !weak(wanted); --i) {
             wanted = weak(i) ? i : wanted;
         }
@@ -252,6 +269,21 @@ void CAutopilot::decideRevolver(AutopilotControls& c) {
         shotsOnTarget_ = 0;
         return;
     }
+    // At the boss, each shot waits (a moment at most) for the wandering
+    // crosshair to lie over the glowing point: a miss there costs a bullet
+    // that only a reinforcement's death gives back.
+    if (boss != nullptr && !p.activeMarkers.empty() && crosshairWait_ < 2.0f) {
+        const IObject3D* target = p.currentTargetEntity();
+        const Vec3 eye = g_cameraManager.getController().getCurrentEye();
+        const Vec3& mark = p.activeMarkers.back().position;
+        if (target == nullptr || target->hitObject == nullptr ||
+            !rayCastObject(eye.x, eye.y, eye.z, mark.x, mark.y, mark.z, target->hitObject.get())) {
+            goal_ = "revolver: wait for the crosshair on the point";
+            crosshairWait_ += step;
+            return;
+        }
+    }
+    crosshairWait_ = 0.0f;
     goal_ = "revolver: mark shots";
     const std::size_t before = c.held.size();
     press(c, kGuard);
@@ -353,8 +385,8 @@ bool CAutopilot::decideFight(AutopilotControls& c) {
         }
         return true;
     }
-    if (p.bullets == 6 && (p.state == kPlayerIdle || p.state == kPlayerRunning) && d > 3.0f &&
-        d < 25.0f) {
+    if (p.bullets == 6 && p.position.z < kKeepCylinderZ &&
+        (p.state == kPlayerIdle || p.state == kPlayerRunning) && d > 3.0f && d < 25.0f) {
         if (angleBetween(p.yaw, yawToward(p.position, foe->position)) > 0.35f) {
             goal_ = "fight: face the target for the revolver";
             steerToward(c, foe->position);
@@ -383,15 +415,15 @@ void CAutopilot::decideBoss(AutopilotControls& c) {
         goal_ = "boss: beaten";
         return;
     }
-    // Down or stuck: strike its head (or its stuck arm).
-    if (boss->vulnerable) {
+    // Falling, down or stuck: to its head (or its stuck arm), and strike.
+    if (boss->vulnerable || boss->state == kBossFalling) {
         const Vec3 head =
             boss->state == kBossJammed && boss->forearmBox ? boss->forearmBox->getPosition()
             : boss->headBox                                ? boss->headBox->getPosition()
                                                            : boss->position;
         // The head box is ten units across: within four of its centre the
         // sword reaches it.
-        if (flatDistance(head, p.position) < 4.0f) {
+        if (boss->vulnerable && flatDistance(head, p.position) < 4.0f) {
             goal_ = "boss: strike it while it is down";
             strikeCombo(c);
         } else {

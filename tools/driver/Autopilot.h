@@ -11,8 +11,10 @@
 // steering around what blocks it; fight what attacks (face the nearest alien,
 // chain the combo, guard a coming blow, dash out when surrounded, the
 // revolver with a full cylinder); accept tutorial screens and skip cutscenes;
-// against the boss, fight its reinforcements, shoot its weak points while they
-// show and strike it while it is down; after a death, continue.
+// against the boss, keep the cylinder full from the road below the arena,
+// fight its reinforcements, shoot its weak points while they show until one
+// shot hits, holster with the rest of the cylinder and strike it while it is
+// down; after a death, continue.
 
 #include "core/Math.h"
 
@@ -55,7 +57,7 @@ private:
 
     void decideMenu(AutopilotControls& c, float step);
     void decidePlay(AutopilotControls& c, float step);
-    void decideRevolver(AutopilotControls& c);
+    void decideRevolver(AutopilotControls& c, float step);
     bool decideFight(AutopilotControls& c);
     void decideBoss(AutopilotControls& c);
     void decideWalk(AutopilotControls& c, float step);
@@ -79,6 +81,7 @@ private:
     bool stuck_ = false;
     // The revolver: shots marked on the current target.
     int shotsOnTarget_ = 0;
+    float crosshairWait_ = 0.0f;  // seconds a shot at the boss has waited
     int comboStep_ = 0;
     int lastBullets_ = 0;
     bool wasDead_ = false;
