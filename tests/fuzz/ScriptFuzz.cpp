@@ -54,6 +54,12 @@ constexpr int kMaxLinesPerCall = 2000;
 
 long long gLinesThisCall = 0;
 
+// DROVANTA_FUZZ_LOG=1 shows every call and the log, to follow a replayed input.
+bool showLog() {
+    static const bool show = std::getenv("DROVANTA_FUZZ_LOG") != nullptr;
+    return show;
+}
+
 // Every registered function, in registration order.
 const std::vector<ScriptFunctionDesc>& functions() {
     static const std::vector<ScriptFunctionDesc> registered = [] {
@@ -370,9 +376,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static bool quiet = [] {
         setLogMinLevel(LogLevel::Debug);
         setLogSink([](const LogRecord& record) {
-            // DROVANTA_FUZZ_LOG=1 shows the log, to follow a replayed input.
-            static const bool show = std::getenv("DROVANTA_FUZZ_LOG") != nullptr;
-            if (show) {
+            if (showLog()) {
                 std::fprintf(stderr, "[%s] %s\n", record.channel.c_str(), record.text.c_str());
             }
             if (++gLinesThisCall > kMaxLinesPerCall) {
@@ -390,6 +394,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptRig rig(assets);
     auto runCall = [&rig](const std::string& code) {
         gLinesThisCall = 0;
+        if (showLog()) {
+            std::fprintf(stderr, "call: %s\n", code.c_str());
+        }
         rig.logic.runScriptText(code, "fuzz.lua");
         rig.frame();
         flushLog();
