@@ -3,7 +3,8 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test in both.
 #   ./test.sh           the full test run (what CI runs)
 #   ./test.sh --bench   also build and run the benchmarks
-#   ./test.sh --fuzz    also build the fuzz targets with clang and run each 60 s
+#   ./test.sh --fuzz    also build the fuzz targets with clang and run each 60 s,
+#                       stopping at the first fault with the path of its input
 set -e
 cd "$(dirname "$0")"
 
@@ -68,10 +69,26 @@ if [ "$FUZZ" = 1 ]; then
         -DDROVANTA_WERROR=OFF
     for f in build-fuzz/tests/fuzz/fuzz_*; do
         [ -x "$f" ] || continue
-        corpus="build-fuzz/corpus/$(basename "$f")"
-        mkdir -p "$corpus"
-        seeds="tests/fuzz/seeds/$(basename "$f")"
-        [ -d "$seeds" ] || seeds=""
-        "$f" -max_total_time=60 -print_final_stats=1 "$corpus" $seeds
+        name=$(basename "$f")
+        corpus="build-fuzz/corpus/$name"
+        artifacts="build-fuzz/artifacts/$name/"
+        mkdir -p "$corpus" "$artifacts"
+        # Shipped seeds, and those the build writes (the loaders' data files).
+        seeds=""
+        for dir in "tests/fuzz/seeds/$name" "build-fuzz/tests/fuzz/seeds/$name"; do
+            [ -d "$dir" ] && seeds="$seeds $dir"
+        done
+        # The first sanitizer report, crash or hang ends the run; libFuzzer
+        # writes its input into the artifacts folder, named here.
+        before=$(ls "$artifacts" | wc -l)
+        # The whole game is instrumented; the entropic schedule's bookkeeping
+        # over that many counters took most of the time (a fifth of the runs).
+        if ! "$f" -max_total_time=60 -timeout=10 -entropic=0 -print_final_stats=1 \
+                -artifact_prefix="$artifacts" "$corpus" $seeds; then
+            input=$(ls -t "$artifacts" | head -n 1)
+            echo "== $name failed; input: $artifacts$input" >&2
+            [ "$(ls "$artifacts" | wc -l)" -gt "$before" ] || echo "== (no new input was written)" >&2
+            exit 1
+        fi
     done
 fi

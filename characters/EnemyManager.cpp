@@ -130,17 +130,34 @@ TAlienGroup* CEnemyManager::growGroups(int group) {
     if (group < 0) {
         return nullptr;
     }
+    if (group > kMaxSlotNumber) {
+        LOG_WARNING(kChannel, "alien group %d: numbers above %d are refused, nothing made", group,
+                    kMaxSlotNumber);
+        return nullptr;
+    }
     if (static_cast<std::size_t>(group) >= groups_.size()) {
         groups_.resize(static_cast<std::size_t>(group) + 1);
     }
     return &groups_[static_cast<std::size_t>(group)];
 }
 
+bool CEnemyManager::slotAccepted(int index) {
+    if (index < 0) {
+        return false;
+    }
+    if (index > kMaxSlotNumber) {
+        LOG_WARNING(kChannel, "alien slot %d: numbers above %d are refused, nothing made", index,
+                    kMaxSlotNumber);
+        return false;
+    }
+    return true;
+}
+
 IIAAlien* CEnemyManager::spawnAlien(std::unique_ptr<IIAAlien> alien,
                                     const std::string& catalogueName,
                                     const std::string& catalogueGroup, const Vec3& position,
                                     float yaw, int group, int index) {
-    if (alien == nullptr || index < 0 || growGroups(group) == nullptr) {
+    if (alien == nullptr || !slotAccepted(index) || growGroups(group) == nullptr) {
         return nullptr;
     }
     alien->position = position;
@@ -154,7 +171,7 @@ IIAAlien* CEnemyManager::spawnAlien(std::unique_ptr<IIAAlien> alien,
 }
 
 IIAAlien* CEnemyManager::storeAlien(std::unique_ptr<IIAAlien> alien, int group, int index) {
-    if (alien == nullptr || index < 0 || growGroups(group) == nullptr) {
+    if (alien == nullptr || !slotAccepted(index) || growGroups(group) == nullptr) {
         return nullptr;
     }
     const std::size_t slot = static_cast<std::size_t>(index);
@@ -177,7 +194,7 @@ IIAAlien* CEnemyManager::spawnAlienMelee(const std::string& catalogueName,
                                          const std::string& aiType, const Vec3& position, float yaw,
                                          int group, int index, bool hasWaypoints,
                                          const std::vector<Vec3>& waypoints) {
-    if (index < 0 || growGroups(group) == nullptr) {
+    if (!slotAccepted(index) || growGroups(group) == nullptr) {
         return nullptr;
     }
     const bool walks = hasWaypoints && !waypoints.empty();
@@ -191,7 +208,7 @@ IIAAlien* CEnemyManager::spawnAlienPistolero(const std::string& catalogueName,
                                              const std::string& aiType, const Vec3& position,
                                              float yaw, int group, int index, bool hasWaypoints,
                                              const std::vector<Vec3>& waypoints) {
-    if (index < 0 || growGroups(group) == nullptr) {
+    if (!slotAccepted(index) || growGroups(group) == nullptr) {
         return nullptr;
     }
     const bool walks = hasWaypoints && !waypoints.empty();

@@ -106,6 +106,9 @@ public:
     static constexpr int kBarrelSlots = 2;
     static constexpr int kTntSlots = 1;
     static constexpr float kThrowCooldown = 0.5f;
+    // Groups and slots are vectors indexed by the numbers the scripts give;
+    // higher numbers are refused with a warning rather than grown to.
+    static constexpr int kMaxSlotNumber = 1023;
 
     CEnemyManager();
     // Shots, groups, spawn points and aliens go; nothing else is told.
@@ -196,7 +199,8 @@ public:
     // Null for a group or slot out of range, or an empty slot.
     const TAlienGroup* getGroup(int group) const;
     IIAAlien* findAlien(int group, int index) const;
-    // Grows the group vector to hold `group`; negative groups are refused.
+    // Grows the group vector to hold `group`; negative groups and those
+    // above kMaxSlotNumber are refused (null).
     TAlienGroup* growGroups(int group);
 
     void alertGroup(int group);
@@ -259,6 +263,9 @@ public:
     // The end of every spawn: the built alien goes into slot (group, index),
     // replacing (removing at once) an alien already there, and is counted.
     IIAAlien* storeAlien(std::unique_ptr<IIAAlien> alien, int group, int index);
+    // False for a negative slot, and with a warning for one above
+    // kMaxSlotNumber.
+    static bool slotAccepted(int index);
     // A script's place and slot read, then spawn(position, yaw) makes the
     // alien there; null (nothing made) for a short place or a negative
     // group or index.

@@ -22,7 +22,7 @@ IIAAlien* CEnemyManager::spawnAlienEngineer(const std::string& catalogueName,
                                             const std::string& catalogueGroup,
                                             const std::string& aiType, const Vec3& position,
                                             float yaw, int group, int index) {
-    if (index < 0 || growGroups(group) == nullptr) {
+    if (!slotAccepted(index) || growGroups(group) == nullptr) {
         return nullptr;
     }
     return spawnAlien(std::make_unique<CAlienEngineer>(this, group, index, aiType), catalogueName,
@@ -33,7 +33,7 @@ IIAAlien* CEnemyManager::spawnAlienCaidoCielo(const std::string& catalogueName,
                                               const std::string& catalogueGroup,
                                               const std::string& aiType, const Vec3& position,
                                               float yaw, int group, int index) {
-    if (index < 0 || growGroups(group) == nullptr) {
+    if (!slotAccepted(index) || growGroups(group) == nullptr) {
         return nullptr;
     }
     return spawnAlien(std::make_unique<CAlienCaidoCielo>(this, group, index, aiType), catalogueName,
@@ -88,7 +88,7 @@ IIAAlien* CEnemyManager::spawnAlienOfType(int typeId, const std::string& catalog
             return spawnAlienCaidoCielo(catalogueName, catalogueGroup, aiType, position, yaw, group,
                                         index);
         case kAlienAnimadora:  // whatever AI type the caller names
-            if (index < 0 || growGroups(group) == nullptr) {
+            if (!slotAccepted(index) || growGroups(group) == nullptr) {
                 return nullptr;
             }
             return spawnAlien(

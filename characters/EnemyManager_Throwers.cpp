@@ -30,7 +30,7 @@ IIAAlien* CEnemyManager::spawnAlienDinamitero(const std::string& catalogueName,
 // piece and activates it when the train starts (or resets its riders).
 CAlienTnt* CEnemyManager::spawnAlienTnt(const std::string& catalogueName,
                                         const std::string& catalogueGroup, int group, int index) {
-    if (index < 0 || growGroups(group) == nullptr) {
+    if (!slotAccepted(index) || growGroups(group) == nullptr) {
         return nullptr;
     }
     auto alien = std::make_unique<CAlienTnt>(this, group, index, kAITypeTrainTnt);

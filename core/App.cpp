@@ -231,6 +231,7 @@ void CApp::shutDown() {
     g_inputSource.reset();
     g_window.reset();
     platformShutdown();
+    flushLog();
 }
 
 void CApp::injectKey(int virtualKey, bool down) {

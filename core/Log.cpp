@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -32,9 +33,48 @@ void defaultSink(const LogRecord& record) {
                  record.text.c_str());
 }
 
+// The last record delivered and how many identical ones followed it unsaid.
+struct RepeatState {
+    bool hasLast = false;
+    LogRecord last;
+    long long repeats = 0;
+};
+
+RepeatState& repeatState() {
+    static RepeatState state;
+    return state;
+}
+
+void deliver(const LogRecord& record) {
+    if (currentSink()) {
+        currentSink()(record);
+    } else {
+        defaultSink(record);
+    }
+}
+
+void flushAtExit() {
+    flushLog();
+}
+
 }  // namespace
 
+void flushLog() {
+    RepeatState& state = repeatState();
+    state.hasLast = false;
+    if (state.repeats > 0) {
+        LogRecord summary;
+        summary.level = state.last.level;
+        summary.channel = state.last.channel;
+        summary.text = "... repeated " + std::to_string(state.repeats) + " times";
+        state.repeats = 0;
+        deliver(summary);
+    }
+}
+
 LogSink setLogSink(LogSink sink) {
+    // The repeats counted so far belong to the sink that saw their first line.
+    flushLog();
     LogSink previous = std::move(currentSink());
     currentSink() = std::move(sink);
     return previous;
@@ -78,11 +118,19 @@ void logMessage(LogLevel level, const char* channel, const char* format, ...) {
     }
     va_end(args);
 
-    if (currentSink()) {
-        currentSink()(record);
-    } else {
-        defaultSink(record);
+    // Both statics exist before the handler is registered, so they outlive it.
+    static const bool flushesAtExit = (currentSink(), repeatState(), std::atexit(flushAtExit) == 0);
+    (void)flushesAtExit;
+    RepeatState& state = repeatState();
+    if (state.hasLast && record.level == state.last.level &&
+        record.channel == state.last.channel && record.text == state.last.text) {
+        ++state.repeats;
+        return;
     }
+    flushLog();
+    state.last = record;
+    state.hasLast = true;
+    deliver(record);
 }
 
 CLogCapture::CLogCapture() : previousLevel_(getLogMinLevel()) {

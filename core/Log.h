@@ -19,6 +19,13 @@ struct LogRecord {
 
 using LogSink = std::function<void(const LogRecord&)>;
 
+// A record identical to the one before it (level, channel and text) is not
+// passed on but counted; the count reaches the sink as one record "...
+// repeated N times" (same level and channel) when a different record comes,
+// at flushLog, when the sink is replaced, and at exit. So no loop fills the
+// disk through the log. Warnings are counted all the same.
+void flushLog();
+
 // Replaces the sink; returns the previous one. An empty sink restores the
 // default (stderr).
 LogSink setLogSink(LogSink sink);

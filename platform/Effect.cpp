@@ -663,7 +663,10 @@ private:
         float number = 0.0f;
         std::uint32_t result = 0;
         bool found = false;
-        if (value.kind == Token::Word && parseNumber(value.text, number) && number >= 0.0f) {
+        // 2^32 itself is a float; anything from there up (and inf, NaN) has
+        // no unsigned value to cast to.
+        if (value.kind == Token::Word && parseNumber(value.text, number) && number >= 0.0f &&
+            number < 4294967296.0f) {
             result = static_cast<std::uint32_t>(number);
             found = true;
         }

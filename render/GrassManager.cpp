@@ -36,8 +36,18 @@ void CGrassManager::enableGroup(int id) {
 }
 
 void CGrassManager::enableGroupRange(int first, int last) {
-    for (int id = first; id <= last; ++id) {
-        enableGroup(id);
+    // Only the groups that exist are walked: a script's range may reach the
+    // top of the int range.
+    bool any = false;
+    if (first <= last) {
+        for (auto it = groups_.lower_bound(first); it != groups_.end() && it->first <= last;
+             ++it) {
+            enableGroup(it->first);
+            any = true;
+        }
+    }
+    if (!any) {
+        LOG_WARNING("render", "grass: no group from %d to %d", first, last);
     }
 }
 
@@ -50,8 +60,16 @@ void CGrassManager::disableGroup(int id) {
 }
 
 void CGrassManager::disableGroupRange(int first, int last) {
-    for (int id = first; id <= last; ++id) {
-        disableGroup(id);
+    bool any = false;
+    if (first <= last) {
+        for (auto it = groups_.lower_bound(first); it != groups_.end() && it->first <= last;
+             ++it) {
+            disableGroup(it->first);
+            any = true;
+        }
+    }
+    if (!any) {
+        LOG_WARNING("render", "grass: no group from %d to %d", first, last);
     }
 }
 

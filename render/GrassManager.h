@@ -33,6 +33,8 @@ public:
     void build(const std::vector<TGrassPatchData>& patches, const std::string& meshFolder,
                CShader& effect, CTextureManager& textures, CMeshManager& meshes);
     void enableGroup(int id);
+    // Both ends included; a range that names no group (or first > last) is
+    // one warning per call.
     void enableGroupRange(int first, int last);
     void disableGroup(int id);
     void disableGroupRange(int first, int last);

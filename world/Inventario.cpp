@@ -112,6 +112,11 @@ void XMLInventario::onStartElement(const std::string& name, const XMLAttributes&
     }
 }
 
+namespace {
+// A mesh file numbers its sub-meshes in 16 bits.
+constexpr int kMaxSubmaterial = 0xFFFF;
+}  // namespace
+
 void XMLInventario::onEndElement(const std::string& name) {
     if (name == "entidad") {
         if (current_ != nullptr) {
@@ -126,6 +131,14 @@ void XMLInventario::onEndElement(const std::string& name) {
             auto& lists = current_->textureSets;
             int count = static_cast<int>(lists.size());
             int index = submaterial_;
+            if (index > kMaxSubmaterial) {
+                // No mesh has that many sub-meshes; growing the lists to it
+                // would take gigabytes.
+                reportIssue("<textura> 'submaterial': expected 0 to " + std::to_string(count) +
+                            ", found " + std::to_string(index) + "; the set is left out");
+                texture_ = TTexturaData();
+                return;
+            }
             if (index < 0 || index > count) {
                 // Submaterials are numbered 0, 1, 2 ... in order. A set past
                 // the end still belongs to its own sub-mesh: the lists grow

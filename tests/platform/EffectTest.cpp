@@ -45,6 +45,18 @@ const BadEffect kBadEffects[] = {
      "technique T {\n pass {\n  ZFunc = Sometimes;\n  vertex <<<\n>>>\n  fragment <<<\n>>>\n "
      "}\n}\n",
      3, "Sometimes"},
+    {"render state value of infinity",
+     "technique T {\n pass {\n  ZFunc = inf;\n  vertex <<<\n>>>\n  fragment <<<\n>>>\n "
+     "}\n}\n",
+     3, "inf"},
+    {"render state value past an unsigned int",
+     "technique T {\n pass {\n\n  CullMode = 4294967296;\n  vertex <<<\n>>>\n  fragment "
+     "<<<\n>>>\n }\n}\n",
+     4, "4294967296"},
+    {"render state value far past an unsigned int",
+     "technique T {\n pass {\n  SrcBlend = 1e30;\n  vertex <<<\n>>>\n  fragment <<<\n>>>\n "
+     "}\n}\n",
+     3, "1e30"},
     {"unknown statement in a pass",
      "technique T {\n pass {\n  vertex <<<\n>>>\n  fragment <<<\n>>>\n  Blend = 1;\n }\n}\n", 7,
      "Blend"},

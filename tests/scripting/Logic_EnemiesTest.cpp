@@ -64,6 +64,14 @@ const RefusedCall kRefused[] = {
      "instanciarSpawnPoint(0, 1, 1, '0 0 0', 0, 0, 0, 1, '', '')"},
     {"spawn point for a negative group",
      "instanciarSpawnPoint(-1, 1, 1, '0 0 0 0', 0, 0, 0, 1, '', '')"},
+    // The groups and slots are vectors grown to the number a script gives:
+    // 1849914740 took 14 GB.
+    {"melee into a group past the largest", "instanciarAlienMelee('', '', 'melee', '0, 0, 0, 0', 1024, 0)"},
+    {"melee into a slot past the largest", "instanciarAlienMelee('', '', 'melee', '0, 0, 0, 0', 0, 1024)"},
+    {"gag alien into a group of billions", "instanciarAlienGag('', '', '0 0 0 0', 1849914740, 0)"},
+    {"gag alien into a slot of billions", "instanciarAlienGag('', '', '0 0 0 0', 0, 2147483647)"},
+    {"spawn point for a group past the largest",
+     "instanciarSpawnPoint(1024, 1, 1, '0 0 0 0', 0, 0, 0, 1, '', '')"},
 };
 
 TEST(Logic_EnemiesTest, MalformedSpawnCallsMakeNothing) {

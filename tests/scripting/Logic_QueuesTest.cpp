@@ -226,6 +226,7 @@ TEST(Logic_QueuesTest, ASelfQueueingCallIsCappedPerPass) {
         LogicFixture f;
         f.run(row.script);
         CLogCapture log;
+        const int warningsBefore = getLogWarningCount();
         f.logic.update(0.1f);
         EXPECT_EQ(scriptJournal().size(), cap);
         EXPECT_EQ((f.logic.*row.left)(), 1) << "the call waiting for the next pass";
@@ -237,7 +238,8 @@ TEST(Logic_QueuesTest, ASelfQueueingCallIsCappedPerPass) {
         f.logic.update(0.1f);
         f.run(row.script);
         f.logic.update(0.1f);
-        EXPECT_EQ(log.count(LogLevel::Warning), 2);
+        // The same line right after the first reaches the sink as a count.
+        EXPECT_EQ(getLogWarningCount() - warningsBefore, 2);
     }
 }
 

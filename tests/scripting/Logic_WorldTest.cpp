@@ -473,27 +473,37 @@ TEST(WorldScriptTest, WithoutTheirManagersWorldFunctionsDoNothing) {
 
 // ---- grass ---------------------------------------------------------------------
 
-TEST(GrassScriptTest, GroupsAndRangesSwitchByArgumentCount) {
-    using renderfixtures::kData;
-    CRecordingRenderDevice device;
-    ASSERT_TRUE(device.create(DeviceDesc{}));
-    CTextureManager textures;
-    textures.setDevice(&device);
-    textures.setFolder(kData + "textures/");
-    CShader effect{"render_cartoon", kData + "shaders/"};
-    ASSERT_TRUE(effect.load(device, kData + "nivel_0/"));
-    CMeshManager meshes(&device);
-    CGrassManager grass;
-    std::vector<TGrassPatchData> patches(5);
-    for (int i = 0; i < 5; ++i) {
-        patches[i].idGrupo = i + 1;
-        patches[i].mesh = "grass" + std::to_string(i) + ".mesh";
-        patches[i].textura = "tile_fake_mask.tga";
+// Grass groups 1 to 5 over the recording device.
+struct GrassRig {
+    GrassRig() {
+        using renderfixtures::kData;
+        EXPECT_TRUE(device.create(DeviceDesc{}));
+        textures.setDevice(&device);
+        textures.setFolder(kData + "textures/");
+        EXPECT_TRUE(effect.load(device, kData + "nivel_0/"));
+        std::vector<TGrassPatchData> patches(5);
+        for (int i = 0; i < 5; ++i) {
+            patches[i].idGrupo = i + 1;
+            patches[i].mesh = "grass" + std::to_string(i) + ".mesh";
+            patches[i].textura = "tile_fake_mask.tga";
+        }
+        grass.build(patches, "", effect, textures, meshes);
+        f.world.grass = &grass;
     }
-    grass.build(patches, "", effect, textures, meshes);
+    ~GrassRig() { textures.releaseAll(); }
 
+    CRecordingRenderDevice device;
+    CTextureManager textures;
+    CShader effect{"render_cartoon", renderfixtures::kData + "shaders/"};
+    CMeshManager meshes{&device};
+    CGrassManager grass;
     LogicFixture f;
-    f.world.grass = &grass;
+};
+
+TEST(GrassScriptTest, GroupsAndRangesSwitchByArgumentCount) {
+    GrassRig rig;
+    CGrassManager& grass = rig.grass;
+    LogicFixture& f = rig.f;
     auto active = [&] {
         std::vector<int> ids;
         for (const CGrassManager::TBatch& batch : grass.getActive()) {
@@ -523,7 +533,48 @@ TEST(GrassScriptTest, GroupsAndRangesSwitchByArgumentCount) {
         f.run(s.script);
         EXPECT_EQ(active(), s.active);
     }
-    textures.releaseAll();
+}
+
+// A range reaching the top of the int range once walked every number up to
+// it, logging each, and its counter overflowed: the game hung filling the
+// disk with log.
+TEST(GrassScriptTest, RangesWalkOnlyTheGroupsThatExist) {
+    struct Row {
+        const char* fault;
+        const char* script;
+        std::vector<int> active;
+        int warnings;
+    };
+    const Row rows[] = {
+        {"enabling up to the largest int never ends",
+         "activar_hierba(5, 2147483647)", {5}, 0},
+        {"enabling the whole int range never ends",
+         "activar_hierba(-2147483648, 2147483647)", {1, 2, 3, 4, 5}, 0},
+        {"disabling up to the largest int never ends",
+         "activar_hierba(1, 5) desactivar_hierba(2, 2147483647)", {1}, 0},
+        {"disabling the whole int range never ends",
+         "activar_hierba(1, 5) desactivar_hierba(-2147483648, 2147483647)", {}, 0},
+        {"a range past every group warns for each number",
+         "activar_hierba(6, 2147483647)", {}, 1},
+        {"a range before every group warns for each number",
+         "desactivar_hierba(-2147483648, 0)", {}, 1},
+        {"an empty range says nothing", "activar_hierba(5, 4)", {}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        GrassRig rig;
+        CLogCapture log;
+        rig.f.run(row.script);
+        flushLog();
+        std::vector<int> ids;
+        for (const CGrassManager::TBatch& batch : rig.grass.getActive()) {
+            ids.push_back(batch.id);
+        }
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, row.active);
+        EXPECT_EQ(log.count(LogLevel::Warning), row.warnings);
+        EXPECT_LE(log.records().size(), 2u);
+    }
 }
 
 }  // namespace

@@ -179,6 +179,11 @@ TEST(InventarioTest, ProblemsAreReportedWithFileAndLine) {
          "<i>\n<entidad name='a' tipo='mesh_objeto'>\n<textura><difusa value='x'/></textura>\n"
          "<textura submaterial='2'/>\n</entidad>\n</i>",
          4, "submaterial"},
+        // The lists grew to the number given: gigabytes.
+        {"submaterial of billions",
+         "<i>\n<entidad name='a' tipo='mesh_objeto'>\n<textura submaterial='2000000000'>"
+         "<difusa value='x'/></textura>\n</entidad>\n</i>",
+         3, "2000000000"},
         {"scenery without a texture set",
          "<i>\n<entidad name='suelo' tipo='mesh_escenario' mesh='s.mesh'>\n</entidad>\n</i>", 3,
          "suelo"},

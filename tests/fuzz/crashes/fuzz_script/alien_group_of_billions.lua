@@ -1,0 +1,5 @@
+-- alien groups and slots were vectors grown to the script's number (14 GB)
+instanciarAlienGag('', '', '0 0 0 0', 1849914740, 0)
+instanciarAlienGag('', '', '0 0 0 0', 0, 2147483647)
+instanciarAlienMelee('', '', 'melee', '0, 0, 0, 0', 2147483647, 2147483647)
+instanciarSpawnPoint(2147483647, 1, 1, '0 0 0 0', 0, 0, 0, 1, '', '')

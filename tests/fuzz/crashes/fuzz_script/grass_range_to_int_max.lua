@@ -1,0 +1,5 @@
+-- the grass ranges reaching the top of the int range (hung the game, filling the disk)
+activar_hierba(5, 2147483647)
+desactivar_hierba(5, 2147483647)
+activar_hierba(-2147483648, 2147483647)
+desactivar_hierba(-2147483648, 2147483647)
