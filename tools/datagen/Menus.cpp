@@ -399,9 +399,22 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     const std::string opt = "menu/optionsmenu/";
 
     // Drawn from its top-left corner at the screen's, clear of the beam of
-    // the menu scene on its right.
+    // the menu scene on its right. The high class puts that corner a tenth of
+    // the canvas's width left of the screen and 0.13 of its height above it:
+    // clear margins there keep the whole title on the screen.
     art.saveText(
-        mainmenu + "mainmenu_logo.dds", [&](const CMenuArt& a) { return a.title(); }, true);
+        mainmenu + "mainmenu_logo.dds",
+        [&](const CMenuArt& a) {
+            const CImage title = a.title();
+            if (!a.high()) {
+                return title;
+            }
+            const float left = 0.11f * powerOfTwoAtLeast(title.width() * 5 / 4);
+            const float top = 0.14f * powerOfTwoAtLeast(title.height() * 5 / 4);
+            return a.padded(title, left / (title.width() + left), 0.0f,
+                            top / (title.height() + top), 0.0f);
+        },
+        true);
     // The layout puts this hint half its height left of the screen edge.
     art.saveText(mainmenu + "mainmenu_navegate_txt.dds", [&](const CMenuArt& a) {
         return a.caption("      <  >   choose a cow", 30.0f, kCream);
@@ -562,13 +575,19 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     art.saveText(inst + "instmenu_gui_txt.dds",
                  [&](const CMenuArt& a) { return a.caption("On screen", 22.0f, kCream); });
     // Left of the confirm hint, which the layout puts beside it.
-    art.saveSized(inst + "instmenu_gui_elements.dds", [&](const CMenuArt& a) {
-        // Clear on the left, where the canvas meets the panel's rim.
+    // Clear on the left, where the low class's canvas meets the panel's rim;
+    // on a canvas of its own size there, so the picture keeps its place.
+    const auto hudPicture = [](const CMenuArt& a) {
         return a.padded(
             a.board(246, {"life: top left", "gun, bullets: bottom right", "checkpoint: bottom"},
                     18.0f),
             0.04f, 0.0f);
-    }, display.high ? 512 : 256, display.high ? 256 : 128);
+    };
+    if (display.high) {
+        art.save(inst + "instmenu_gui_elements.dds", hudPicture);
+    } else {
+        art.saveSized(inst + "instmenu_gui_elements.dds", hudPicture, 256, 128);
+    }
 
     // The credits column is placed by top-left corners and stepped by a share
     // of each sprite's height, so every item keeps its picture in that corner:
