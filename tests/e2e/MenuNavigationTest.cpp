@@ -142,9 +142,8 @@ TEST(MenuNavigationTest, TheSelectionRingStandsAroundTheSelectedCow) {
     const std::string first = dir.file("first.png");
     const std::string second = dir.file("second.png");
     int code = 0;
-    const std::string out = runDriver("--frames 250 --state --shot 170:" + first +
-                                          " --press 170:13 --shot 250:" + second,
-                                      code);
+    const std::string out = runDriver(
+        "--frames 250 --state --shot 170:" + first + " --press 170:13 --shot 250:" + second, code);
     ASSERT_EQ(code, 0) << out;
     const Region cow0{20, 300, 170, 490};
     const Region cow1{190, 300, 340, 490};

@@ -1,11 +1,10 @@
 // The front end's services over the game's own actor manager: what the menu
 // scene's cows and barrel do when the menu moves its selection.
 
-#include "frontend/GameFrontendServices.h"
-
 #include "characters/BarrilMenu.h"
 #include "characters/Clementina.h"
 #include "core/Globals.h"
+#include "frontend/GameFrontendServices.h"
 #include "tests/characters/ActorFixture.h"
 
 #include <gtest/gtest.h>

@@ -477,9 +477,8 @@ struct TextFolder {
 // Pictures that hold no words: the generator's panels, marks, photos, the
 // HUD's gauges and frames, masks, and the lit overlays (a halo, not text).
 bool holdsNoWords(const std::string& file) {
-    for (const char* part :
-         {"_002.dds", "menu_sword", "menu_cownavigate", "mask", "feng_check", "feng_dead", "photo",
-          "clementine", "_bg"}) {
+    for (const char* part : {"_002.dds", "menu_sword", "menu_cownavigate", "mask", "feng_check",
+                             "feng_dead", "photo", "clementine", "_bg"}) {
         if (file.find(part) != std::string::npos) {
             return true;
         }
@@ -504,7 +503,8 @@ TEST(MenuLayoutTest, EveryLineOfTextIsTallEnoughToRead) {
     int measured = 0;
     for (const TextFolder& folder : kFolders) {
         std::vector<std::string> files;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(base + folder.folder)) {
+        for (const fs::directory_entry& entry :
+             fs::recursive_directory_iterator(base + folder.folder)) {
             const std::string file = entry.path().string();
             if (entry.is_regular_file() && entry.path().extension() == ".dds" &&
                 !holdsNoWords(entry.path().filename().string()) &&
@@ -557,13 +557,13 @@ struct DialogRects {
 DialogRects dialogRects(const DisplayCase& display, const CMenuYesNo& dialog,
                         const std::string& backgroundFile, const std::string& questionFile) {
     const std::string restart = "menu/restart/";
-    return {shownPixels(display, dialog.tex.background, backgroundFile, dialog.backgroundPos, true),
-            shownPixels(display, dialog.tex.question, questionFile, dialog.questionPos, true),
-            shownPixels(display, dialog.tex.confirm, kUtilities + "menu_confrim_txt.dds",
-                        dialog.confirmPos, true),
-            shownPixels(display, dialog.tex.yes, restart + "restart_yes_001.dds", dialog.yesPos,
-                        true),
-            shownPixels(display, dialog.tex.no, restart + "restart_no_001.dds", dialog.noPos, true)};
+    return {
+        shownPixels(display, dialog.tex.background, backgroundFile, dialog.backgroundPos, true),
+        shownPixels(display, dialog.tex.question, questionFile, dialog.questionPos, true),
+        shownPixels(display, dialog.tex.confirm, kUtilities + "menu_confrim_txt.dds",
+                    dialog.confirmPos, true),
+        shownPixels(display, dialog.tex.yes, restart + "restart_yes_001.dds", dialog.yesPos, true),
+        shownPixels(display, dialog.tex.no, restart + "restart_no_001.dds", dialog.noPos, true)};
 }
 
 }  // namespace
@@ -595,8 +595,9 @@ TEST(MenuLayoutTest, GameOverTitleReadsAsTwoWords) {
 // and layout.
 TEST(MenuLayoutTest, RestartNoticeKeepsItsItemsApartAndTheOptionValuesInSight) {
     const std::string opt = "menu/optionsmenu/";
-    const char* valueFiles[CMenuOpciones::kValueRows] = {
-        "optionsmenu_tut_yes.dds", "optionsmenu_1920x1080.dds", "optionsmenu_antialiasing_none.dds"};
+    const char* valueFiles[CMenuOpciones::kValueRows] = {"optionsmenu_tut_yes.dds",
+                                                         "optionsmenu_1920x1080.dds",
+                                                         "optionsmenu_antialiasing_none.dds"};
     for (const DisplayCase& display : kDisplays) {
         SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
         CFrontendFixture f(display.width, display.height);
@@ -611,8 +612,8 @@ TEST(MenuLayoutTest, RestartNoticeKeepsItsItemsApartAndTheOptionValuesInSight) {
             Rect rect;
         } items[] = {{"question", d.question}, {"hint", d.confirm}, {"yes", d.yes}, {"no", d.no}};
         for (const auto& item : items) {
-            EXPECT_TRUE(item.rect.inside(panel))
-                << item.what << " " << pixels(item.rect) << " is not on the panel " << pixels(panel);
+            EXPECT_TRUE(item.rect.inside(panel)) << item.what << " " << pixels(item.rect)
+                                                 << " is not on the panel " << pixels(panel);
         }
         EXPECT_FALSE(d.confirm.near(d.no, 4.0f, 4.0f))
             << "the hint " << pixels(d.confirm) << " is squeezed under NO " << pixels(d.no);
