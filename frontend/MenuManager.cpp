@@ -9,11 +9,8 @@
 
 namespace {
 
-// Height of the effect ring above the actor of each entry: at its feet, so
-// the columns rise around the actor and past its board inside the menu
-// camera's view. Hung higher, over the boards, they leave the top of the
-// screen and the selection cannot be told at a glance.
-constexpr float kRingHeight[CMenuManager::kEntryCount] = {0.2f, 0.2f, 0.2f, 0.2f, 0.2f};
+// Height of the effect ring above the actor of each entry.
+constexpr float kRingHeight[CMenuManager::kEntryCount] = {3.0f, 5.0f, 5.0f, 5.0f, 4.0f};
 constexpr float kRingRadius = 1.25f;
 constexpr float kRingForward = 0.4f;
 

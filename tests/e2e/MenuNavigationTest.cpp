@@ -128,15 +128,16 @@ TEST(MenuNavigationTest, MainMenuShowsItsArtAndTheExitDialogOpensAndCloses) {
     EXPECT_GT(count(b, {20, 60, 560, 150}, gold), 1000) << "the title did not return";
 }
 
-// The light columns of the selection ring: pale cyan, which neither the
+// The light the selection ring lets fall: pale cyan, which neither the
 // paving, the cows, the barrel nor the meadow has.
 bool beam(int r, int g, int b) {
     return g > 200 && b > 190 && r < g - 25;
 }
 
-// Which entry is selected shows at a glance: the ring of light stands
-// around the selected cow, in the menu camera's view, and moves with the
-// selection. The first two cows stand at the left of the plaza.
+// Which entry is selected shows at a glance: the ring hung over the
+// selected cow lets its light fall around it, in the menu camera's view,
+// and the light moves with the selection. The first two cows stand at the
+// left of the plaza.
 TEST(MenuNavigationTest, TheSelectionRingStandsAroundTheSelectedCow) {
     TempDir dir;
     const std::string first = dir.file("first.png");

@@ -58,9 +58,9 @@ TEST_F(MenuManagerTest, IntroIgnoresInputAndEndsAfterTwoSeconds) {
     for (const auto& effect : menu_.effects) {
         EXPECT_TRUE(effect->isActive());
     }
-    // The ring stands at cow 0's feet (at the origin, facing +z), 0.4 ahead.
+    // The ring hangs 3.0 over cow 0 (at the origin, facing +z), 0.4 ahead.
     EXPECT_NEAR(menu_.effects[0]->getPosition().x, 0.0f, 1e-5f);
-    EXPECT_NEAR(menu_.effects[0]->getPosition().y, 0.2f, 1e-5f);
+    EXPECT_NEAR(menu_.effects[0]->getPosition().y, 3.0f, 1e-5f);
     EXPECT_NEAR(menu_.effects[0]->getPosition().z, 0.4f + 1.25f, 1e-5f);
     EXPECT_NEAR(menu_.effects[4]->getPosition().x, 1.25f, 1e-5f);
 }
