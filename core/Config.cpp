@@ -119,6 +119,10 @@ bool CConfig::save(int resolutionIndex, int antialias, bool tutorial) const {
     int width = 1024;
     int height = 768;
     resolutionSize(resolutionIndex, width, height);
+    return saveWithSize(width, height, antialias, tutorial);
+}
+
+bool CConfig::saveWithSize(int width, int height, int antialias, bool tutorial) const {
     ZormXMLWriter writer;
     writer.openBlock("config");
     writer.openBlock("screen");

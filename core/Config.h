@@ -50,6 +50,8 @@ public:
     // it is; callers load() afterwards. False when the file could not be
     // written (the previous file is then intact).
     bool save(int resolutionIndex, int antialias, bool tutorial) const;
+    // The same with the screen size given as it stands, in the table or not.
+    bool saveWithSize(int width, int height, int antialias, bool tutorial) const;
     // Resolution 0, no antialiasing, the current tutorial flag.
     bool saveDefaults() const;
 

@@ -40,14 +40,18 @@ public:
     virtual bool isQuitRequested() const = 0;
 
     // The four menu cows (indices 0 to 3) and the menu barrel of the menu
-    // scene. The selection operations keep the cow index inside 0 to 3.
+    // scene. The selection operations keep the cow index inside 0 to 3; the
+    // cow they select plays its selection and is lit, the one left rests.
     virtual void selectFirstMenuCow() = 0;
     virtual void selectNextMenuCow() = 0;
     virtual void selectPreviousMenuCow() = 0;
-    // Highlights or dims the cow the actor manager has selected.
+    // Selects and lights, or deselects and dims, the cow the actor manager
+    // has selected, without moving that selection (the barrel's entry lies
+    // between two cows).
     virtual void setSelectedMenuCowLit(bool lit) = 0;
     // False (outputs untouched) while there is no selected menu cow.
     virtual bool getSelectedMenuCow(Vec3& position, float& yaw) const = 0;
+    // Selects and lights, or deselects and dims, the menu barrel.
     virtual void setMenuBarrelLit(bool lit) = 0;
     // False (output untouched) while there is no menu barrel.
     virtual bool getMenuBarrelPosition(Vec3& position) const = 0;

@@ -38,11 +38,29 @@ public:
     void requestQuit() override { g_game.quit = true; }
     bool isQuitRequested() const override { return g_game.quit; }
 
-    void selectFirstMenuCow() override { g_actorManager.selectFirstMenuCow(); }
-    void selectNextMenuCow() override { g_actorManager.selectNextMenuCow(); }
-    void selectPreviousMenuCow() override { g_actorManager.selectPreviousMenuCow(); }
+    // The selected menu actor plays its selection and is lit, the board it
+    // holds up with it; every other one rests unlit.
+    void selectFirstMenuCow() override {
+        g_actorManager.selectFirstMenuCow();
+        lightSelectedMenuCow(true);
+    }
+    void selectNextMenuCow() override {
+        lightSelectedMenuCow(false);
+        g_actorManager.selectNextMenuCow();
+        lightSelectedMenuCow(true);
+    }
+    void selectPreviousMenuCow() override {
+        lightSelectedMenuCow(false);
+        g_actorManager.selectPreviousMenuCow();
+        lightSelectedMenuCow(true);
+    }
     void setSelectedMenuCowLit(bool lit) override {
         if (TClementina* cow = g_actorManager.getSelectedMenuCow()) {
+            if (lit) {
+                cow->select();
+            } else {
+                cow->deselect();
+            }
             cow->setHighlight(lit);
         }
     }
@@ -55,8 +73,6 @@ public:
         yaw = cow->yaw;
         return true;
     }
-    // Lighting the barrel is what selects it: it moves into its selected
-    // pose while lit and back to rest when dimmed.
     void setMenuBarrelLit(bool lit) override {
         if (barril_menu* barrel = g_actorManager.getMenuBarrel()) {
             barrel->setHighlight(lit);
@@ -97,6 +113,13 @@ public:
     }
     void enableInput() override { g_input.enable(); }
     void setScratchedFilm(bool on) override { g_renderer.postEffects.scratch.enabled = on; }
+
+private:
+    static void lightSelectedMenuCow(bool lit) {
+        if (TClementina* cow = g_actorManager.getSelectedMenuCow()) {
+            cow->setHighlight(lit);
+        }
+    }
 };
 
 }  // namespace

@@ -173,7 +173,16 @@ void CMenuOpciones::update(float dt) {
             break;
         case kRestartNotice:
             if (restart.done) {
-                save();
+                restart.fadeState = kFadingOut;
+                if (!save()) {
+                    // Nothing was written, so a restart would come back with
+                    // the old settings: the page stays, showing the choice,
+                    // for the player to try again or take it back.
+                    restart.reset();
+                    timer = 0.0f;
+                    subState = kInput;
+                    break;
+                }
                 if (restart.answer) {
                     if (context_ != nullptr && context_->services != nullptr) {
                         context_->services->requestQuit();
@@ -191,7 +200,6 @@ void CMenuOpciones::update(float dt) {
                     pendingTutorialOff = chosenTutorialOff;
                 }
                 done = true;
-                restart.fadeState = kFadingOut;
                 if (context_ != nullptr && context_->config != nullptr) {
                     context_->config->setTutorial(tutorialOff == 0);
                 }
@@ -277,8 +285,17 @@ bool CMenuOpciones::save() {
     if (context_ == nullptr || context_->config == nullptr) {
         return false;
     }
-    if (!context_->config->save(resolutionIndex, antialiasIndex, tutorialOff == 0)) {
-        LOG_ERROR("frontend", "cannot write %s", context_->config->getPath().c_str());
+    const CConfig& config = *context_->config;
+    // The size the game runs at is written back as it stands unless another
+    // row of the table was picked: a hand-edited size the table lacks (shown
+    // as its first row) must survive a change of the tutorial alone.
+    const ScreenMode& screen = config.getScreen();
+    const bool saved =
+        resolutionIndex == config.getResolutionIndex()
+            ? config.saveWithSize(screen.width, screen.height, antialiasIndex, tutorialOff == 0)
+            : config.save(resolutionIndex, antialiasIndex, tutorialOff == 0);
+    if (!saved) {
+        LOG_ERROR("frontend", "cannot write %s", config.getPath().c_str());
         return false;
     }
     return true;

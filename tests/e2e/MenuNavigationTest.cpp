@@ -128,6 +128,38 @@ TEST(MenuNavigationTest, MainMenuShowsItsArtAndTheExitDialogOpensAndCloses) {
     EXPECT_GT(count(b, {20, 60, 560, 150}, gold), 1000) << "the title did not return";
 }
 
+// The light the selection ring lets fall: pale cyan, which neither the
+// paving, the cows, the barrel nor the meadow has.
+bool beam(int r, int g, int b) {
+    return g > 200 && b > 190 && r < g - 25;
+}
+
+// Which entry is selected shows at a glance: the ring hung over the
+// selected cow lets its light fall around it, in the menu camera's view,
+// and the light moves with the selection. The first two cows stand at the
+// left of the plaza.
+TEST(MenuNavigationTest, TheSelectionRingStandsAroundTheSelectedCow) {
+    TempDir dir;
+    const std::string first = dir.file("first.png");
+    const std::string second = dir.file("second.png");
+    int code = 0;
+    const std::string out = runDriver(
+        "--frames 250 --state --shot 170:" + first + " --press 170:13 --shot 250:" + second, code);
+    ASSERT_EQ(code, 0) << out;
+    const Region cow0{20, 300, 170, 490};
+    const Region cow1{190, 300, 340, 490};
+    const ImageData a = load(first);
+    const ImageData b = load(second);
+    const int a0 = count(a, cow0, beam);
+    const int a1 = count(a, cow1, beam);
+    const int b0 = count(b, cow0, beam);
+    const int b1 = count(b, cow1, beam);
+    EXPECT_GT(a0, 3000) << "no ring around the first cow";
+    EXPECT_GT(a0, 3 * a1) << "the ring is not around the first cow";
+    EXPECT_GT(b1, 3000) << "no ring around the second cow";
+    EXPECT_GT(b1, 3 * b0) << "the ring did not follow the selection";
+}
+
 TEST(MenuNavigationTest, ExitAnsweredYesEndsTheGame) {
     int code = 0;
     const std::string out = runDriver(

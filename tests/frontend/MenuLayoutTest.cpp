@@ -1,6 +1,9 @@
+#include "frontend/GuiGameover.h"
 #include "frontend/MenuInstructions.h"
 #include "frontend/MenuMain.h"
 #include "frontend/MenuOpciones.h"
+#include "frontend/MenuPause.h"
+#include "frontend/MenuYesNo.h"
 #include "platform/DDSReader.h"
 #include "platform/ImageLoader.h"
 #include "tests/frontend/FrontendFixture.h"
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +52,33 @@ std::string describe(const Rect& r, int width, int height) {
     return text;
 }
 
+struct Rgba {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bytes;  // rows top to bottom
+};
+
+// The texture file's top level as 8-bit RGBA.
+Rgba loadRgba(const std::string& path) {
+    Rgba out;
+    ImageData image;
+    std::string error;
+    if (!loadImageFile(path, image, error)) {
+        ADD_FAILURE() << error;
+        return out;
+    }
+    const ImageLevel& level = image.levels.front();
+    out.width = level.width;
+    out.height = level.height;
+    if (isBlockCompressed(image.format)) {
+        EXPECT_TRUE(decodeDXTToRGBA(image.format, level.width, level.height, level.bytes.data(),
+                                    level.bytes.size(), out.bytes));
+    } else {
+        out.bytes = level.bytes;
+    }
+    return out;
+}
+
 // The part of the texture file that is not clear, as shares of its sides.
 Rect opaqueShare(const std::string& path) {
     static std::map<std::string, Rect> cache;
@@ -55,19 +86,14 @@ Rect opaqueShare(const std::string& path) {
     if (known != cache.end()) {
         return known->second;
     }
-    ImageData image;
-    std::string error;
-    if (!loadImageFile(path, image, error)) {
-        ADD_FAILURE() << error;
+    const Rgba image = loadRgba(path);
+    const std::vector<std::uint8_t>& rgba = image.bytes;
+    struct {
+        int width;
+        int height;
+    } const level{image.width, image.height};
+    if (rgba.empty()) {
         return {};
-    }
-    std::vector<std::uint8_t> rgba;
-    const ImageLevel& level = image.levels.front();
-    if (isBlockCompressed(image.format)) {
-        EXPECT_TRUE(decodeDXTToRGBA(image.format, level.width, level.height, level.bytes.data(),
-                                    level.bytes.size(), rgba));
-    } else {
-        rgba = level.bytes;
     }
     int x0 = level.width, y0 = level.height, x1 = -1, y1 = -1;
     for (int y = 0; y < level.height; ++y) {
@@ -330,4 +356,292 @@ TEST(MenuLayoutTest, OptionsPageKeepsEveryPictureOnThePanelAndClearOfTheOthers) 
             check.check(frame);
         }
     });
+}
+
+namespace {
+
+// The height of each line of letters in a picture, from the top of its
+// tallest letter to the foot of its lowest, in the picture's pixels: what a
+// reader calls the size of text. Letters are the bright, opaque fills the
+// generator draws inside a dark outline (even where a small letter's
+// strokes are half covered); a panel's rim or a banner's field
+// is one shape across most of the picture and no letter, and a row of dots
+// (the i's of a word without capitals) belongs to the line under it.
+struct TextLine {
+    int top;
+    int height;
+};
+
+std::vector<TextLine> textLines(const Rgba& image) {
+    const int w = image.width;
+    const int h = image.height;
+    std::vector<int> label(static_cast<std::size_t>(w) * h, -1);
+    const auto ink = [&](int x, int y) {
+        const std::uint8_t* p = &image.bytes[(static_cast<std::size_t>(y) * w + x) * 4];
+        return p[3] > 128 && std::max({p[0], p[1], p[2]}) > 70;
+    };
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> letters;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (label[static_cast<std::size_t>(y) * w + x] != -1 || !ink(x, y)) {
+                continue;
+            }
+            Box box{x, y, x, y};
+            int pixels = 0;
+            stack.assign(1, {x, y});
+            label[static_cast<std::size_t>(y) * w + x] = 0;
+            while (!stack.empty()) {
+                const auto [px, py] = stack.back();
+                stack.pop_back();
+                ++pixels;
+                box = {std::min(box.x0, px), std::min(box.y0, py), std::max(box.x1, px),
+                       std::max(box.y1, py)};
+                const int next[4][2] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
+                for (const auto& n : next) {
+                    if (n[0] >= 0 && n[1] >= 0 && n[0] < w && n[1] < h &&
+                        label[static_cast<std::size_t>(n[1]) * w + n[0]] == -1 && ink(n[0], n[1])) {
+                        label[static_cast<std::size_t>(n[1]) * w + n[0]] = 0;
+                        stack.push_back({n[0], n[1]});
+                    }
+                }
+            }
+            const int bw = box.x1 - box.x0 + 1;
+            const int bh = box.y1 - box.y0 + 1;
+            // A rim is a thin ring around a wide box: few pixels for its size.
+            const bool rim = bw > 30 && bh > 30 && pixels * 5 < bw * bh;
+            if (pixels >= 3 && !rim && bw < 0.6f * w && bh < 0.9f * h) {
+                letters.push_back(box);
+            }
+        }
+    }
+    // Letters whose heights overlap stand on one line.
+    std::sort(letters.begin(), letters.end(),
+              [](const Box& a, const Box& b) { return a.y0 < b.y0; });
+    std::vector<Box> lines;
+    for (const Box& l : letters) {
+        const int centre = (l.y0 + l.y1) / 2;
+        Box* line = nullptr;
+        for (Box& candidate : lines) {
+            const int lineCentre = (candidate.y0 + candidate.y1) / 2;
+            if ((centre >= candidate.y0 && centre <= candidate.y1) ||
+                (lineCentre >= l.y0 && lineCentre <= l.y1)) {
+                line = &candidate;
+                break;
+            }
+        }
+        if (line == nullptr) {
+            lines.push_back(l);
+        } else {
+            *line = {std::min(line->x0, l.x0), std::min(line->y0, l.y0), std::max(line->x1, l.x1),
+                     std::max(line->y1, l.y1)};
+        }
+    }
+    // A row of dots over letters (the i's of a word without capitals) is
+    // part of the line it stands on.
+    std::sort(lines.begin(), lines.end(), [](const Box& a, const Box& b) { return a.y0 < b.y0; });
+    std::vector<Box> merged;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Box line = lines[i];
+        const int lh = line.y1 - line.y0 + 1;
+        if (i + 1 < lines.size()) {
+            const Box& below = lines[i + 1];
+            const int belowHeight = below.y1 - below.y0 + 1;
+            if (2 * lh < belowHeight && 4 * (below.y0 - line.y1) < belowHeight) {
+                lines[i + 1] = {std::min(line.x0, below.x0), line.y0, std::max(line.x1, below.x1),
+                                below.y1};
+                continue;
+            }
+        }
+        merged.push_back(line);
+    }
+    std::vector<TextLine> found;
+    for (const Box& line : merged) {
+        const int lw = line.x1 - line.x0 + 1;
+        const int lh = line.y1 - line.y0 + 1;
+        if (lw >= lh && lh >= 4) {
+            found.push_back({line.y0, lh});
+        }
+    }
+    return found;
+}
+
+struct TextFolder {
+    std::string folder;  // under data/textures/
+    int smallest;        // pixels a line's letters take at least
+};
+
+// Pictures that hold no words: the generator's panels, marks, photos, the
+// HUD's gauges and frames, masks, and the lit overlays (a halo, not text).
+bool holdsNoWords(const std::string& file) {
+    for (const char* part : {"_002.dds", "menu_sword", "menu_cownavigate", "mask", "feng_check",
+                             "feng_dead", "photo", "clementine", "_bg"}) {
+        if (file.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Every word the front end shows, on its pages, its dialogs, its signs and
+// the HUD, is drawn 1:1 on the screen of its display class (the signs at
+// every size): each line of letters is at least 12 pixels tall on a low-class
+// screen such as 1024x768, and no smaller in the high class.
+TEST(MenuLayoutTest, EveryLineOfTextIsTallEnoughToRead) {
+    namespace fs = std::filesystem;
+    const std::string base = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
+    const TextFolder kFolders[] = {
+        {"1366/menu", 12},     {"1366/creditos", 12}, {"1366/carteles", 12},
+        {"1366/gui/gun", 12},  {"1920/menu", 12},     {"1920/creditos", 12},
+        {"1920/carteles", 12}, {"1920/gui/gun", 12},  {"carteles", 12},
+    };
+    int measured = 0;
+    for (const TextFolder& folder : kFolders) {
+        std::vector<std::string> files;
+        for (const fs::directory_entry& entry :
+             fs::recursive_directory_iterator(base + folder.folder)) {
+            const std::string file = entry.path().string();
+            if (entry.is_regular_file() && entry.path().extension() == ".dds" &&
+                !holdsNoWords(entry.path().filename().string()) &&
+                (folder.folder.find("gui/gun") == std::string::npos ||
+                 file.find("bullet") != std::string::npos)) {
+                files.push_back(file);
+            }
+        }
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files) {
+            const std::vector<TextLine> lines = textLines(loadRgba(file));
+            EXPECT_FALSE(lines.empty()) << file.substr(base.size()) << ": no legible text found";
+            measured += lines.empty() ? 0 : 1;
+            for (const TextLine& line : lines) {
+                EXPECT_GE(line.height, folder.smallest)
+                    << file.substr(base.size()) << ": a line of text " << line.height
+                    << " pixels tall at row " << line.top;
+            }
+        }
+    }
+    EXPECT_GT(measured, 60) << "the text was not found";
+}
+
+namespace {
+
+// Where a sprite's picture (its texture's opaque part) lands, in pixels.
+Rect shownPixels(const DisplayCase& display, const TTexture* texture, const std::string& file,
+                 const TScreenPos& at, bool centred) {
+    const std::string base = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
+    const Rect share = opaqueShare(base + display.folder + file);
+    const TTextureSize size = getTextureSize(texture, display.width, display.height);
+    const float w = size.w * display.width;
+    const float h = size.h * display.height;
+    const float x = at.x * display.width - (centred ? 0.5f * w : 0.0f);
+    const float y = at.y * display.height - (centred ? 0.5f * h : 0.0f);
+    return Rect{x + share.left * w, y + share.top * h, x + share.right * w, y + share.bottom * h};
+}
+
+std::string pixels(const Rect& r) {
+    char text[64];
+    std::snprintf(text, sizeof text, "[%.0f,%.0f - %.0f,%.0f]", r.left, r.top, r.right, r.bottom);
+    return text;
+}
+
+// A dialog's pieces, each centred on its position, as drawn.
+struct DialogRects {
+    Rect background, question, confirm, yes, no;
+};
+
+DialogRects dialogRects(const DisplayCase& display, const CMenuYesNo& dialog,
+                        const std::string& backgroundFile, const std::string& questionFile) {
+    const std::string restart = "menu/restart/";
+    return {
+        shownPixels(display, dialog.tex.background, backgroundFile, dialog.backgroundPos, true),
+        shownPixels(display, dialog.tex.question, questionFile, dialog.questionPos, true),
+        shownPixels(display, dialog.tex.confirm, kUtilities + "menu_confrim_txt.dds",
+                    dialog.confirmPos, true),
+        shownPixels(display, dialog.tex.yes, restart + "restart_yes_001.dds", dialog.yesPos, true),
+        shownPixels(display, dialog.tex.no, restart + "restart_no_001.dds", dialog.noPos, true)};
+}
+
+}  // namespace
+
+// The game-over title is two pictures side by side: as drawn they read
+// "GAME OVER", one line with a word's space between the words.
+TEST(MenuLayoutTest, GameOverTitleReadsAsTwoWords) {
+    for (const DisplayCase& display : kDisplays) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        CGuiGameover screen;
+        screen.init(f.context);
+        const Rect game =
+            shownPixels(display, screen.game, "menu/otros/game.dds", screen.gamePos, true);
+        const Rect over =
+            shownPixels(display, screen.over, "menu/otros/over.dds", screen.overPos, true);
+        ASSERT_FALSE(game.empty());
+        ASSERT_FALSE(over.empty());
+        EXPECT_NEAR(game.top, over.top, 3.0f) << "the words are not on one line";
+        const float height = game.bottom - game.top;
+        EXPECT_GE(over.left - game.right, 0.2f * height)
+            << "GAME " << pixels(game) << ", OVER " << pixels(over);
+    }
+}
+
+// The restart notice over the options page: its question, items and hint on
+// its panel, the hint clear of NO, and the panel clear of the values the
+// notice asks about (the widest of each row). The exit dialog shares its art
+// and layout.
+TEST(MenuLayoutTest, RestartNoticeKeepsItsItemsApartAndTheOptionValuesInSight) {
+    const std::string opt = "menu/optionsmenu/";
+    const char* valueFiles[CMenuOpciones::kValueRows] = {"optionsmenu_tut_yes.dds",
+                                                         "optionsmenu_1920x1080.dds",
+                                                         "optionsmenu_antialiasing_none.dds"};
+    for (const DisplayCase& display : kDisplays) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        CMenuOpciones page;
+        page.init(f.context);
+        const DialogRects d = dialogRects(display, page.restart, "menu/restart/restart_bg.dds",
+                                          "menu/restart/restart_txt.dds");
+        const Rect panel{d.background.left + 4.0f, d.background.top + 4.0f,
+                         d.background.right - 4.0f, d.background.bottom - 4.0f};
+        const struct {
+            const char* what;
+            Rect rect;
+        } items[] = {{"question", d.question}, {"hint", d.confirm}, {"yes", d.yes}, {"no", d.no}};
+        for (const auto& item : items) {
+            EXPECT_TRUE(item.rect.inside(panel)) << item.what << " " << pixels(item.rect)
+                                                 << " is not on the panel " << pixels(panel);
+        }
+        EXPECT_FALSE(d.confirm.near(d.no, 4.0f, 4.0f))
+            << "the hint " << pixels(d.confirm) << " is squeezed under NO " << pixels(d.no);
+        const TTexture* values[CMenuOpciones::kValueRows] = {
+            page.tutorialLabels[0], page.resolutionLabels[5], page.antialiasLabels[0]};
+        for (int row = 0; row < CMenuOpciones::kValueRows; ++row) {
+            const Rect value =
+                shownPixels(display, values[row], opt + valueFiles[row], page.valuePos[row], true);
+            EXPECT_FALSE(d.background.near(value, 0.0f, 0.0f))
+                << "the notice " << pixels(d.background) << " covers the value of row " << row
+                << " " << pixels(value);
+        }
+    }
+}
+
+// The pause menu stands over the hero in play: its question is on its panel,
+// not on the scene.
+TEST(MenuLayoutTest, PauseQuestionStandsOnThePanel) {
+    for (const DisplayCase& display : kDisplays) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        CMenuPause pause;
+        pause.init(f.context);
+        const DialogRects d =
+            dialogRects(display, pause, "menu/otros/pause.dds", "menu/otros/continue_txt.dds");
+        const Rect panel{d.background.left + 4.0f, d.background.top + 4.0f,
+                         d.background.right - 4.0f, d.background.bottom - 4.0f};
+        EXPECT_TRUE(d.question.inside(panel))
+            << "the question " << pixels(d.question) << " is not on the panel " << pixels(panel);
+    }
 }

@@ -135,6 +135,80 @@ TEST_F(MenuOpcionesTest, UnwritableFileKeepsTheRunningModeAndTheChoice) {
     EXPECT_FALSE(f_->config.getTutorial());
 }
 
+// A size the resolution table lacks (a hand-edited file, shown as the
+// table's first row) is written back as it stands unless the player picks
+// another resolution.
+TEST_F(MenuOpcionesTest, SizeOutsideTheTableSurvivesChangesToOtherRows) {
+    const struct {
+        const char* fault;
+        std::vector<int> presses;
+        bool notice;
+        int width;
+        int height;
+    } kRows[] = {
+        {"the tutorial alone rewrote the size", {13, 17}, false, 1100, 800},
+        {"the antialiasing alone rewrote the size", {15, 15, 13, 17}, true, 1100, 800},
+        {"a picked resolution was not written", {15, 13, 17}, true, 1280, 720},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        open(1100, 800, true, 0);
+        ASSERT_EQ(page_.resolutionIndex, 0);
+        for (int action : row.presses) {
+            press(action);
+        }
+        if (row.notice) {
+            idle(60);
+            ASSERT_EQ(page_.restart.fadeState, CGuiElement::kShown);
+            frame({16});
+            frame();
+        }
+        ASSERT_TRUE(page_.done);
+        ScreenMode written;
+        CConfig reread(&written, path_);
+        ASSERT_TRUE(reread.load());
+        EXPECT_EQ(written.width, row.width);
+        EXPECT_EQ(written.height, row.height);
+    }
+}
+
+// A restart accepted (or declined) over a file that cannot be written would
+// come back with the old settings: the page stays, with the choice shown,
+// and says why in the log.
+TEST_F(MenuOpcionesTest, UnwritableFileKeepsTheRestartNoticeFromQuitting) {
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        open(1024, 768, true, 0);
+        std::filesystem::remove(path_);
+        std::filesystem::create_directory(path_);  // a folder where the file was
+        CLogCapture log;
+        press(15);
+        press(13);
+        press(17);
+        idle(60);
+        ASSERT_EQ(page_.restart.fadeState, CGuiElement::kShown);
+        if (!yes) {
+            frame({13});
+        }
+        frame({16});
+        frame();
+        EXPECT_TRUE(log.contains("cannot write", LogLevel::Error));
+        EXPECT_FALSE(f_->services.quit) << "quit as if it had saved";
+        EXPECT_FALSE(page_.done);
+        EXPECT_TRUE(page_.visible);
+        EXPECT_EQ(page_.subState, CMenuOpciones::kInput);
+        EXPECT_EQ(page_.resolutionIndex, 1) << "the choice is no longer shown";
+        EXPECT_EQ(page_.restart.fadeState, CGuiElement::kFadingOut);
+        // The page still answers: leaving asks again, yes preselected.
+        idle(60);
+        press(17);
+        idle(60);
+        EXPECT_EQ(page_.restart.fadeState, CGuiElement::kShown);
+        EXPECT_EQ(page_.restart.selection, CMenuYesNo::kYes);
+        std::filesystem::remove_all(path_);
+    }
+}
+
 TEST_F(MenuOpcionesTest, SecondToggleInsideTheBlinkIsIgnored) {
     open(1024, 768, false, 0);
     ASSERT_EQ(page_.tutorialOff, 1);

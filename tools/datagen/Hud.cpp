@@ -49,11 +49,13 @@ public:
         out_.write("textures/" + folder_ + name, encodeTga(image));
     }
 
-    // Text centred on a power-of-two canvas, shrunk to fit its width.
-    CImage text(int w, int h, const std::string& line, float size, Color colour) const {
+    // Text centred on a power-of-two canvas, shrunk to fit its width (or
+    // the narrower room given).
+    CImage text(int w, int h, const std::string& line, float size, Color colour,
+                float room = 0.0f) const {
         CImage image(w, h);
-        const float s =
-            std::min(size, size * (w - 8.0f) / std::max(1.0f, font_.measure(line, size)));
+        const float fit = room > 0.0f ? room : w - 8.0f;
+        const float s = std::min(size, size * fit / std::max(1.0f, font_.measure(line, size)));
         const float x = (w - font_.measure(line, s)) * 0.5f;
         const float baseline = h * 0.5f + font_.ascent(s) * 0.5f;
         font_.draw(image, line, x, baseline, s, colour, std::max(2.0f, 0.07f * s), kInk);
@@ -299,8 +301,10 @@ void hudSet(COutput& out, const CFont& font, const std::string& folder, bool pre
     art.save("carteles/checkpoint_mask.dds", art.sweepMask(256, 64), DdsFormat::kBgra);
 
     const std::string otros = "menu/otros/";
-    art.save(otros + "game.dds", art.text(256, 128, "GAME", 96.0f, kRed));
-    art.save(otros + "over.dds", art.text(256, 128, "OVER", 96.0f, kRed));
+    // The game-over screen centres the two words 0.95 of a canvas apart: each
+    // keeps to 0.8 of its canvas, so a word's space stands between them.
+    art.save(otros + "game.dds", art.text(256, 128, "GAME", 96.0f, kRed, 0.8f * 256.0f));
+    art.save(otros + "over.dds", art.text(256, 128, "OVER", 96.0f, kRed, 0.8f * 256.0f));
     art.save(otros + "feng_dead.dds", art.fallenHero());
     art.save(otros + "continueplaying_txt.dds",
              art.text(512, 64, "P  continue from the checkpoint", 30.0f, kCream));

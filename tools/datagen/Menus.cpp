@@ -31,6 +31,8 @@ const Color kGold(1.0f, 0.78f, 0.2f, 1.0f);
 const Color kGlow(1.0f, 0.55f, 0.1f, 1.0f);
 const Color kPanel(0.1f, 0.12f, 0.2f, 0.85f);
 const Color kPanelEdge(0.85f, 0.7f, 0.35f, 1.0f);
+// Under captions that may stand straight on the scene.
+const Color kPlate(0.1f, 0.12f, 0.2f, 0.92f);
 
 struct DisplayClass {
     const char* folder;
@@ -189,9 +191,11 @@ public:
     }
 
     // One line of text on a clear ground, sized to fit it.
-    CImage caption(const std::string& text, float size, Color colour, bool lit = false) const {
+    // `padShare` is the clear room left and right of the text, in letter sizes.
+    CImage caption(const std::string& text, float size, Color colour, bool lit = false,
+                   float padShare = 0.3f) const {
         const float s = size * display_.scale;
-        const float pad = 0.3f * s;
+        const float pad = padShare * s;
         CImage image(roundUp4(font_.measure(text, s) + 2.0f * pad), roundUp4(1.35f * s));
         const float x = pad;
         const float baseline = 0.2f * s + font_.ascent(s);
@@ -201,6 +205,31 @@ public:
                        Color(kGlow.r, kGlow.g, kGlow.b, 0.8f));
         }
         font_.draw(image, text, x, baseline, s, colour, std::max(2.0f, 0.07f * s), kOutline);
+        return image;
+    }
+
+    // The caption on a dark plate of its own, so it reads over any scene:
+    // the pause menu hangs its question and items below its panel, and the
+    // hints stand on the menu scene.
+    CImage plated(const CImage& text) const {
+        CImage image(text.width(), text.height());
+        const glm::vec2 size(static_cast<float>(image.width()), static_cast<float>(image.height()));
+        image.box(glm::vec2(1.0f), size - 1.0f, 0.3f * size.y, kPlate);
+        image.paste(text, 0, 0);
+        return image;
+    }
+
+    // A dialog's panel: a box of the shown size centred on a clear canvas,
+    // so the layout's steps (shares of the canvas) keep the items apart while
+    // the box stays narrow enough to leave the options' values in sight.
+    CImage dialogPanel(int width, int height, float shownWidth, float shownHeight) const {
+        CImage image(width, height);
+        const float k = display_.scale;
+        const float e = 4.0f * k;
+        const glm::vec2 lo(0.5f * (width - shownWidth), 0.5f * (height - shownHeight));
+        const glm::vec2 hi(lo.x + shownWidth, lo.y + shownHeight);
+        image.box(lo, hi, 18.0f * k, kPanelEdge);
+        image.box(lo + e, hi - e, 14.0f * k, kPanel);
         return image;
     }
 
@@ -219,11 +248,13 @@ public:
 
     // A panel with a heading line and a few lines of text: the pictures of
     // the instructions page and the name lists of the credits.
-    CImage board(float w, const std::vector<std::string>& lines, float size) const {
+    // `spare` is the room above and below the lines, in lines.
+    CImage board(float w, const std::vector<std::string>& lines, float size,
+                 float spare = 0.8f) const {
         const float s = size * display_.scale;
-        const float h = (lines.size() + 0.8f) * 1.3f * s / display_.scale;
+        const float h = (lines.size() + spare) * 1.3f * s / display_.scale;
         CImage image = panel(w, h);
-        float baseline = 0.5f * s + font_.ascent(s);
+        float baseline = (0.5f - 0.5f * (0.8f - spare)) * s + font_.ascent(s);
         for (const std::string& line : lines) {
             font_.draw(image, line, 0.5f * s, baseline, s, kCream, 1.5f, kOutline);
             baseline += 1.3f * s;
@@ -253,20 +284,21 @@ public:
         return out;
     }
 
-    // The pause panel: a titled box with a clear strip below it, where the
-    // layout hangs the question.
-    CImage pausePanel() const {
+    // The pause panel: a titled box standing at the foot of its canvas,
+    // whose lower part holds the question the layout hangs just above that
+    // foot; the items and the hint hang below it, on plates of their own.
+    CImage pausePanel(int width, int height) const {
         const float k = display_.scale;
-        CImage image(roundUp4(520 * k), roundUp4(170 * k));
-        const float boxBottom = 118.0f * k;
-        image.box(glm::vec2(1.0f), glm::vec2(image.width() - 1.0f, boxBottom), 18.0f * k,
-                  kPanelEdge);
-        image.box(glm::vec2(1.0f + 4.0f * k),
-                  glm::vec2(image.width() - 1.0f - 4.0f * k, boxBottom - 4.0f * k), 14.0f * k,
-                  kPanel);
+        CImage image(width, height);
+        const float w = std::min(520.0f * k, width - 2.0f);
+        const float h = std::min(256.0f * k, height - 2.0f);
+        const glm::vec2 lo(0.5f * (width - w), height - 1.0f - h);
+        const glm::vec2 hi(lo.x + w, height - 1.0f);
+        image.box(lo, hi, 18.0f * k, kPanelEdge);
+        image.box(lo + 4.0f * k, hi - 4.0f * k, 14.0f * k, kPanel);
         const float s = 56.0f * k;
-        const float x = (image.width() - font_.measure("PAUSE", s)) * 0.5f;
-        font_.draw(image, "PAUSE", x, 0.5f * boxBottom + 0.5f * font_.ascent(s), s, kGold, 3.0f * k,
+        const float x = (width - font_.measure("PAUSE", s)) * 0.5f;
+        font_.draw(image, "PAUSE", x, lo.y + 0.4f * h + 0.5f * font_.ascent(s), s, kGold, 3.0f * k,
                    kOutline);
         return image;
     }
@@ -367,16 +399,33 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     const std::string opt = "menu/optionsmenu/";
 
     // Drawn from its top-left corner at the screen's, clear of the beam of
-    // the menu scene on its right.
+    // the menu scene on its right. The high class puts that corner a tenth of
+    // the canvas's width left of the screen and 0.13 of its height above it:
+    // clear margins there keep the whole title on the screen.
     art.saveText(
-        mainmenu + "mainmenu_logo.dds", [&](const CMenuArt& a) { return a.title(); }, true);
+        mainmenu + "mainmenu_logo.dds",
+        [&](const CMenuArt& a) {
+            const CImage title = a.title();
+            if (!a.high()) {
+                return title;
+            }
+            const float left = 0.11f * powerOfTwoAtLeast(title.width() * 5 / 4);
+            const float top = 0.14f * powerOfTwoAtLeast(title.height() * 5 / 4);
+            return a.padded(title, left / (title.width() + left), 0.0f,
+                            top / (title.height() + top), 0.0f);
+        },
+        true);
     // The layout puts this hint half its height left of the screen edge.
     art.saveText(mainmenu + "mainmenu_navegate_txt.dds", [&](const CMenuArt& a) {
         return a.caption("      <  >   choose a cow", 30.0f, kCream);
     });
-    art.saveText(utilities + "menu_confrim_txt.dds",
-                 // Small enough for the narrow right half of the instructions page.
-                 [&](const CMenuArt& a) { return a.caption("ENTER  confirm", 22.0f, kCream); });
+    // Small enough for the narrow right half of the instructions page and
+    // for the restart notice's narrow panel; on a plate where it stands on
+    // the scene (the main and the pause menus).
+    art.saveText(utilities + "menu_confrim_txt.dds", [&](const CMenuArt& a) {
+        return a.plated(
+            a.caption("ENTER  confirm", display.high ? 16.0f : 18.0f, kCream, false, 0.1f));
+    });
     art.saveText(utilities + "menu_sword_001.dds",
                  [&](const CMenuArt& a) { return a.sword(false); });
     art.saveText(utilities + "menu_sword_002.dds",
@@ -387,22 +436,35 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
         art.saveText(stem + "_002.dds", [&](const CMenuArt& a) { return a.arrow(right, true); });
     }
 
-    art.savePanel(restart + "restart_bg.dds", 520, 260);
+    // The exit and restart dialogs step their items by shares of this
+    // canvas: a tall one puts the confirm hint well below NO. The box shown
+    // is narrow, so the restart notice leaves the options' values (at a
+    // share of the screen right of its centre) in sight on every screen of
+    // the class.
+    const int dialog = 512;
+    art.write(restart + "restart_bg.dds",
+              art.dialogPanel(dialog, dialog, display.high ? 474.0f : 368.0f,
+                              display.high ? 340.0f : 276.0f));
     art.saveText(restart + "restart_quitgame_txt.dds",
-                 [&](const CMenuArt& a) { return a.caption("Quit the game?", 40.0f, kCream); });
+                 [&](const CMenuArt& a) { return a.caption("Quit the game?", 32.0f, kCream); });
     art.saveText(restart + "restart_txt.dds",
-                 [&](const CMenuArt& a) { return a.caption("Restart to apply?", 36.0f, kCream); });
+                 [&](const CMenuArt& a) { return a.caption("Restart to apply?", 28.0f, kCream); });
+    // The items stand on plates: the pause menu hangs them over the scene.
     art.saveText(restart + "restart_yes_001.dds",
-                 [&](const CMenuArt& a) { return a.caption("YES", 40.0f, kGold); });
+                 [&](const CMenuArt& a) { return a.plated(a.caption("YES", 40.0f, kGold)); });
     art.saveText(restart + "restart_yes_002.dds",
                  [&](const CMenuArt& a) { return a.caption("YES", 40.0f, kGold, true); });
     art.saveText(restart + "restart_no_001.dds",
-                 [&](const CMenuArt& a) { return a.caption("NO", 40.0f, kGold); });
+                 [&](const CMenuArt& a) { return a.plated(a.caption("NO", 40.0f, kGold)); });
     art.saveText(restart + "restart_no_002.dds",
                  [&](const CMenuArt& a) { return a.caption("NO", 40.0f, kGold, true); });
-    art.save(otros + "pause.dds", [&](const CMenuArt& a) { return a.pausePanel(); });
+    // The layout steps the items and the hint by shares of this canvas and
+    // hangs the question 0.075 of its height above its foot: the high class's
+    // larger question needs the taller canvas to stay on the box.
+    art.write(otros + "pause.dds",
+              display.high ? art.pausePanel(1024, 512) : art.pausePanel(512, 256));
     art.saveText(otros + "continue_txt.dds",
-                 [&](const CMenuArt& a) { return a.caption("Continue?", 36.0f, kCream); });
+                 [&](const CMenuArt& a) { return a.caption("Continue?", 30.0f, kCream); });
 
     // The halves differ: the instructions page hangs its logo and heading
     // left of the left half's edge, a full left-half width plus half the right
@@ -423,8 +485,16 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     // HUD picture's sizes, so those pictures keep clear margins where the
     // layout overhangs the panel or puts its neighbour, and stay small enough
     // that the exit row ends on the panel.
-    art.saveText(inst + "instmenu_logo.dds",
-                 [&](const CMenuArt& a) { return a.caption("INSTRUCTIONS", 32.0f, kGold); });
+    // Its corner sits on the panel's rim: clear on the left, so the letters
+    // start well inside the panel.
+    // The layout steps the heading and the maps from its canvas's width, so
+    // that stays within one power of two: the title keeps to the canvas's
+    // right end, clear of the panel's rim on its left.
+    art.saveText(inst + "instmenu_logo.dds", [&](const CMenuArt& a) {
+        const CImage title = a.caption("INSTRUCTIONS", 29.0f, kGold);
+        const int canvas = powerOfTwoAtLeast(title.width());
+        return a.padded(title, 1.0f - static_cast<float>(title.width()) / canvas, 0.0f);
+    });
     // Starts 0.225 of the logo's width left of the logo: clear on the left.
     // The low class hangs the device row 0.8 of its height below its top:
     // clear below, so the row and its marker keep off the heading.
@@ -437,20 +507,21 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
         true);
     // Both device labels share one width; the layout hangs the arrows at
     // -0.43 and +0.9 of the pad label's width.
-    // The high class puts the label at the screen's centre, its left arrow
-    // just left of that and the divide of the halves close on its right: the
-    // caption keeps to the left of its canvas, clear of the arrow.
+    // The caption keeps to the left of its canvas, clear of the right arrow
+    // at 0.9 of the canvas. The high class puts the label at the screen's
+    // centre, its left arrow just left of that and the divide of the halves
+    // close on its right.
     const auto deviceLabel = [](const CMenuArt& a, const char* text) {
         const CImage label =
-            a.widened(a.caption(text, 16.0f, kGold), a.caption("KEYBOARD", 16.0f, kGold).width());
+            a.widened(a.caption(text, 20.0f, kGold), a.caption("KEYBOARD", 20.0f, kGold).width());
         return a.high() ? a.padded(label, 0.2f, 0.0f) : label;
     };
     art.saveText(
         inst + "instmenu_controls_oppc.dds",
-        [&](const CMenuArt& a) { return deviceLabel(a, "KEYBOARD"); }, display.high);
+        [&](const CMenuArt& a) { return deviceLabel(a, "KEYBOARD"); }, true);
     art.saveText(
         inst + "instmenu_controls_opxbox.dds",
-        [&](const CMenuArt& a) { return deviceLabel(a, "PAD"); }, display.high);
+        [&](const CMenuArt& a) { return deviceLabel(a, "PAD"); }, true);
     art.saveText(inst + "instmenu_controls_txt.dds",
                  [&](const CMenuArt& a) { return a.caption("Controls", 22.0f, kCream); });
     art.saveText(inst + "instmenu_exit_txt.dds",
@@ -463,16 +534,19 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     // device arrows over the chart's top.
     const int mapHeight = display.high ? 256 : 128;
     const int comboHeight = display.high ? 256 : 128;
+    // The controls go two to a line, so they keep a readable size on a
+    // canvas the layout keeps short.
     const auto map = [](const CMenuArt& a, const std::vector<std::string>& lines) {
-        if (a.high()) {
-            std::vector<std::string> paired;
-            for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-                paired.push_back(lines[i] + "     " + lines[i + 1]);
-            }
-            return a.padded(a.board(330, paired, 15.0f), 0.16f, 0.18f, 0.42f, 0.26f);
+        std::vector<std::string> paired;
+        for (std::size_t i = 0; i < lines.size(); i += 2) {
+            paired.push_back(i + 1 < lines.size() ? lines[i] + "     " + lines[i + 1] : lines[i]);
         }
-        // Clear on top, where the device row hangs over it.
-        return a.padded(a.board(240, lines, 15.0f), 0.16f, 0.34f, 0.1f, 0.25f);
+        if (a.high()) {
+            return a.padded(a.board(330, paired, 16.0f), 0.16f, 0.18f, 0.42f, 0.26f);
+        }
+        // Clear on top, where the device row hangs over it, and on the left,
+        // where the canvas overhangs the panel.
+        return a.padded(a.board(330, paired, 17.0f, 0.5f), 0.14f, 0.215f, 0.0f, 0.0f);
     };
     art.saveSized(
         inst + "instmenu_pcmap.dds",
@@ -483,11 +557,12 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
         [&](const CMenuArt& a) { return map(a, controlLines(Device::kPad)); },
         512, mapHeight);
     // Clear on top, where the device label (and in the high class its
-    // arrows) hang; in the low class it ends before the divide of the
-    // halves, in the high class it starts after it.
+    // arrows) hang; in the low class clear on the left, where the controls
+    // map's two columns end, in the high class it starts after the divide of
+    // the halves.
     const auto combos = [](const CMenuArt& a, const std::vector<std::string>& lines) {
-        return a.high() ? a.padded(a.board(200, lines, 15.0f), 0.245f, 0.33f, 0.45f)
-                        : a.padded(a.board(200, lines, 15.0f), 0.0f, 0.22f, 0.3f);
+        return a.high() ? a.padded(a.board(200, lines, 18.0f), 0.245f, 0.33f, 0.45f)
+                        : a.padded(a.board(200, lines, 18.0f), 0.2f, 0.02f, 0.3f);
     };
     art.saveSized(
         inst + "instmenu_pccombos.dds",
@@ -500,10 +575,19 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     art.saveText(inst + "instmenu_gui_txt.dds",
                  [&](const CMenuArt& a) { return a.caption("On screen", 22.0f, kCream); });
     // Left of the confirm hint, which the layout puts beside it.
-    art.save(inst + "instmenu_gui_elements.dds", [&](const CMenuArt& a) {
-        return a.board(230, {"life: top left", "gun, bullets: bottom right", "checkpoint: bottom"},
-                       15.0f);
-    });
+    // Clear on the left, where the low class's canvas meets the panel's rim;
+    // on a canvas of its own size there, so the picture keeps its place.
+    const auto hudPicture = [](const CMenuArt& a) {
+        return a.padded(
+            a.board(246, {"life: top left", "gun, bullets: bottom right", "checkpoint: bottom"},
+                    18.0f),
+            0.04f, 0.0f);
+    };
+    if (display.high) {
+        art.save(inst + "instmenu_gui_elements.dds", hudPicture);
+    } else {
+        art.saveSized(inst + "instmenu_gui_elements.dds", hudPicture, 256, 128);
+    }
 
     // The credits column is placed by top-left corners and stepped by a share
     // of each sprite's height, so every item keeps its picture in that corner:
@@ -537,8 +621,10 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
             [&](const CMenuArt& a) {
                 // The high class steps the music names by a shorter share
                 // than its board's height: a taller canvas, clear below.
-                const CImage names = a.board(256, c.names, 15.0f);
-                return a.high() ? a.padded(names, 0.0f, 0.0f, 0.0f, 0.5f) : names;
+                // Short, on a taller canvas clear below: the column steps on
+                // by a share of the canvas.
+                const CImage names = a.board(256, c.names, 17.0f, 0.35f);
+                return a.padded(names, 0.0f, 0.0f, 0.0f, 0.5f);
             },
             true);
     }
@@ -585,8 +671,9 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
                  [&](const CMenuArt& a) { return a.caption("no", 24.0f, kGold); });
     for (const char* mode :
          {"1024x768", "1280x720", "1366x768", "1400x1050", "1600x1200", "1920x1080", "1920x1200"}) {
+        // Narrow enough to stay clear of the restart notice.
         art.saveText(opt + "optionsmenu_" + mode + ".dds",
-                     [&](const CMenuArt& a) { return a.caption(mode, 24.0f, kGold); });
+                     [&](const CMenuArt& a) { return a.caption(mode, 20.0f, kGold); });
     }
     const char* levels[][2] = {
         {"none", "none"}, {"2x", "2x"}, {"4x", "4x"}, {"8x", "8x"}, {"16x", "16x"}};
