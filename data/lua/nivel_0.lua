@@ -186,8 +186,9 @@ end
 
 function camara_tras_despegue()
     activateCameraDebug()
-    -- 7.5 m behind the player and 15 degrees above him.
-    dirigirCamaraAPunto(0, 6.58, 48.76)
+    -- Behind the player and a little higher than usual, looking up the road
+    -- to wave A's ground.
+    dirigirCamaraAPunto(0, 7.3, 48.6)
 end
 
 -- ---- Wave A ------------------------------------------------------------------
@@ -308,6 +309,8 @@ function inicio_tren()
     nuevoCheckpoint(4)
     poner_musica("banjo")
     instanciarTren()
+    -- The camera turns a little towards the railway while the train comes.
+    girarCamara(8, 25, -15)
     if not contrapicado_tren then
         cambiaContrapicadoTren()
         contrapicado_tren = true
@@ -343,6 +346,7 @@ function brothers_shoot()
         contrapicado_tren = false
     end
     dar_permiso_aliens_tren()
+    girarCamara(7.5, 0, -15)
     dispararJimboCutscene(15, 0)
     activar_tutorial("tut_estampida", 5)
     instanciarAlienMelee("alien", "aliens", "melee", "18, 21.82, 136, 200", 14, 0,
