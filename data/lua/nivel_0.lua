@@ -176,8 +176,8 @@ end
 
 -- While the screen is black after the drop the camera is put in front of
 -- the player, looking back past him at the saucer that dropped him, and
--- watches it take off; then it comes back behind him, to the view every
--- start and restore gives (preparar_mundo).
+-- watches it take off; then it comes back behind him. Every start and
+-- restore gives the usual view again (preparar_mundo).
 function despegue_ovni_abduccion()
     hacerDespegarOvni(0, 2)
     activatePannedCamera("1.5 5.6 63.5", "ovni", 0, 2, "", true, 0.3)
