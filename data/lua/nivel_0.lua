@@ -153,6 +153,7 @@ function onFirstEnterVol0_5()
     instanciarOvni("0 9 36 0", 9, 0, 2, -1, -1, true, true)
     activateCameraAbduction()
     activar_efecto_ovni_sobre_player("0 0 0", 1.25)
+    encolarFuncion(0.5, "camara_abduccion")
     encolarFuncion(1, "paso_abduccion")
 end
 
@@ -172,7 +173,13 @@ function cutscenePostPlazaSalida()
     nuevoCheckpoint(1)
 end
 
--- ---- The abducting saucer's take-off -----------------------------------------
+-- ---- The abduction's camera and the saucer's take-off -------------------------
+
+-- The abduction's view in front of the player swings round to his side and
+-- rises, looking down on him in the beam's sparkles.
+function camara_abduccion()
+    girarCamara(7, 130, -35)
+end
 
 -- While the screen is black after the drop the camera is put in front of
 -- the player, looking back past him at the saucer that dropped him, and
@@ -186,9 +193,8 @@ end
 
 function camara_tras_despegue()
     activateCameraDebug()
-    -- Behind the player and a little higher than usual, looking up the road
-    -- to wave A's ground.
-    dirigirCamaraAPunto(0, 7.3, 48.6)
+    -- 7.5 m behind the player and 15 degrees above him.
+    dirigirCamaraAPunto(0, 6.58, 48.76)
 end
 
 -- ---- Wave A ------------------------------------------------------------------
@@ -309,8 +315,6 @@ function inicio_tren()
     nuevoCheckpoint(4)
     poner_musica("banjo")
     instanciarTren()
-    -- The camera turns a little towards the railway while the train comes.
-    girarCamara(8, 25, -15)
     if not contrapicado_tren then
         cambiaContrapicadoTren()
         contrapicado_tren = true
@@ -346,7 +350,6 @@ function brothers_shoot()
         contrapicado_tren = false
     end
     dar_permiso_aliens_tren()
-    girarCamara(7.5, 0, -15)
     dispararJimboCutscene(15, 0)
     activar_tutorial("tut_estampida", 5)
     instanciarAlienMelee("alien", "aliens", "melee", "18, 21.82, 136, 200", 14, 0,

@@ -162,6 +162,18 @@ TEST(LevelShowcaseTest, AbductingSaucerTakesOffWhileTheCameraFacesThePlayer) {
         gone = gone == 0 && takingOff != 0 && !there ? frame : gone;
     }
     ASSERT_GT(waiting, 0) << "the abducting saucer never hovered";
+    // Half a second into the abduction the view in front of the player
+    // (20 degrees down, 5.5 m) is turned to 35 degrees down, 7 m away.
+    const CameraFrame& abduction = r.camera.at(waiting + 2);
+    const CameraFrame& turned = r.camera.at(waiting + 40);
+    auto downSine = [](const CameraFrame& c) {
+        const float d[3] = {c.target[0] - c.eye[0], c.target[1] - c.eye[1], c.target[2] - c.eye[2]};
+        return -d[1] / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    };
+    EXPECT_EQ(abduction.mode, 5);
+    EXPECT_EQ(turned.mode, 5);
+    EXPECT_NEAR(downSine(turned), std::sin(35.0f * 3.14159265f / 180.0f), 0.05f)
+        << "the abduction's view was not turned";
     ASSERT_GT(takingOff, waiting) << "the abducting saucer never took off";
     ASSERT_GT(gone, takingOff) << "the saucer stayed";
     EXPECT_LT(gone - takingOff, 40) << "the take-off lasts longer than its 35 frames";
@@ -177,10 +189,8 @@ TEST(LevelShowcaseTest, AbductingSaucerTakesOffWhileTheCameraFacesThePlayer) {
     const CameraFrame& behind = r.camera.at(180);
     EXPECT_EQ(behind.mode, 0);
     EXPECT_EQ(behind.follows, "player");
-    EXPECT_NEAR(behind.eye[2], r.player.at(180).z - 7.4f, 0.5f) << "the camera is not behind him";
-    // dirigirCamaraAPunto's point, higher than the usual view (1.94 m above
-    // the followed point).
-    EXPECT_NEAR(behind.eye[1] - r.player.at(180).y, 3.66f, 0.3f) << "not the aimed-at view";
+    EXPECT_NEAR(behind.eye[2], r.player.at(180).z - 7.24f, 0.5f) << "the camera is not behind him";
+    EXPECT_NEAR(behind.eye[1] - r.player.at(180).y, 2.94f, 0.3f) << "not 15 degrees above him";
 }
 
 // Wave A is started by walking into box 2 and ended from the console; its
@@ -258,27 +268,4 @@ TEST(LevelShowcaseTest, PlayerStandsOnTheKnollsRampsAndIsKeptOutOfTheRock) {
     EXPECT_NEAR(r.player.at(24).y, 0.5f, 0.05f) << "east flank";
     const PlayerFrame& rock = r.player.at(40);
     EXPECT_GT(std::hypot(rock.x - 40.0f, rock.z - 10.0f), 0.9f) << "the player stands in the rock";
-}
-
-// Wave B is started by walking into box 6 and ended from the console; the
-// train comes up the railway east of the road, and the player's camera
-// turns a little towards it (girarCamara), from straight behind him.
-TEST(LevelShowcaseTest, CameraTurnsTowardsTheRailwayWhenTheTrainComes) {
-    TempDir dir;
-    const Report r = play(
-        "--start-game --frames 170 --step 0.05 --camera --player "
-        "--lua '5:mover_player(0, 21, 130, 0)' --lua '10:activateCameraDebug()' "
-        "--lua '45:matarGrupo(3, 4, 5)' --shot 170:" +
-            dir.file("train.png"),
-        dir);
-    // The eye against the point it looks at (which is still on its way to
-    // the player from the plaza).
-    const CameraFrame& before = r.camera.at(80);
-    EXPECT_EQ(before.mode, 0);
-    EXPECT_NEAR(before.eye[0], before.target[0], 0.3f) << "the camera starts straight behind";
-    const CameraFrame& turned = r.camera.at(170);
-    EXPECT_EQ(turned.mode, 0);
-    EXPECT_EQ(turned.follows, "player");
-    // 8 m away and turned 25 degrees east: about 3.3 m west of what it sees.
-    EXPECT_NEAR(turned.eye[0], turned.target[0] - 3.3f, 0.4f) << "the camera did not turn";
 }
