@@ -21,6 +21,7 @@
 #include "characters/XMLVacas.h"
 #include "core/Log.h"
 #include "core/Parse.h"
+#include "core/Random.h"
 #include "core/XMLParser.h"
 #include "frontend/Creditos.h"
 #include "frontend/GuiHud.h"
@@ -2304,7 +2305,7 @@ TEST(DataCheckTest, AlienPicksAmongItsBlowsAndLandsAtOnceFromAFall) {
         return nullptr;
     };
     std::set<const CalCoreAnimation*> blows;
-    std::srand(7);
+    randomSeed(7);
     for (int swing = 0; swing < 32; ++swing) {
         float weight = 0.0f;
         blows.insert(actionAfter("alerta", "attack", 0.0f, weight));
