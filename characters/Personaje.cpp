@@ -116,12 +116,15 @@ void IPersonaje::applyMovement(float dt) {
     sideRequest = 0.0f;
 
     // Only upward: a negative request never lowers the character (the
-    // ground snap keeps the feet on the ground).
+    // ground snap keeps the feet on the ground). The ground snap puts the
+    // feet at groundHeight above the ground under them, so the rise is added
+    // to it: taking the new y itself would count the ground's own height
+    // again at every snap, and a saucer over the climb would shoot upwards.
     verticalSpeed = (1.0f - j) * verticalRequest + j * verticalSpeed;
     if (verticalSpeed > kMinSpeed) {
         position.y += verticalSpeed * dt;
         updateWorldMatrix();
-        groundHeight = position.y;
+        groundHeight += verticalSpeed * dt;
     }
     verticalRequest = 0.0f;
 }

@@ -12,7 +12,7 @@
 --
 -- Alien groups:
 --   0 the boss fight's reinforcements (the boss kills it when it dies)
---   1 wave A melee (spawn point)   2 wave A gunmen
+--   1 wave A melee (spawn point)   2 wave A gunmen   6 wave A shield bearer
 --   3 wave B melee (spawn point)   4 wave B sky-fallen and gunman
 --   5 wave B barrel and dynamite throwers
 --   7 wave B cowards   8 Meon by the road   9 engineer and cheerleader
@@ -21,7 +21,8 @@
 --      the train's own riders are group 26)
 --   23 final straight gunmen and sky-fallen   24 final straight melee
 -- Cow groups: 0 the herd, 1 the menu cows, 2 the arena's cows.
--- Saucer group 0: slots 0 and 1 raid the herd, slot 2 takes the player.
+-- Saucer group 0: slots 0 and 1 raid the herd, slot 2 takes the player,
+-- slot 3 carries cow 2 away when wave A is over.
 --
 -- Checkpoints: 0 start, 1 after the abduction, 2 wave A, 3 wave B,
 -- 4 the train, 5 after the explosion, 6 the arena.
@@ -55,6 +56,7 @@ function preparar_mundo()
     desactivar_efecto_ovni()
     -- The camera follows the player; the shadows cover the usual range.
     activateCameraDebug()
+    girarCamara(7.5, 0, -15)
     setTiempoGiro(0.5)
     reset_zn()
     reset_zf()
@@ -162,6 +164,7 @@ function onFirstEnterVol0_5()
     instanciarOvni("0 9 36 0", 9, 0, 2, -1, -1, true, true)
     activateCameraAbduction()
     activar_efecto_ovni_sobre_player("0 0 0", 1.25)
+    encolarFuncion(0.5, "camara_abduccion")
     encolarFuncion(1, "paso_abduccion")
 end
 
@@ -173,12 +176,36 @@ end
 -- abduction: the saucer drops it on the road below wave A's ground.
 function cutscenePostPlazaSalida()
     desactivar_efecto_ovni()
-    fulminarOvni(0, 2)
     mover_player(0, 3.64, 56, 0, true)
     activateCameraDebug()
+    despegue_ovni_abduccion()
     activar_input()
     uiVisible(true)
     nuevoCheckpoint(1)
+end
+
+-- ---- The abduction's camera and the saucer's take-off -------------------------
+
+-- The abduction's view in front of the player swings round to his side and
+-- rises, looking down on him in the beam's sparkles.
+function camara_abduccion()
+    girarCamara(7, 130, -35)
+end
+
+-- While the screen is black after the drop the camera is put in front of
+-- the player, looking back past him at the saucer that dropped him, and
+-- watches it take off; then it comes back behind him. Every start and
+-- restore gives the usual view again (preparar_mundo).
+function despegue_ovni_abduccion()
+    hacerDespegarOvni(0, 2)
+    activatePannedCamera("1.5 5.6 63.5", "ovni", 0, 2, "", true, 0.3)
+    encolarFuncion(1.5, "camara_tras_despegue")
+end
+
+function camara_tras_despegue()
+    activateCameraDebug()
+    -- 7.5 m behind the player and 15 degrees above him.
+    dirigirCamaraAPunto(0, 6.58, 48.76)
 end
 
 -- ---- Wave A ------------------------------------------------------------------
@@ -203,11 +230,19 @@ function oleada_A()
     instanciarAlienPistolero("alien", "aliens", "pistolero", "-9, 11.82, 92, 180", 2, 0)
     instanciarAlienPistolero("alien", "aliens", "pistolero", "9, 11.82, 92, 180", 2, 1,
                              "9 11.82 92", "6 9.09 80")
-    pendientes_A = 2
+    oleada_A_escudo()
+    pendientes_A = 3
     encolarFuncionGrupo(1, "oleada_A_parte")
     encolarFuncionGrupo(2, "oleada_A_parte")
+    encolarFuncionGrupo(6, "oleada_A_parte")
     encolarFuncion(8, "tutorial_revolver")
     encolarFuncion(16, "tutorial_defensa")
+end
+
+-- A melee alien with a shield on its arm comes with the wave (group 6).
+function oleada_A_escudo()
+    instanciarAlienMelee("alien_escudo", "escudos", "melee", "4, 11.82, 92, 180", 6, 0)
+    avisarAGrupo(6)
 end
 
 function tutorial_revolver()
@@ -228,6 +263,7 @@ end
 function oleada_A_terminada()
     eliminarObjetoColisionTemporal()
     reproducirSonido("muu")
+    activarCutscene(CUTSCENE_VACA_ROBADA)
 end
 
 -- ---- Wave B ------------------------------------------------------------------

@@ -76,18 +76,23 @@ TEST(PersonajeTest, DecayingSpeedStopsMovingBelowTheThreshold) {
 TEST(PersonajeTest, VerticalMoveOnlyRisesAndSetsTheGroundHeight) {
     struct Row {
         const char* fault;
+        float startY;
         float request;
         float y;
         float groundHeight;
     };
     const Row rows[] = {
-        {"rising writes the new height as ground height", 2.0f, 1.0f, 1.0f},
-        {"a negative request never lowers", -2.0f, 0.0f, 0.0f},
-        {"a tiny request does not move", 0.005f, 0.0f, 0.0f},
+        {"rising does not raise the ground height", 0.0f, 2.0f, 1.0f, 1.0f},
+        // Standing on ground 5 high: the snap adds the ground's height to
+        // the ground height, so it must hold the height above the ground.
+        {"rising on raised ground counts the ground's height again", 5.0f, 2.0f, 6.0f, 1.0f},
+        {"a negative request never lowers", 0.0f, -2.0f, 0.0f, 0.0f},
+        {"a tiny request does not move", 0.0f, 0.005f, 0.0f, 0.0f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);
         Dummy d;
+        d.position.y = r.startY;
         d.verticalRequest = r.request;
         d.applyMovement(0.5f);
         EXPECT_FLOAT_EQ(d.position.y, r.y);

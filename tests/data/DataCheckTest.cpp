@@ -22,6 +22,7 @@
 #include "characters/XMLVacas.h"
 #include "core/Log.h"
 #include "core/Parse.h"
+#include "core/Random.h"
 #include "core/XMLParser.h"
 #include "frontend/Creditos.h"
 #include "frontend/GuiHud.h"
@@ -63,6 +64,7 @@
 #include "world/IndicadorSuelo.h"
 #include "world/Inventario.h"
 #include "world/Objeto_colision_LOD.h"
+#include "world/Objeto_colision_suelo.h"
 #include "world/RigidAnimPlayer.h"
 #include "world/TrackerManager.h"
 #include "world/Tren.h"
@@ -1309,7 +1311,7 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
     for (const char* group : {"props", "escenario_nivel_0", "personajes", "efectos", "barriles",
                               "indicadores", "", "aliens", "boss", "vacas", "vacas_menu", "ovnis",
                               "barril_menu", "tren", "final_boss", "sombrero_pequenyo", "bolica",
-                              "misil", "dinamiteros", "escombros"}) {
+                              "misil", "dinamiteros", "escombros", "escudos"}) {
         groups.insert(group);
         EXPECT_FALSE(catalogue.getGroup(group).empty()) << "empty group " << group;
     }
@@ -1664,6 +1666,11 @@ TEST(DataCheckTest, TerrainMatchesTheLevelPlan) {
         {"road on the climb", 0.0f, 148.0f, 48.87f * 108.0f / 215.0f},
         {"beside the road", 40.0f, 200.0f, 48.87f * 160.0f / 215.0f},
         {"wave ground", -40.0f, 100.0f, 48.87f * 60.0f / 215.0f},
+        // The meadow's knoll: its ridge and half way up each flank.
+        {"knoll ridge", 40.0f, 24.0f, 1.0f},
+        {"knoll west flank", 36.0f, 28.0f, 0.5f},
+        {"knoll east flank", 44.0f, 20.0f, 0.5f},
+        {"meadow below the knoll", 32.0f, 24.0f, 0.0f},
     };
     for (const Spot& s : kSpots) {
         SCOPED_TRACE(s.what);
@@ -1990,6 +1997,10 @@ TEST(DataCheckTest, LevelCollisionFitsTheTerrain) {
         {"wave ground", -40.0f, 100.0f, 48.87f * 60.0f / 215.0f},
         {"arena entrance", -4.5f, 262.0f, 48.87f},
         {"arena back", -4.5f, 336.0f, 48.87f},
+        {"knoll ridge", 40.0f, 24.0f, 1.0f},
+        {"knoll west flank", 36.0f, 28.0f, 0.5f},
+        {"knoll east flank", 44.0f, 20.0f, 0.5f},
+        {"meadow beside the knoll", 50.0f, 24.0f, 0.0f},
     };
     for (const Spot& s : kSpots) {
         SCOPED_TRACE(s.what);
@@ -2017,11 +2028,41 @@ TEST(DataCheckTest, LevelCollisionFitsTheTerrain) {
         {"south out of the level", Vec3(0, 1, 0), Vec3(0, 1, -90), true},
         {"out of the arena", Vec3(-4.5f, 50, 300), Vec3(60, 50, 300), true},
         {"over the arena's back", Vec3(-4.5f, 50, 300), Vec3(-4.5f, 50, 360), true},
+        {"through the rock by the east fence", Vec3(40, 0.3f, 6), Vec3(40, 0.3f, 14), true},
+        {"over the rock by the east fence", Vec3(40, 1.5f, 6), Vec3(40, 1.5f, 14), false},
     };
     for (const Sight& s : kSights) {
         SCOPED_TRACE(s.what);
         EXPECT_EQ(world.rayCast(s.from.x, s.from.y, s.from.z, s.to.x, s.to.y, s.to.z), s.blocked);
     }
+
+    // The ground has ramps along x both ways (the knoll's flanks), and the
+    // rocks stand as triangle meshes that keep characters out.
+    int xRampsUp = 0;
+    int xRampsDown = 0;
+    for (const auto& ground : world.getGround()) {
+        const auto* box = static_cast<const CObjeto_colision_suelo*>(ground);
+        xRampsUp += box->getKind() == CObjeto_colision_suelo::kRampX && !box->getSense() ? 1 : 0;
+        xRampsDown += box->getKind() == CObjeto_colision_suelo::kRampX && box->getSense() ? 1 : 0;
+    }
+    EXPECT_GE(xRampsUp, 1) << "no ramp along x rising towards +x (sense false)";
+    EXPECT_GE(xRampsDown, 1) << "no ramp along x rising towards -x";
+    int meshes = 0;
+    for (const TObjetoColisionData& record : scenery.getRecords()) {
+        meshes += record.kind == 3 && !record.firstCorners.empty() ? 1 : 0;
+    }
+    EXPECT_GE(meshes, 1) << "no triangle-mesh scenery";
+    TEntityPlayer character;
+    character.position = Vec3(40.6f, 0.3f, 10.0f);
+    CObjeto_colision_LOD body(kTagCharacterBody);
+    body.makeCapsule(0.5f, 1.75f);
+    body.setOwner(&character);
+    world.addCharacter(&body);
+    for (int step = 0; step < 10; ++step) {
+        world.update();
+    }
+    EXPECT_GT(character.position.x, 41.0f) << "the rock's mesh does not push a character out";
+    world.removeCharacter(&body);
 }
 
 // ---- The Cal3D test character ---------------------------------------------
@@ -2226,6 +2267,59 @@ TEST(DataCheckTest, AnimationsTheCodeStartsByNameExist) {
             EXPECT_TRUE(animations.count(name)) << r.character << " lacks " << name;
         }
     }
+}
+
+// The aliens' blow is one animation of two files, one picked at random at
+// each swing; the fall that lands goes straight into the landing, while a
+// landing from anywhere else fades in. Both changes are ones the aliens'
+// states make in play (the attack, and FALLING then LANDING).
+TEST(DataCheckTest, AlienPicksAmongItsBlowsAndLandsAtOnceFromAFall) {
+    CMeshManager meshes;
+    CAnimationSet set;
+    XMLAnimation loader;
+    ASSERT_TRUE(loader.load("anim_alien.xml", set, &meshes));
+    ASSERT_EQ(set.animIds["attack"].size(), 2u) << "the blow has no second file";
+
+    std::set<std::string> played;
+    bool falling = false;
+    for (const Element& e : parseData(kData + "xml/parametrosTiposIA.xml")) {
+        if (e.name == "state" && !e.get("anim").empty()) {
+            played.insert(e.get("anim"));
+            falling = falling || (e.get("name") == "FALLING" && e.get("anim") == "cayendo");
+        }
+    }
+    EXPECT_TRUE(played.count("attack") && played.count("aterrizaje")) << "not played in play";
+    EXPECT_TRUE(falling) << "no alien state falls with cayendo";
+
+    auto actionAfter = [&](const std::string& from, const std::string& to, float seconds,
+                           float& weight) -> const CalCoreAnimation* {
+        TCalModelPtr model = set.createModel();
+        CAnimationMixer* mixer = CAnimationMixer::of(model.get());
+        model->update(0.0f);
+        set.applyTransition(model.get(), from, to);
+        model->update(seconds);
+        for (const auto& action : mixer->actions()) {
+            weight = action->weight;
+            return action->coreAnimation;
+        }
+        return nullptr;
+    };
+    std::set<const CalCoreAnimation*> blows;
+    randomSeed(7);
+    for (int swing = 0; swing < 32; ++swing) {
+        float weight = 0.0f;
+        blows.insert(actionAfter("alerta", "attack", 0.0f, weight));
+    }
+    EXPECT_EQ(blows.size(), 2u) << "32 swings played only one blow";
+    EXPECT_EQ(blows.count(nullptr), 0u);
+
+    const CalCoreAnimation* landing = set.getCoreModel()->getCoreAnimation(set.firstId("aterrizaje"));
+    float fromFall = 0.0f;
+    float fromAir = 0.0f;
+    EXPECT_EQ(actionAfter("cayendo", "aterrizaje", 0.01f, fromFall), landing);
+    EXPECT_EQ(actionAfter("en_el_aire", "aterrizaje", 0.01f, fromAir), landing);
+    EXPECT_NEAR(fromFall, 1.0f, 1e-3f) << "the landing after a fall fades in";
+    EXPECT_LT(fromAir, 0.5f) << "every landing comes in at once, not only after a fall";
 }
 
 // Every character model loads through the game's loader without a complaint

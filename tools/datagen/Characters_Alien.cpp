@@ -423,6 +423,16 @@ bool generateAlien(COutput& out, std::vector<MeshSummary>& models) {
                           {kHead, -0.3f, 0, -0.4f}}),
                    N),
     };
+    // The blow comes from either hand, one picked at random at each swing.
+    for (rig::Clip& c : m.clips) {
+        if (c.name == "attack") {
+            const KeyedMotion otherHand = rig::mirrored(swipe(), pairs);
+            c.variants = {[otherHand](float p) { return rig::sampleKeys(otherHand, N, p); }};
+        }
+    }
+    // A fall ends on the ground at once: the landing takes the body with no
+    // fade from the fall.
+    m.transitions = {{"cayendo", "aterrizaje", 0.0f}};
     m.shots = {
         {"", 0.0f, false, "bind front"},          {"walk", 0.2f, true, "walk"},
         {"attack", 0.45f, true, "attack"},        {"disparar", 0.35f, false, "disparar"},

@@ -23,8 +23,18 @@ float corridorHeight(float z) {
     return 0.0f;
 }
 
-float groundHeight(float x, float z) {
-    const float corridor = corridorHeight(z);
+float knollHeight(float x, float z) {
+    const float across = 1.0f - std::abs(x - kKnollRidgeX) / kKnollHalfWidth;
+    if (across <= 0.0f) {
+        return 0.0f;
+    }
+    // One terrain cell at each end takes it down to the meadow.
+    const float ends = std::clamp((z - (kKnollMinZ - kCell)) / kCell, 0.0f, 1.0f) *
+                       std::clamp(((kKnollMaxZ + kCell) - z) / kCell, 0.0f, 1.0f);
+    return kKnollHeight * across * ends;
+}
+
+float hillRise(float x, float z) {
     // Away from the corridor the ground rises into the hills that close the
     // level; the arena's sides and back become cliffs above the floor.
     const float halfWidth = z > kClimbEndZ - 5.0f ? kArenaHalfWidth : 55.0f;
@@ -36,7 +46,11 @@ float groundHeight(float x, float z) {
     if (z < kMeadowMinZ - 10.0f) {
         rise = std::max(rise, smoothStep(kMeadowMinZ - 10.0f, kMinZ + 10.0f, z) * 14.0f);
     }
-    return corridor + rise;
+    return rise;
+}
+
+float groundHeight(float x, float z) {
+    return corridorHeight(z) + knollHeight(x, z) + hillRise(x, z);
 }
 
 float roadWeight(float x, float z) {

@@ -53,11 +53,23 @@ constexpr float kArenaMinZ = 260.0f, kArenaMaxZ = 340.0f;
 constexpr float kArenaFloorY = 48.87f;
 constexpr float kArenaHalfWidth = 40.0f;
 
+// A grassy knoll in the meadow's east: a ridge along z at x = kKnollRidgeX,
+// rising evenly from kKnollHalfWidth either side to kKnollHeight, at full
+// height from kKnollMinZ to kKnollMaxZ and falling to the meadow over one
+// terrain cell at each end. Its two flanks are the level's ramps along x.
+constexpr float kKnollRidgeX = 40.0f, kKnollHalfWidth = 8.0f, kKnollHeight = 1.0f;
+constexpr float kKnollMinZ = 16.0f, kKnollMaxZ = 36.0f;
+
 // Height of the walkable corridor at z: flat, an even climb, the plateau. It
-// is flat across x, so the ground collision is floor boxes and one ramp.
+// is flat across x: floor boxes and one ramp along z.
 float corridorHeight(float z);
-// Ground height at (x, z): the corridor plus the hills that close the level
-// in. Equal to corridorHeight wherever characters walk.
+// The knoll above the meadow's floor at (x, z); 0 off it.
+float knollHeight(float x, float z);
+// How far the hills that close the level in rise above the corridor.
+float hillRise(float x, float z);
+// Ground height at (x, z): the corridor, the knoll and the hills. Wherever
+// characters walk it is the corridor or the knoll's flanks, which the ground
+// collision describes.
 float groundHeight(float x, float z);
 // 0 on meadow grass, 1 on the road, the plaza and the arena floor.
 float roadWeight(float x, float z);

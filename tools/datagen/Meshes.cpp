@@ -246,9 +246,9 @@ void saveScenery(COutput& out, std::vector<MeshSummary>& meshes, const std::stri
 float terrainHeight(float x, float z) {
     using namespace level0;
     // Bumps only on the hills: where characters walk, the ground is exactly
-    // the corridor's floor boxes and ramp that the ground collision uses.
+    // the floor boxes and ramps that the ground collision uses.
     const float ground = groundHeight(x, z);
-    const float hill = std::clamp((ground - corridorHeight(z)) / 4.0f, 0.0f, 1.0f);
+    const float hill = std::clamp(hillRise(x, z) / 4.0f, 0.0f, 1.0f);
     const float bumps =
         (fractalNoise(x / 24.0f + 40.0f, z / 24.0f + 40.0f, 64, 3, 201) - 0.5f) * 6.0f;
     return ground + bumps * hill;
@@ -643,6 +643,13 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
         CMeshBuild b;
         b.box({-0.3f, -0.04f, -0.08f}, {0.3f, 0.04f, 0.08f}, 1.0f);
         saveScenery(out, meshes, "props/escombro.mesh", b);
+    }
+    {
+        // The board an alien carries as a shield on its left forearm,
+        // centred on the origin, its face along z.
+        CMeshBuild b;
+        b.box({-0.2f, -0.26f, -0.025f}, {0.2f, 0.26f, 0.025f}, 1.0f);
+        saveScenery(out, meshes, "props/escudo.mesh", b);
     }
 }
 

@@ -350,6 +350,10 @@ CalCoreMeshPtr toCoreMesh(const MeshBuild& build) {
 
 // ---- The animation file -----------------------------------------------------
 
+std::string variantFile(const Model& model, const Clip& clip, size_t variant) {
+    return model.name + "_" + clip.name + "_" + std::to_string(variant + 2) + ".caf";
+}
+
 std::string frames(float f) {
     std::ostringstream s;
     s << f;
@@ -370,7 +374,11 @@ std::string animationFile(const Model& model) {
       << ".csf\">\n";
     for (const Clip& c : model.clips) {
         x << "  <animacion name=\"" << c.name << "\"><file name=\"" << model.name << "_" << c.name
-          << ".caf\"/></animacion>\n";
+          << ".caf\"/>";
+        for (size_t v = 0; v < c.variants.size(); ++v) {
+            x << "<file name=\"" << variantFile(model, c, v) << "\"/>";
+        }
+        x << "</animacion>\n";
     }
     auto loopsBut = [&](const std::string& keep, float delay) {
         for (const Clip& o : model.clips) {
@@ -386,24 +394,40 @@ std::string animationFile(const Model& model) {
             }
         }
     };
-    for (const Clip& c : model.clips) {
-        x << "  <config destiny=\"" << c.name << "\">\n";
+    auto operations = [&](const Clip& c, float delayIn) {
         if (c.kind == ClipKind::kCycle) {
-            actionsBut("", kLoopBlend);
-            loopsBut(c.name, kLoopBlend);
-            x << "    <blend name=\"" << c.name << "\" weight=\"1\" delay=\"" << frames(kLoopBlend)
+            actionsBut("", delayIn);
+            loopsBut(c.name, delayIn);
+            x << "    <blend name=\"" << c.name << "\" weight=\"1\" delay=\"" << frames(delayIn)
               << "\"/>\n";
         } else {
-            actionsBut(c.name, c.delayIn);
+            actionsBut(c.name, delayIn);
             if (!c.follow.empty()) {
-                loopsBut(c.follow, c.delayIn);
+                loopsBut(c.follow, delayIn);
                 x << "    <blend name=\"" << c.follow << "\" weight=\"1\" delay=\""
-                  << frames(c.delayIn) << "\"/>\n";
+                  << frames(delayIn) << "\"/>\n";
             }
-            x << "    <execute name=\"" << c.name << "\" delayIn=\"" << frames(c.delayIn)
+            x << "    <execute name=\"" << c.name << "\" delayIn=\"" << frames(delayIn)
               << "\" delayOut=\"" << frames(c.delayOut) << "\" weightTarget=\"1\" autoLock=\""
               << (c.autoLock ? "true" : "false") << "\"/>\n";
         }
+    };
+    for (const Clip& c : model.clips) {
+        x << "  <config destiny=\"" << c.name << "\">\n";
+        operations(c, c.kind == ClipKind::kCycle ? kLoopBlend : c.delayIn);
+        x << "  </config>\n";
+    }
+    for (const Transition& t : model.transitions) {
+        const auto destiny = std::find_if(model.clips.begin(), model.clips.end(),
+                                          [&](const Clip& c) { return c.name == t.destiny; });
+        if (destiny == model.clips.end()) {
+            continue;  // writeModel refuses the model first
+        }
+        x << "  <config source=\"" << t.source << "\" destiny=\"" << t.destiny << "\">\n";
+        // The source goes at once whichever kind it is.
+        x << "    <clear name=\"" << t.source << "\" delay=\"0\"/>\n";
+        x << "    <remove name=\"" << t.source << "\" delay=\"0\"/>\n";
+        operations(*destiny, t.delayIn);
         x << "  </config>\n";
     }
     x << "</animaciones>\n";
@@ -463,10 +487,16 @@ bool verifyAndPreview(COutput& out, const Model& model) {
     const std::string root = out.root() + "/skeletors/" + model.name;
     bool ok = core.loadCoreSkeleton(root + ".csf");
     std::map<std::string, int> ids;
+    std::vector<int> variantIds;
     for (const Clip& c : model.clips) {
         const int id = core.loadCoreAnimation(root + "_" + c.name + ".caf");
         ids[c.name] = id;
         ok = ok && id >= 0;
+        for (size_t v = 0; v < c.variants.size(); ++v) {
+            variantIds.push_back(
+                core.loadCoreAnimation(out.root() + "/skeletors/" + variantFile(model, c, v)));
+            ok = ok && variantIds.back() >= 0;
+        }
     }
     const int meshId = core.loadCoreMesh(out.root() + "/meshes/" + model.name + ".cmf");
     ok = ok && meshId >= 0;
@@ -514,6 +544,9 @@ bool verifyAndPreview(COutput& out, const Model& model) {
     for (const auto& [name, id] : ids) {
         releaseTracks(id >= 0 ? core.getCoreAnimation(id) : nullptr);
     }
+    for (int id : variantIds) {
+        releaseTracks(id >= 0 ? core.getCoreAnimation(id) : nullptr);
+    }
     return ok;
 }
 
@@ -530,6 +563,25 @@ bool writeModel(COutput& out, const Model& model) {
         ok = ok && CalSaver::saveCoreAnimation(out.scratchPath(name), anim.get()) &&
              out.adoptFile(name);
         releaseTracks(anim.get());
+        for (size_t v = 0; v < c.variants.size(); ++v) {
+            Clip variant = c;
+            variant.pose = c.variants[v];
+            CalCoreAnimationPtr other = buildAnimation(model.skeleton, variant);
+            const std::string file = "skeletors/" + variantFile(model, c, v);
+            ok = ok && CalSaver::saveCoreAnimation(out.scratchPath(file), other.get()) &&
+                 out.adoptFile(file);
+            releaseTracks(other.get());
+        }
+    }
+    for (const Transition& t : model.transitions) {
+        for (const std::string& name : {t.source, t.destiny}) {
+            if (std::none_of(model.clips.begin(), model.clips.end(),
+                             [&](const Clip& c) { return c.name == name; })) {
+                std::fprintf(stderr, "datagen: %s has no clip %s for a transition\n",
+                             model.name.c_str(), name.c_str());
+                return false;
+            }
+        }
     }
     const std::string meshName = "meshes/" + model.name + ".cmf";
     CalCoreMeshPtr mesh = toCoreMesh(model.mesh);

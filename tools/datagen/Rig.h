@@ -136,6 +136,10 @@ struct Clip {
     float delayOut = 6.0f;
     bool autoLock = false;
     std::string follow;
+    // More motions of the same name, each its own file after the first
+    // (<name>_<clip>_2.caf, _3...): the game picks one of them at random
+    // each time the animation starts.
+    std::vector<std::function<Pose(float phase)>> variants;
 };
 
 inline Clip cycle(std::string name, float duration, std::function<Pose(float)> pose) {
@@ -177,6 +181,15 @@ struct Shot {
     std::string label;
 };
 
+// A change of animation that does not run the destination's usual list:
+// the destination comes in after `delayIn` frames instead of its own fade,
+// and the source is let go at once.
+struct Transition {
+    std::string source;
+    std::string destiny;
+    float delayIn = 0.0f;
+};
+
 struct Model {
     // Files: skeletors/<name>.csf and <name>_<clip>.caf, meshes/<name>.cmf,
     // textures/personajes/<name>.dds and xml/anim_<name>.xml.
@@ -188,6 +201,7 @@ struct Model {
     bool writeAnimationFile = true;
     std::string comment;  // heads the animation file
     std::vector<Clip> clips;
+    std::vector<Transition> transitions;
     std::vector<Shot> shots;
     float previewHeight = 1.8f;  // the model's height, to frame the previews
 };

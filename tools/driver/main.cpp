@@ -3,7 +3,8 @@
 //                 [--actions] [--player] [--start-game] [--test-view] [--bullets N]
 //                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
 //                 [--autopilot]
-//                 [--debug-view render|collision|logic]... [--camera]
+//                 [--debug-view render|collision|logic]... [--camera] [--ufos]
+//                 [--bone-boxes]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]...
@@ -41,17 +42,26 @@
 // --debug-view turns a developer view on: "render" the debug render (wire
 // frusta, the player's sphere, explosives, the debug text), "collision" that
 // with the collision world's shapes, "logic" that with the trigger boxes.
-// --camera prints "frame N camera EX EY EZ TX TY TZ" (the game camera's eye
-// and target) after each frame.
+// --camera prints "frame N camera EX EY EZ TX TY TZ mode M follows WHO bone B"
+// (the game camera's eye and target, its mode, whether it follows the player
+// or another entity, and the bone it looks at, "-" for none) after each frame.
+// --ufos prints "frame N ufo G I STATE X Y Z" for every saucer after each
+// frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
+// boxes that trackers carry on bones.
 
 #include "characters/AITypeNames.h"
+#include "characters/ActorManager.h"
 #include "characters/Boss.h"
+#include "characters/Ovni.h"
 #include "core/App.h"
+#include "core/Game.h"
 #include "core/Globals.h"
 #include "platform/SDLVirtualPad.h"
+#include "render/CameraManager.h"
 #include "tools/driver/Autopilot.h"
 #include "tools/driver/Bench.h"
 #include "tools/driver/NewGame.h"
+#include "world/CollisionWorld.h"
 
 #include <stb_image_write.h>
 
@@ -83,6 +93,8 @@ struct Options {
     std::vector<int> defeatBoss;          // frames
     bool autopilot = false;
     bool printCamera = false;
+    bool printUfos = false;
+    bool printBoneBoxes = false;
 };
 
 int usage(const char* problem) {
@@ -91,7 +103,7 @@ int usage(const char* problem) {
                  "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
-                 "[--debug-view render|collision|logic]... [--camera]\n"
+                 "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]...\n",
@@ -206,6 +218,10 @@ int main(int argc, char** argv) {
             options.testView = true;
         } else if (arg == "--camera") {
             options.printCamera = true;
+        } else if (arg == "--ufos") {
+            options.printUfos = true;
+        } else if (arg == "--bone-boxes") {
+            options.printBoneBoxes = true;
         } else if (arg == "--debug-view" && hasValue) {
             const std::string view = argv[++i];
             if (view != "render" && view != "collision" && view != "logic") {
@@ -425,10 +441,31 @@ int main(int argc, char** argv) {
         if (options.printCamera) {
             const Vec3 eye = g_cameraManager.getCamera().getEye();
             const Vec3 target = g_cameraManager.getCamera().getTarget();
-            std::printf("frame %d camera %.3f %.3f %.3f %.3f %.3f %.3f\n", frame,
-                        static_cast<double>(eye.x), static_cast<double>(eye.y),
+            const IEntity* followed = g_cameraManager.getFollowedEntity();
+            const bool followsPlayer = followed == nullptr || followed == &g_player;
+            const std::string& bone = g_cameraManager.getBone();
+            std::printf("frame %d camera %.3f %.3f %.3f %.3f %.3f %.3f mode %d follows %s bone %s\n",
+                        frame, static_cast<double>(eye.x), static_cast<double>(eye.y),
                         static_cast<double>(eye.z), static_cast<double>(target.x),
-                        static_cast<double>(target.y), static_cast<double>(target.z));
+                        static_cast<double>(target.y), static_cast<double>(target.z),
+                        g_cameraManager.getMode(), followsPlayer ? "player" : "other",
+                        bone.empty() ? "-" : bone.c_str());
+        }
+        if (options.printUfos) {
+            for (unsigned g = 0; g < g_actorManager.ufoGroupCount(); ++g) {
+                for (unsigned i = 0; i < g_actorManager.ufoSlotCount(g); ++i) {
+                    if (const TOvni* ufo = g_actorManager.getUfo(g, i)) {
+                        std::printf("frame %d ufo %u %u %d %.3f %.3f %.3f\n", frame, g, i,
+                                    ufo->state, static_cast<double>(ufo->position.x),
+                                    static_cast<double>(ufo->position.y),
+                                    static_cast<double>(ufo->position.z));
+                    }
+                }
+            }
+        }
+        if (options.printBoneBoxes) {
+            std::printf("frame %d bone-boxes %zu\n", frame,
+                        g_game.collisionWorld.getBoneObjects().size());
         }
         if (options.printActions) {
             std::string pressed;
