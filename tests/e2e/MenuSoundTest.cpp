@@ -45,16 +45,19 @@ Sound downsample(const Sound& s, int factor) {
 // fast as it can, so where a frame falls in the recording depends on the
 // machine's speed and load. The recording ends when the driver does, so an
 // instant is placed by its distance from the end, which the driver's
-// per-frame lines measure. The intro's moo (near frame 132) may fall under a
-// loud note of the song; the move's moo is the one the test asks for.
+// per-frame lines measure. The level's script fades the song out at once,
+// since where a moo falls in the song depends on the same timing and a loud
+// note can mask it. The intro's moo comes near frame 132; the move's moo is
+// the one the test asks for.
 TEST(MenuSoundTest, AMenuMoveMakesTheNextCowMooWithItsGlide) {
     constexpr int kMoveFrame = 250;
     TempDir dir;
     const std::string raw = dir.file("menu.raw");
     const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR +
                                 " && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " " +
-                                DROVANTA_BINARY_DIR + "/drovanta_driver --frames 360 --state --press " +
-                                std::to_string(kMoveFrame) + ":13 2>&1";
+                                DROVANTA_BINARY_DIR +
+                                "/drovanta_driver --frames 360 --state --lua '2:quitar_musica(0)' "
+                                "--press " + std::to_string(kMoveFrame) + ":13 2>&1";
     using Clock = std::chrono::steady_clock;
     const Clock::time_point begun = Clock::now();
     const auto since = [&begun] {
