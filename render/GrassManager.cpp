@@ -36,19 +36,7 @@ void CGrassManager::enableGroup(int id) {
 }
 
 void CGrassManager::enableGroupRange(int first, int last) {
-    // Only the groups that exist are walked: a script's range may reach the
-    // top of the int range.
-    bool any = false;
-    if (first <= last) {
-        for (auto it = groups_.lower_bound(first); it != groups_.end() && it->first <= last;
-             ++it) {
-            enableGroup(it->first);
-            any = true;
-        }
-    }
-    if (!any) {
-        LOG_WARNING("render", "grass: no group from %d to %d", first, last);
-    }
+    applyToRange(first, last, &CGrassManager::enableGroup);
 }
 
 void CGrassManager::disableGroup(int id) {
@@ -60,11 +48,16 @@ void CGrassManager::disableGroup(int id) {
 }
 
 void CGrassManager::disableGroupRange(int first, int last) {
+    applyToRange(first, last, &CGrassManager::disableGroup);
+}
+
+void CGrassManager::applyToRange(int first, int last, void (CGrassManager::*apply)(int)) {
+    // Only the groups that exist are walked: a script's range may reach the
+    // top of the int range.
     bool any = false;
     if (first <= last) {
-        for (auto it = groups_.lower_bound(first); it != groups_.end() && it->first <= last;
-             ++it) {
-            disableGroup(it->first);
+        for (auto it = groups_.lower_bound(first); it != groups_.end() && it->first <= last; ++it) {
+            (this->*apply)(it->first);
             any = true;
         }
     }

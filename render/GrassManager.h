@@ -48,6 +48,10 @@ public:
     std::size_t groupCount() const { return groups_.size(); }
 
 private:
+    // Applies `apply` to each existing group id in [first, last]; warns once
+    // when there is none. `apply` must not add or remove groups.
+    void applyToRange(int first, int last, void (CGrassManager::*apply)(int));
+
     std::map<int, TBatch> groups_;
     std::vector<TBatch> active_;
 };

@@ -6,6 +6,7 @@
 #include "platform/Effect.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/Shader.h"
+#include "tests/fuzz/QuietLog.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +14,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool quiet = [] {
-        setLogMinLevel(LogLevel::Error);
-        setLogSink([](const LogRecord&) {});
-        return true;
-    }();
-    (void)quiet;
+    quietLog();
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     CRecordingRenderDevice device;

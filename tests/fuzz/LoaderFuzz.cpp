@@ -26,6 +26,7 @@
 #include "scripting/XML_LUA_functions.h"
 #include "scripting/XML_cutscenes.h"
 #include "scripting/XML_logic_geometry.h"
+#include "tests/fuzz/QuietLog.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "world/AnimationSet.h"
 #include "world/CartelManager.h"
@@ -212,12 +213,7 @@ constexpr std::size_t kLoaderCount = sizeof kLoaders / sizeof kLoaders[0];
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool quiet = [] {
-        setLogMinLevel(LogLevel::Error);
-        setLogSink([](const LogRecord&) {});
-        return true;
-    }();
-    (void)quiet;
+    quietLog();
     if (size == 0) {
         return 0;
     }

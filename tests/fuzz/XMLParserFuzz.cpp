@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/Parse.h"
 #include "core/XMLParser.h"
+#include "tests/fuzz/QuietLog.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,12 +43,7 @@ protected:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool quiet = [] {
-        setLogMinLevel(LogLevel::Error);
-        setLogSink([](const LogRecord&) {});
-        return true;
-    }();
-    (void)quiet;
+    quietLog();
     std::string text(reinterpret_cast<const char*>(data), size);
     EveryConverter parser;
     parser.parseText(text, "fuzz.xml");
