@@ -1,10 +1,10 @@
 #include "characters/ActorManager.h"
 
+#include "base/Log.h"
 #include "characters/BarrilMenu.h"
 #include "characters/Clementina.h"
 #include "characters/Ovni.h"
 #include "characters/XMLBarrilMenu.h"
-#include "core/Log.h"
 #include "world/Efecto.h"
 #include "world/TrackerManager.h"
 #include "world/WorldServices.h"

@@ -13,10 +13,10 @@
 // and a saucer group emptied during the loop gives up its slot list after
 // the loop.
 
+#include "base/Math.h"
 #include "characters/StateTable.h"
 #include "characters/XMLOvnis.h"
 #include "characters/XMLVacas.h"
-#include "core/Math.h"
 
 #include <functional>
 #include <memory>

@@ -9,7 +9,7 @@
 // The drift blends once per update (not by the time step); only the
 // per-frame limit on the screen-plane move scales with dt.
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "characters/AlienAnimadora.h"
 
+#include "base/Random.h"
 #include "characters/EnemyManager.h"
-#include "core/Random.h"
 
 CAlienAnimadora::CAlienAnimadora(CEnemyManager* managerIn, int groupIn, int slotIndexIn,
                                  const std::string& aiType)

@@ -1,7 +1,7 @@
 #include "characters/AlienBarriles.h"
 
+#include "base/Random.h"
 #include "characters/EnemyManager.h"
-#include "core/Random.h"
 
 namespace {
 

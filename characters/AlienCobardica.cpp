@@ -1,10 +1,10 @@
 #include "characters/AlienCobardica.h"
 
+#include "base/MathHelpers.h"
+#include "base/Random.h"
 #include "characters/EnemyManager.h"
 #include "characters/EntityPlayer.h"
 #include "characters/ScriptedAlienFx.h"
-#include "core/MathHelpers.h"
-#include "core/Random.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
 

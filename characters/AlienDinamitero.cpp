@@ -1,10 +1,10 @@
 #include "characters/AlienDinamitero.h"
 
+#include "base/MathHelpers.h"
+#include "base/Random.h"
 #include "characters/EnemyManager.h"
 #include "characters/EntityPlayer.h"
 #include "characters/HandThrow.h"
-#include "core/MathHelpers.h"
-#include "core/Random.h"
 
 CAlienDinamitero::CAlienDinamitero(CEnemyManager* managerIn, int groupIn, int slotIndexIn,
                                    const std::string& aiType)

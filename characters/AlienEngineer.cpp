@@ -1,7 +1,7 @@
 #include "characters/AlienEngineer.h"
 
+#include "base/Random.h"
 #include "characters/EnemyManager.h"
-#include "core/Random.h"
 
 CAlienEngineer::CAlienEngineer(CEnemyManager* managerIn, int groupIn, int slotIndexIn,
                                const std::string& aiType)

@@ -1,8 +1,8 @@
 #include "characters/AlienGagTren.h"
 
+#include "base/Math.h"
 #include "characters/EnemyManager.h"
 #include "characters/ScriptedAlienFx.h"
-#include "core/Math.h"
 #include "world/TrackerManager.h"
 #include "world/WorldServices.h"
 

@@ -1,8 +1,8 @@
 #include "characters/AlienPistolero.h"
 
+#include "base/MathHelpers.h"
 #include "characters/EnemyManager.h"
 #include "characters/EntityPlayer.h"
-#include "core/MathHelpers.h"
 
 CAlienPistolero::CAlienPistolero(bool patrolsIn, const std::vector<Vec3>& waypointsIn,
                                  CEnemyManager* managerIn, int groupIn, int slotIndexIn,

@@ -1,9 +1,9 @@
 #include "characters/AlienTnt.h"
 
+#include "base/Random.h"
 #include "characters/EnemyManager.h"
 #include "characters/EntityPlayer.h"
 #include "characters/HandThrow.h"
-#include "core/Random.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
 

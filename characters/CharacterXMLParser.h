@@ -11,8 +11,8 @@
 //   <state ID="s" name="..." anim="..."/>  names[s + 1] = name; anims[name] = anim
 // A "state" that the last "states" does not cover is reported and left out.
 
+#include "base/XMLParser.h"
 #include "characters/StateTable.h"
-#include "core/XMLParser.h"
 
 #include <string>
 

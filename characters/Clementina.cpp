@@ -1,8 +1,8 @@
 #include "characters/Clementina.h"
 
+#include "base/MathHelpers.h"
+#include "base/Random.h"
 #include "characters/ActorManager.h"
-#include "core/MathHelpers.h"
-#include "core/Random.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "characters/EnemyManager.h"
 
+#include "base/Log.h"
+#include "base/Parse.h"
 #include "characters/AlienMelee.h"
 #include "characters/AlienPistolero.h"
 #include "characters/AlienTnt.h"
@@ -9,8 +11,6 @@
 #include "characters/SpawnPoint.h"
 #include "characters/Tnt.h"
 #include "characters/Weakness.h"
-#include "core/Log.h"
-#include "core/Parse.h"
 #include "render/DebugDraw.h"
 #include "world/Efecto.h"
 

@@ -12,9 +12,9 @@
 // and never erase entries while they run, so an alien (or a shot) may end
 // itself, or another one, in the middle of the loop.
 
+#include "base/Math.h"
 #include "characters/AttackSlots.h"
 #include "characters/XMLBoss.h"
-#include "core/Math.h"
 
 #include <functional>
 #include <memory>

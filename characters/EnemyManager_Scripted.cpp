@@ -1,13 +1,13 @@
 // The enemy manager's part for the aliens the level scripts direct: the
 // cutscene puppets, the train's gag alien and the cowards.
 
+#include "base/Log.h"
+#include "base/Parse.h"
 #include "characters/AlienCobardica.h"
 #include "characters/AlienGagTren.h"
 #include "characters/AlienMeon.h"
 #include "characters/EnemyManager.h"
 #include "characters/JimboCutscene.h"
-#include "core/Log.h"
-#include "core/Parse.h"
 
 #include <memory>
 #include <utility>

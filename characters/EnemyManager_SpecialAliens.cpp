@@ -1,14 +1,14 @@
 // The enemy manager's spawns of the engineer, the sky-fallen alien and the
 // cheerleader, the spawn by type id, and the engineer's saucer take-off.
 
+#include "base/Log.h"
+#include "base/Parse.h"
 #include "characters/AITypeNames.h"
 #include "characters/AlienAnimadora.h"
 #include "characters/AlienCaidoCielo.h"
 #include "characters/AlienEngineer.h"
 #include "characters/AlienPistolero.h"
 #include "characters/EnemyManager.h"
-#include "core/Log.h"
-#include "core/Parse.h"
 
 #include <memory>
 

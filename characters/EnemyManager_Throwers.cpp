@@ -1,10 +1,10 @@
+#include "base/Log.h"
+#include "base/Parse.h"
 #include "characters/AITypeNames.h"
 #include "characters/AlienBarriles.h"
 #include "characters/AlienDinamitero.h"
 #include "characters/AlienTnt.h"
 #include "characters/EnemyManager.h"
-#include "core/Log.h"
-#include "core/Parse.h"
 
 IIAAlien* CEnemyManager::spawnAlienBarriles(const std::string& catalogueName,
                                             const std::string& catalogueGroup,

@@ -1,13 +1,13 @@
 #include "characters/EntityPlayer.h"
 
+#include "base/DebugText.h"
+#include "base/Log.h"
+#include "base/MathHelpers.h"
+#include "base/Random.h"
 #include "characters/AITypeNames.h"
 #include "characters/IIAAlien.h"
-#include "core/DebugText.h"
-#include "core/Input.h"
-#include "core/Log.h"
-#include "core/MathHelpers.h"
-#include "core/Random.h"
-#include "frontend/GuiHud.h"
+#include "characters/IPlayerHud.h"
+#include "platform/Input.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/TrackerManager.h"
@@ -514,7 +514,7 @@ void TEntityPlayer::enterGuard() {
     stateTimer = 0.0f;
     setAnimState(kPlayerStartBlock);
     if (services_.hud != nullptr) {
-        services_.hud->life.openMeter();
+        services_.hud->openGuardMeter();
     }
 }
 
@@ -1035,7 +1035,7 @@ void TEntityPlayer::releaseFatalityCamera() {
 
 void TEntityPlayer::closeGuardMeter() {
     if (services_.hud != nullptr) {
-        services_.hud->life.closeMeter();
+        services_.hud->closeGuardMeter();
     }
 }
 
@@ -1071,7 +1071,7 @@ int TEntityPlayer::receiveHit(int damage, const Vec3*) {
     hitList.clear();
     dashWindow = false;
     if (services_.hud != nullptr) {
-        services_.hud->life.onPlayerHit();
+        services_.hud->onPlayerHit();
     }
     return life;
 }
@@ -1079,7 +1079,7 @@ int TEntityPlayer::receiveHit(int damage, const Vec3*) {
 void TEntityPlayer::guardHit(int damage) {
     block -= damage;
     if (services_.hud != nullptr) {
-        services_.hud->life.onPlayerHit();
+        services_.hud->onPlayerHit();
     }
     sound("guardia", true);
     const Vec3 body = bodyCollision != nullptr ? bodyCollision->getPosition() : position;

@@ -23,10 +23,10 @@
 #include <vector>
 
 class CDebugText;
-class CGuiHud;
 class CInput;
 class CObjeto_colision_LOD;
 class IObject3D;
+class IPlayerHud;
 class TTrackerBoneEntityColision;
 
 // The follow camera as the revolver's aim reads it.
@@ -47,7 +47,7 @@ struct TPlayerServices {
     CInput* input = nullptr;
     CDebugText* debugText = nullptr;
     // The HUD hears of hits, of the guard meter and of death.
-    CGuiHud* hud = nullptr;
+    IPlayerHud* hud = nullptr;
     // The game state (2 playing, 3 pause, 4 tutorial screen).
     std::function<int()> gameState;
     // The follow camera's current yaw, which the controls are relative to.
@@ -219,7 +219,7 @@ public:
     // A guarded hit costs guard points only.
     void guardHit(int damage);
     // The collision world calls it before a character's body leaves.
-    virtual void forgetCharacter(CObjeto_colision* body);
+    void forgetCharacter(CObjeto_colision* body) override;
     // An attacker's rule for choosing guardHit: it reaches the player's back
     // when it faces within 90 degrees of the player's own heading.
     bool isAttackFromBehind(const IEntity& attacker) const;

@@ -1,11 +1,11 @@
 // The player's revolver: the aim (states 7, 8, 15, 16), the firing of the
 // marked shots (9, 10) and the holstering (11 to 14).
+#include "base/DebugText.h"
+#include "base/Log.h"
+#include "base/MathHelpers.h"
+#include "base/Random.h"
 #include "characters/EntityPlayer.h"
 #include "characters/XMLCrosshair.h"
-#include "core/DebugText.h"
-#include "core/Log.h"
-#include "core/MathHelpers.h"
-#include "core/Random.h"
 #include "world/CollisionWorld.h"
 #include "world/IObject3D.h"
 #include "world/Objeto_colision_LOD.h"

@@ -1,7 +1,7 @@
 #include "characters/HandThrow.h"
 
+#include "base/MathHelpers.h"
 #include "characters/EnemyManager.h"
-#include "core/MathHelpers.h"
 #include "world/IEntity3D.h"
 #include "world/TrackerManager.h"
 #include "world/WorldServices.h"

@@ -4,7 +4,7 @@
 // share: the stick leaves the right hand, a little ahead and to the side of
 // the thrower, and lands where the target stood at the moment of the throw.
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 class CEnemyManager;
 class IEntity3D;

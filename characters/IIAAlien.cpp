@@ -1,7 +1,7 @@
 #include "characters/IIAAlien.h"
 
+#include "base/Random.h"
 #include "characters/EnemyManager.h"
-#include "core/Random.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
 

@@ -1,8 +1,8 @@
 #include "characters/Ovni.h"
 
+#include "base/MathHelpers.h"
 #include "characters/ActorManager.h"
 #include "characters/Clementina.h"
-#include "core/MathHelpers.h"
 #include "world/Efecto.h"
 
 #include <algorithm>

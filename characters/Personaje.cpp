@@ -1,6 +1,6 @@
 #include "characters/Personaje.h"
 
-#include "core/MathHelpers.h"
+#include "base/MathHelpers.h"
 #include "render/BoundingSphereTable.h"
 #include "world/CollisionWorld.h"
 #include "world/Inventario.h"
@@ -11,7 +11,7 @@
 #include <cmath>
 
 IPersonaje::IPersonaje(bool isPlayerFlag, bool collidesWithSceneryFlag, float height)
-    : isPlayer(isPlayerFlag), collidesWithScenery(collidesWithSceneryFlag), groundHeight(height) {}
+    : ICollisionCharacter(isPlayerFlag, collidesWithSceneryFlag, height) {}
 
 IPersonaje::~IPersonaje() {
     IPersonaje::deactivate();

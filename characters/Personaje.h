@@ -11,7 +11,7 @@
 // toward them (the inertia) and moves the character.
 
 #include "characters/StateTable.h"
-#include "world/IModelSkeleton.h"
+#include "world/ICollisionCharacter.h"
 
 #include <map>
 #include <memory>
@@ -22,7 +22,7 @@ class CCollisionWorld;
 class CObjeto_colision;
 class CObjeto_colision_LOD;
 
-class IPersonaje : public IModelSkeleton {
+class IPersonaje : public ICollisionCharacter {
 public:
     // Per call, the player turns at most 40 degrees and everyone else 5.
     static constexpr float kPlayerTurnLimit = 0.6981317f;
@@ -71,21 +71,9 @@ public:
     // "" for a state the table does not cover.
     const std::string& stateName(int s) const;
 
-    bool isPlayer;
-    // The body also enters the collision world's scenery, ground and hit
-    // scenes (and meets the other characters).
-    bool collidesWithScenery;
-    bool sceneryCollisionOff = false;
-    // Set only by the player's dash, in its middle part.
-    bool dashWindow = false;
     // Set while the character reacts to a hit: the same attack does not
     // strike it again.
     bool untouchable = false;
-    // Where the collision world keeps the feet above the ground; a vertical
-    // move writes the new height here.
-    float groundHeight;
-    Vec3 groundDirection{0.0f, 0.0f, 1.0f};
-    int state = -1;
 
     bool gunFlag = false;
     float sideSpeed = 0.0f;

@@ -11,7 +11,7 @@
 // runs before the burst of the same update, so a burst may overshoot the
 // maximum.
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "characters/Tnt.h"
 
+#include "base/MathHelpers.h"
+#include "base/Random.h"
 #include "characters/EnemyManager.h"
-#include "core/MathHelpers.h"
-#include "core/Random.h"
 #include "world/Efecto.h"
 
 #include <cmath>

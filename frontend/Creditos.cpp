@@ -1,6 +1,6 @@
 #include "frontend/Creditos.h"
 
-#include "core/Random.h"
+#include "base/Random.h"
 #include "render/TextureManager.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "frontend/GuiElement.h"
 
-#include "core/Config.h"
+#include "base/Config.h"
 #include "render/SpriteRenderer.h"
 
 CGuiElement::~CGuiElement() {}

@@ -1,6 +1,6 @@
 #include "frontend/IMenuAbstract.h"
 
-#include "core/Config.h"
+#include "base/Config.h"
 
 void IMenuAbstract::layout() {
     if (context_ == nullptr || context_->config == nullptr) {

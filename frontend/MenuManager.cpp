@@ -1,7 +1,7 @@
 #include "frontend/MenuManager.h"
 
-#include "core/DebugText.h"
-#include "core/Random.h"
+#include "base/DebugText.h"
+#include "base/Random.h"
 #include "render/SpriteRenderer.h"
 #include "world/Efecto.h"
 

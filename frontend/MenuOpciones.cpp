@@ -1,7 +1,7 @@
 #include "frontend/MenuOpciones.h"
 
-#include "core/Config.h"
-#include "core/Log.h"
+#include "base/Config.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/Collision.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>

@@ -20,7 +20,7 @@
 // - Callbacks must not create, destroy, move or re-scene objects, nor change
 //   the table being tested; they may only record what they are told.
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 struct DT_Shape;
 struct DT_Object;

@@ -1,6 +1,6 @@
 #include "platform/Effect.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cctype>

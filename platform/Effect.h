@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/XMLParser.h"
+#include "base/XMLParser.h"
 #include "platform/IRenderDevice.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/GLRenderDevice.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/HandlePool.h"
 #include "platform/SDLWindow.h"
 

@@ -17,7 +17,7 @@
 //
 // Conventions:
 // - Matrices are 16 floats holding a row-vector matrix row by row (the bytes
-//   of core/Math.h's Matrix). They reach GLSL unchanged, so in a shader
+//   of base/Math.h's Matrix). They reach GLSL unchanged, so in a shader
 //   `matrix * vector` computes the game's `vector * Matrix`.
 // - Colours given as one 32-bit value are ARGB (0xAARRGGBB).
 // - Pixel read-back is always RGBA8, rows top-down.

@@ -1,6 +1,6 @@
 #include "platform/SDLAudioBackend.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

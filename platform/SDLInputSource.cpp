@@ -1,6 +1,6 @@
 #include "platform/SDLInputSource.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/SDLPadButtons.h"
 
 #include <SDL.h>

@@ -1,6 +1,6 @@
 #include "platform/SDLWindow.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/SDLInputSource.h"
 
 #include <SDL.h>

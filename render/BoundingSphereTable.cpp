@@ -1,6 +1,6 @@
 #include "render/BoundingSphereTable.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 void XMLBS::onStartElement(const std::string& name, const XMLAttributes& attributes) {
     if (name == "bs") {

@@ -3,7 +3,7 @@
 // One bounding radius per mesh name, read from "bounding_spheres.xml" at
 // start-up. A name the table lacks gets radius 1.0 (and is entered with it).
 
-#include "core/XMLParser.h"
+#include "base/XMLParser.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 #include "render/Camera.h"
 
-#include "core/Config.h"
-#include "core/MathHelpers.h"
+#include "base/Config.h"
+#include "base/MathHelpers.h"
 
 #include <cmath>
 

@@ -8,8 +8,8 @@
 //
 // Not copyable: the frustum points at the camera's own matrices.
 
-#include "core/Frustum.h"
-#include "core/Math.h"
+#include "base/Frustum.h"
+#include "base/Math.h"
 
 #include <cstdint>
 

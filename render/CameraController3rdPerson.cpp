@@ -1,6 +1,6 @@
 #include "render/CameraController3rdPerson.h"
 
-#include "core/MathHelpers.h"
+#include "base/MathHelpers.h"
 #include "render/Camera.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // to a camera. The goals come from the camera manager's modes, the scripts
 // and the player.
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 class ICamera;
 

@@ -6,7 +6,7 @@
 // player, the enemy manager, the post effects); tests implement it with
 // plain values.
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 #include <string>
 

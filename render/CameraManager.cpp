@@ -1,8 +1,8 @@
 #include "render/CameraManager.h"
 
-#include "core/Config.h"
-#include "core/MathHelpers.h"
-#include "core/Random.h"
+#include "base/Config.h"
+#include "base/MathHelpers.h"
+#include "base/Random.h"
 #include "render/CameraHost.h"
 #include "render/Light.h"
 

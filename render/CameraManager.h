@@ -7,7 +7,7 @@
 // placed by the level scripts, 6 to 9 are the boss fight views. Explosions
 // and hits shake it.
 
-#include "core/Math.h"
+#include "base/Math.h"
 #include "render/Camera.h"
 #include "render/CameraController3rdPerson.h"
 

@@ -9,7 +9,7 @@
 //
 // Debug only: none of this runs unless a debug switch is on.
 
-#include "core/Math.h"
+#include "base/Math.h"
 #include "platform/IRenderDevice.h"
 #include "render/VertexLayouts.h"
 

@@ -1,7 +1,7 @@
 #include "render/DebugFont.h"
 
-#include "core/DebugText.h"
-#include "core/Log.h"
+#include "base/DebugText.h"
+#include "base/Log.h"
 #include "platform/Image.h"
 
 #include <stb_truetype.h>

@@ -1,6 +1,6 @@
 #include "render/GrassManager.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "render/MeshManager.h"
 #include "render/Shader.h"
 #include "render/TextureManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 // What the passes read of the entity that owns a render item: where it is,
 // the sphere it is culled by and, for skinned items, its skinning palette.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 // Where the level's render settings go besides the effect parameters: the
 // light's position, the renderer's z-prepass flag and the glow's blur. The

@@ -1,7 +1,7 @@
 #include "render/Light.h"
 
-#include "core/DebugText.h"
-#include "core/MathHelpers.h"
+#include "base/DebugText.h"
+#include "base/MathHelpers.h"
 #include "render/DebugDraw.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 // the extent, which eases towards a goal set by the camera modes and the
 // scripts (22.5 for the close player views, 37.5 otherwise).
 
-#include "core/Math.h"
+#include "base/Math.h"
 #include "render/Camera.h"
 
 class CDebugDraw;

@@ -1,6 +1,6 @@
 #include "render/MeshManager.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "render/DataProvider.h"
 #include "render/MeshFile.h"
 #include "render/SkinnedVertexBuffer.h"

@@ -1,17 +1,17 @@
 #include "render/Renderer.h"
 
-#include "core/DebugText.h"
-#include "core/Log.h"
+#include "base/DebugText.h"
+#include "base/Log.h"
+#include "render/CoreParticleCache.h"
 #include "render/DebugFont.h"
 #include "render/GrassManager.h"
 #include "render/IRenderOwner.h"
 #include "render/Light.h"
+#include "render/ParticlesVB.h"
 #include "render/RenderProxy.h"
 #include "render/Shader.h"
 #include "render/TextureManager.h"
 #include "render/VertexBuffer.h"
-#include "world/CoreParticleCache.h"
-#include "world/ParticlesVB.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Math.h"
+#include "base/Math.h"
 #include "render/Camera.h"
 #include "render/IParticlePool.h"
 #include "render/IRenderSettingsSink.h"

@@ -1,6 +1,6 @@
 #include "render/Shader.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/Effect.h"
 #include "render/IRenderSettingsSink.h"
 #include "render/ShaderParam.h"

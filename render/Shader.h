@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Math.h"
-#include "core/XMLParser.h"
+#include "base/Math.h"
+#include "base/XMLParser.h"
 #include "platform/IRenderDevice.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "render/ShaderParam.h"
 
-#include "core/Parse.h"
-#include "core/XMLWriter.h"
+#include "base/Parse.h"
+#include "base/XMLWriter.h"
 #include "platform/Effect.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "render/SkinnedVertexBuffer.h"
 
-#include "core/Log.h"
-#include "core/Math.h"
+#include "base/Log.h"
+#include "base/Math.h"
 
 #include <cal3d/coresubmesh.h>
 

@@ -1,6 +1,6 @@
 #include "render/TextureManager.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/DDSReader.h"
 #include "platform/ImageLoader.h"
 #include "render/XMLMaterials.h"

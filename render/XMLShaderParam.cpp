@@ -1,6 +1,6 @@
 #include "render/XMLShaderParam.h"
 
-#include "core/Parse.h"
+#include "base/Parse.h"
 
 void XMLShaderParam::onStartElement(const std::string& name, const XMLAttributes& attributes) {
     if (name == "Param") {

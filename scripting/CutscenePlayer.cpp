@@ -1,8 +1,8 @@
 #include "scripting/CutscenePlayer.h"
 
+#include "base/Log.h"
 #include "characters/EnemyManager.h"
 #include "characters/EntityPlayer.h"
-#include "core/Log.h"
 #include "scripting/ILogicWorld.h"
 #include "scripting/Logic.h"
 

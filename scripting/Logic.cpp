@@ -1,6 +1,6 @@
 #include "scripting/Logic.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scripting/CutscenePlayer.h"
 #include "scripting/ILogicWorld.h"
 #include "scripting/LogicCalls.h"

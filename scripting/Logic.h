@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Math.h"
+#include "base/Math.h"
 #include "scripting/ScriptFunction.h"
 
 #include <memory>

@@ -4,10 +4,10 @@
 // hands them to the actor manager; without one (no game world) it does
 // nothing.
 
+#include "base/Log.h"
+#include "base/MathHelpers.h"
 #include "characters/ActorManager.h"
 #include "characters/Ovni.h"
-#include "core/Log.h"
-#include "core/MathHelpers.h"
 #include "scripting/ILogicWorld.h"
 #include "scripting/Logic.h"
 #include "world/EffectManager.h"

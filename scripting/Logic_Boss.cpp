@@ -1,9 +1,9 @@
 // The functions through which the level scripts bring in the final boss and
 // start its fight. Without a game world (no enemy manager) they do nothing.
 
+#include "base/Log.h"
 #include "characters/Boss.h"
 #include "characters/EnemyManager.h"
-#include "core/Log.h"
 #include "scripting/ILogicWorld.h"
 #include "scripting/Logic.h"
 #include "scripting/ScriptFunction.h"

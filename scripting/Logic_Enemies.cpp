@@ -5,9 +5,9 @@
 // game world) it does nothing. What a command does with a group or slot
 // that does not exist is the manager's (nothing).
 
+#include "base/Log.h"
+#include "base/Parse.h"
 #include "characters/EnemyManager.h"
-#include "core/Log.h"
-#include "core/Parse.h"
 #include "scripting/ILogicWorld.h"
 #include "scripting/Logic.h"
 

@@ -5,7 +5,7 @@
 
 #include "scripting/Logic.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scripting/ILogicWorld.h"
 
 namespace {

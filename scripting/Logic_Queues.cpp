@@ -3,7 +3,7 @@
 
 #include "scripting/Logic.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scripting/ILogicWorld.h"
 #include "scripting/LogicCalls.h"
 

@@ -9,7 +9,7 @@
 // rigid object is taken as an effect tag there). Without a scene, or without
 // the effect manager, the part that needs it is left out.
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scripting/ILogicWorld.h"
 #include "scripting/Logic.h"
 #include "world/EffectManager.h"

@@ -4,7 +4,7 @@
 
 #include "scripting/Logic.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scripting/CutscenePlayer.h"
 #include "scripting/ILogicWorld.h"
 #include "scripting/XML_logic_geometry.h"

@@ -6,7 +6,7 @@
 
 #include "scripting/Logic.h"
 
-#include "core/XMLAudio.h"
+#include "platform/XMLAudio.h"
 #include "render/GrassManager.h"
 #include "scripting/ILogicWorld.h"
 #include "world/CartelManager.h"

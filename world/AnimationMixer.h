@@ -12,7 +12,7 @@
 //   delay.
 // The model owns the mixer (Cal3D deletes it with the model).
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 #include <list>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "world/AnimationSet.h"
 
-#include "core/Random.h"
+#include "base/Random.h"
 #include "render/Shader.h"
 #include "world/AnimationMixer.h"
 

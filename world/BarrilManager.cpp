@@ -1,6 +1,6 @@
 #include "world/BarrilManager.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <cmath>
 

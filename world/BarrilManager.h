@@ -4,7 +4,7 @@
 // deleted once they have exploded and lingered, all dropped at every level
 // load and checkpoint restore.
 
-#include "core/Math.h"
+#include "base/Math.h"
 #include "world/Barril.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "world/CartelManager.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "render/SpriteRenderer.h"
 #include "render/TextureManager.h"
 

@@ -1,8 +1,8 @@
 #include "world/CollisionWorld.h"
 
-#include "characters/EntityPlayer.h"
-#include "core/Log.h"
-#include "core/XMLParser.h"
+#include "base/Log.h"
+#include "base/XMLParser.h"
+#include "world/ICollisionCharacter.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/Objeto_colision_suelo.h"
 #include "world/XMLObjetos_colision_suelo.h"
@@ -55,8 +55,8 @@ bool hasShape(const CObjeto_colision* object, const char* what) {
 // addCharacter admits only bodies whose owner is a character, so every body
 // in the character group (and every tag-1 object of the character, hit,
 // scenery and ground scenes) leads back to one.
-IPersonaje* CCollisionWorld::characterOf(const CObjeto_colision* body) {
-    return static_cast<IPersonaje*>(static_cast<const CObjeto_colision_LOD*>(body)->getOwner());
+ICollisionCharacter* CCollisionWorld::characterOf(const CObjeto_colision* body) {
+    return static_cast<ICollisionCharacter*>(static_cast<const CObjeto_colision_LOD*>(body)->getOwner());
 }
 
 CCollisionWorld::CCollisionWorld() {
@@ -212,7 +212,7 @@ void CCollisionWorld::addCharacter(CObjeto_colision_LOD* body) {
     if (!hasShape(body, "character body")) {
         return;
     }
-    IPersonaje* owner = dynamic_cast<IPersonaje*>(body->getOwner());
+    ICollisionCharacter* owner = dynamic_cast<ICollisionCharacter*>(body->getOwner());
     if (owner == nullptr) {
         LOG_WARNING("world", "character body without a character owner ignored");
         return;
@@ -230,7 +230,7 @@ void CCollisionWorld::addCharacter(CObjeto_colision_LOD* body) {
     }
     if (owner->isPlayer) {
         enter(triggerScene_, triggerTable_, object, characterTriggerClass_);
-        player_ = dynamic_cast<TEntityPlayer*>(owner);
+        player_ = owner;
     }
 }
 
@@ -261,7 +261,7 @@ void CCollisionWorld::enableSceneryCollision(CObjeto_colision_LOD* body) {
     if (!isCharacter(body)) {
         return;
     }
-    IPersonaje* owner = characterOf(body);
+    ICollisionCharacter* owner = characterOf(body);
     if (owner->sceneryCollisionOff) {
         owner->sceneryCollisionOff = false;
         enter(sceneryScene_, sceneryTable_, body->getObject(), characterSceneryClass_);

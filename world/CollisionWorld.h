@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Math.h"
+#include "base/Math.h"
 #include "platform/Collision.h"
 
 #include <cstdint>
@@ -13,8 +13,7 @@ class CObjeto_colision;
 class CObjeto_colision_LOD;
 class CObjeto_colision_suelo;
 class IEntity;
-class IPersonaje;
-class TEntityPlayer;
+class ICollisionCharacter;
 struct LoadIssue;
 class XMLObjetos_colision_suelo;
 
@@ -43,7 +42,7 @@ struct TCollisionContact {
 // level is cleared (ground, scenery) or the world is destroyed (all groups,
 // character bodies too) are deleted by the world; an object removed before
 // that belongs to whoever removed it. Character bodies must have an owner
-// that is a character (IPersonaje) when they are added.
+// that is a character (ICollisionCharacter) when they are added.
 class CCollisionWorld {
 public:
     CCollisionWorld();
@@ -158,7 +157,7 @@ private:
     static int onTriggerContact(void* client, void* a, void* b, const DT_CollData* data);
 
     // The character a registered body belongs to.
-    static IPersonaje* characterOf(const CObjeto_colision* body);
+    static ICollisionCharacter* characterOf(const CObjeto_colision* body);
     void record(void* a, void* b, const Vec3& normal);
     bool addGroundRecords(const XMLObjetos_colision_suelo& loader, bool parsed,
                           const std::function<void()>& refresh, std::vector<LoadIssue>* issues);
@@ -213,7 +212,7 @@ private:
     std::unique_ptr<CObjeto_colision_LOD> probe_;
     // The player's own body's owner while that body is registered; told to
     // forget every body that leaves.
-    TEntityPlayer* player_ = nullptr;
+    ICollisionCharacter* player_ = nullptr;
 
     bool debugGround_ = false;
     bool debugCharacters_ = false;

@@ -1,6 +1,6 @@
-#include "characters/EntityPlayer.h"
-#include "core/MathHelpers.h"
+#include "base/MathHelpers.h"
 #include "world/CollisionWorld.h"
+#include "world/ICollisionCharacter.h"
 #include "world/Objeto_colision.h"
 #include "world/Objeto_colision_suelo.h"
 
@@ -21,7 +21,7 @@ bool sparedFromDash(int state) {
 // The share of the push each side takes when one of them is the player: a
 // player standing still stays put, a dashing player stays put and knocks the
 // other over. Returns false when the player has no special treatment.
-bool playerWeights(IPersonaje& player, IPersonaje& other, float playerSpeed, float& wPlayer,
+bool playerWeights(ICollisionCharacter& player, ICollisionCharacter& other, float playerSpeed, float& wPlayer,
                    float& wOther) {
     if (!player.dashWindow) {
         if (playerSpeed < kMargin) {
@@ -55,8 +55,8 @@ void CCollisionWorld::separateCharacters() {
         if (c.first == nullptr) {
             continue;
         }
-        IPersonaje* a = characterOf(c.first);
-        IPersonaje* b = characterOf(c.second);
+        ICollisionCharacter* a = characterOf(c.first);
+        ICollisionCharacter* b = characterOf(c.second);
         Vec3 pA = a->position;
         Vec3 pB = b->position;
         const float sA = a->getSpeed();
@@ -113,7 +113,7 @@ void CCollisionWorld::pushOutOfScenery() {
         }
     }
     for (const auto& [body, s] : pushes) {
-        IPersonaje* owner = characterOf(body);
+        ICollisionCharacter* owner = characterOf(body);
         Vec3 p = owner->position;
         if (std::fabs(s.x) > kMargin) {
             p.x -= s.x + kMargin * sign(s.x);
@@ -163,7 +163,7 @@ void CCollisionWorld::snapToGround() {
         }
     }
     for (const auto& [body, ground] : chosen) {
-        IPersonaje* owner = characterOf(body);
+        ICollisionCharacter* owner = characterOf(body);
         const float h = ground->getHeightAt(body->getPosition());
         owner->position.y = h + owner->groundHeight;
         owner->updateWorldMatrix();

@@ -1,6 +1,6 @@
 #include "world/Efecto.h"
 
-#include "core/Random.h"
+#include "base/Random.h"
 #include "world/XMLEfecto.h"
 
 TEfecto::TEfecto() {

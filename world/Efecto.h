@@ -10,7 +10,7 @@
 // the same step. Activation starts the path (when it has keys) and
 // deactivation rewinds and stops it.
 
-#include "core/Math.h"
+#include "base/Math.h"
 #include "world/Emisor.h"
 #include "world/IEntity.h"
 #include "world/RigidAnimPlayer.h"

@@ -1,7 +1,7 @@
 #include "world/EffectManager.h"
 
-#include "core/Log.h"
-#include "core/XMLParser.h"
+#include "base/Log.h"
+#include "base/XMLParser.h"
 
 void CEffectManager::setCoreCache(CCoreParticleCache& cache) {
     destroyAll();

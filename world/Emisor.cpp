@@ -1,9 +1,9 @@
 #include "world/Emisor.h"
 
-#include "core/MathHelpers.h"
-#include "core/Random.h"
+#include "base/MathHelpers.h"
+#include "base/Random.h"
+#include "render/CoreParticleCache.h"
 #include "render/Renderer.h"
-#include "world/CoreParticleCache.h"
 #include "world/ParticleRigid.h"
 #include "world/ParticleSkeleton.h"
 #include "world/WorldServices.h"

@@ -6,7 +6,7 @@
 // particle (an animated skeleton or a rigid model of the catalogue) handed
 // to the renderer's model-particle list, which owns it from then on.
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "world/EntityManager.h"
 
-#include "core/TimeScaler.h"
+#include "base/TimeScaler.h"
 #include "world/IEntity.h"
 
 CEntityManager::CEntityManager() {
@@ -21,7 +21,9 @@ CEntityManager::~CEntityManager() {
 }
 
 void CEntityManager::load() {
-    hud.init();
+    if (hud_ != nullptr) {
+        hud_->init();
+    }
     trackers.loadTrackers();
     carteles.load();
     explosiones.loadDefinitions();
@@ -43,7 +45,9 @@ void CEntityManager::reloadLevel(const std::function<void()>& refresh) {
     step();
     explosiones.clear();
     step();
-    hud.init();
+    if (hud_ != nullptr) {
+        hud_->init();
+    }
     step();
 }
 
@@ -71,7 +75,9 @@ void CEntityManager::update(float dt) {
     indicadores.update(dt);
     barriles.update(dt);
     explosiones.update(effectStep);
-    hud.update(playerStep);
+    if (hud_ != nullptr) {
+        hud_->update(playerStep);
+    }
 
     carryOutRemovals();
     for (Slot& slot : slots_) {

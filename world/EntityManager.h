@@ -1,9 +1,9 @@
 #pragma once
 
 // The world-side managers that live for the whole run (effects, trackers,
-// signs, ground markers, barrels, explosions, the HUD), and the entities the
-// world owns outright (catalogue objects placed by the level, scripts and
-// the front end).
+// signs, ground markers, barrels, explosions; the HUD it is handed), and the
+// entities the world owns outright (catalogue objects placed by the level,
+// scripts and the front end).
 //
 // Lifetimes: an entity added here is referred to across frames by its
 // EntityHandle, never by a kept pointer. Removal is only requested during
@@ -13,13 +13,13 @@
 // handle stops resolving. So no loop ever sees its list change under it,
 // and an entity may remove itself, or another, from inside its update.
 
-#include "frontend/GuiHud.h"
+#include "render/CoreParticleCache.h"
 #include "world/BarrilManager.h"
 #include "world/CartelManager.h"
-#include "world/CoreParticleCache.h"
 #include "world/EffectManager.h"
 #include "world/ExplosionManager.h"
 #include "world/IEntity.h"
+#include "world/IHud.h"
 #include "world/IndicadorSueloManager.h"
 #include "world/TrackerManager.h"
 
@@ -61,7 +61,15 @@ public:
     // effects, signs, markers, barrels, explosions and the HUD; then the
     // removals requested so far are carried out.
     void update(float dt);
-    void renderHud() { hud.render(); }
+    // The HUD that load, reloadLevel and update run with the other members
+    // (not owned; none leaves it out).
+    void setHud(IHud* hud) { hud_ = hud; }
+    IHud* getHud() const { return hud_; }
+    void renderHud() {
+        if (hud_ != nullptr) {
+            hud_->render();
+        }
+    }
 
     // --- owned entities ---
     // The entity is owned here from now on. One added during update is
@@ -79,8 +87,9 @@ public:
     void addForgetHook(ForgetHook hook) { forgetHooks_.push_back(std::move(hook)); }
     std::size_t entityCount() const { return liveCount_; }
 
-    // Members in the order they are built (destroyed in reverse: the HUD
-    // first, the effects last, the particle cores they use after them).
+    // Members in the order they are built (destroyed in reverse: the
+    // explosions first, the effects last, the particle cores they use after
+    // them).
     // The game points the effects at its own cores, whose pools the renderer
     // draws (CEffectManager::setCoreCache); these serve an entity manager
     // built on its own.
@@ -91,7 +100,6 @@ public:
     CIndicadorSueloManager indicadores;
     CBarrilManager barriles;
     CExplosionManager explosiones;
-    CGuiHud hud;
 
 private:
     struct Slot {
@@ -108,6 +116,7 @@ private:
     void destroySlot(std::uint32_t index, bool runHooks);
 
     const CTimeScaler* timeScaler_ = nullptr;
+    IHud* hud_ = nullptr;
     std::vector<ForgetHook> forgetHooks_;
     // Declared last so the entities go before the managers they use.
     std::vector<Slot> slots_;

@@ -1,13 +1,13 @@
 #include "world/Explosion.h"
 
-#include "core/Input.h"
-#include "core/MathHelpers.h"
-#include "core/Random.h"
-#include "characters/EntityPlayer.h"
+#include "base/MathHelpers.h"
+#include "base/Random.h"
+#include "platform/Input.h"
 #include "render/CameraManager.h"
 #include "render/PostEfectoChain.h"
 #include "world/CollisionWorld.h"
 #include "world/EffectManager.h"
+#include "world/ICollisionCharacter.h"
 #include "world/Objeto_colision_LOD.h"
 
 #include <algorithm>
@@ -113,7 +113,7 @@ bool TExplosion::applyDamage(const TExplosionServices& services) {
             if (owner == nullptr) {
                 continue;
             }
-            const auto* character = dynamic_cast<const IPersonaje*>(owner);
+            const auto* character = dynamic_cast<const ICollisionCharacter*>(owner);
             const bool isPlayer = character != nullptr && character->isPlayer;
             const bool selected = (damageKind == kDamagePlayer && isPlayer) ||
                                   (damageKind == kDamageOthers && !isPlayer) ||

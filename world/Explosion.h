@@ -5,7 +5,7 @@
 // an effect with a sound at random points around it, a camera shake with
 // each burst, pad rumble, and god rays and a radial blur centred on it.
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "world/ExplosionManager.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "world/XMLExplosiones.h"
 
 bool CExplosionManager::take(CXMLExplosiones& loader, bool parsed, const std::string& name) {

@@ -10,7 +10,7 @@
 // enter the live list before the one that caused them. Hits only happen in
 // spawn, never while the live list is being stepped.
 
-#include "core/XMLParser.h"
+#include "base/XMLParser.h"
 #include "world/Explosion.h"
 
 #include <deque>

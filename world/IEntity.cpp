@@ -1,6 +1,6 @@
 #include "world/IEntity.h"
 
-#include "core/MathHelpers.h"
+#include "base/MathHelpers.h"
 
 void IEntity::updateWorldMatrix() {
     world = matrixMultiply(matrixRotationY(yaw), matrixTranslation(position));

@@ -7,7 +7,7 @@
 // an EntityHandle from the entity manager, or registers a forget-hook
 // there, never a bare pointer that could outlive it.
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "world/IEntity3D.h"
 
-#include "core/MathHelpers.h"
+#include "base/MathHelpers.h"
 #include "render/MeshManager.h"
 #include "render/Renderer.h"
 #include "render/VertexBuffer.h"

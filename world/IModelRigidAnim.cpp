@@ -1,9 +1,9 @@
 #include "world/IModelRigidAnim.h"
 
-#include "core/MathHelpers.h"
+#include "base/MathHelpers.h"
 #include "render/BoundingSphereTable.h"
-#include "render/RigidAnimCache.h"
 #include "world/Inventario.h"
+#include "world/RigidAnimCache.h"
 #include "world/RigidAnimData.h"
 #include "world/WorldServices.h"
 

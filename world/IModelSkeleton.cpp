@@ -1,9 +1,9 @@
 #include "world/IModelSkeleton.h"
 
-#include "core/MathHelpers.h"
-#include "render/SkeletalModelCache.h"
+#include "base/MathHelpers.h"
 #include "world/AnimationMixer.h"
 #include "world/AnimationSet.h"
+#include "world/SkeletalModelCache.h"
 #include "world/TrackerManager.h"
 #include "world/WorldServices.h"
 

@@ -9,7 +9,7 @@
 // while the train runs, so the train never keeps a pointer to one across
 // frames: it names each by its slot (group, index) and asks for it again.
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 #include <memory>
 #include <string>

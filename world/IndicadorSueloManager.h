@@ -4,7 +4,7 @@
 // after each clear and grow by one per marker, never reused before the
 // next clear.
 
-#include "core/Math.h"
+#include "base/Math.h"
 #include "world/IndicadorSuelo.h"
 
 #include <memory>

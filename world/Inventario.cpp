@@ -1,7 +1,7 @@
 #include "world/Inventario.h"
 
-#include "core/Log.h"
-#include "core/Random.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "world/Entity.h"
 #include "world/ModelRigidAnimStatic.h"
 #include "world/WorldServices.h"

@@ -8,7 +8,7 @@
 // read-only after loading and live until clear(); pointers to them stay
 // valid that long, also for a record whose name a later record took over.
 
-#include "core/XMLParser.h"
+#include "base/XMLParser.h"
 #include "render/RenderItem.h"
 #include "world/IEntity.h"
 

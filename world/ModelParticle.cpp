@@ -1,6 +1,6 @@
 #include "world/ModelParticle.h"
 
-#include "world/CoreParticle.h"
+#include "render/CoreParticle.h"
 #include "world/IEntity3D.h"
 #include "world/WorldServices.h"
 

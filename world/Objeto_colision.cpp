@@ -1,6 +1,6 @@
 #include "world/Objeto_colision.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/Collision.h"
 
 #include <cmath>

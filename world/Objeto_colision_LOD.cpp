@@ -1,6 +1,6 @@
 #include "world/Objeto_colision_LOD.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/Collision.h"
 #include "render/DebugDraw.h"
 

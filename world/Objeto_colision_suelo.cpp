@@ -1,6 +1,6 @@
 #include "world/Objeto_colision_suelo.h"
 
-#include "core/MathHelpers.h"
+#include "base/MathHelpers.h"
 #include "platform/Collision.h"
 #include "render/DebugDraw.h"
 

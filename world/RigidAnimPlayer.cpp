@@ -1,8 +1,8 @@
 #include "world/RigidAnimPlayer.h"
 
-#include "core/MathHelpers.h"
-#include "render/RigidAnimCache.h"
+#include "base/MathHelpers.h"
 #include "world/IEntity.h"
+#include "world/RigidAnimCache.h"
 #include "world/RigidAnimData.h"
 
 void CRigidAnimPlayer::setAnimation(CRigidAnimCache& cache, const std::string& name) {

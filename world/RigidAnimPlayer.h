@@ -6,7 +6,7 @@
 // without showing the final key, and leaves the player ready to start again
 // from the first segment.
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 #include <functional>
 #include <string>

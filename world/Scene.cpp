@@ -1,8 +1,8 @@
 #include "world/Scene.h"
 
-#include "core/DebugText.h"
-#include "core/Log.h"
-#include "core/Timer.h"
+#include "base/DebugText.h"
+#include "base/Log.h"
+#include "base/Timer.h"
 #include "world/CollisionWorld.h"
 #include "world/EffectManager.h"
 #include "world/Entity.h"

@@ -10,7 +10,7 @@
 // The owner is not owned: whoever removes the owner removes its trackers
 // first (the entity's destructor does), so a tracker never outlives it.
 
-#include "core/Math.h"
+#include "base/Math.h"
 #include "world/IEntity.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // name). Each builds the running tracker of its kind for an owner and an
 // item; the new tracker is attached (state 1) with sequence number 0.
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "world/TrackerManager.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "world/CollisionWorld.h"
 #include "world/IEntity3D.h"
 #include "world/Inventario.h"

@@ -11,7 +11,7 @@
 // stops answering to its handle and forgets its owner at once, and is
 // deleted after the loop.
 
-#include "core/Math.h"
+#include "base/Math.h"
 #include "world/Tracker.h"
 #include "world/XMLTrackers.h"
 

@@ -1,7 +1,7 @@
 #include "world/Tren.h"
 
-#include "core/Log.h"
-#include "core/Random.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "world/Efecto.h"
 #include "world/IEntity3D.h"
 #include "world/IModelRigidAnim.h"

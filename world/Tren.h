@@ -17,7 +17,7 @@
 // 3 exploding, 4 exploded. instantiate() restarts from any state; clear()
 // keeps the state.
 
-#include "core/Math.h"
+#include "base/Math.h"
 #include "world/XMLTren.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "world/XMLAnimation.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "render/MeshManager.h"
 
 #include <cal3d/cal3d.h>

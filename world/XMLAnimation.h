@@ -4,7 +4,7 @@
 // skeleton and animations, the transitions, and the skinned mesh through the
 // mesh manager. Delays in the file are animation frames (30 per second).
 
-#include "core/XMLParser.h"
+#include "base/XMLParser.h"
 #include "world/AnimationSet.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "world/XMLAnimationRigid.h"
 
-#include "core/Parse.h"
+#include "base/Parse.h"
 
 void XMLAnimationRigid::onStartElement(const std::string& name, const XMLAttributes& attributes) {
     if (name == "S") {

@@ -4,7 +4,7 @@
 // "value" with x y z qx qy qz qw), "Name", "Duration", "NumSamples" and
 // "DurationPerTick" carry the header values in their "value".
 
-#include "core/XMLParser.h"
+#include "base/XMLParser.h"
 #include "world/RigidAnimData.h"
 
 class XMLAnimationRigid : public CXMLParser {

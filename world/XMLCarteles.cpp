@@ -1,6 +1,6 @@
 #include "world/XMLCarteles.h"
 
-#include "core/Parse.h"
+#include "base/Parse.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 // next: an image without its own "posicion" or "dimension", or a sign
 // without its own "tinte", takes the previous one's.
 
-#include "core/XMLParser.h"
+#include "base/XMLParser.h"
 
 #include <array>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // Reading the point attributes of the collision data files, shared by their
 // two loaders: numbers split at single spaces, as many as the value needs.
 
-#include "core/Parse.h"
-#include "core/XMLParser.h"
+#include "base/Parse.h"
+#include "base/XMLParser.h"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,6 @@
 #include "world/XMLEfecto.h"
 
-#include "core/Parse.h"
+#include "base/Parse.h"
 
 void XMLEfecto::onStartElement(const std::string& name, const XMLAttributes& attributes) {
     TEmisorData& e = current_;

@@ -8,7 +8,7 @@
 // "direccion" "vector" with fewer than three numbers is reported and leaves
 // the direction as it was.
 
-#include "core/XMLParser.h"
+#include "base/XMLParser.h"
 #include "world/Emisor.h"
 
 #include <limits>

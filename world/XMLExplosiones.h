@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/XMLParser.h"
+#include "base/XMLParser.h"
 #include "world/Explosion.h"
 
 #include <map>

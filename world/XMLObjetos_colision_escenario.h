@@ -12,8 +12,8 @@
 // An obstacle whose numbers are short is reported and left out, and so are
 // the triangles that follow it.
 
-#include "core/Math.h"
-#include "core/XMLParser.h"
+#include "base/Math.h"
+#include "base/XMLParser.h"
 
 #include <cstdint>
 #include <memory>

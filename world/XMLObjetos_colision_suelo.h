@@ -7,8 +7,8 @@
 // which way it rises. "objetos_colision" starts the list afresh. A record
 // whose position or size lacks numbers is reported and left out.
 
-#include "core/Math.h"
-#include "core/XMLParser.h"
+#include "base/Math.h"
+#include "base/XMLParser.h"
 
 #include <cstdint>
 #include <vector>

@@ -17,7 +17,7 @@
 // elements that follow a left-out object. A "mat" without a sub-mesh id keeps
 // id -1 and is reported: the scene loading must not build an item from it.
 
-#include "core/XMLParser.h"
+#include "base/XMLParser.h"
 #include "render/GrassManager.h"
 
 #include <map>

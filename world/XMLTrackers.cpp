@@ -1,6 +1,6 @@
 #include "world/XMLTrackers.h"
 
-#include "core/Parse.h"
+#include "base/Parse.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "world/XMLTren.h"
 
-#include "core/Parse.h"
+#include "base/Parse.h"
 
 #include <cmath>
 #include <cstdlib>

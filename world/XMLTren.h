@@ -11,8 +11,8 @@
 //   <efecto name name_effect pieza_vinculo posicion="x y z"/>
 //   <tiempo_explosion value/>
 
-#include "core/Math.h"
-#include "core/XMLParser.h"
+#include "base/Math.h"
+#include "base/XMLParser.h"
 
 #include <string>
 #include <vector>

@@ -5,12 +5,12 @@
 #include "platform/GLRenderDevice.h"
 #include "platform/SDLWindow.h"
 #include "render/Camera.h"
-#include "render/DebugScene.h"
 #include "render/Light.h"
 #include "render/MeshManager.h"
 #include "render/Renderer.h"
 #include "render/Shader.h"
 #include "render/TextureManager.h"
+#include "world/DebugScene.h"
 
 #include <benchmark/benchmark.h>
 

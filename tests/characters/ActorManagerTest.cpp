@@ -2,8 +2,8 @@
 // update runs (a cow carried off by the saucer that holds it), kills, the
 // menu-cow selection and the parameter files.
 
+#include "base/Log.h"
 #include "characters/ActorManager.h"
-#include "core/Log.h"
 #include "tests/characters/ActorFixture.h"
 #include "tests/world/EntityFixtures.h"
 #include "world/Tracker.h"

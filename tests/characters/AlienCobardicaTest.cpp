@@ -1,8 +1,8 @@
 // The coward waits for the script, runs to his goal and bursts there; hits
 // make him flinch by their side and may kill him, without alerting anyone.
 
+#include "base/MathHelpers.h"
 #include "characters/AlienCobardica.h"
-#include "core/MathHelpers.h"
 #include "tests/characters/EnemyFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 // alien base: AI parameters by type name, the time factor, the cutscene
 // stillness.
 
+#include "base/MathHelpers.h"
 #include "characters/AlienMelee.h"
 #include "characters/AlienPistolero.h"
 #include "characters/Proyectil.h"
-#include "core/MathHelpers.h"
 #include "tests/characters/EnemyFixture.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"

@@ -3,9 +3,9 @@
 // punch and laser, and the end of the game after its death. Its services
 // record what it asks of the game as text.
 
+#include "base/MathHelpers.h"
 #include "characters/Boss.h"
 #include "characters/Weakness.h"
-#include "core/MathHelpers.h"
 #include "tests/characters/EnemyFixture.h"
 #include "world/CollisionWorld.h"
 #include "world/Entity.h"

@@ -4,13 +4,13 @@
 // its hooks record the effects, sounds and forgotten entities. Aliens are
 // built without a model, so they move only by their own requests.
 
+#include "base/Random.h"
 #include "characters/AlienMelee.h"
 #include "characters/EnemyManager.h"
 #include "characters/EntityPlayer.h"
 #include "characters/IIAAlien.h"
 #include "characters/XMLPlayer.h"
 #include "characters/XMLTiposIA.h"
-#include "core/Random.h"
 #include "world/Objeto_colision_LOD.h"
 
 #include <gtest/gtest.h>

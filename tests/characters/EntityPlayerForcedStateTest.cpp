@@ -5,7 +5,7 @@
 // hits an abduction ignores, the bullets a melee blow earns and the source
 // the holster's blast strikes from.
 
-#include "core/MathHelpers.h"
+#include "base/MathHelpers.h"
 #include "tests/characters/PlayerFixture.h"
 
 #include <functional>

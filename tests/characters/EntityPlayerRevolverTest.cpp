@@ -2,7 +2,7 @@
 // aliens it aims at, how marked shots become hits, misses and damage, and
 // what the HUD's gun is told.
 
-#include "core/MathHelpers.h"
+#include "base/MathHelpers.h"
 #include "tests/characters/PlayerFixture.h"
 #include "world/BarrilManager.h"
 

@@ -3,11 +3,11 @@
 // and the hits it takes. Input comes from a recording source through the
 // real input mapping; the collision world is the real one.
 
-#include "characters/EntityPlayer.h"
+#include "base/DebugText.h"
+#include "base/MathHelpers.h"
 #include "characters/AlienTnt.h"
+#include "characters/EntityPlayer.h"
 #include "characters/IIAAlien.h"
-#include "core/DebugText.h"
-#include "core/MathHelpers.h"
 #include "tests/characters/ActorFixture.h"
 #include "tests/characters/EnemyFixture.h"
 #include "tests/characters/PlayerRig.h"

@@ -4,7 +4,7 @@
 // actions held this frame (through the game's own key for each), then the
 // input's poll, which turns the change into new presses and releases.
 
-#include "core/Input.h"
+#include "platform/Input.h"
 #include "platform/RecordingInputSource.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The character base: the state change, the movement step with its inertia
 // and the bounded turn, on a bare character without a model.
 
+#include "base/MathHelpers.h"
 #include "characters/Personaje.h"
-#include "core/MathHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 // use the rig. Declare the rig before the player: his body leaves the
 // world as he goes, so the world has to outlive him.
 
+#include "base/DebugText.h"
 #include "characters/EntityPlayer.h"
 #include "characters/XMLPlayer.h"
-#include "core/DebugText.h"
-#include "core/Input.h"
+#include "platform/Input.h"
 #include "platform/RecordingInputSource.h"
 #include "tests/characters/HeldActions.h"
 #include "world/CollisionWorld.h"

@@ -3,11 +3,11 @@
 // trigger event and checkpoint restore they can reach is defined, and a run
 // through every trigger box in campaign order logs no script error.
 
+#include "base/Log.h"
 #include "characters/ActorManager.h"
 #include "characters/Boss.h"
-#include "core/Log.h"
-#include "core/XMLAudio.h"
 #include "platform/RecordingAudioBackend.h"
+#include "platform/XMLAudio.h"
 #include "scripting/Logic.h"
 #include "scripting/XML_LUA_functions.h"
 #include "scripting/XML_logic_geometry.h"

@@ -3,6 +3,10 @@
 // exists, every name the code hard-codes is there, the generated files load
 // with the game's own loaders, and the generator is deterministic.
 
+#include "base/Log.h"
+#include "base/Parse.h"
+#include "base/Random.h"
+#include "base/XMLParser.h"
 #include "characters/AITypeNames.h"
 #include "characters/ActorManager.h"
 #include "characters/BarrilMenu.h"
@@ -20,10 +24,6 @@
 #include "characters/XMLPlayer.h"
 #include "characters/XMLTiposIA.h"
 #include "characters/XMLVacas.h"
-#include "core/Log.h"
-#include "core/Parse.h"
-#include "core/Random.h"
-#include "core/XMLParser.h"
 #include "frontend/Creditos.h"
 #include "frontend/GuiHud.h"
 #include "frontend/MenuManager.h"
@@ -33,12 +33,11 @@
 #include "platform/RecordingRenderDevice.h"
 #include "render/CameraHost.h"
 #include "render/CameraManager.h"
+#include "render/CoreParticleCache.h"
 #include "render/DataProvider.h"
-#include "render/DebugScene.h"
 #include "render/Light.h"
 #include "render/MeshFile.h"
 #include "render/MeshManager.h"
-#include "render/RigidAnimCache.h"
 #include "render/TextureManager.h"
 #include "render/VertexBuffer.h"
 #include "render/VertexLayouts.h"
@@ -57,7 +56,7 @@
 #include "world/Barril.h"
 #include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
-#include "world/CoreParticleCache.h"
+#include "world/DebugScene.h"
 #include "world/Efecto.h"
 #include "world/ExplosionManager.h"
 #include "world/IModelRigidAnim.h"
@@ -65,6 +64,7 @@
 #include "world/Inventario.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/Objeto_colision_suelo.h"
+#include "world/RigidAnimCache.h"
 #include "world/RigidAnimPlayer.h"
 #include "world/TrackerManager.h"
 #include "world/Tren.h"
@@ -1128,7 +1128,7 @@ std::set<std::string> signNamesUsed(std::vector<std::string>& where) {
             }
         }
     };
-    for (const char* dir : {"core", "world", "characters", "scripting", "frontend"}) {
+    for (const char* dir : {"base", "platform", "render", "world", "characters", "frontend", "scripting", "game"}) {
         scan(dir, ".cpp", inCode);
     }
     scan("data/lua", ".lua", inScripts);
@@ -2874,7 +2874,7 @@ TEST(DataCheckTest, SoundsAndEffectsTheCodeNamesExist) {
     int named = 0;
     std::set<std::string> effects;
     const std::string root = std::string(DROVANTA_SOURCE_DIR) + "/";
-    for (const char* folder : {"characters", "world", "core", "scripting", "frontend"}) {
+    for (const char* folder : {"base", "platform", "render", "world", "characters", "frontend", "scripting", "game"}) {
         std::vector<std::string> paths = filesUnder(root + folder, ".cpp");
         for (const std::string& header : filesUnder(root + folder, ".h")) {
             paths.push_back(header);

@@ -4,7 +4,7 @@
 // length, its loudness beside the others, its pitch and how the pitch moves,
 // and where its energy lies in the spectrum.
 
-#include "core/XMLParser.h"
+#include "base/XMLParser.h"
 #include "tests/data/AudioMeasure.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +116,7 @@ const std::pair<const char*, const char*> kSoundConstants[] = {
 std::vector<std::pair<std::string, std::string>> sources() {
     std::vector<std::pair<std::string, std::string>> out;
     const std::string root = std::string(DROVANTA_SOURCE_DIR) + "/";
-    for (const char* folder : {"characters", "world", "core", "scripting", "frontend"}) {
+    for (const char* folder : {"base", "platform", "render", "world", "characters", "frontend", "scripting", "game"}) {
         for (const auto& e : fs::recursive_directory_iterator(root + folder)) {
             const std::string ext = e.path().extension().string();
             if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) {

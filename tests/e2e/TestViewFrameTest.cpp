@@ -5,12 +5,12 @@
 // frame, a missing pass or a flipped image still fails them. Where each
 // piece lies on the screen comes from projecting the view's own placement.
 
-#include "core/Math.h"
+#include "base/Math.h"
 #include "platform/Image.h"
 #include "platform/ImageLoader.h"
 #include "render/Camera.h"
-#include "render/DebugScene.h"
 #include "tests/TempDir.h"
+#include "world/DebugScene.h"
 
 #include <gtest/gtest.h>
 

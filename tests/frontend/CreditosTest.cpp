@@ -1,4 +1,4 @@
-#include "core/Random.h"
+#include "base/Random.h"
 #include "frontend/Creditos.h"
 #include "tests/frontend/FrontendFixture.h"
 

@@ -5,9 +5,9 @@
 // reads either the generated menu art or nothing at all. The player is the
 // real one, driven by its fields.
 
+#include "base/Config.h"
+#include "base/DebugText.h"
 #include "characters/EntityPlayer.h"
-#include "core/Config.h"
-#include "core/DebugText.h"
 #include "frontend/FrontendServices.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/SpriteRenderer.h"

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "base/Log.h"
 #include "frontend/MenuOpciones.h"
 #include "tests/TempDir.h"
 #include "tests/frontend/FrontendFixture.h"

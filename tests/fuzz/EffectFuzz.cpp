@@ -2,7 +2,7 @@
 // recording device and beginning every technique with every parameter set)
 // and to the technique list and render settings readers of CShader.
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/Effect.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/Shader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 // Fuzz inputs are malformed by design: their complaints would only slow the
 // run down. Each target calls this at the top of every input; the first call

@@ -10,13 +10,14 @@
 // Besides the sanitizers it traps a call that hangs the host in a loop of log
 // lines (more than kMaxLinesPerCall reach the log).
 
+#include "base/Log.h"
 #include "characters/ActorManager.h"
-#include "core/Log.h"
-#include "core/XMLAudio.h"
 #include "platform/RecordingAudioBackend.h"
 #include "platform/RecordingRenderDevice.h"
+#include "platform/XMLAudio.h"
 #include "render/CameraHost.h"
 #include "render/CameraManager.h"
+#include "render/CoreParticleCache.h"
 #include "render/GrassManager.h"
 #include "render/Light.h"
 #include "render/MeshManager.h"
@@ -30,7 +31,6 @@
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
-#include "world/CoreParticleCache.h"
 #include "world/EffectManager.h"
 #include "world/Tren.h"
 

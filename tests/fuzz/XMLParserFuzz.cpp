@@ -2,10 +2,10 @@
 // a loader that reads every attribute through every converter, and to the
 // configuration loader.
 
-#include "core/Config.h"
-#include "core/Log.h"
-#include "core/Parse.h"
-#include "core/XMLParser.h"
+#include "base/Config.h"
+#include "base/Log.h"
+#include "base/Parse.h"
+#include "base/XMLParser.h"
 #include "tests/fuzz/QuietLog.h"
 
 #include <cstddef>

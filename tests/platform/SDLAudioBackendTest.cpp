@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/SDLAudioBackend.h"
 #include "tests/TempDir.h"
 #include "tests/platform/WavFixture.h"

@@ -1,5 +1,5 @@
-#include "core/MathHelpers.h"
-#include "core/Random.h"
+#include "base/MathHelpers.h"
+#include "base/Random.h"
 #include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"

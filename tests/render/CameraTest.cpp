@@ -1,4 +1,4 @@
-#include "core/Config.h"
+#include "base/Config.h"
 #include "render/Camera.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "core/DebugText.h"
-#include "core/Log.h"
+#include "base/DebugText.h"
+#include "base/Log.h"
 #include "platform/GLRenderDevice.h"
 #include "platform/RecordingRenderDevice.h"
 #include "platform/SDLWindow.h"

@@ -1,5 +1,5 @@
-#include "core/DebugText.h"
-#include "core/MathHelpers.h"
+#include "base/DebugText.h"
+#include "base/MathHelpers.h"
 #include "render/Light.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/MeshManager.h"
 #include "render/VertexBuffer.h"

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "base/Log.h"
 #include "render/GrassManager.h"
 #include "render/MeshManager.h"
 #include "render/PostEfectoChain.h"

@@ -1,4 +1,4 @@
-#include "core/DebugText.h"
+#include "base/DebugText.h"
 #include "platform/Effect.h"
 #include "render/GrassManager.h"
 #include "render/MeshManager.h"

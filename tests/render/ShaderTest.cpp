@@ -1,5 +1,5 @@
-#include "core/Log.h"
-#include "core/XMLWriter.h"
+#include "base/Log.h"
+#include "base/XMLWriter.h"
 #include "platform/Effect.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/EffectCache.h"

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/SkinnedVertexBuffer.h"
 #include "tests/render/SkinFixtures.h"

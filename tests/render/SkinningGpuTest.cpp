@@ -1,4 +1,4 @@
-#include "core/Math.h"
+#include "base/Math.h"
 #include "platform/GLRenderDevice.h"
 #include "platform/SDLWindow.h"
 #include "render/SkinnedVertexBuffer.h"

@@ -1,6 +1,6 @@
 #include "scripting/CutscenePlayer.h"
 
-#include "core/Input.h"
+#include "platform/Input.h"
 #include "platform/RecordingInputSource.h"
 #include "render/CameraHost.h"
 #include "render/CameraManager.h"

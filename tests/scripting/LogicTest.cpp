@@ -1,7 +1,7 @@
 #include "scripting/Logic.h"
 
-#include "core/Log.h"
-#include "core/XMLParser.h"
+#include "base/Log.h"
+#include "base/XMLParser.h"
 #include "tests/TempDir.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 

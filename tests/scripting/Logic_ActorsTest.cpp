@@ -2,12 +2,12 @@
 // reaches the actor manager for good arguments, and that bad ones (counts,
 // places, negative slots) change nothing.
 
-#include "core/Log.h"
+#include "base/Log.h"
+#include "render/CoreParticleCache.h"
 #include "scripting/Logic.h"
 #include "tests/TempDir.h"
 #include "tests/characters/ActorFixture.h"
 #include "tests/scripting/RecordingLogicWorld.h"
-#include "world/CoreParticleCache.h"
 #include "world/EffectManager.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The script functions that bring the final boss in and start its fight,
 // run from Lua against a real enemy manager.
 
+#include "base/Log.h"
 #include "characters/Boss.h"
 #include "characters/EnemyManager.h"
-#include "core/Log.h"
 #include "tests/characters/EnemyFixture.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 

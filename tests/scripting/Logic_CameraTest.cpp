@@ -1,12 +1,12 @@
 #include "scripting/Logic.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "characters/EntityPlayer.h"
 #include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"
-#include "world/Entity.h"
 #include "tests/scripting/RecordingLogicWorld.h"
+#include "world/Entity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scripting/CutscenePlayer.h"
 #include "scripting/Logic.h"
 #include "tests/TempDir.h"

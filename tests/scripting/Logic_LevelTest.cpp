@@ -1,9 +1,9 @@
-#include "core/IGameSystems.h"
-#include "core/Log.h"
-#include "core/Nivel.h"
+#include "base/Log.h"
+#include "game/IGameSystems.h"
+#include "game/Nivel.h"
 #include "scripting/Logic.h"
 #include "tests/TempDir.h"
-#include "tests/core/RecordingGameSystems.h"
+#include "tests/game/RecordingGameSystems.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 
 #include <gtest/gtest.h>

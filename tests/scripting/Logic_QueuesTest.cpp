@@ -1,6 +1,6 @@
 #include "scripting/Logic.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scripting/Logic.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "tests/world/SceneFixtures.h"

@@ -1,11 +1,11 @@
 // The script functions that create the aliens of the scripted scenes and
 // give them their cues, run from Lua against a real enemy manager.
 
+#include "base/Log.h"
 #include "characters/AlienCobardica.h"
 #include "characters/AlienGagTren.h"
 #include "characters/AlienMeon.h"
 #include "characters/JimboCutscene.h"
-#include "core/Log.h"
 #include "tests/characters/EnemyFixture.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 

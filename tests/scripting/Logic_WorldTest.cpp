@@ -1,8 +1,9 @@
 #include "scripting/Logic.h"
 
-#include "core/Log.h"
-#include "core/XMLAudio.h"
+#include "base/Log.h"
 #include "platform/RecordingAudioBackend.h"
+#include "platform/XMLAudio.h"
+#include "render/CoreParticleCache.h"
 #include "render/GrassManager.h"
 #include "render/MeshManager.h"
 #include "render/Shader.h"
@@ -11,7 +12,6 @@
 #include "tests/render/RenderFixtures.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "world/CartelManager.h"
-#include "world/CoreParticleCache.h"
 #include "world/EffectManager.h"
 #include "world/RigidAnimData.h"
 

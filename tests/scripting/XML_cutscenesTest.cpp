@@ -1,6 +1,6 @@
 #include "scripting/XML_cutscenes.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scripting/CutscenePlayer.h"
 #include "scripting/Logic.h"
 #include "tests/TempDir.h"

@@ -1,6 +1,6 @@
 #include "scripting/XML_logic_geometry.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "scripting/Logic.h"
 #include "tests/TempDir.h"
 #include "tests/scripting/RecordingLogicWorld.h"

@@ -1,5 +1,5 @@
+#include "base/Log.h"
 #include "characters/EntityPlayer.h"
-#include "core/Log.h"
 #include "platform/Collision.h"
 #include "world/CollisionWorld.h"
 #include "world/Entity.h"

@@ -1,6 +1,7 @@
+#include "base/Log.h"
+#include "base/TimeScaler.h"
 #include "characters/EntityPlayer.h"
-#include "core/Log.h"
-#include "core/TimeScaler.h"
+#include "frontend/GuiHud.h"
 #include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"
@@ -91,8 +92,10 @@ TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
     // The HUD is the real one: its checkpoint notice counts the steps it is
     // given, and its init fills the gun's picture lists.
     CFrontendFixture hudScreen(1024, 768);
-    manager.hud.setContext(&hudScreen.context);
-    manager.hud.showCheckpoint();
+    CGuiHud hud;
+    hud.setContext(&hudScreen.context);
+    hud.showCheckpoint();
+    manager.setHud(&hud);
 
     CTimeScaler scaler;
     scaler.setMode(CTimeScaler::kFast);
@@ -115,7 +118,7 @@ TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
     EXPECT_FLOAT_EQ(manager.indicadores.getMarkers()[0]->yaw, 1.75f * 0.05f)
         << "markers run on the step the manager is given";
     EXPECT_EQ(manager.explosiones.getLive().size(), 1u);
-    EXPECT_EQ(manager.hud.checkpoint.noticeTime, scaler.getPlayerStep()) << "HUD step " << player;
+    EXPECT_EQ(hud.checkpoint.noticeTime, scaler.getPlayerStep()) << "HUD step " << player;
 
     calls.clear();
     manager.explosiones.setFolder("./no_such_folder/");
@@ -124,14 +127,14 @@ TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(manager.explosiones.hasDefinition("barril"))
         << "the definitions were not read again";
-    EXPECT_EQ(manager.hud.gun.loadSequences.size(), 7u) << "the HUD was not initialised";
-    manager.hud.gun.loadSequences.clear();
+    EXPECT_EQ(hud.gun.loadSequences.size(), 7u) << "the HUD was not initialised";
+    hud.gun.loadSequences.clear();
     calls.clear();
     manager.explosiones.queueExplosion(Vec3(0.0f), "barril", 0, 0, 0, 1.0f);
     int refreshes = 0;
     manager.reloadLevel([&] { ++refreshes; });
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(manager.hud.gun.loadSequences.size(), 7u) << "the HUD was not initialised again";
+    EXPECT_EQ(hud.gun.loadSequences.size(), 7u) << "the HUD was not initialised again";
     EXPECT_EQ(refreshes, 6);
     EXPECT_TRUE(manager.indicadores.getMarkers().empty());
     EXPECT_TRUE(manager.barriles.getBarrels().empty());

@@ -1,4 +1,4 @@
-#include "core/MathHelpers.h"
+#include "base/MathHelpers.h"
 #include "tests/world/EntityFixtures.h"
 #include "world/Entity.h"
 #include "world/IObject3D.h"

@@ -1,5 +1,5 @@
-#include "core/Log.h"
-#include "core/Random.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "tests/world/EntityFixtures.h"
 #include "world/Entity.h"
 #include "world/Inventario.h"

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "base/Log.h"
 #include "platform/Collision.h"
 #include "world/Objeto_colision_LOD.h"
 

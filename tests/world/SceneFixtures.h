@@ -5,10 +5,10 @@
 // "camino.xml"), with a collision world, an effect manager whose effect
 // file "humo.xml" emits nothing, and a counter of loading-screen refreshes.
 
-#include "core/Log.h"
+#include "base/Log.h"
+#include "render/CoreParticleCache.h"
 #include "tests/world/EntityFixtures.h"
 #include "world/CollisionWorld.h"
-#include "world/CoreParticleCache.h"
 #include "world/EffectManager.h"
 #include "world/Entity.h"
 #include "world/ModelRigidAnimStatic.h"

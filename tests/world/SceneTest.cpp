@@ -1,4 +1,4 @@
-#include "core/DebugText.h"
+#include "base/DebugText.h"
 #include "tests/world/SceneFixtures.h"
 #include "world/Efecto.h"
 #include "world/Objeto_colision_LOD.h"

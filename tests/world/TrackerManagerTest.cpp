@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "base/Log.h"
 #include "tests/world/EntityFixtures.h"
 #include "world/CollisionWorld.h"
 #include "world/Entity.h"

@@ -6,12 +6,12 @@
 // that records every outward call as text and keeps the aliens it spawned in
 // slots, so a test can kill one under the train.
 
-#include "render/RigidAnimCache.h"
 #include "tests/TempDir.h"
 #include "world/Efecto.h"
 #include "world/IEntity.h"
 #include "world/ITrenHost.h"
 #include "world/Inventario.h"
+#include "world/RigidAnimCache.h"
 #include "world/Tren.h"
 #include "world/WorldServices.h"
 

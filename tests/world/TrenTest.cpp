@@ -1,5 +1,5 @@
-#include "core/Log.h"
-#include "core/Random.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "tests/world/TrenFixtures.h"
 #include "world/Efecto.h"
 #include "world/IModelRigidAnim.h"

@@ -1,4 +1,4 @@
-#include "core/Random.h"
+#include "base/Random.h"
 #include "tests/TempDir.h"
 #include "tests/world/AnimFixtures.h"
 #include "world/AnimationMixer.h"

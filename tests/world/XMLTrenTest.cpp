@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "base/Log.h"
 #include "world/XMLTren.h"
 
 #include <gtest/gtest.h>

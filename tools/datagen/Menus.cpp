@@ -10,7 +10,7 @@
 // theirs, and captions keep their letter size on the canvas just large
 // enough. Nothing is stretched, so letters keep their shape.
 
-#include "core/InputBindings.h"
+#include "platform/InputBindings.h"
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
 #include "tools/datagen/ImageFiles.h"

@@ -3,7 +3,7 @@
 // Text is drawn with the real font; every picture is a panel or a banner
 // on clear alpha, so the scene shows around it.
 
-#include "core/InputBindings.h"
+#include "platform/InputBindings.h"
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
 #include "tools/datagen/ImageFiles.h"

@@ -16,7 +16,7 @@
 // shot hits, holster with the rest of the cylinder and strike it while it is
 // down; after a death, continue.
 
-#include "core/Math.h"
+#include "base/Math.h"
 
 #include <cstdio>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "characters/AITypeNames.h"
 #include "characters/Boss.h"
-#include "core/App.h"
-#include "core/Globals.h"
+#include "game/App.h"
+#include "game/Globals.h"
 #include "platform/IRenderDevice.h"
 #include "tools/driver/NewGame.h"
 

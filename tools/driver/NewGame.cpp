@@ -1,8 +1,8 @@
 #include "tools/driver/NewGame.h"
 
-#include "core/App.h"
-#include "core/Globals.h"
 #include "frontend/IMenuAbstract.h"
+#include "game/App.h"
+#include "game/Globals.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "base/XMLParser.h"
+
+#include <string>
+#include <vector>
+
+// The display mode the window and the back buffer are created with; every 2D
+// layout reads width and height. Filled by CConfig::load before the window
+// exists.
+struct ScreenMode {
+    int width = 1024;
+    int height = 768;
+    bool fullscreen = false;
+};
+
+// The process-wide display mode.
+extern ScreenMode gScreenMode;
+
+// Width and height of a resolution index (0 to 6). False, leaving the outputs
+// unchanged, for any other index.
+bool resolutionSize(int index, int& width, int& height);
+// Sample count for an antialiasing level: 1 -> 2, 2 -> 4, 3 -> 8, 4 -> 16,
+// anything else -> 0 (no multisampling).
+int multisampleType(int level);
+
+// The configuration file: screen size, full screen, tutorial signs and the
+// antialiasing level. load() fills the display mode it was given directly and
+// keeps the rest here. A missing or malformed file is not fatal and is never
+// rewritten by load(): the game then runs 1024 x 768 windowed, tutorial off,
+// no antialiasing.
+class CConfig {
+public:
+    static constexpr const char* kDefaultPath = "./data/xml/config.xml";
+    static constexpr int kModeCount = 7;
+    // Sizes outside this range fall back to 1024 x 768.
+    static constexpr int kMinScreenSize = 320;
+    static constexpr int kMaxScreenSize = 16384;
+
+    explicit CConfig(ScreenMode* screen = &gScreenMode, std::string path = kDefaultPath);
+
+    // False when the file was missing or malformed (the fallback values are
+    // then in force); the reasons are in getIssues().
+    bool load();
+    // The same over a document in memory.
+    bool loadText(const std::string& xml, const std::string& name = "config.xml");
+
+    // Writes the file with that resolution's size, the current full-screen
+    // flag, the tutorial flag and the level. The in-memory record is left as
+    // it is; callers load() afterwards. False when the file could not be
+    // written (the previous file is then intact).
+    bool save(int resolutionIndex, int antialias, bool tutorial) const;
+    // The same with the screen size given as it stands, in the table or not.
+    bool saveWithSize(int width, int height, int antialias, bool tutorial) const;
+    // Resolution 0, no antialiasing, the current tutorial flag.
+    bool saveDefaults() const;
+
+    // Index of the size in the resolution table (0 when it is not there);
+    // also sets the wide-layout flag.
+    int setResolution(int width, int height);
+
+    int getResolutionIndex() const { return resolution_; }
+    int getAntialias() const { return antialias_; }
+    bool getTutorial() const { return tutorial_; }
+    // The options page writes the flag it shows; the file is saved apart.
+    void setTutorial(bool on) { tutorial_ = on; }
+    int getModeCount() const { return kModeCount; }
+    bool isWideLayout() const { return wideLayout_; }
+    // Highest antialiasing level the device supports, from its probe.
+    int getMaxAntialias() const { return maxAntialias_; }
+    void setMaxAntialias(int level) { maxAntialias_ = level; }
+    // The texture subfolder of the display class: "1920/" for wide layouts.
+    const char* getTextureFolder() const { return wideLayout_ ? "1920/" : "1366/"; }
+
+    const ScreenMode& getScreen() const { return *screen_; }
+    const std::string& getPath() const { return path_; }
+    const std::vector<LoadIssue>& getIssues() const { return issues_; }
+
+private:
+    template <typename Parse>
+    bool loadWith(Parse&& parse);
+
+    ScreenMode* screen_;
+    std::string path_;
+    int resolution_ = 0;
+    int antialias_ = 0;
+    bool tutorial_ = false;
+    int maxAntialias_ = 0;
+    bool wideLayout_ = false;
+    std::vector<LoadIssue> issues_;
+};

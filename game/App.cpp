@@ -1,0 +1,245 @@
+#include "game/App.h"
+
+#include "base/Log.h"
+#include "base/Random.h"
+#include "game/Globals.h"
+#include "platform/GLRenderDevice.h"
+#include "platform/Platform.h"
+#include "platform/SDLAudioBackend.h"
+#include "platform/SDLInputSource.h"
+#include "platform/SDLWindow.h"
+#include "render/DebugDraw.h"
+#include "render/Renderer.h"
+#include "world/XMLAnimation.h"
+
+#include <cstdio>
+
+bool createGameDevice(IRenderDevice& device, CConfig& config) {
+    DeviceDesc desc;
+    desc.width = config.getScreen().width;
+    desc.height = config.getScreen().height;
+    desc.fullScreen = config.getScreen().fullscreen;
+    if (!device.create(desc)) {
+        LOG_WARNING("render", "device: %s; retrying at the first resolution",
+                    device.lastError().c_str());
+        config.saveDefaults();
+        config.load();
+        desc.width = config.getScreen().width;
+        desc.height = config.getScreen().height;
+        if (!device.create(desc)) {
+            return false;
+        }
+    }
+    device.setRenderState(RenderState::CullMode, kCullClockwise);
+    device.setRenderState(RenderState::Lighting, 0);
+    device.setRenderState(RenderState::ZEnable, 1);
+    for (int level = 0; level < kMultisampleLevelCount; ++level) {
+        if (!device.checkMultisample(level)) {
+            break;
+        }
+        config.setMaxAntialias(level);
+    }
+    return true;
+}
+
+bool startRenderer(CRenderer& renderer, IRenderDevice& device, CTextureManager& textures,
+                   CShader* effect) {
+    renderer.init(device, textures, effect);
+    if (effect == nullptr) {
+        return true;
+    }
+    struct Needed {
+        const char* name;
+        const TRenderTarget* target;
+    };
+    const Needed needed[] = {
+        {"scene", &renderer.getSceneTarget()},
+        {"accumulation", &renderer.getAccumulationTarget()},
+        {"depth map", &renderer.getDepthMapTarget()},
+    };
+    for (const Needed& n : needed) {
+        if (!n.target->getHandle().valid()) {
+            std::fprintf(stderr, "drovanta: cannot create the %s render target (%dx%d)\n", n.name,
+                         n.target->getWidth(), n.target->getHeight());
+            return false;
+        }
+    }
+    return true;
+}
+
+void frameRender(IRenderDevice& device, IGameSystems& systems, int gameState, bool debugRender,
+                 const std::function<void()>& beforePresent) {
+    device.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+    if (gameState == kStateLoading) {
+        systems.renderSpritesOnly();
+    } else {
+        systems.renderFrame();
+        if (debugRender) {
+            systems.renderDebug();
+        }
+    }
+    if (beforePresent) {
+        beforePresent();
+    }
+    device.present();
+    systems.resetSprites();
+}
+
+CApp::~CApp() {
+    shutDown();
+}
+
+bool CApp::startUp() {
+    shutDown();
+    started_ = true;
+    if (!g_game.config.load()) {
+        for (const LoadIssue& issue : g_game.config.getIssues()) {
+            LOG_WARNING("core", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
+        }
+    }
+    const ScreenMode& mode = g_game.config.getScreen();
+
+    auto window = std::make_unique<CSDLWindow>();
+    auto input = std::make_unique<CSDLInputSource>();
+    window->setInputSink(input.get());
+    WindowDesc wd;
+    wd.width = mode.width;
+    wd.height = mode.height;
+    wd.fullScreen = mode.fullscreen;
+    if (!window->open(wd)) {
+        std::fprintf(stderr, "drovanta: %s\n", window->lastError().c_str());
+        return false;
+    }
+    input->init();
+    sdlInput_ = input.get();
+    auto device = std::make_unique<CGLRenderDevice>(*window);
+    g_window = std::move(window);
+    g_inputSource = std::move(input);
+    if (!createGameDevice(*device, g_game.config)) {
+        std::fprintf(stderr, "drovanta: cannot create the graphics device: %s\n",
+                     device->lastError().c_str());
+        return false;
+    }
+    g_device = std::move(device);
+    g_debugDraw = std::make_unique<CDebugDraw>(g_device.get());
+    g_game.meshes.setDevice(g_device.get());
+    g_game.skeletalModels.setLoader([](const std::string& name, CAnimationSet& set) {
+        XMLAnimation loader;
+        loader.load(name, set, &g_game.meshes);
+    });
+    g_game.textures.setDevice(g_device.get());
+    g_game.effects.configure(g_device.get(), "./data/shaders/", g_game.nivel.getPath());
+
+    g_game.particleCores.setPoolListener(
+        [](TParticlePool* pool) { g_renderer.addParticlePool(pool); });
+    g_game.particleCores.setTextureLookup([](const std::string& name) {
+        const TTexture* texture = g_game.textures.getTexture(name);
+        return texture != nullptr ? texture->handle : TextureHandle{};
+    });
+    g_renderer.setParticleCores(&g_game.particleCores);
+    // Effects emit into the pools the renderer draws.
+    g_entityManager.effects.setCoreCache(g_game.particleCores);
+    if (!startRenderer(g_renderer, *g_device, g_game.textures,
+                       g_game.effects.get("render_cartoon"))) {
+        return false;
+    }
+    g_debugText.init();
+    g_game.logic.setWorld(&g_game.logicWorld);
+    g_scene.train.setHost(&g_game.trenHost);
+    g_game.logic.init("logica.xml");
+    g_audioBackend = std::make_unique<CSDLAudioBackend>();
+    g_game.audio.load(*g_audioBackend);
+    g_timer.clear();
+    g_game.textures.setResolutionFolder(g_game.config.getResolutionIndex());
+
+    g_input.setSource(g_inputSource.get());
+    g_game.collisionDebug = g_debugSwitches.collisionDebug;
+    g_game.attach(CGame::Services{&systems_, &g_timeScaler, &g_input, &g_debugText});
+    return true;
+}
+
+void CApp::runLoadFrame() {
+    g_game.frameUpdate(0.0f);
+    g_frameClock.restart(steadyClock().now());
+}
+
+bool CApp::pumpEvents() {
+    return g_window != nullptr && g_window->pumpEvents();
+}
+
+void stepTimedScreenshot(float& countdown, float dt, const std::function<void()>& save) {
+    countdown -= dt;
+    if (countdown <= 0.0f) {
+        if (save) {
+            save();
+        }
+        countdown = randomFloat(5.0f, 15.0f);
+    }
+}
+
+void CApp::runFrame(float dt, const std::function<void()>& beforePresent) {
+    g_game.frameUpdate(dt);
+    if (g_debugSwitches.timedScreenshots) {
+        // The composed frame before its post effects, as the last render
+        // left it; a failed save is not reported.
+        stepTimedScreenshot(g_debugSwitches.screenshotCountdown, dt,
+                            [] { g_renderer.getAccumulationTarget().saveScreenshot(); });
+    }
+    renderFrame(beforePresent);
+    g_timer.clear();
+}
+
+void CApp::renderFrame(const std::function<void()>& beforePresent) {
+    if (g_device != nullptr) {
+        frameRender(*g_device, systems_, g_game.state, g_debugSwitches.debugRender, beforePresent);
+    }
+}
+
+void CApp::runLoop() {
+    while (pumpEvents() && !g_game.quit) {
+        runFrame(g_frameClock.tick(steadyClock().now()));
+    }
+}
+
+void CApp::shutDown() {
+    if (!started_) {
+        return;
+    }
+    started_ = false;
+    g_input.stopRumble();
+    g_input.setSource(nullptr);
+    g_game.audio.shutdown();
+    g_audioBackend.reset();
+    g_game.logic.shutdown();
+    // The actors hold render items and effects: they go while the caches
+    // and the device they use still exist.
+    g_actorManager.killAll();
+    g_actorManager.destroyMenuBarrel();
+    g_renderer.release();
+    g_game.particleCores.clear();
+    g_game.effects.clear();
+    g_game.textures.releaseAll();
+    g_game.textures.setDevice(nullptr);
+    g_game.meshes.clear();
+    g_game.meshes.setDevice(nullptr);
+    g_debugDraw.reset();
+    if (g_device != nullptr) {
+        g_device->release();
+    }
+    g_device.reset();
+    sdlInput_ = nullptr;
+    g_inputSource.reset();
+    g_window.reset();
+    platformShutdown();
+    flushLog();
+}
+
+void CApp::injectKey(int virtualKey, bool down) {
+    if (sdlInput_ != nullptr) {
+        sdlInput_->injectKey(virtualKey, down);
+    }
+}
+
+bool CApp::readBackBuffer(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    return g_device != nullptr && g_device->readPixels(RenderTargetHandle{}, rgba, width, height);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "game/GameSystems.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CConfig;
+class CRenderer;
+class CSDLInputSource;
+class CShader;
+class CTextureManager;
+class IRenderDevice;
+
+// Creates the device from the configuration. After a first failure the
+// configuration is rewritten with the first resolution and no antialiasing,
+// read back, and creation is tried once more. Then the start render states
+// are set and the multisample levels are probed into the configuration.
+// False when both attempts fail.
+bool createGameDevice(IRenderDevice& device, CConfig& config);
+
+// Starts the renderer on the device. False, with the target named on
+// stderr, when a render target of the frame cannot be created: the game
+// cannot draw a frame without them, so start-up stops. A missing effect is
+// only logged (the game runs and draws nothing, as with any failed load).
+bool startRenderer(CRenderer& renderer, IRenderDevice& device, CTextureManager& textures,
+                   CShader* effect);
+
+// One frame's render: clear, the loading state's sprites or the renderer's
+// frame (plus the debug render behind its switch), beforePresent while the
+// back buffer holds the frame, present, then the sprite queue is emptied.
+void frameRender(IRenderDevice& device, IGameSystems& systems, int gameState, bool debugRender,
+                 const std::function<void()>& beforePresent);
+
+// The timed screenshots' countdown (seconds) falls by dt; once it reaches 0
+// save runs and the countdown starts again at a random 5 to 15 s.
+void stepTimedScreenshot(float& countdown, float dt, const std::function<void()>& save);
+
+// The program's life: start-up in order, the frame, the real-time loop and
+// the shutdown. The game and the test driver both run through it.
+class CApp {
+public:
+    CApp() = default;
+    ~CApp();
+    CApp(const CApp&) = delete;
+    CApp& operator=(const CApp&) = delete;
+
+    // Configuration, window, device and services. False, with the reason on
+    // stderr, when the game cannot run.
+    bool startUp();
+    // The first frame: the update with a step of 0 that loads everything.
+    // The next frame is measured from its end.
+    void runLoadFrame();
+    // False once the window was closed or the process asked to stop.
+    bool pumpEvents();
+    // Update with this step, render (beforePresent runs just before the
+    // frame is presented, when the back buffer holds it), reset the timer.
+    void runFrame(float dt, const std::function<void()>& beforePresent = {});
+    void renderFrame(const std::function<void()>& beforePresent = {});
+    // Real time until the quit flag or the window closes.
+    void runLoop();
+    // Releases in reverse order while the context and audio device exist;
+    // safe to call twice.
+    void shutDown();
+
+    // Queues a key press or release as if typed (for the test driver).
+    void injectKey(int virtualKey, bool down);
+    bool readBackBuffer(std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+private:
+    CGameSystems systems_;
+    CSDLInputSource* sdlInput_ = nullptr;
+    bool started_ = false;
+};

@@ -1,0 +1,177 @@
+#include "platform/XMLAudio.h"
+
+#include "base/Log.h"
+#include "base/Random.h"
+
+#include <cmath>
+
+namespace {
+
+float clampVolume(float v) {
+    if (!(v > 0.0f)) {
+        return 0.0f;  // also NaN
+    }
+    return v > 1.0f ? 1.0f : v;
+}
+
+int toMilliseconds(float seconds) {
+    if (!(seconds > 0.0f)) {
+        return 0;
+    }
+    return static_cast<int>(std::lround(static_cast<double>(seconds) * 1000.0));
+}
+
+}  // namespace
+
+template <typename Parse>
+bool XMLAudio::loadWith(IAudioBackend& backend, Parse&& parse) {
+    shutdown();
+    backend_ = &backend;
+    songDefs_.clear();
+    sampleDefs_.clear();
+    soundDefs_.clear();
+    inSound_ = false;
+    if (!backend.open()) {
+        LOG_ERROR("audio", "no audio output; the game runs silent");
+    }
+    const bool parsed = parse();
+    if (!parsed) {
+        LOG_WARNING("audio", "%s", getError().c_str());
+    }
+    createAll();
+    setSoundVolume(0.3f);
+    setMusicVolume(0.5f);
+    return parsed;
+}
+
+bool XMLAudio::load(IAudioBackend& backend, const std::string& path) {
+    fileName_ = path;
+    return loadWith(backend, [&] { return parseFile(path); });
+}
+
+bool XMLAudio::loadText(IAudioBackend& backend, const std::string& xml, const std::string& name) {
+    fileName_ = name;
+    return loadWith(backend, [&] { return parseText(xml, name) != 0; });
+}
+
+void XMLAudio::shutdown() {
+    if (backend_ != nullptr) {
+        backend_->close();
+    }
+    backend_ = nullptr;
+    samples_.clear();
+    sounds_.clear();
+    songs_.clear();
+    current_ = 0;
+    currentName_.clear();
+    reported_.clear();
+}
+
+void XMLAudio::onStartElement(const std::string& name, const XMLAttributes& attributes) {
+    if (name == "song") {
+        songDefs_.push_back(SongDef{getString(attributes, "name", ""),
+                                    getString(attributes, "file", ""),
+                                    getBool(attributes, "loop", true)});
+    } else if (name == "f") {
+        sampleDefs_.push_back(SampleDef{getString(attributes, "name", ""),
+                                        getString(attributes, "file", ""),
+                                        getBool(attributes, "loop", true),
+                                        getInt(attributes, "max_simultaneous_playbacks", 1)});
+    } else if (name == "sound") {
+        soundDefs_.push_back(SoundDef{getString(attributes, "name", ""), {}, getCurrentLine()});
+        inSound_ = true;
+    } else if (name == "file") {
+        if (inSound_) {
+            soundDefs_.back().variants.push_back(getString(attributes, "name", ""));
+        } else {
+            reportIssue("<file> outside a <sound> is ignored");
+        }
+    }
+}
+
+void XMLAudio::onEndElement(const std::string& name) {
+    if (name == "sound") {
+        inSound_ = false;
+    }
+}
+
+void XMLAudio::createAll() {
+    for (const SongDef& def : songDefs_) {
+        songs_[def.name] = backend_->loadSong(kMusicFolder + def.file, def.loop);
+    }
+    for (const SampleDef& def : sampleDefs_) {
+        samples_[def.name] =
+            backend_->loadSample(kSoundFolder + def.file, def.loop, def.maxPlaybacks);
+    }
+    for (const SoundDef& def : soundDefs_) {
+        std::vector<SampleId>& variants = sounds_[def.name];
+        variants.clear();
+        for (const std::string& variant : def.variants) {
+            auto it = samples_.find(variant);
+            if (it == samples_.end()) {
+                LOG_WARNING("audio", "%s:%d: sound '%s' names no sample '%s'", fileName_.c_str(),
+                            def.line, def.name.c_str(), variant.c_str());
+            } else if (it->second != 0) {
+                variants.push_back(it->second);
+            }
+        }
+    }
+    for (const LoadIssue& issue : getIssues()) {
+        LOG_WARNING("audio", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
+    }
+}
+
+void XMLAudio::playSong(const std::string& name, float fadeSeconds, bool restart) {
+    if (backend_ == nullptr) {
+        return;
+    }
+    const int ms = toMilliseconds(fadeSeconds);
+    if (current_ != 0) {
+        backend_->slideSongVolume(current_, 0.0f, ms);
+    }
+    auto it = songs_.find(name);
+    current_ = it != songs_.end() ? it->second : 0;
+    currentName_ = name;
+    if (it == songs_.end() && reported_.insert("song:" + name).second) {
+        LOG_WARNING("audio", "no song '%s'", name.c_str());
+    }
+    backend_->slideSongVolume(current_, musicVolume_, ms);
+    backend_->playSong(current_, restart);
+}
+
+void XMLAudio::fadeMusicVolume(float volume, float seconds) {
+    musicVolume_ = clampVolume(volume);
+    if (backend_ != nullptr) {
+        backend_->slideSongVolume(current_, musicVolume_, toMilliseconds(seconds));
+    }
+}
+
+void XMLAudio::setMusicVolume(float volume) {
+    musicVolume_ = clampVolume(volume);
+    if (backend_ != nullptr) {
+        backend_->slideSongVolume(current_, musicVolume_, 0);
+    }
+}
+
+void XMLAudio::setSoundVolume(float volume) {
+    if (backend_ != nullptr) {
+        backend_->setSampleVolume(clampVolume(volume));
+    }
+}
+
+int XMLAudio::playSound(const std::string& name, bool restart) {
+    if (backend_ == nullptr) {
+        return -1;
+    }
+    auto it = sounds_.find(name);
+    if (it == sounds_.end() || it->second.empty()) {
+        if (reported_.insert("sound:" + name).second) {
+            LOG_WARNING("audio", it == sounds_.end() ? "no sound '%s'" : "sound '%s' has no files",
+                        name.c_str());
+        }
+        return -1;
+    }
+    const std::vector<SampleId>& variants = it->second;
+    const int pick = randomInt(0, static_cast<int>(variants.size()) - 1);
+    return backend_->playSample(variants[static_cast<std::size_t>(pick)], restart);
+}

@@ -1,0 +1,170 @@
+#include "base/Config.h"
+#include "game/App.h"
+#include "game/Game.h"
+#include "platform/RecordingRenderDevice.h"
+#include "render/Renderer.h"
+#include "render/Shader.h"
+#include "render/TextureManager.h"
+#include "tests/TempDir.h"
+#include "tests/game/RecordingGameSystems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kBigScreen =
+    "<config>\n<screen width='1920' height='1080' fullscreen='false'/>\n"
+    "<tutorial value='true'/>\n<aaf value='3'/>\n</config>\n";
+
+}  // namespace
+
+TEST(AppTest, DeviceFromConfigurationWithStartStatesAndProbe) {
+    TempDir dir;
+    ScreenMode screen;
+    CConfig config(&screen, dir.write("config.xml", kBigScreen));
+    ASSERT_TRUE(config.load());
+    CRecordingRenderDevice device;
+    device.setMaxMultisampleLevel(2);
+    ASSERT_TRUE(createGameDevice(device, config));
+    EXPECT_EQ(device.createdDesc().width, 1920);
+    EXPECT_EQ(device.createdDesc().height, 1080);
+    EXPECT_EQ(device.getRenderState(RenderState::CullMode), kCullClockwise);
+    EXPECT_EQ(device.getRenderState(RenderState::ZEnable), 1u);
+    EXPECT_EQ(config.getMaxAntialias(), 2) << "the probe stops at the first level that fails";
+    EXPECT_EQ(device.count("create"), 1);
+}
+
+TEST(AppTest, FirstDeviceFailureRewritesTheConfigurationAndRetries) {
+    TempDir dir;
+    const std::string path = dir.write("config.xml", kBigScreen);
+    ScreenMode screen;
+    CConfig config(&screen, path);
+    ASSERT_TRUE(config.load());
+    CRecordingRenderDevice device;
+    device.failNextCreates(1);
+    ASSERT_TRUE(createGameDevice(device, config));
+    EXPECT_EQ(device.count("create"), 2);
+    EXPECT_EQ(device.createdDesc().width, 1024);
+    EXPECT_EQ(device.createdDesc().height, 768);
+    EXPECT_EQ(config.getAntialias(), 0);
+    EXPECT_TRUE(config.getTutorial()) << "the tutorial flag is kept";
+    EXPECT_NE(TempDir::read(path).find("1024"), std::string::npos);
+}
+
+TEST(AppTest, SecondDeviceFailureIsReportedAsFailure) {
+    TempDir dir;
+    ScreenMode screen;
+    CConfig config(&screen, dir.write("config.xml", kBigScreen));
+    config.load();
+    CRecordingRenderDevice device;
+    device.failNextCreates(2);
+    EXPECT_FALSE(createGameDevice(device, config));
+    EXPECT_EQ(device.count("setRenderState"), 0);
+}
+
+TEST(AppTest, FrameRenderDrawsWhatTheStateShows) {
+    struct Row {
+        const char* fault;
+        int state;
+        bool debugRender;
+        std::vector<std::string> systemCalls;
+    };
+    const Row kRows[] = {
+        {"loading draws only the sprites",
+         kStateLoading,
+         false,
+         {"renderer.spritesOnly", "shot", "sprites.reset"}},
+        {"menu draws the full frame",
+         kStateMenu,
+         false,
+         {"renderer.frame", "shot", "sprites.reset"}},
+        {"debug render only behind its switch",
+         kStatePaused,
+         true,
+         {"renderer.frame", "renderer.debug", "shot", "sprites.reset"}},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        CRecordingRenderDevice device;
+        device.create(DeviceDesc{});
+        device.clearCalls();
+        CRecordingGameSystems systems;
+        frameRender(device, systems, row.state, row.debugRender, [&] {
+            systems.calls.push_back("shot");
+            EXPECT_EQ(device.count("present"), 0) << "the shot sees the frame before present";
+        });
+        EXPECT_EQ(systems.calls, row.systemCalls);
+        EXPECT_EQ(device.callNames(), (std::vector<std::string>{"clear", "present"}));
+        EXPECT_EQ(device.calls()[0].args, "3 ff000000 1 0");
+    }
+}
+
+TEST(AppTest, RenderTargetFailureStopsStartUpNamingTheTarget) {
+    const std::string data = std::string(DROVANTA_SOURCE_DIR) + "/data/";
+    struct Row {
+        const char* fault;
+        const char* refused;  // the device's name of the target it refuses
+        bool starts;
+        const char* message;
+    };
+    const Row kRows[] = {
+        {"a renderer with all its targets is refused", "", true, ""},
+        {"a missing scene target goes unnoticed", "scene", false, "scene render target (1024x768)"},
+        {"a missing accumulation target goes unnoticed", "accumulation", false,
+         "accumulation render target"},
+        {"a missing depth map goes unnoticed", "depth map", false, "depth map render target"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        CRecordingRenderDevice device;
+        ASSERT_TRUE(device.create(DeviceDesc{}));
+        device.failRenderTarget(row.refused);
+        CTextureManager textures;
+        textures.setDevice(&device);
+        textures.setFolder(data + "textures/");
+        CShader effect("render_cartoon", data + "shaders/");
+        ASSERT_TRUE(effect.load(device, data + "nivel_0/"));
+        CRenderer renderer;
+        testing::internal::CaptureStderr();
+        const bool started = startRenderer(renderer, device, textures, &effect);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(started, row.starts);
+        EXPECT_NE(err.find(row.message), std::string::npos) << err;
+        renderer.release();
+        textures.releaseAll();
+    }
+}
+
+// The developer's timed screenshots: one save when the countdown runs out,
+// then the next one 5 to 15 s later, never one per frame.
+TEST(AppTest, TimedScreenshotsSaveWhenTheCountdownRunsOutThenWaitAgain) {
+    const struct {
+        const char* fault;
+        float countdown;
+        float dt;
+        int saves;
+    } rows[] = {
+        {"saved before the countdown ran out", 0.5f, 0.25f, 0},
+        {"not saved at exactly zero", 0.5f, 0.5f, 1},
+        {"not saved past zero", 0.1f, 1.0f / 60.0f * 7.0f, 1},
+        {"an unset countdown saves on the first frame", 0.0f, 0.0f, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        float countdown = row.countdown;
+        int saves = 0;
+        stepTimedScreenshot(countdown, row.dt, [&saves] { ++saves; });
+        EXPECT_EQ(saves, row.saves);
+        if (saves == 1) {
+            EXPECT_GE(countdown, 5.0f);
+            EXPECT_LE(countdown, 15.0f);
+        }
+    }
+    // Four seconds of frames after a save save nothing more.
+    float countdown = 0.0f;
+    int saves = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        stepTimedScreenshot(countdown, 1.0f / 60.0f, [&saves] { ++saves; });
+    }
+    EXPECT_EQ(saves, 1);
+}
