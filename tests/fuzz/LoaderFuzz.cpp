@@ -37,7 +37,11 @@
 #include "world/Efecto.h"
 #include "world/ExplosionManager.h"
 #include "world/Inventario.h"
+#include "world/RigidAnimCache.h"
+#include "world/Scene.h"
 #include "world/TrackerManager.h"
+#include "world/Tren.h"
+#include "world/WorldServices.h"
 #include "world/XMLAnimation.h"
 #include "world/XMLAnimationRigid.h"
 #include "world/XMLObjetos_colision_escenario.h"
@@ -64,6 +68,24 @@ template <class Parser>
 void plainParser(const std::string& text) {
     Parser parser;
     parser.parseText(text, "fuzz.xml");
+}
+
+// What a scenery or train build reaches without a renderer: the shipped
+// catalogue, bounding radii and rigid paths, read once.
+const TWorldServices& shippedWorld() {
+    static CInventario catalogue;
+    static CBoundingSphereTable spheres;
+    static CRigidAnimCache paths;
+    static const TWorldServices services = [] {
+        catalogue.load();
+        spheres.load();
+        TWorldServices s;
+        s.catalogue = &catalogue;
+        s.boundingSpheres = &spheres;
+        s.rigidAnims = &paths;
+        return s;
+    }();
+    return services;
 }
 
 const LoaderFn kLoaders[] = {
@@ -206,6 +228,35 @@ const LoaderFn kLoaders[] = {
     plainParser<XML_logic_geometry>,
     // 30: the ground records alone
     plainParser<XMLObjetos_colision_suelo>,
+    // 31: the scenery built from a scene document (and the shipped train
+    // when it asks for one), stepped, then cleared
+    [](const std::string& text) {
+        TScopedWorldServices services(shippedWorld());
+        CCollisionWorld collision;
+        CScene scene;
+        CScene::Services sceneServices;
+        sceneServices.collisionWorld = &collision;
+        scene.setServices(sceneServices);
+        scene.loadText(text, "", "./data/nivel_0/");
+        for (int i = 0; i < 4; ++i) {
+            scene.update(0.25f);
+        }
+        scene.clear();
+    },
+    // 32: the train built from a document, run through its script entries
+    [](const std::string& text) {
+        TScopedWorldServices services(shippedWorld());
+        CTren train;
+        train.loadText(text, "tren.xml");
+        train.instantiate();
+        train.allowAliens();
+        for (int i = 0; i < 4; ++i) {
+            train.update(0.25f);
+        }
+        train.requestExplosion();
+        train.update(0.25f);
+        train.clear();
+    },
 };
 
 constexpr std::size_t kLoaderCount = sizeof kLoaders / sizeof kLoaders[0];

@@ -33,7 +33,9 @@ set(LOADER_FILES
     "27|data/shaders/Params/*.xml"
     "28|data/xml/cutscenes.xml"
     "29|data/nivel_0/triggers.xml"
-    "30|data/nivel_0/objetos_colision_suelo.xml")
+    "30|data/nivel_0/objetos_colision_suelo.xml"
+    "31|data/nivel_0/scene.xml"
+    "32|data/nivel_0/tren.xml")
 
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
