@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -26,6 +28,8 @@ namespace {
 const std::string kStep = " --step 0.0333333";
 constexpr int kReturn = 75;
 const int kBlackFrames[] = {150, 200, 218};
+// The logo is up (full in the step that holds it).
+constexpr int kLogoFrame = 200;
 constexpr int kFirstPlayFrame = 239;
 // 0.8 s into play: the MOVE sign has faded in.
 constexpr int kPlayFrame = kFirstPlayFrame + 24;
@@ -60,7 +64,7 @@ bool barrelLid(int r, int g, int b) {
 
 // Away from the logo in the middle.
 const e2e::Region kTopBand{0, 0, 1024, 250};
-const e2e::Region kBottomBand{0, 450, 1024, 768};
+const e2e::Region kBottomBand{0, 470, 1024, 768};
 const e2e::Region kHero{440, 250, 600, 520};
 const e2e::Region kSign{255, 560, 770, 692};
 // Below the sign and left of the revolver's gauge: where the barrel stood.
@@ -82,6 +86,23 @@ CameraLine cameraAt(const std::string& out, int frame) {
         }
     }
     return c;
+}
+
+// The box around the pixels of the kind: {x0, y0, x1, y1}, exclusive ends;
+// x0 == x1 when there are none.
+e2e::Region boundsOf(const ImageData& image, bool (*kind)(int, int, int)) {
+    e2e::Region box{image.width, image.height, 0, 0};
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p =
+                &image.levels[0].bytes[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            if (kind(p[0], p[1], p[2])) {
+                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1),
+                       std::max(box.y1, y + 1)};
+            }
+        }
+    }
+    return box.x0 < box.x1 ? box : e2e::Region{0, 0, 0, 0};
 }
 
 // Share of the pixels whose colour differs by more than a little.
@@ -123,6 +144,15 @@ TEST(NewGameOpeningTest, BlackUntilTheLogoLiftsThenTheHeroWithTheMoveSignAsStart
         ASSERT_FALSE(shot.levels.empty());
         EXPECT_LT(e2e::countPixels(shot, kTopBand, notBlack), 500) << "the black lifted early";
         EXPECT_LT(e2e::countPixels(shot, kBottomBand, notBlack), 500) << "the black lifted early";
+    }
+    // The logo stands in the middle of the black.
+    {
+        const ImageData shot = e2e::loadShot(dir.file(std::to_string(kLogoFrame) + ".png"));
+        ASSERT_FALSE(shot.levels.empty());
+        const e2e::Region logo = boundsOf(shot, notBlack);
+        ASSERT_GT(logo.x1 - logo.x0, 200) << "no logo on the black";
+        EXPECT_NEAR((logo.x0 + logo.x1) / 2, shot.width / 2, 16) << logo.x0 << ".." << logo.x1;
+        EXPECT_NEAR((logo.y0 + logo.y1) / 2, shot.height / 2, 16) << logo.y0 << ".." << logo.y1;
     }
 
     // In play: the hero in the middle, the MOVE sign below him, and nothing

@@ -398,23 +398,20 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     const std::string cred = "menu/creditsmenu/";
     const std::string opt = "menu/optionsmenu/";
 
-    // Drawn from its top-left corner at the screen's, clear of the beam of
-    // the menu scene on its right. The high class puts that corner a tenth of
-    // the canvas's width left of the screen and 0.13 of its height above it:
-    // clear margins there keep the whole title on the screen.
-    art.saveText(
-        mainmenu + "mainmenu_logo.dds",
-        [&](const CMenuArt& a) {
-            const CImage title = a.title();
-            if (!a.high()) {
-                return title;
-            }
-            const float left = 0.11f * powerOfTwoAtLeast(title.width() * 5 / 4);
-            const float top = 0.14f * powerOfTwoAtLeast(title.height() * 5 / 4);
-            return a.padded(title, left / (title.width() + left), 0.0f,
-                            top / (title.height() + top), 0.0f);
-        },
-        true);
+    // The main menu draws it from its top-left corner at the screen's, clear
+    // of the menu scene's beam on its right (the high class puts that corner
+    // a tenth of the canvas's width left of the screen and 0.13 of its height
+    // above it); the new-game screen centres it on the screen. So the title
+    // stands in the middle of its canvas, with margins on every side wide
+    // enough that the main menu still shows all of it.
+    art.saveText(mainmenu + "mainmenu_logo.dds", [&](const CMenuArt& a) {
+        const CImage title = a.title();
+        const int w = powerOfTwoAtLeast(static_cast<int>(std::ceil(title.width() / 0.78f)));
+        const int h = powerOfTwoAtLeast(static_cast<int>(std::ceil(title.height() / 0.72f)));
+        CImage canvas(w, h);
+        canvas.paste(title, (w - title.width()) / 2, (h - title.height()) / 2);
+        return canvas;
+    });
     // The layout puts this hint half its height left of the screen edge.
     art.saveText(mainmenu + "mainmenu_navegate_txt.dds", [&](const CMenuArt& a) {
         return a.caption("      <  >   choose a cow", 30.0f, kCream);
