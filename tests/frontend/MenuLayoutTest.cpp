@@ -552,6 +552,11 @@ std::string pixels(const Rect& r) {
 // A dialog's pieces, each centred on its position, as drawn.
 struct DialogRects {
     Rect background, question, confirm, yes, no;
+    // The background less its rim: where the pieces must stand.
+    Rect panel() const {
+        return {background.left + 4.0f, background.top + 4.0f, background.right - 4.0f,
+                background.bottom - 4.0f};
+    }
 };
 
 DialogRects dialogRects(const DisplayCase& display, const CMenuYesNo& dialog,
@@ -605,8 +610,7 @@ TEST(MenuLayoutTest, RestartNoticeKeepsItsItemsApartAndTheOptionValuesInSight) {
         page.init(f.context);
         const DialogRects d = dialogRects(display, page.restart, "menu/restart/restart_bg.dds",
                                           "menu/restart/restart_txt.dds");
-        const Rect panel{d.background.left + 4.0f, d.background.top + 4.0f,
-                         d.background.right - 4.0f, d.background.bottom - 4.0f};
+        const Rect panel = d.panel();
         const struct {
             const char* what;
             Rect rect;
@@ -639,9 +643,36 @@ TEST(MenuLayoutTest, PauseQuestionStandsOnThePanel) {
         pause.init(f.context);
         const DialogRects d =
             dialogRects(display, pause, "menu/otros/pause.dds", "menu/otros/continue_txt.dds");
-        const Rect panel{d.background.left + 4.0f, d.background.top + 4.0f,
-                         d.background.right - 4.0f, d.background.bottom - 4.0f};
+        const Rect panel = d.panel();
         EXPECT_TRUE(d.question.inside(panel))
             << "the question " << pixels(d.question) << " is not on the panel " << pixels(panel);
+    }
+}
+
+// One texture serves both: the main menu draws the whole title from the
+// top-left corner it puts off the screen, clear of the menu scene's beam on
+// the right, and the new-game screen centres the title on the screen.
+TEST(MenuLayoutTest, TitleIsWholeOnTheMainMenuAndCentredOnTheNewGameScreen) {
+    const std::string file = "menu/mainmenu/mainmenu_logo.dds";
+    for (const DisplayCase& display : kDisplays) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        CMenuMain menu;
+        menu.init(f.context);
+        const float w = static_cast<float>(display.width);
+        const float h = static_cast<float>(display.height);
+        const Rect onMenu = shownPixels(display, menu.logo, file, menu.logoPos, false);
+        ASSERT_FALSE(onMenu.empty()) << "no title in the logo";
+        EXPECT_TRUE(onMenu.inside(Rect{0.0f, 0.0f, w, h})) << pixels(onMenu);
+        EXPECT_LE(onMenu.right, 0.5f * w) << "in the scene's beam: " << pixels(onMenu);
+
+        CMenuNewgame opening;
+        opening.init(f.context);
+        const Rect centred = shownPixels(display, opening.logo, file, {0.5f, 0.5f}, true);
+        const TTextureSize size = getTextureSize(opening.logo, display.width, display.height);
+        EXPECT_NEAR(0.5f * (centred.left + centred.right), 0.5f * w, 0.02f * size.w * w)
+            << pixels(centred);
+        EXPECT_NEAR(0.5f * (centred.top + centred.bottom), 0.5f * h, 0.02f * size.h * h)
+            << pixels(centred);
     }
 }

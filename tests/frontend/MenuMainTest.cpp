@@ -1,13 +1,7 @@
 #include "frontend/MenuMain.h"
-#include "platform/DDSReader.h"
-#include "platform/ImageLoader.h"
 #include "tests/frontend/FrontendFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -95,66 +89,6 @@ TEST(MenuMainTest, HintsSitInTheBottomCornersInBothDisplayClasses) {
         EXPECT_LE(page.logoPos.x, 0.0f);
         EXPECT_LE(page.logoPos.y, 0.0f);
         EXPECT_EQ(page.fadeFactor, 0.975f);
-    }
-}
-
-// The box of the logo's visible pixels, as shares of its texture: {x0, y0,
-// x1, y1}.
-struct InkBox {
-    float x0 = 1.0f, y0 = 1.0f, x1 = 0.0f, y1 = 0.0f;
-};
-
-InkBox logoInk(const std::string& displayFolder) {
-    const std::string path = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/" +
-                             displayFolder + "menu/mainmenu/mainmenu_logo.dds";
-    ImageData image;
-    std::string error;
-    EXPECT_TRUE(loadImageFile(path, image, error)) << error;
-    if (image.levels.empty()) {
-        return {};
-    }
-    std::vector<std::uint8_t> rgba = image.levels[0].bytes;
-    if (image.format != ImageFormat::RGBA8) {
-        EXPECT_TRUE(decodeDXTToRGBA(image.format, image.width, image.height,
-                                    image.levels[0].bytes.data(), image.levels[0].bytes.size(),
-                                    rgba));
-    }
-    InkBox box;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3] > 128) {
-                box.x0 = std::min(box.x0, static_cast<float>(x) / image.width);
-                box.y0 = std::min(box.y0, static_cast<float>(y) / image.height);
-                box.x1 = std::max(box.x1, static_cast<float>(x + 1) / image.width);
-                box.y1 = std::max(box.y1, static_cast<float>(y + 1) / image.height);
-            }
-        }
-    }
-    return box;
-}
-
-// One texture serves both: the main menu draws the whole title from the
-// top-left corner it puts off the screen, and the new-game screen centres
-// the title on the screen.
-TEST(MenuMainTest, TitleIsWholeOnTheMainMenuAndCentredOnTheNewGameScreen) {
-    struct Display {
-        int width, height;
-        const char* folder;
-    };
-    for (const Display& d : {Display{1024, 768, "1366/"}, Display{1920, 1080, "1920/"}}) {
-        SCOPED_TRACE(d.width);
-        CFrontendFixture f(d.width, d.height);
-        CMenuMain page;
-        page.init(f.context);
-        ASSERT_NE(page.logo, nullptr);
-        const TTextureSize size = getTextureSize(page.logo, d.width, d.height);
-        const InkBox ink = logoInk(d.folder);
-        ASSERT_LT(ink.x0, ink.x1) << "no title in the logo";
-        EXPECT_GE(page.logoPos.x + ink.x0 * size.w, 0.0f);
-        EXPECT_GE(page.logoPos.y + ink.y0 * size.h, 0.0f);
-        EXPECT_LE(page.logoPos.x + ink.x1 * size.w, 0.5f) << "clear of the scene's beam";
-        EXPECT_NEAR((ink.x0 + ink.x1) * 0.5f, 0.5f, 0.02f) << ink.x0 << ".." << ink.x1;
-        EXPECT_NEAR((ink.y0 + ink.y1) * 0.5f, 0.5f, 0.02f) << ink.y0 << ".." << ink.y1;
     }
 }
 
