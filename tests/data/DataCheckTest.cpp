@@ -31,7 +31,6 @@
 #include "frontend/Tutorial.h"
 #include "platform/ImageLoader.h"
 #include "platform/RecordingRenderDevice.h"
-#include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/CoreParticleCache.h"
 #include "render/DataProvider.h"
@@ -49,6 +48,7 @@
 #include "tests/TempDir.h"
 #include "tests/data/ScriptInterface.h"
 #include "tests/frontend/FrontendFixture.h"
+#include "tests/render/PlainCameraHost.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "tests/world/TrenFixtures.h"
 #include "world/AnimationMixer.h"
@@ -2673,27 +2673,6 @@ TEST(DataCheckTest, SpecialAlienTypesAnimateTheirOpeningStates) {
 
 }  // namespace
 
-namespace {
-
-// The camera's view of a player standing at the plaza's centre.
-class PlazaCameraHost : public ICameraHost {
-public:
-    bool isGamePaused() const override { return false; }
-    Vec3 getEntityPosition(const IEntity*) const override { return Vec3(0.0f); }
-    Vec3 getBonePosition(const IEntity*, const std::string&, const Vec3& fallback) const override {
-        return fallback;
-    }
-    Vec3 getPlayerPosition() const override { return Vec3(0.0f); }
-    float getPlayerYaw() const override { return 0.0f; }
-    bool isPlayerAimingRevolver() const override { return false; }
-    void parkPlayerCameraMode(int) override {}
-    void setPlayerCameraMode(int) override {}
-    Vec3 getBossPosition() const override { return Vec3(0.0f); }
-    float getBossYaw() const override { return 0.0f; }
-    void showGodRays(float, const Vec3&) override {}
-};
-
-}  // namespace
 
 // The cutscene file logica.xml names reads without a problem, every
 // function it names is defined by the level scripts, and every cutscene
@@ -2727,7 +2706,7 @@ TEST(DataCheckTest, CutscenesNameDefinedFunctionsAndPlayToTheirEnd) {
                     scripts.logic.isFunctionDefined(cutscene->endingFunction))
             << cutscene->endingFunction;
 
-        PlazaCameraHost host;
+        CPlainCameraHost host;
         TLight light;
         CCameraManager camera;
         camera.init(&host, nullptr, &light);

@@ -15,7 +15,6 @@
 #include "platform/RecordingAudioBackend.h"
 #include "platform/RecordingRenderDevice.h"
 #include "platform/XMLAudio.h"
-#include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/CoreParticleCache.h"
 #include "render/GrassManager.h"
@@ -28,6 +27,7 @@
 #include "scripting/ScriptFunction.h"
 #include "tests/characters/ActorFixture.h"
 #include "tests/characters/EnemyFixture.h"
+#include "tests/render/PlainCameraHost.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
@@ -225,27 +225,6 @@ std::string argument(Bytes& in) {
     }
 }
 
-// Plain values; null names the player.
-class StillCameraHost : public ICameraHost {
-public:
-    bool isGamePaused() const override { return false; }
-    Vec3 getEntityPosition(const IEntity* entity) const override {
-        return entity != nullptr ? entity->position : Vec3(1, 2, 3);
-    }
-    Vec3 getBonePosition(const IEntity* entity, const std::string&,
-                         const Vec3& fallback) const override {
-        return entity != nullptr ? entity->position + Vec3(0, 1, 0) : fallback;
-    }
-    Vec3 getPlayerPosition() const override { return Vec3(1, 2, 3); }
-    float getPlayerYaw() const override { return 0.0f; }
-    bool isPlayerAimingRevolver() const override { return false; }
-    void parkPlayerCameraMode(int) override {}
-    void setPlayerCameraMode(int) override {}
-    Vec3 getBossPosition() const override { return Vec3(0, 0, 50); }
-    float getBossYaw() const override { return 0.0f; }
-    void showGodRays(float, const Vec3&) override {}
-};
-
 // The recording world, whose aliens, cows and saucers are those of the real
 // managers.
 class FuzzWorld : public CRecordingLogicWorld {
@@ -352,7 +331,7 @@ struct ScriptRig {
 
     CCollisionWorld collision;
     EnemyFixture enemies;
-    StillCameraHost cameraHost;
+    CPlainCameraHost cameraHost{Vec3(1, 2, 3), Vec3(0, 0, 50)};
     TLight light;
     CCameraManager camera;
     ActorRecord actorRecord;

@@ -2,11 +2,11 @@
 
 #include "platform/Input.h"
 #include "platform/RecordingInputSource.h"
-#include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"
 #include "scripting/Logic.h"
 #include "tests/characters/EnemyFixture.h"
+#include "tests/render/PlainCameraHost.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 
 #include <gtest/gtest.h>
@@ -17,24 +17,6 @@
 #include <vector>
 
 namespace {
-
-// What the camera needs of the game: a player standing at the origin.
-class StillCameraHost : public ICameraHost {
-public:
-    bool isGamePaused() const override { return false; }
-    Vec3 getEntityPosition(const IEntity*) const override { return Vec3(0.0f); }
-    Vec3 getBonePosition(const IEntity*, const std::string&, const Vec3& fallback) const override {
-        return fallback;
-    }
-    Vec3 getPlayerPosition() const override { return Vec3(0.0f); }
-    float getPlayerYaw() const override { return 0.0f; }
-    bool isPlayerAimingRevolver() const override { return false; }
-    void parkPlayerCameraMode(int) override {}
-    void setPlayerCameraMode(int) override {}
-    Vec3 getBossPosition() const override { return Vec3(0.0f); }
-    float getBossYaw() const override { return 0.0f; }
-    void showGodRays(float, const Vec3&) override {}
-};
 
 // The fixture under test, for the script function "espiar".
 struct CutsceneRig;
@@ -87,7 +69,7 @@ struct CutsceneRig {
 
     EnemyFixture enemies;
     CAlienMelee* alien = nullptr;
-    StillCameraHost host;
+    CPlainCameraHost host;
     TLight light;
     CCameraManager camera;
     LogicFixture f;

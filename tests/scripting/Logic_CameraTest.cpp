@@ -2,9 +2,9 @@
 
 #include "base/Log.h"
 #include "characters/EntityPlayer.h"
-#include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"
+#include "tests/render/PlainCameraHost.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "world/Entity.h"
 
@@ -23,29 +23,6 @@ void expectNear(const Vec3& actual, const Vec3& expected) {
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
     EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
-
-// Plain values; null names the player.
-class PlainCameraHost : public ICameraHost {
-public:
-    bool isGamePaused() const override { return false; }
-    Vec3 getEntityPosition(const IEntity* entity) const override {
-        return entity != nullptr ? entity->position : player;
-    }
-    Vec3 getBonePosition(const IEntity* entity, const std::string&,
-                         const Vec3& fallback) const override {
-        return entity != nullptr ? entity->position + Vec3(0, 1, 0) : fallback;
-    }
-    Vec3 getPlayerPosition() const override { return player; }
-    float getPlayerYaw() const override { return 0.0f; }
-    bool isPlayerAimingRevolver() const override { return false; }
-    void parkPlayerCameraMode(int) override {}
-    void setPlayerCameraMode(int) override {}
-    Vec3 getBossPosition() const override { return Vec3(0, 0, 50); }
-    float getBossYaw() const override { return 0.0f; }
-    void showGodRays(float, const Vec3&) override {}
-
-    Vec3 player{1, 2, 3};
-};
 
 // The script host over a real camera manager and light; an alien in slot 2
 // of group 1, a cow in slot 0 of cow group 1 and a saucer in slot 1 of
@@ -73,7 +50,7 @@ protected:
     }
 
     LogicFixture f;
-    PlainCameraHost host;
+    CPlainCameraHost host{Vec3(1, 2, 3), Vec3(0, 0, 50)};
     TLight light;
     std::unique_ptr<CCameraManager> camera;
     TEntity alien;

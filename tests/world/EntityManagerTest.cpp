@@ -2,10 +2,10 @@
 #include "base/TimeScaler.h"
 #include "characters/EntityPlayer.h"
 #include "frontend/GuiHud.h"
-#include "render/CameraHost.h"
 #include "render/CameraManager.h"
 #include "render/Light.h"
 #include "tests/frontend/FrontendFixture.h"
+#include "tests/render/PlainCameraHost.h"
 #include "world/CollisionWorld.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
@@ -312,9 +312,8 @@ TEST_F(EntityManagerTest, RemoveAllDeletesEveryEntityWithItsHooks) {
 }
 
 // A camera host that notes every entity the camera asks about.
-class AskedHost : public ICameraHost {
+class AskedHost : public CPlainCameraHost {
 public:
-    bool isGamePaused() const override { return false; }
     Vec3 getEntityPosition(const IEntity* entity) const override {
         asked.push_back(entity);
         return Vec3(0.0f);
@@ -324,14 +323,6 @@ public:
         asked.push_back(entity);
         return fallback;
     }
-    Vec3 getPlayerPosition() const override { return Vec3(0.0f); }
-    float getPlayerYaw() const override { return 0.0f; }
-    bool isPlayerAimingRevolver() const override { return false; }
-    void parkPlayerCameraMode(int) override {}
-    void setPlayerCameraMode(int) override {}
-    Vec3 getBossPosition() const override { return Vec3(0.0f); }
-    float getBossYaw() const override { return 0.0f; }
-    void showGodRays(float, const Vec3&) override {}
     mutable std::vector<const IEntity*> asked;
 };
 
