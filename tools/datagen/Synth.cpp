@@ -112,38 +112,28 @@ float CSine::next(float hz, int rate) {
     return v;
 }
 
-void CBiquad::setLowPass(float hz, float q, int rate) {
+void CBiquad::setCookbook(float hz, float q, int rate, Shape shape) {
     const float w = kTau * std::min(hz, 0.45f * rate) / rate;
     const float alpha = std::sin(w) / (2.0f * q);
     const float c = std::cos(w);
     const float a0 = 1.0f + alpha;
-    m_b0 = (1.0f - c) * 0.5f / a0;
-    m_b1 = (1.0f - c) / a0;
-    m_b2 = m_b0;
-    m_a1 = -2.0f * c / a0;
-    m_a2 = (1.0f - alpha) / a0;
-}
-
-void CBiquad::setHighPass(float hz, float q, int rate) {
-    const float w = kTau * std::min(hz, 0.45f * rate) / rate;
-    const float alpha = std::sin(w) / (2.0f * q);
-    const float c = std::cos(w);
-    const float a0 = 1.0f + alpha;
-    m_b0 = (1.0f + c) * 0.5f / a0;
-    m_b1 = -(1.0f + c) / a0;
-    m_b2 = m_b0;
-    m_a1 = -2.0f * c / a0;
-    m_a2 = (1.0f - alpha) / a0;
-}
-
-void CBiquad::setBandPass(float hz, float q, int rate) {
-    const float w = kTau * std::min(hz, 0.45f * rate) / rate;
-    const float alpha = std::sin(w) / (2.0f * q);
-    const float c = std::cos(w);
-    const float a0 = 1.0f + alpha;
-    m_b0 = alpha / a0;
-    m_b1 = 0.0f;
-    m_b2 = -alpha / a0;
+    switch (shape) {
+        case Shape::LowPass:
+            m_b0 = (1.0f - c) * 0.5f / a0;
+            m_b1 = (1.0f - c) / a0;
+            m_b2 = m_b0;
+            break;
+        case Shape::HighPass:
+            m_b0 = (1.0f + c) * 0.5f / a0;
+            m_b1 = -(1.0f + c) / a0;
+            m_b2 = m_b0;
+            break;
+        case Shape::BandPass:
+            m_b0 = alpha / a0;
+            m_b1 = 0.0f;
+            m_b2 = -alpha / a0;
+            break;
+    }
     m_a1 = -2.0f * c / a0;
     m_a2 = (1.0f - alpha) / a0;
 }

@@ -59,13 +59,16 @@ private:
 // sample: the state is kept, so a sweep stays smooth.
 class CBiquad {
 public:
-    void setLowPass(float hz, float q, int rate);
-    void setHighPass(float hz, float q, int rate);
+    void setLowPass(float hz, float q, int rate) { setCookbook(hz, q, rate, Shape::LowPass); }
+    void setHighPass(float hz, float q, int rate) { setCookbook(hz, q, rate, Shape::HighPass); }
     // Peak gain 1 at the centre.
-    void setBandPass(float hz, float q, int rate);
+    void setBandPass(float hz, float q, int rate) { setCookbook(hz, q, rate, Shape::BandPass); }
     float process(float x);
 
 private:
+    enum class Shape { LowPass, HighPass, BandPass };
+    void setCookbook(float hz, float q, int rate, Shape shape);
+
     float m_b0 = 1.0f, m_b1 = 0.0f, m_b2 = 0.0f, m_a1 = 0.0f, m_a2 = 0.0f;
     float m_x1 = 0.0f, m_x2 = 0.0f, m_y1 = 0.0f, m_y2 = 0.0f;
 };
