@@ -131,20 +131,20 @@ void XMLInventario::onEndElement(const std::string& name) {
             auto& lists = current_->textureSets;
             int count = static_cast<int>(lists.size());
             int index = submaterial_;
-            if (index > kMaxSubmaterial) {
-                // No mesh has that many sub-meshes; growing the lists to it
-                // would take gigabytes.
-                reportIssue("<textura> 'submaterial': expected 0 to " + std::to_string(count) +
-                            ", found " + std::to_string(index) + "; the set is left out");
-                texture_ = TTexturaData();
-                return;
-            }
             if (index < 0 || index > count) {
                 // Submaterials are numbered 0, 1, 2 ... in order. A set past
                 // the end still belongs to its own sub-mesh: the lists grow
-                // to reach it and the ones skipped stay empty.
+                // to reach it and the ones skipped stay empty. No mesh has
+                // more sub-meshes than a mesh file numbers, and growing the
+                // lists past that would take gigabytes: such a set is left out.
+                const bool leftOut = index > kMaxSubmaterial;
                 reportIssue("<textura> 'submaterial': expected 0 to " + std::to_string(count) +
-                            ", found " + std::to_string(index));
+                            ", found " + std::to_string(index) +
+                            (leftOut ? "; the set is left out" : ""));
+                if (leftOut) {
+                    texture_ = TTexturaData();
+                    return;
+                }
                 index = index < 0 ? 0 : index;
             }
             if (index >= count) {
