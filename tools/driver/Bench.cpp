@@ -1,6 +1,5 @@
 #include "tools/driver/Bench.h"
 
-#include "characters/AITypeNames.h"
 #include "characters/Boss.h"
 #include "game/App.h"
 #include "game/Globals.h"
@@ -21,8 +20,6 @@ constexpr int kSettleFrames = 20;
 constexpr int kDefaultFrames = 300;
 // Frames of the pass table, after the measured ones.
 constexpr int kMaxProfiledFrames = 60;
-// The driver's own alien group: the level's waves never use it.
-constexpr int kBenchGroup = 9;
 
 // The wave: melee aliens in a ring around the hero, close enough to fight.
 constexpr int kWaveAliens = 8;
@@ -99,16 +96,6 @@ private:
     int frames_ = 0;
 };
 
-void setUpPlay(const BenchOptions& options, const std::vector<std::string>& aliens) {
-    if (options.bullets >= 0) {
-        g_player.bullets = options.bullets;
-    }
-    for (std::size_t a = 0; a < aliens.size(); ++a) {
-        g_enemyManager.spawnAlienMeleeAt("alien", "aliens", kAITypeMelee, aliens[a], kBenchGroup,
-                                         static_cast<int>(a), false, {});
-    }
-}
-
 std::vector<std::string> waveAround(const Vec3& centre) {
     std::vector<std::string> places;
     for (int i = 0; i < kWaveAliens; ++i) {
@@ -162,7 +149,7 @@ int runBench(CApp& app, const BenchOptions& options) {
             const std::vector<std::string> ring = waveAround(g_player.position);
             aliens.insert(aliens.end(), ring.begin(), ring.end());
         }
-        setUpPlay(options, aliens);
+        setUpPlay(options.bullets, aliens);
     }
     if (!runLua(options, frame)) {
         return 1;

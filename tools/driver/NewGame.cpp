@@ -1,5 +1,6 @@
 #include "tools/driver/NewGame.h"
 
+#include "characters/AITypeNames.h"
 #include "frontend/IMenuAbstract.h"
 #include "game/App.h"
 #include "game/Globals.h"
@@ -36,11 +37,25 @@ bool startNewGameFromMenu(CApp& app, float runStep) {
         if (!app.pumpEvents()) {
             break;
         }
-        g_game.frameUpdate(step);
-        g_renderer.sprites.reset();
-        g_timer.clear();
+        updateWithoutDrawing(step);
     }
     std::fprintf(stderr, "drovanta_driver: the new game did not reach play (state %d)\n",
                  g_game.state);
     return false;
+}
+
+void updateWithoutDrawing(float step) {
+    g_game.frameUpdate(step);
+    g_renderer.sprites.reset();
+    g_timer.clear();
+}
+
+void setUpPlay(int bullets, const std::vector<std::string>& aliens) {
+    if (bullets >= 0) {
+        g_player.bullets = bullets;
+    }
+    for (std::size_t a = 0; a < aliens.size(); ++a) {
+        g_enemyManager.spawnAlienMeleeAt("alien", "aliens", kAITypeMelee, aliens[a],
+                                         kDriverAlienGroup, static_cast<int>(a), false, {});
+    }
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 class CApp;
+
+// The driver's own alien group: the level's waves never use it.
+constexpr int kDriverAlienGroup = 9;
 
 // Starts a new game from the loaded main menu the way a player does: RETURN
 // is tapped until the new-game page opens (the menu takes no press while it
@@ -10,3 +16,12 @@ class CApp;
 // loop would take it (at most 1/30 s; 1/60 s for a step of 0). False, with
 // a message on stderr, when play is not reached.
 bool startNewGameFromMenu(CApp& app, float runStep);
+
+// One frame's update without its drawing: the sprites it queued go, and the
+// timer's marks with them.
+void updateWithoutDrawing(float step);
+
+// Play as a run asks for it once the new game has started: the cylinder
+// holds `bullets` (kept when negative) and a melee alien stands at each of
+// the places ("x y z"), in the driver's own group.
+void setUpPlay(int bullets, const std::vector<std::string>& aliens);

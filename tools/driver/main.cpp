@@ -49,7 +49,6 @@
 // frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
 // boxes that trackers carry on bones.
 
-#include "characters/AITypeNames.h"
 #include "characters/ActorManager.h"
 #include "characters/Boss.h"
 #include "characters/Ovni.h"
@@ -392,22 +391,11 @@ int main(int argc, char** argv) {
                     ok = false;
                     break;
                 }
-                if (options.bullets >= 0) {
-                    g_player.bullets = options.bullets;
-                }
-                // Group 9 is the driver's own: the level's waves never use it.
-                for (std::size_t a = 0; a < options.aliens.size(); ++a) {
-                    g_enemyManager.spawnAlienMeleeAt("alien", "aliens", kAITypeMelee,
-                                                     options.aliens[a], 9, static_cast<int>(a),
-                                                     false, {});
-                }
+                setUpPlay(options.bullets, options.aliens);
             }
         } else if (options.autopilot && frame % kAutopilotDrawEvery != 0 &&
                    options.shots.count(frame) == 0) {
-            // The frame's update without its drawing: the sprites it queued go.
-            g_game.frameUpdate(options.step);
-            g_renderer.sprites.reset();
-            g_timer.clear();
+            updateWithoutDrawing(options.step);
         } else {
             app.runFrame(options.step, shoot);
         }
