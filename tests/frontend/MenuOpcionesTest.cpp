@@ -47,15 +47,33 @@ protected:
         frame({action});
         idle(12);
     }
-    CConfig saved() const {
-        ScreenMode screen;
-        CConfig reread(&screen, path_);
-        reread.load();
+    // The file as the next start reads it; its screen size lands in
+    // savedScreen_.
+    CConfig saved() {
+        CConfig reread(&savedScreen_, path_);
+        EXPECT_TRUE(reread.load());
         return reread;
+    }
+    // Waits for the restart notice and answers it: yes is preselected, left
+    // moves to no.
+    void answerRestart(bool yes) {
+        idle(60);
+        ASSERT_EQ(page_.restart.fadeState, CGuiElement::kShown);
+        if (!yes) {
+            frame({13});
+        }
+        frame({16});
+        frame();
+    }
+    // A folder where the file was: nothing can be written there.
+    void makeFileUnwritable() {
+        std::filesystem::remove(path_);
+        std::filesystem::create_directory(path_);
     }
 
     TempDir dir_;
     std::string path_;
+    ScreenMode savedScreen_;
     std::unique_ptr<CFrontendFixture> f_;
     CMenuOpciones page_;
 };
@@ -123,8 +141,7 @@ TEST_F(MenuOpcionesTest, BackAfterTheTutorialToggleSavesAtOnceWithoutTheNotice) 
 // display mode and still takes the tutorial choice.
 TEST_F(MenuOpcionesTest, UnwritableFileKeepsTheRunningModeAndTheChoice) {
     open(1280, 720, true, 0);
-    std::filesystem::remove(path_);
-    std::filesystem::create_directory(path_);  // a folder where the file was
+    makeFileUnwritable();
     CLogCapture log;
     press(13);
     press(17);
@@ -158,17 +175,12 @@ TEST_F(MenuOpcionesTest, SizeOutsideTheTableSurvivesChangesToOtherRows) {
             press(action);
         }
         if (row.notice) {
-            idle(60);
-            ASSERT_EQ(page_.restart.fadeState, CGuiElement::kShown);
-            frame({16});
-            frame();
+            ASSERT_NO_FATAL_FAILURE(answerRestart(true));
         }
         ASSERT_TRUE(page_.done);
-        ScreenMode written;
-        CConfig reread(&written, path_);
-        ASSERT_TRUE(reread.load());
-        EXPECT_EQ(written.width, row.width);
-        EXPECT_EQ(written.height, row.height);
+        saved();
+        EXPECT_EQ(savedScreen_.width, row.width);
+        EXPECT_EQ(savedScreen_.height, row.height);
     }
 }
 
@@ -179,19 +191,12 @@ TEST_F(MenuOpcionesTest, UnwritableFileKeepsTheRestartNoticeFromQuitting) {
     for (bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "yes" : "no");
         open(1024, 768, true, 0);
-        std::filesystem::remove(path_);
-        std::filesystem::create_directory(path_);  // a folder where the file was
+        makeFileUnwritable();
         CLogCapture log;
         press(15);
         press(13);
         press(17);
-        idle(60);
-        ASSERT_EQ(page_.restart.fadeState, CGuiElement::kShown);
-        if (!yes) {
-            frame({13});
-        }
-        frame({16});
-        frame();
+        ASSERT_NO_FATAL_FAILURE(answerRestart(yes));
         EXPECT_TRUE(log.contains("cannot write", LogLevel::Error));
         EXPECT_FALSE(f_->services.quit) << "quit as if it had saved";
         EXPECT_FALSE(page_.done);
@@ -244,13 +249,7 @@ TEST_F(MenuOpcionesTest, RestartNoticeSavesEitherWayAndYesQuits) {
         EXPECT_FALSE(page_.done);
         EXPECT_EQ(page_.subState, CMenuOpciones::kRestartNotice);
         EXPECT_EQ(saved().getResolutionIndex(), 0) << "nothing saved before the answer";
-        idle(60);
-        ASSERT_EQ(page_.restart.fadeState, CGuiElement::kShown);
-        if (!yes) {
-            frame({13});
-        }
-        frame({16});
-        frame();
+        ASSERT_NO_FATAL_FAILURE(answerRestart(yes));
         EXPECT_TRUE(page_.done);
         EXPECT_EQ(saved().getResolutionIndex(), 1);
         EXPECT_EQ(f_->services.quit, yes);
@@ -278,11 +277,8 @@ TEST_F(MenuOpcionesTest, DecliningTheRestartKeepsTheNewTutorialChoice) {
         press(15);
         press(13);
         press(17);
-        idle(60);
         ASSERT_EQ(page_.subState, CMenuOpciones::kRestartNotice);
-        frame({13});
-        frame({16});
-        frame();
+        ASSERT_NO_FATAL_FAILURE(answerRestart(false));
         ASSERT_TRUE(page_.done);
         ASSERT_FALSE(f_->services.quit);
         EXPECT_EQ(page_.resolutionIndex, 0);
