@@ -230,24 +230,28 @@ CLogic::~CLogic() {
     shutdown();
 }
 
+void registerGameFunctions(std::vector<ScriptFunctionDesc>& out) {
+    registerQueueFunctions(out);
+    registerTriggerFunctions(out);
+    registerCameraFunctions(out);
+    registerWorldFunctions(out);
+    registerActorFunctions(out);
+    registerEnemyFunctions(out);
+    registerSpawnFunctions(out);
+    registerTrainFunctions(out);
+    registerPlayerFunctions(out);
+    registerScriptedAlienFunctions(out);
+    registerCutsceneFunctions(out);
+    registerLevelFunctions(out);
+    registerSpecialAlienFunctions(out);
+    registerThrowerFunctions(out);
+    registerBossFunctions(out);
+    registerSceneryFunctions(out);
+}
+
 void CLogic::registerAll() {
     std::vector<ScriptFunctionDesc> all;
-    registerQueueFunctions(all);
-    registerTriggerFunctions(all);
-    registerCameraFunctions(all);
-    registerWorldFunctions(all);
-    registerActorFunctions(all);
-    registerEnemyFunctions(all);
-    registerSpawnFunctions(all);
-    registerTrainFunctions(all);
-    registerPlayerFunctions(all);
-    registerScriptedAlienFunctions(all);
-    registerCutsceneFunctions(all);
-    registerLevelFunctions(all);
-    registerSpecialAlienFunctions(all);
-    registerThrowerFunctions(all);
-    registerBossFunctions(all);
-    registerSceneryFunctions(all);
+    registerGameFunctions(all);
     for (const ScriptFunctionDesc& desc : all) {
         registerFunction(desc);
     }

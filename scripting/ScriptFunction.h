@@ -72,8 +72,15 @@ struct ScriptFunctionDesc {
     std::vector<ScriptArgForm> forms;
 };
 
+// Every game function of every topic, appended to out in registration order
+// (a later entry of the same name replaces an earlier one in the host). The
+// host registers this list, and whatever must see all the game's functions
+// (the script fuzz target) takes it from here, so a new topic is added once.
+void registerGameFunctions(std::vector<ScriptFunctionDesc>& out);
+
 // The functions of each topic are listed by one register function in the
-// topic's own file (scripting/Logic_<Topic>.cpp); CLogic::init calls them all.
+// topic's own file (scripting/Logic_<Topic>.cpp); registerGameFunctions
+// calls them all.
 void registerQueueFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerTriggerFunctions(std::vector<ScriptFunctionDesc>& out);
 void registerCameraFunctions(std::vector<ScriptFunctionDesc>& out);

@@ -13,20 +13,17 @@
 #include "base/Log.h"
 #include "characters/ActorManager.h"
 #include "platform/RecordingAudioBackend.h"
-#include "platform/RecordingRenderDevice.h"
 #include "platform/XMLAudio.h"
 #include "render/CameraManager.h"
 #include "render/CoreParticleCache.h"
 #include "render/GrassManager.h"
 #include "render/Light.h"
-#include "render/MeshManager.h"
-#include "render/Shader.h"
-#include "render/TextureManager.h"
 #include "scripting/CutscenePlayer.h"
 #include "scripting/Logic.h"
 #include "scripting/ScriptFunction.h"
 #include "tests/characters/ActorFixture.h"
 #include "tests/characters/EnemyFixture.h"
+#include "tests/render/GrassFixture.h"
 #include "tests/render/PlainCameraHost.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "world/CartelManager.h"
@@ -64,15 +61,7 @@ bool showLog() {
 const std::vector<ScriptFunctionDesc>& functions() {
     static const std::vector<ScriptFunctionDesc> registered = [] {
         std::vector<ScriptFunctionDesc> all;
-        for (auto reg : {registerQueueFunctions, registerTriggerFunctions, registerCameraFunctions,
-                         registerWorldFunctions, registerActorFunctions, registerEnemyFunctions,
-                         registerSpawnFunctions, registerTrainFunctions, registerPlayerFunctions,
-                         registerScriptedAlienFunctions, registerCutsceneFunctions,
-                         registerLevelFunctions, registerSpecialAlienFunctions,
-                         registerThrowerFunctions, registerBossFunctions,
-                         registerSceneryFunctions}) {
-            reg(all);
-        }
+        registerGameFunctions(all);
         return all;
     }();
     return registered;
@@ -229,48 +218,21 @@ std::string argument(Bytes& in) {
 // managers.
 class FuzzWorld : public CRecordingLogicWorld {
 public:
-    CActorManager* cows = nullptr;
     IEntity* findAlien(int group, int index) override {
         return enemies != nullptr ? enemies->findAlien(group, index) : nullptr;
     }
     IEntity* findActor(const std::string& name, int group, int index) override {
-        if (cows == nullptr || group < 0 || index < 0) {
+        if (actorMgr == nullptr || group < 0 || index < 0) {
             return nullptr;
         }
-        const auto g = static_cast<unsigned>(group);
-        const auto i = static_cast<unsigned>(index);
-        if (name == "vaca") {
-            return cows->getCow(g, i);
-        }
-        return cows->getUfo(g, i);
+        return actorMgr->getActor(name, static_cast<unsigned>(group),
+                                  static_cast<unsigned>(index));
     }
-};
-
-// The shared read-only pieces: the effect and textures the grass draws with.
-struct GrassAssets {
-    GrassAssets() {
-        device.create(DeviceDesc{});
-        textures.setDevice(&device);
-        textures.setFolder("./data/textures/");
-        effect.load(device, "./data/nivel_0/");
-        for (int i = 0; i < 5; ++i) {
-            TGrassPatchData patch;
-            patch.idGrupo = i * 3 - 2;
-            patch.mesh = "grass" + std::to_string(i) + ".mesh";
-            patch.textura = "tile_fake_mask.tga";
-            patches.push_back(patch);
-        }
-    }
-    CRecordingRenderDevice device;
-    CTextureManager textures;
-    CShader effect{"render_cartoon", "./data/shaders/"};
-    CMeshManager meshes{&device};
-    std::vector<TGrassPatchData> patches;
 };
 
 // One level's world and its script host, built anew for every input.
 struct ScriptRig {
-    explicit ScriptRig(GrassAssets& assets) {
+    explicit ScriptRig(renderfixtures::GrassFixture& assets) {
         world.collision = &collision;
         world.level = 0;
         world.groupsOver = {false, true, false};
@@ -288,7 +250,6 @@ struct ScriptRig {
         actors.setServices(recordingActorServices(actorRecord));
         actors.setCowParams(TCowParams(), cowTable());
         world.actorMgr = &actors;
-        world.cows = &actors;
 
         CCartelManager::Services signServices;
         signServices.setTint = [](std::uint8_t, std::uint8_t, std::uint8_t) {};
@@ -367,7 +328,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)quiet;
-    static GrassAssets assets;
+    // The shared read-only pieces the grass draws with, read from the folder
+    // the replay runs in. The ids leave gaps and go below zero, so ranges and
+    // single ids miss groups as well as hit them.
+    static renderfixtures::GrassFixture assets{"./data/", {-2, 1, 4, 7, 10}};
     const std::vector<ScriptFunctionDesc>& all = functions();
 
     ScriptRig rig(assets);

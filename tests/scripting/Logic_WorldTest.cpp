@@ -5,10 +5,8 @@
 #include "platform/XMLAudio.h"
 #include "render/CoreParticleCache.h"
 #include "render/GrassManager.h"
-#include "render/MeshManager.h"
-#include "render/Shader.h"
-#include "render/TextureManager.h"
 #include "tests/TempDir.h"
+#include "tests/render/GrassFixture.h"
 #include "tests/render/RenderFixtures.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "world/CartelManager.h"
@@ -476,42 +474,30 @@ TEST(WorldScriptTest, WithoutTheirManagersWorldFunctionsDoNothing) {
 // Grass groups 1 to 5 over the recording device.
 struct GrassRig {
     GrassRig() {
-        using renderfixtures::kData;
-        EXPECT_TRUE(device.create(DeviceDesc{}));
-        textures.setDevice(&device);
-        textures.setFolder(kData + "textures/");
-        EXPECT_TRUE(effect.load(device, kData + "nivel_0/"));
-        std::vector<TGrassPatchData> patches(5);
-        for (int i = 0; i < 5; ++i) {
-            patches[i].idGrupo = i + 1;
-            patches[i].mesh = "grass" + std::to_string(i) + ".mesh";
-            patches[i].textura = "tile_fake_mask.tga";
-        }
-        grass.build(patches, "", effect, textures, meshes);
+        EXPECT_TRUE(assets.ready());
+        grass.build(assets.patches, "", assets.effect, assets.textures, assets.meshes);
         f.world.grass = &grass;
     }
-    ~GrassRig() { textures.releaseAll(); }
 
-    CRecordingRenderDevice device;
-    CTextureManager textures;
-    CShader effect{"render_cartoon", renderfixtures::kData + "shaders/"};
-    CMeshManager meshes{&device};
+    renderfixtures::GrassFixture assets{renderfixtures::kData, {1, 2, 3, 4, 5}};
     CGrassManager grass;
     LogicFixture f;
 };
+
+// The ids of the groups the grass draws, in ascending order.
+std::vector<int> sortedActiveIds(const CGrassManager& grass) {
+    std::vector<int> ids;
+    for (const CGrassManager::TBatch& batch : grass.getActive()) {
+        ids.push_back(batch.id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 
 TEST(GrassScriptTest, GroupsAndRangesSwitchByArgumentCount) {
     GrassRig rig;
     CGrassManager& grass = rig.grass;
     LogicFixture& f = rig.f;
-    auto active = [&] {
-        std::vector<int> ids;
-        for (const CGrassManager::TBatch& batch : grass.getActive()) {
-            ids.push_back(batch.id);
-        }
-        std::sort(ids.begin(), ids.end());
-        return ids;
-    };
     struct Step {
         const char* script;
         std::vector<int> active;
@@ -531,7 +517,7 @@ TEST(GrassScriptTest, GroupsAndRangesSwitchByArgumentCount) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.script);
         f.run(s.script);
-        EXPECT_EQ(active(), s.active);
+        EXPECT_EQ(sortedActiveIds(grass), s.active);
     }
 }
 
@@ -566,12 +552,7 @@ TEST(GrassScriptTest, RangesWalkOnlyTheGroupsThatExist) {
         CLogCapture log;
         rig.f.run(row.script);
         flushLog();
-        std::vector<int> ids;
-        for (const CGrassManager::TBatch& batch : rig.grass.getActive()) {
-            ids.push_back(batch.id);
-        }
-        std::sort(ids.begin(), ids.end());
-        EXPECT_EQ(ids, row.active);
+        EXPECT_EQ(sortedActiveIds(rig.grass), row.active);
         EXPECT_EQ(log.count(LogLevel::Warning), row.warnings);
         EXPECT_LE(log.records().size(), 2u);
     }
