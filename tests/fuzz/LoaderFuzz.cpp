@@ -20,7 +20,6 @@
 #include "render/BoundingSphereTable.h"
 #include "render/CoreParticleCache.h"
 #include "render/ParticlePool.h"
-#include "render/XMLCoreParticle.h"
 #include "render/XMLMaterials.h"
 #include "render/XMLShaderParam.h"
 #include "render/XMLTechniques.h"
@@ -94,18 +93,16 @@ const LoaderFn kLoaders[] = {
         XMLScene loader;
         loader.loadText(text, "scene.xml");
     },
-    // 1: the catalogue, and a lookup of every entry it made
+    // 1: the catalogue
     [](const std::string& text) {
         CInventario catalogue;
         catalogue.loadText(text, "inventario.xml");
     },
     // 2: a particle system's cores
     [](const std::string& text) {
-        XMLCoreParticle loader;
-        loader.parseText(text, "particulas.xml");
         TParticlePool pool;
         pool.reloadText(text, "particulas.xml");
-        for (int core = -1; core <= static_cast<int>(loader.getCores().size()); ++core) {
+        for (int core = -1; core <= static_cast<int>(pool.cores().size()); ++core) {
             pool.spawn(Vec3(0.0f), Vec3(0.0f, 1.0f, 0.0f), core);
         }
     },
