@@ -3,6 +3,8 @@
 // alien looks at it, the boss views draw their god rays, and a developer
 // view draws its wire shapes.
 
+#include "base/Math.h"
+#include "render/Camera.h"
 #include "tests/TempDir.h"
 #include "tests/e2e/DriverRun.h"
 
@@ -11,33 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 
 namespace {
-
-struct CameraLine {
-    bool found = false;
-    float eye[3] = {};
-    float target[3] = {};
-};
-
-// The "frame N camera EX EY EZ TX TY TZ" line of one frame.
-CameraLine cameraAt(const std::string& out, int frame) {
-    CameraLine line;
-    std::istringstream lines(out);
-    for (std::string text; std::getline(lines, text);) {
-        int f = 0;
-        if (std::sscanf(text.c_str(), "frame %d camera %f %f %f %f %f %f", &f, &line.eye[0],
-                        &line.eye[1], &line.eye[2], &line.target[0], &line.target[1],
-                        &line.target[2]) == 7 &&
-            f == frame) {
-            line.found = true;
-            return line;
-        }
-    }
-    return CameraLine{};
-}
 
 float groundDistance(const float a[3], float x, float z) {
     return std::hypot(a[0] - x, a[2] - z);
@@ -54,8 +32,8 @@ TEST(CameraViewsTest, ScriptCameraOnAnAlienLooksAtTheAlien) {
         "--lua '3:activatePannedCamera(\"alien\", 9, 0, \"\", true, 0.3)'",
         dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const CameraLine before = cameraAt(run.out, 2);
-    const CameraLine after = cameraAt(run.out, 20);
+    const e2e::CameraLine before = e2e::cameraAt(run.out, 2);
+    const e2e::CameraLine after = e2e::cameraAt(run.out, 20);
     ASSERT_TRUE(before.found && after.found) << run.out;
     EXPECT_LT(groundDistance(before.target, 0.0f, 0.0f), 1.5f) << "the game starts on the hero";
     EXPECT_LT(groundDistance(after.target, 12.0f, -4.0f), 1.5f)
@@ -85,14 +63,12 @@ TEST(CameraViewsTest, BossViewShowsGodRaysWhileTheCameraMoves) {
     TempDir dir;
     const std::string rays = dir.file("rays.png");
     const std::string plain = dir.file("plain.png");
-    const e2e::DriverRun boss = e2e::runDriver(
-        "--start-game --frames 12 --camera "
-        "--lua '2:activateFixedCamera(\"1.5 3.2 7.5\", \"-0.2 0.9 -4\", true, 0)' "
-        "--lua '3:setCameraBoss_far()' --shot 12:" +
-            rays,
-        dir.file("stderr.txt"));
+    const e2e::DriverRun boss =
+        e2e::runDriver("--start-game --frames 12 --camera" + e2e::kMenuView +
+                           " --lua '3:setCameraBoss_far()' --shot 12:" + rays,
+                       dir.file("stderr.txt"));
     ASSERT_EQ(boss.exitCode, 0) << boss.err;
-    const CameraLine view = cameraAt(boss.out, 12);
+    const e2e::CameraLine view = e2e::cameraAt(boss.out, 12);
     ASSERT_TRUE(view.found) << boss.out;
     char fixed[160];
     std::snprintf(fixed, sizeof fixed,
@@ -149,35 +125,18 @@ TEST(CameraViewsTest, DeveloperViewDrawsTheTriggerBoxes) {
 
 namespace {
 
-// Where a point falls on the 1024 x 768 screen of the boss views (60
-// degrees high), from -1 to 1 across and up; false when behind the eye.
-bool project(const CameraLine& view, const float p[3], float& x, float& y) {
-    float f[3], r[3], u[3], v[3];
-    for (int i = 0; i < 3; ++i) {
-        f[i] = view.target[i] - view.eye[i];
-        v[i] = p[i] - view.eye[i];
-    }
-    const float fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
-    for (float& c : f) {
-        c /= fl;
-    }
-    // right = up x forward, then up = forward x right
-    r[0] = f[2];
-    r[1] = 0.0f;
-    r[2] = -f[0];
-    const float rl = std::hypot(r[0], r[2]);
-    r[0] /= rl;
-    r[2] /= rl;
-    u[0] = f[1] * r[2] - f[2] * r[1];
-    u[1] = f[2] * r[0] - f[0] * r[2];
-    u[2] = f[0] * r[1] - f[1] * r[0];
-    const float depth = v[0] * f[0] + v[1] * f[1] + v[2] * f[2];
-    if (depth < 0.5f) {
+// Where a point falls in the boss views (60 degrees high, 4:3), as
+// fractions of the screen from (0, 0) top left to (1, 1) bottom right;
+// false when it lies behind the eye or within half a unit of it.
+bool project(const e2e::CameraLine& view, const Vec3& p, Vec2& at) {
+    const Vec3 eye(view.eye[0], view.eye[1], view.eye[2]);
+    CCamera camera;
+    camera.setProjection(kPi / 3.0f, 4.0f / 3.0f, 0.1f, 2000.0f);
+    camera.lookAt(eye, Vec3(view.target[0], view.target[1], view.target[2]));
+    if (vec3Dot(p - eye, camera.getForward()) < 0.5f) {
         return false;
     }
-    const float halfHeight = std::tan(30.0f * 3.14159265f / 180.0f);
-    x = (v[0] * r[0] + v[1] * r[1] + v[2] * r[2]) / depth / (halfHeight * 4.0f / 3.0f);
-    y = (v[0] * u[0] + v[1] * u[1] + v[2] * u[2]) / depth / halfHeight;
+    at = camera.project(p);
     return true;
 }
 
@@ -210,35 +169,40 @@ TEST(CameraViewsTest, BossFightViewFramesTheHeroAndTheWholeRobot) {
     };
     for (const Sample& s : kSamples) {
         SCOPED_TRACE(s.frame);
-        const CameraLine view = cameraAt(run.out, s.frame);
+        const e2e::CameraLine view = e2e::cameraAt(run.out, s.frame);
         ASSERT_TRUE(view.found) << run.out;
         // The robot's box: eight units wide, fifteen high, at the centre.
         int inside = 0;
         int corners = 0;
-        float top = -2.0f;
+        // The highest corner's distance from the top, beyond the bottom when
+        // none is in front of the eye.
+        float top = 1.5f;
         for (float dx : {-4.0f, 4.0f}) {
             for (float dz : {-4.0f, 4.0f}) {
                 for (float dy : {0.0f, 15.0f}) {
-                    const float p[3] = {-4.5f + dx, 48.87f + dy, 300.0f + dz};
-                    float x = 0.0f, y = 0.0f;
+                    const Vec3 p(-4.5f + dx, 48.87f + dy, 300.0f + dz);
+                    Vec2 at(0.0f);
                     ++corners;
-                    if (project(view, p, x, y)) {
-                        inside += std::fabs(x) <= 1.0f && std::fabs(y) <= 1.0f ? 1 : 0;
-                        top = std::max(top, y);
+                    if (project(view, p, at)) {
+                        inside +=
+                            at.x >= 0.0f && at.x <= 1.0f && at.y >= 0.0f && at.y <= 1.0f ? 1 : 0;
+                        top = std::min(top, at.y);
                     }
                 }
             }
         }
         EXPECT_EQ(inside, corners) << "the robot runs off the frame";
-        EXPECT_LT(top, 0.95f) << "the robot's head is at the top edge";
-        const float head[3] = {s.hero[0], s.hero[1] + 1.8f, s.hero[2]};
-        float fx = 0.0f, fy = 0.0f, hx = 0.0f, hy = 0.0f;
-        ASSERT_TRUE(project(view, s.hero, fx, fy));
-        ASSERT_TRUE(project(view, head, hx, hy));
-        EXPECT_GT(fy, -1.0f) << "the hero's feet are off the frame";
-        EXPECT_LT(hy, 0.0f) << "the hero is not in the lower half";
-        EXPECT_GT((hy - fy) / 2.0f, 0.15f) << "the hero is small: a fraction of the height "
-                                           << (hy - fy) / 2.0f;
-        EXPECT_LT(std::fabs(fx), 0.5f);
+        // Within 2.5% of the height of the top edge.
+        EXPECT_GT(top, 0.025f) << "the robot's head is at the top edge";
+        const Vec3 hero(s.hero[0], s.hero[1], s.hero[2]);
+        Vec2 feet(0.0f);
+        Vec2 head(0.0f);
+        ASSERT_TRUE(project(view, hero, feet));
+        ASSERT_TRUE(project(view, hero + Vec3(0.0f, 1.8f, 0.0f), head));
+        EXPECT_LT(feet.y, 1.0f) << "the hero's feet are off the frame";
+        EXPECT_GT(head.y, 0.5f) << "the hero is not in the lower half";
+        EXPECT_GT(feet.y - head.y, 0.15f)
+            << "the hero is small: a fraction of the height " << feet.y - head.y;
+        EXPECT_LT(std::fabs(feet.x - 0.5f), 0.25f);
     }
 }

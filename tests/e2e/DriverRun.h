@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -24,18 +28,36 @@ struct DriverRun {
     std::string err;  // standard error
 };
 
-// args are passed to the shell as they stand; errFile receives stderr.
-inline DriverRun runDriver(const std::string& args, const std::string& errFile) {
+// Called with each line of standard output, newline included, as the driver
+// prints it (a test can time the frames this way).
+using LineHandler = std::function<void(const std::string& line)>;
+
+// args are passed to the shell as they stand; errFile receives stderr. env,
+// "NAME=value ...", is set for the driver alone.
+inline DriverRun runDriver(const std::string& args, const std::string& errFile,
+                           const LineHandler& onLine = {}, const std::string& env = {}) {
     DriverRun run;
-    const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR + " && " +
-                                DROVANTA_BINARY_DIR + "/drovanta_driver " + args + " 2>" + errFile;
+    const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR + " && " + env +
+                                (env.empty() ? "" : " ") + DROVANTA_BINARY_DIR +
+                                "/drovanta_driver " + args + " 2>" + errFile;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return run;
     }
     std::array<char, 4096> buffer{};
+    std::string line;
     while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
         run.out += buffer.data();
+        line += buffer.data();
+        if (line.back() == '\n') {
+            if (onLine) {
+                onLine(line);
+            }
+            line.clear();
+        }
+    }
+    if (onLine && !line.empty()) {
+        onLine(line);
     }
     run.exitCode = pclose(pipe);
     std::ifstream in(errFile);
@@ -57,6 +79,36 @@ inline std::map<int, int> statesByFrame(const std::string& out) {
     return states;
 }
 
+// The game camera's eye and target as --camera prints them on the
+// "frame N camera EX EY EZ TX TY TZ ..." line of one frame.
+struct CameraLine {
+    bool found = false;
+    float eye[3] = {};
+    float target[3] = {};
+};
+
+inline CameraLine cameraAt(const std::string& out, int frame) {
+    std::istringstream lines(out);
+    for (std::string text; std::getline(lines, text);) {
+        CameraLine line;
+        int f = 0;
+        if (std::sscanf(text.c_str(), "frame %d camera %f %f %f %f %f %f", &f, &line.eye[0],
+                        &line.eye[1], &line.eye[2], &line.target[0], &line.target[1],
+                        &line.target[2]) == 7 &&
+            f == frame) {
+            line.found = true;
+            return line;
+        }
+    }
+    return CameraLine{};
+}
+
+// With --start-game, puts back at frame 2 the main menu's view over the
+// plaza's south side (the meadow's grass and pond, the southern hills)
+// through the level's own fixed-camera call.
+inline const std::string kMenuView =
+    " --lua '2:activateFixedCamera(\"1.5 3.2 7.5\", \"-0.2 0.9 -4\", true, 0)'";
+
 struct Region {
     int x0, y0, x1, y1;
 };
@@ -72,6 +124,35 @@ inline int countPixels(const ImageData& image, Region r, bool (*kind)(int, int, 
         }
     }
     return n;
+}
+
+// The box around the pixels of the given kind, exclusive ends; all zero
+// when there are none.
+inline Region boundsOf(const ImageData& image, bool (*kind)(int, int, int)) {
+    Region box{image.width, image.height, 0, 0};
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p =
+                &image.levels[0].bytes[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            if (kind(p[0], p[1], p[2])) {
+                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1),
+                       std::max(box.y1, y + 1)};
+            }
+        }
+    }
+    return box.x0 < box.x1 ? box : Region{0, 0, 0, 0};
+}
+
+// The main menu's barrel lid, light and faintly blue, as the play camera
+// behind the hero at the start sees it when the barrel stands between them;
+// the plaza's stones are darker and warmer.
+inline bool barrelLid(int r, int g, int b) {
+    return r > 175 && g > 175 && b > 185 && b >= r;
+}
+// Barrel-lid pixels at the bottom left of a play frame, below the MOVE sign
+// and left of the revolver's gauge, where that barrel would stand.
+inline int barrelLidPixels(const ImageData& image) {
+    return countPixels(image, {0, 690, 800, 768}, barrelLid);
 }
 
 inline ImageData loadShot(const std::string& file) {

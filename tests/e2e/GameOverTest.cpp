@@ -42,15 +42,11 @@ std::map<int, PlayerFrame> playerFrames(const std::string& out) {
 bool wordRed(int r, int g, int b) {
     return r > 150 && g < 90 && b < 90;
 }
-// The menu barrel as the camera swinging back behind the restarted player
-// would show it: its red staves at the side, then its lid, light and
-// faintly blue, at the bottom left once the camera stands behind the player
-// with the barrel between them. The plaza's stones are darker and warmer.
+// The menu barrel's red staves, at the side of the view while the camera
+// swings back behind the restarted player; once it stands behind him, the
+// barrel's lid would show at the bottom left (e2e::barrelLidPixels).
 bool barrelRed(int r, int g, int b) {
     return r > 150 && g < 70 && b < 70;
-}
-bool barrelLid(int r, int g, int b) {
-    return r > 175 && g > 175 && b > 185 && b >= r;
 }
 
 constexpr int kCorpse = 19;
@@ -134,8 +130,7 @@ TEST(GameOverTest, AliensKillAnIdlePlayerAndTheConfirmRestartsAtTheCheckpoint) {
     ASSERT_FALSE(third.levels.empty());
     EXPECT_LT(e2e::countPixels(third, {0, 300, 1024, 768}, barrelRed), 300)
         << "the menu barrel is in the way";
-    EXPECT_LT(e2e::countPixels(third, {0, 690, 800, 768}, barrelLid), 300)
-        << "the menu barrel is in the way";
+    EXPECT_LT(e2e::barrelLidPixels(third), 300) << "the menu barrel is in the way";
 }
 
 }  // namespace

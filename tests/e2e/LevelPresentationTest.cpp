@@ -76,16 +76,12 @@ TEST(LevelPresentationTest, RoadCutscenePlaysAtThePlazaExitAndActionTenSkipsIt) 
     EXPECT_LT(played.late, skipped.late / 4) << "the cutscene ended before its time";
 }
 
-// In play the camera follows the hero, who faces up the road; the level's
-// own fixed camera call gives back the main menu's view over the plaza's
-// south side, where the meadow's grass and pond lie.
-const std::string kMenuView =
-    " --lua '2:activateFixedCamera(\"1.5 3.2 7.5\", \"-0.2 0.9 -4\", true, 0)'";
-
-// The patch south of the plaza, in the menu's view; the same frame with the
-// grass switched off by hand is the reference.
+// The patch south of the plaza, in the main menu's view (in play the camera
+// follows the hero, who faces up the road); the same frame with the grass
+// switched off by hand is the reference.
 int bladesSouthOfThePlaza(const std::string& extraLua) {
-    const ImageData image = frameOf("--start-game --frames 8 --step 0.1" + kMenuView + extraLua, 8);
+    const ImageData image =
+        frameOf("--start-game --frames 8 --step 0.1" + e2e::kMenuView + extraLua, 8);
     return image.levels.empty() ? 0 : e2e::countPixels(image, {90, 270, 680, 335}, bladeGreen);
 }
 
@@ -204,7 +200,7 @@ const e2e::Region kPond{110, 250, 400, 290};
 const e2e::Region kReeds{110, 225, 400, 270};
 
 ImageData meadowShot(const std::string& hide) {
-    return frameOf("--start-game --frames 8 --step 0.1" + kMenuView +
+    return frameOf("--start-game --frames 8 --step 0.1" + e2e::kMenuView +
                        (hide.empty() ? std::string() : " --lua '3:" + hide + "'"),
                    8);
 }

@@ -6,10 +6,12 @@
 
 #include "tests/TempDir.h"
 #include "tests/data/AudioMeasure.h"
+#include "tests/e2e/DriverRun.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -53,32 +55,28 @@ TEST(MenuSoundTest, AMenuMoveMakesTheNextCowMooWithItsGlide) {
     constexpr int kMoveFrame = 250;
     TempDir dir;
     const std::string raw = dir.file("menu.raw");
-    const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR +
-                                " && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " " +
-                                DROVANTA_BINARY_DIR +
-                                "/drovanta_driver --frames 360 --state --lua '2:quitar_musica(0)' "
-                                "--press " + std::to_string(kMoveFrame) + ":13 2>&1";
     using Clock = std::chrono::steady_clock;
     const Clock::time_point begun = Clock::now();
     const auto since = [&begun] {
         return std::chrono::duration<double>(Clock::now() - begun).count();
     };
     std::map<int, double> frameSeen;  // seconds since the start, when each frame's line came
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        out += buffer;
-        int frame = 0;
-        if (std::sscanf(buffer, "frame %d state", &frame) == 1) {
-            frameSeen.emplace(frame, since());
-        }
-    }
+    const e2e::DriverRun run = e2e::runDriver(
+        "--frames 360 --state --lua '2:quitar_musica(0)' --press " + std::to_string(kMoveFrame) +
+            ":13",
+        dir.file("stderr.txt"),
+        [&](const std::string& line) {
+            for (const auto& frameState : e2e::statesByFrame(line)) {
+                frameSeen.emplace(frameState.first, since());
+            }
+        },
+        "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw);
     const double ended = since();
-    ASSERT_EQ(pclose(pipe), 0) << out;
-    EXPECT_NE(out.find("frame 360 state 1"), std::string::npos) << "not in the menu at the end";
-    ASSERT_TRUE(frameSeen.count(kMoveFrame) && frameSeen.count(kMoveFrame + 1)) << out;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::map<int, int> states = e2e::statesByFrame(run.out);
+    const auto last = states.find(360);
+    EXPECT_TRUE(last != states.end() && last->second == 1) << "not in the menu at the end";
+    ASSERT_TRUE(frameSeen.count(kMoveFrame) && frameSeen.count(kMoveFrame + 1)) << run.out;
 
     const std::vector<std::uint8_t> bytes = readFile(raw);
     ASSERT_GT(bytes.size(), 4u * kDeviceRate) << "the disk audio device recorded under a second";

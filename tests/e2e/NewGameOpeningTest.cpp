@@ -9,13 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdint>
+#include <cstddef>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -55,55 +51,12 @@ bool signWhite(int r, int g, int b) {
 bool rimGold(int r, int g, int b) {
     return r > 200 && g > 150 && b < 90;
 }
-// The menu barrel's lid, light and faintly blue, seen from the play camera
-// when the barrel stands between it and the hero; the plaza's stones are
-// darker and warmer.
-bool barrelLid(int r, int g, int b) {
-    return r > 175 && g > 175 && b > 185 && b >= r;
-}
 
 // Away from the logo in the middle.
 const e2e::Region kTopBand{0, 0, 1024, 250};
 const e2e::Region kBottomBand{0, 470, 1024, 768};
 const e2e::Region kHero{440, 250, 600, 520};
 const e2e::Region kSign{255, 560, 770, 692};
-// Below the sign and left of the revolver's gauge: where the barrel stood.
-const e2e::Region kBelowSign{0, 690, 800, 768};
-
-struct CameraLine {
-    bool found = false;
-    float v[6] = {};
-};
-
-CameraLine cameraAt(const std::string& out, int frame) {
-    CameraLine c;
-    std::istringstream lines(out);
-    const std::string prefix = "frame " + std::to_string(frame) + " camera ";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(prefix, 0) == 0) {
-            c.found = std::sscanf(line.c_str() + prefix.size(), "%f %f %f %f %f %f", &c.v[0],
-                                  &c.v[1], &c.v[2], &c.v[3], &c.v[4], &c.v[5]) == 6;
-        }
-    }
-    return c;
-}
-
-// The box around the pixels of the kind: {x0, y0, x1, y1}, exclusive ends;
-// x0 == x1 when there are none.
-e2e::Region boundsOf(const ImageData& image, bool (*kind)(int, int, int)) {
-    e2e::Region box{image.width, image.height, 0, 0};
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint8_t* p =
-                &image.levels[0].bytes[(static_cast<std::size_t>(y) * image.width + x) * 4];
-            if (kind(p[0], p[1], p[2])) {
-                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1),
-                       std::max(box.y1, y + 1)};
-            }
-        }
-    }
-    return box.x0 < box.x1 ? box : e2e::Region{0, 0, 0, 0};
-}
 
 // Share of the pixels whose colour differs by more than a little.
 double differingShare(const ImageData& a, const ImageData& b) {
@@ -149,7 +102,7 @@ TEST(NewGameOpeningTest, BlackUntilTheLogoLiftsThenTheHeroWithTheMoveSignAsStart
     {
         const ImageData shot = e2e::loadShot(dir.file(std::to_string(kLogoFrame) + ".png"));
         ASSERT_FALSE(shot.levels.empty());
-        const e2e::Region logo = boundsOf(shot, notBlack);
+        const e2e::Region logo = e2e::boundsOf(shot, notBlack);
         ASSERT_GT(logo.x1 - logo.x0, 200) << "no logo on the black";
         EXPECT_NEAR((logo.x0 + logo.x1) / 2, shot.width / 2, 16) << logo.x0 << ".." << logo.x1;
         EXPECT_NEAR((logo.y0 + logo.y1) / 2, shot.height / 2, 16) << logo.y0 << ".." << logo.y1;
@@ -163,7 +116,7 @@ TEST(NewGameOpeningTest, BlackUntilTheLogoLiftsThenTheHeroWithTheMoveSignAsStart
     EXPECT_GT(e2e::countPixels(p, kHero, heroBrown), 1200) << "no hero in the middle";
     EXPECT_GT(e2e::countPixels(p, kSign, signWhite), 1500) << "no MOVE sign";
     EXPECT_GT(e2e::countPixels(p, kSign, rimGold), 1500) << "no MOVE sign";
-    EXPECT_LT(e2e::countPixels(p, kBelowSign, barrelLid), 300) << "the menu barrel is in the way";
+    EXPECT_LT(e2e::barrelLidPixels(p), 300) << "the menu barrel is in the way";
 
     // --start-game: the same camera behind the hero from the first frame of
     // play, and the same frame a moment later, loosely (the herd grazes on
@@ -174,12 +127,14 @@ TEST(NewGameOpeningTest, BlackUntilTheLogoLiftsThenTheHeroWithTheMoveSignAsStart
                            " --shot " + std::to_string(kStartGameFrame) + ":" + started,
                        dir.file("stderr2.txt"));
     ASSERT_EQ(start.exitCode, 0) << start.err;
-    const CameraLine fromMenu = cameraAt(menu.out, kFirstPlayFrame);
-    const CameraLine fromOption = cameraAt(start.out, 2);
+    const e2e::CameraLine fromMenu = e2e::cameraAt(menu.out, kFirstPlayFrame);
+    const e2e::CameraLine fromOption = e2e::cameraAt(start.out, 2);
     ASSERT_TRUE(fromMenu.found && fromOption.found) << start.out;
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_NEAR(fromOption.v[i], fromMenu.v[i], 0.05f)
-            << "--start-game's camera is not the new game's (value " << i << ")";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(fromOption.eye[i], fromMenu.eye[i], 0.05f)
+            << "--start-game's camera is not the new game's (eye " << i << ")";
+        EXPECT_NEAR(fromOption.target[i], fromMenu.target[i], 0.05f)
+            << "--start-game's camera is not the new game's (target " << i << ")";
     }
     const ImageData s = e2e::loadShot(started);
     ASSERT_FALSE(s.levels.empty());
