@@ -49,22 +49,52 @@ inline std::vector<std::uint8_t> readFile(const std::string& path) {
                                      std::istreambuf_iterator<char>());
 }
 
-// A 16-bit PCM WAV with its data chunk right after a 16-byte fmt chunk (what
-// the generator writes); an empty sound otherwise.
-inline Sound readWav(const std::string& path) {
-    const std::vector<std::uint8_t> b = readFile(path);
-    if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
-        std::memcmp(b.data() + 36, "data", 4) != 0) {
-        return {};
+// A WAV as the generator writes it and the game plays it: RIFF WAVE, 16-bit
+// PCM, a 16-byte fmt chunk and then a data chunk of whole frames that fills
+// the rest of the file. Anything else gives an empty sound, and `problem`,
+// when given, says what is wrong (it is left empty for a good file).
+inline Sound fromWavBytes(const std::vector<std::uint8_t>& b, std::string* problem = nullptr) {
+    const auto fail = [problem](const char* why) {
+        if (problem != nullptr) {
+            *problem = why;
+        }
+        return Sound{};
+    };
+    if (problem != nullptr) {
+        problem->clear();
     }
+    if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+        std::memcmp(b.data() + 8, "WAVEfmt ", 8) != 0) {
+        return fail("no RIFF WAVE header");
+    }
+    std::uint16_t format = 0;
     std::uint16_t channels = 0;
+    std::uint16_t bitsPerSample = 0;
     std::uint32_t rate = 0;
+    std::uint32_t dataBytes = 0;
+    std::memcpy(&format, b.data() + 20, 2);
     std::memcpy(&channels, b.data() + 22, 2);
     std::memcpy(&rate, b.data() + 24, 4);
-    if (channels == 0) {
-        return {};
+    std::memcpy(&bitsPerSample, b.data() + 34, 2);
+    std::memcpy(&dataBytes, b.data() + 40, 4);
+    if (format != 1 || bitsPerSample != 16 || channels == 0) {
+        return fail("not 16-bit PCM");
     }
-    return fromPcm16(b.data() + 44, b.size() - 44, static_cast<int>(rate), channels);
+    if (rate == 0) {
+        return fail("no sample rate");
+    }
+    if (std::memcmp(b.data() + 36, "data", 4) != 0 ||
+        static_cast<std::size_t>(dataBytes) + 44 != b.size() || dataBytes == 0) {
+        return fail("data chunk does not match the file");
+    }
+    if (dataBytes % (2u * channels) != 0) {
+        return fail("data chunk ends inside a frame");
+    }
+    return fromPcm16(b.data() + 44, dataBytes, static_cast<int>(rate), channels);
+}
+
+inline Sound readWav(const std::string& path) {
+    return fromWavBytes(readFile(path));
 }
 
 inline float peak(const std::vector<float>& s) {
@@ -129,9 +159,8 @@ inline float centroid(const std::vector<float>& s, std::size_t from, std::size_t
 }
 
 struct PitchFrame {
-    float time = 0.0f;     // window centre, seconds
-    float hz = 0.0f;       // 0 when no clear pitch
-    float clarity = 0.0f;  // 0..1, the normalised autocorrelation at the period
+    float time = 0.0f;  // window centre, seconds
+    float hz = 0.0f;    // 0 when no clear pitch
 };
 
 // The pitch over time by normalised autocorrelation (McLeod's method): the
@@ -197,7 +226,6 @@ inline std::vector<PitchFrame> pitchTrack(const Sound& s, float minHz, float max
                     const float denom = a - 2.0f * b + c;
                     const float shift = std::abs(denom) > 1e-9f ? 0.5f * (a - c) / denom : 0.0f;
                     f.hz = rate / (static_cast<float>(k) + shift);
-                    f.clarity = b;
                     break;
                 }
             }

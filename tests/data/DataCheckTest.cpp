@@ -46,6 +46,8 @@
 #include "scripting/XML_cutscenes.h"
 #include "scripting/XML_logic_geometry.h"
 #include "tests/TempDir.h"
+#include "tests/data/AudioMeasure.h"
+#include "tests/data/DataScan.h"
 #include "tests/data/ScriptInterface.h"
 #include "tests/frontend/FrontendFixture.h"
 #include "tests/render/PlainCameraHost.h"
@@ -102,18 +104,6 @@ namespace {
 
 const std::string kData = "./data/";
 
-std::vector<std::uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>());
-}
-
-std::uint32_t u32(const std::vector<std::uint8_t>& b, size_t at) {
-    std::uint32_t v = 0;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
-
 std::vector<std::string> filesUnder(const std::string& dir, const std::string& extension) {
     std::vector<std::string> out;
     if (!fs::is_directory(dir)) {
@@ -153,28 +143,6 @@ std::vector<Element> parseData(const std::string& path) {
     CElementCollector parser;
     EXPECT_TRUE(parser.parseFile(path)) << path << ": " << parser.getError();
     return parser.elements;
-}
-
-// ---- A header check of our own until the game's audio layer reads files ---
-
-// Empty when the file is the audio the game plays: RIFF WAVE, 16-bit PCM.
-std::string checkWav(const std::vector<std::uint8_t>& b) {
-    if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
-        std::memcmp(b.data() + 8, "WAVEfmt ", 8) != 0) {
-        return "no RIFF WAVE header";
-    }
-    std::uint16_t format = 0, channels = 0, bitsPerSample = 0;
-    std::memcpy(&format, b.data() + 20, 2);
-    std::memcpy(&channels, b.data() + 22, 2);
-    std::memcpy(&bitsPerSample, b.data() + 34, 2);
-    if (format != 1 || bitsPerSample != 16 || channels == 0) {
-        return "not 16-bit PCM";
-    }
-    if (std::memcmp(b.data() + 36, "data", 4) != 0 || u32(b, 40) + 44 != b.size() ||
-        u32(b, 40) == 0) {
-        return "data chunk does not match the file";
-    }
-    return "";
 }
 
 // ---- Names the code hard-codes -------------------------------------------
@@ -674,18 +642,12 @@ TEST(DataCheckTest, ScriptsDefineEveryFunctionTriggersCheckpointsAndQueuesReach)
     }
 }
 
-// The songs, sounds and effect files the scripts name by a literal exist:
-// audio.xml defines the songs and sounds, particulas/ holds the effects.
-TEST(DataCheckTest, SongsSoundsAndEffectsTheScriptsNameExist) {
+// The songs and effect files the scripts name by a literal exist: audio.xml
+// defines the songs, particulas/ holds the effects. (The sounds they play are
+// checked with every other sound played, in DataCheck_AudioTest.cpp.)
+TEST(DataCheckTest, SongsAndEffectsTheScriptsNameExist) {
     LoadedScripts scripts;
-    std::set<std::string> songs, sounds;
-    for (const Element& e : parseData(kData + "xml/audio.xml")) {
-        if (e.name == "song") {
-            songs.insert(e.get("name"));
-        } else if (e.name == "sound") {
-            sounds.insert(e.get("name"));
-        }
-    }
+    const datascan::AudioFile audio = datascan::readAudioFile(kData + "xml/audio.xml");
     struct Use {
         const char* what;
         std::regex call;
@@ -693,9 +655,7 @@ TEST(DataCheckTest, SongsSoundsAndEffectsTheScriptsNameExist) {
     };
     const Use uses[] = {
         {"song", std::regex(R"re(poner_musica\s*\(\s*["']([^"']+)["'])re"),
-         [&](const std::string& name) { return songs.count(name) > 0; }},
-        {"sound", std::regex(R"re(reproducirSonido\s*\(\s*["']([^"']+)["'])re"),
-         [&](const std::string& name) { return sounds.count(name) > 0; }},
+         [&](const std::string& name) { return audio.songs.count(name) > 0; }},
         {"effect", std::regex(R"re(crear_efecto\s*\(\s*["']([^"']+)["'])re"),
          [&](const std::string& name) {
              return fs::is_regular_file(kData + "xml/particulas/" + name);
@@ -714,7 +674,7 @@ TEST(DataCheckTest, SongsSoundsAndEffectsTheScriptsNameExist) {
             EXPECT_TRUE(use.exists((*it)[1])) << use.what << " named by a script: " << (*it)[1];
         }
     }
-    EXPECT_GE(found, 1) << "the scan found no song, sound or effect in the scripts";
+    EXPECT_GE(found, 1) << "the scan found no song or effect in the scripts";
 }
 
 namespace {
@@ -1116,22 +1076,19 @@ std::set<std::string> signNamesUsed(std::vector<std::string>& where) {
     const std::regex inCode(R"re((showCartelIn\w+|hideCartel|showSignHoldOut)\(\s*"([^"]+)")re");
     const std::regex inScripts(
         R"re((ponerCartel_t|ponerCartel|quitarCartel|activar_tutorial_xmishuevos|activar_tutorial)\s*\(\s*["']([^"']+)["'])re");
-    const std::string root = std::string(DROVANTA_SOURCE_DIR) + "/";
-    auto scan = [&](const std::string& dir, const std::string& extension, const std::regex& re) {
-        for (const std::string& path : filesUnder(root + dir, extension)) {
-            std::ifstream in(path);
-            const std::string text((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-            for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
-                names.insert((*it)[2]);
-                where.push_back(path + ": " + (*it)[2].str());
-            }
+    auto scan = [&](const std::string& path, const std::string& text, const std::regex& re) {
+        for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
+            names.insert((*it)[2]);
+            where.push_back(path + ": " + (*it)[2].str());
         }
     };
-    for (const char* dir : {"base", "platform", "render", "world", "characters", "frontend", "scripting", "game"}) {
-        scan(dir, ".cpp", inCode);
+    for (const datascan::SourceFile& source : datascan::gameSources()) {
+        scan(source.path, source.text, inCode);
     }
-    scan("data/lua", ".lua", inScripts);
+    const std::string root = std::string(DROVANTA_SOURCE_DIR) + "/";
+    for (const std::string& path : filesUnder(root + "data/lua", ".lua")) {
+        scan(path, datascan::readText(path), inScripts);
+    }
     return names;
 }
 
@@ -1263,7 +1220,9 @@ TEST(DataCheckTest, EverySoundIsPcmWav) {
     EXPECT_GE(wavs.size(), 6u);
     for (const std::string& path : wavs) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(checkWav(readBytes(path)), "");
+        std::string problem;
+        audiomeasure::fromWavBytes(audiomeasure::readFile(path), &problem);
+        EXPECT_EQ(problem, "");
     }
 }
 
@@ -1384,12 +1343,7 @@ TEST(DataCheckTest, ExplosionsAreDefinedAndNameWhatExists) {
     for (const LoadIssue& issue : explosions.getIssues()) {
         ADD_FAILURE() << issue.file << ":" << issue.line << ": " << issue.text;
     }
-    std::set<std::string> sounds;
-    for (const Element& e : parseData(kData + "xml/audio.xml")) {
-        if (e.name == "sound") {
-            sounds.insert(e.get("name"));
-        }
-    }
+    const datascan::AudioFile audio = datascan::readAudioFile(kData + "xml/audio.xml");
     // The barrels', and those the characters, the train and the boss start.
     const std::vector<std::string> named = {
         CBarril::kExplosion, "tnt",       "impacto_misil",    "mistica",       "area",
@@ -1414,7 +1368,7 @@ TEST(DataCheckTest, ExplosionsAreDefinedAndNameWhatExists) {
             EXPECT_LE(d.effectTime, d.lifeMax) << "bursts after the explosion is gone";
         }
         if (!d.sound.empty()) {
-            EXPECT_TRUE(sounds.count(d.sound)) << "sound " << d.sound;
+            EXPECT_TRUE(audio.sounds.count(d.sound)) << "sound " << d.sound;
         }
         EXPECT_LE(0.0f, d.postFadeIn);
         EXPECT_LE(d.postFadeIn, d.postFadeOut);
@@ -2630,7 +2584,8 @@ TEST(DataCheckTest, GeneratorRewritesTheSameBytes) {
         }
         const std::string rel = fs::relative(e.path(), out).generic_string();
         SCOPED_TRACE(rel);
-        EXPECT_TRUE(readBytes(e.path().string()) == readBytes(kData + rel))
+        EXPECT_TRUE(audiomeasure::readFile(e.path().string()) ==
+                    audiomeasure::readFile(kData + rel))
             << "differs from ./data";
         ++compared;
     }
@@ -2756,15 +2711,10 @@ TEST(DataCheckTest, FinalBossNamesWhatExists) {
     }
     EXPECT_EQ(catalogue.findByName("final_boss")->mesh, catalogue.findByName("boss")->mesh);
 
-    std::set<std::string> sounds;
-    for (const Element& e : parseData(kData + "xml/audio.xml")) {
-        if (e.name == "sound") {
-            sounds.insert(e.get("name"));
-        }
-    }
+    const datascan::AudioFile audio = datascan::readAudioFile(kData + "xml/audio.xml");
     for (const char* sound : {"robot_step_b", "robot_step_l", "wahwahwah", "robot_laugh", "misil",
                               "laser_boss", "impacto_punyo", "impacto_robot", "aaaa"}) {
-        EXPECT_TRUE(sounds.count(sound)) << "boss sound " << sound;
+        EXPECT_TRUE(audio.sounds.count(sound)) << "boss sound " << sound;
     }
 
     XMLBoss loader;
@@ -2832,19 +2782,13 @@ TEST(DataCheckTest, EveryTechniqueOfTheEffectDrawsSomethingInTheGame) {
     EXPECT_EQ(seen, static_cast<int>(drawnBy.size())) << "the effect's surface techniques";
 }
 
-// The sounds and effect files the game's code plays by a literal name exist:
-// a name missing from audio.xml plays nothing, a missing effect shows
-// nothing, and neither fails loudly in play. An effect call is read whole,
-// whatever the form of its arguments (a choice between two names, the name
-// after the owner), and so are the constants that hold effect names.
-TEST(DataCheckTest, SoundsAndEffectsTheCodeNamesExist) {
-    std::set<std::string> sounds;
-    for (const Element& e : parseData(kData + "xml/audio.xml")) {
-        if (e.name == "sound") {
-            sounds.insert(e.get("name"));
-        }
-    }
-    const std::regex soundCall(R"(\b(?:sound|playSound)\("([A-Za-z_0-9]+)\")");
+// The effect files the game's code starts by a literal name exist: a
+// missing effect shows nothing and does not fail loudly in play. An effect
+// call is read whole, whatever the form of its arguments (a choice between
+// two names, the name after the owner), and so are the constants that hold
+// effect names. (The sounds the code plays are checked with every other
+// sound played, in DataCheck_AudioTest.cpp.)
+TEST(DataCheckTest, EffectsTheCodeNamesExist) {
     const std::regex effectCall(
         R"(\b(?:effect|spawnEffect|spawnEffectYaw|createEffect|scriptedAlienEffect)\()");
     const std::regex effectConstant(
@@ -2852,47 +2796,26 @@ TEST(DataCheckTest, SoundsAndEffectsTheCodeNamesExist) {
     const std::regex xmlLiteral(R"re("([A-Za-z_0-9]+\.xml)")re");
     int named = 0;
     std::set<std::string> effects;
-    const std::string root = std::string(DROVANTA_SOURCE_DIR) + "/";
-    for (const char* folder : {"base", "platform", "render", "world", "characters", "frontend", "scripting", "game"}) {
-        std::vector<std::string> paths = filesUnder(root + folder, ".cpp");
-        for (const std::string& header : filesUnder(root + folder, ".h")) {
-            paths.push_back(header);
+    for (const datascan::SourceFile& source : datascan::gameSources()) {
+        const std::string& text = source.text;
+        auto check = [&](const std::string& name) {
+            ++named;
+            effects.insert(name);
+            EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + name))
+                << source.path << ": effect " << name;
+        };
+        for (const std::string& arguments : datascan::callArguments(text, effectCall)) {
+            for (std::sregex_iterator name(arguments.begin(), arguments.end(), xmlLiteral), end;
+                 name != end; ++name) {
+                check((*name)[1]);
+            }
         }
-        for (const std::string& path : paths) {
-            std::ifstream in(path);
-            const std::string text((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-            for (std::sregex_iterator it(text.begin(), text.end(), soundCall), end; it != end;
-                 ++it, ++named) {
-                EXPECT_TRUE(sounds.count((*it)[1])) << path << ": sound " << (*it)[1];
-            }
-            auto check = [&](const std::string& name) {
-                ++named;
-                effects.insert(name);
-                EXPECT_TRUE(fs::is_regular_file(kData + "xml/particulas/" + name))
-                    << path << ": effect " << name;
-            };
-            for (std::sregex_iterator it(text.begin(), text.end(), effectCall), end; it != end;
-                 ++it) {
-                // The whole argument list, up to the bracket that closes it.
-                std::size_t at = static_cast<std::size_t>(it->position() + it->length());
-                std::size_t close = at;
-                for (int depth = 1; close < text.size() && depth > 0; ++close) {
-                    depth += text[close] == '(' ? 1 : text[close] == ')' ? -1 : 0;
-                }
-                const std::string arguments = text.substr(at, close - at);
-                for (std::sregex_iterator name(arguments.begin(), arguments.end(), xmlLiteral);
-                     name != std::sregex_iterator(); ++name) {
-                    check((*name)[1]);
-                }
-            }
-            for (std::sregex_iterator it(text.begin(), text.end(), effectConstant), end;
-                 it != end; ++it) {
-                check((*it)[1]);
-            }
+        for (std::sregex_iterator it(text.begin(), text.end(), effectConstant), end; it != end;
+             ++it) {
+            check((*it)[1]);
         }
     }
-    EXPECT_GE(named, 40) << "the code's calls were not found";
+    EXPECT_GE(named, 30) << "the code's calls were not found";
     // One of each form the code uses, so the scan cannot lose a form unseen.
     for (const char* name : {"mecha.xml", "estela_misil.xml", "mocos.xml", "humo_suelo.xml",
                              "abduccion.xml", "boss_hit.xml"}) {

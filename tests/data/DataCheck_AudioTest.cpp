@@ -4,18 +4,16 @@
 // length, its loudness beside the others, its pitch and how the pitch moves,
 // and where its energy lies in the spectrum.
 
-#include "base/XMLParser.h"
 #include "tests/data/AudioMeasure.h"
+#include "tests/data/DataScan.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,45 +28,10 @@ const std::string kData = "./data/";
 constexpr float kSoundVolume = 0.3f;
 constexpr float kMusicVolume = 0.5f;
 
-struct AudioFile {
-    std::map<std::string, std::string> songs;                // name -> file below audio/music/
-    std::map<std::string, std::string> samples;              // name -> file below audio/sounds/
-    std::map<std::string, std::vector<std::string>> sounds;  // name -> sample names
-    std::map<std::string, std::string> sharedBecause;        // sound -> its "shared" reason
-};
-
-class CAudioFileReader : public CXMLParser {
-public:
-    AudioFile file;
-
-protected:
-    void onStartElement(const std::string& name, const XMLAttributes& a) override {
-        if (name == "song") {
-            file.songs[getString(a, "name", "")] = getString(a, "file", "");
-        } else if (name == "f") {
-            file.samples[getString(a, "name", "")] = getString(a, "file", "");
-        } else if (name == "sound") {
-            open_ = getString(a, "name", "");
-            file.sounds[open_];
-            const std::string why = getString(a, "shared", "");
-            if (!why.empty()) {
-                file.sharedBecause[open_] = why;
-            }
-        } else if (name == "file") {
-            file.sounds[open_].push_back(getString(a, "name", ""));
-        }
-    }
-
-private:
-    std::string open_;
-};
+using datascan::AudioFile;
 
 const AudioFile& audioFile() {
-    static const AudioFile file = [] {
-        CAudioFileReader reader;
-        EXPECT_TRUE(reader.parseFile(kData + "xml/audio.xml")) << reader.getError();
-        return reader.file;
-    }();
+    static const AudioFile file = datascan::readAudioFile(kData + "xml/audio.xml");
     return file;
 }
 
@@ -100,68 +63,51 @@ Sound song(const std::string& name) {
     return it == audioFile().songs.end() ? Sound{} : readWav(kData + "audio/music/" + it->second);
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Sounds the code holds in a constant rather than at the call.
 const std::pair<const char*, const char*> kSoundConstants[] = {
     {"the boss's step (its kStep)", "robot_step_b"},
 };
 
-// The source files of the folders that play sounds, read whole.
-std::vector<std::pair<std::string, std::string>> sources() {
-    std::vector<std::pair<std::string, std::string>> out;
-    const std::string root = std::string(DROVANTA_SOURCE_DIR) + "/";
-    for (const char* folder : {"base", "platform", "render", "world", "characters", "frontend", "scripting", "game"}) {
-        for (const auto& e : fs::recursive_directory_iterator(root + folder)) {
-            const std::string ext = e.path().extension().string();
-            if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) {
-                out.emplace_back(e.path().string(), readText(e.path().string()));
+struct Use {
+    std::string sound;
+    std::string where;
+};
+
+// Every sound name the code passes to a call that plays one: each string
+// among the call's arguments, so "cond ? \"cat\" : \"muu\"" yields both.
+std::vector<Use> soundsTheCodePlays() {
+    const std::regex call(R"(\b(?:sound|playSound|playSceneSound|scriptedAlienSound)\()");
+    const std::regex literal(R"re("([A-Za-z_0-9]+)")re");
+    std::vector<Use> uses;
+    for (const datascan::SourceFile& source : datascan::gameSources()) {
+        for (const std::string& args : datascan::callArguments(source.text, call)) {
+            for (std::sregex_iterator l(args.begin(), args.end(), literal), end; l != end; ++l) {
+                uses.push_back({(*l)[1], source.path});
             }
         }
     }
-    return out;
+    return uses;
 }
 
-// The sounds played: by the code (every string inside a call that plays a
-// sound, so "cond ? \"cat\" : \"muu\"" yields both), by the explosions' data
+// The sounds played: by the code, by its constants, by the explosions' data
 // and by the scripts; each with where it was found.
-std::map<std::string, std::string> playedSounds() {
+std::map<std::string, std::string> playedSounds(const std::vector<Use>& byCode) {
     std::map<std::string, std::string> played;
-    const std::regex call(R"(\b(?:sound|playSound|playSceneSound|scriptedAlienSound)\()");
-    const std::regex literal(R"re("([A-Za-z_0-9]+)")re");
-    for (const auto& [path, text] : sources()) {
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
-             it != std::sregex_iterator(); ++it) {
-            // The whole argument list, up to the bracket that closes it.
-            const std::size_t open = static_cast<std::size_t>(it->position() + it->length());
-            std::size_t close = open;
-            for (int depth = 1; close < text.size() && depth > 0; ++close) {
-                depth += text[close] == '(' ? 1 : text[close] == ')' ? -1 : 0;
-            }
-            const std::string args = text.substr(open, close - open);
-            for (auto l = std::sregex_iterator(args.begin(), args.end(), literal);
-                 l != std::sregex_iterator(); ++l) {
-                played[(*l)[1]] = path;
-            }
-        }
+    for (const Use& use : byCode) {
+        played[use.sound] = use.where;
     }
     for (const auto& [owner, sound] : kSoundConstants) {
         played[sound] = owner;
     }
     const std::regex sonido(R"re(sonido\s*=\s*"([^"]+)")re");
-    const std::string explosions = readText(kData + "xml/explosiones.xml");
+    const std::string explosions = datascan::readText(kData + "xml/explosiones.xml");
     for (auto it = std::sregex_iterator(explosions.begin(), explosions.end(), sonido);
          it != std::sregex_iterator(); ++it) {
         played[(*it)[1]] = "explosiones.xml";
     }
     const std::regex script(R"re(reproducirSonido\s*\(\s*["']([^"']+)["'])re");
     for (const auto& e : fs::directory_iterator(kData + "lua")) {
-        const std::string text = readText(e.path().string());
+        const std::string text = datascan::readText(e.path().string());
         for (auto it = std::sregex_iterator(text.begin(), text.end(), script);
              it != std::sregex_iterator(); ++it) {
             played[(*it)[1]] = e.path().filename().string();
@@ -172,12 +118,15 @@ std::map<std::string, std::string> playedSounds() {
 
 }  // namespace
 
-// Every sound played is defined, with at least one file that exists; every
-// sound defined is played by something (a name nothing plays is a leftover);
-// and no two sounds play the same files unless the file says why.
+// Every sound played (by the code, the explosions' data or the scripts) is
+// defined, with at least one file that exists; every sound defined is played
+// by something (a name nothing plays is a leftover); and no two sounds play
+// the same files unless the file says why.
 TEST(DataCheckTest, EverySoundPlayedHasSamplesOfItsOwn) {
     const AudioFile& a = audioFile();
-    const std::map<std::string, std::string> played = playedSounds();
+    const std::vector<Use> byCode = soundsTheCodePlays();
+    EXPECT_GE(byCode.size(), 40u) << "the code's calls were not found";
+    const std::map<std::string, std::string> played = playedSounds(byCode);
     EXPECT_GT(played.size(), 25u);
     for (const auto& [sound, owner] : played) {
         SCOPED_TRACE(sound + " (played by " + owner + ")");
@@ -335,10 +284,15 @@ TEST(DataCheckTest, EverySoundIsWhatItsNameSays) {
 
 namespace {
 
+// The pitch over time, with the window and clarity the voices are read with.
+std::vector<PitchFrame> track(const Sound& s, float minHz, float maxHz) {
+    return pitchTrack(s, minHz, maxHz, 0.04f, 0.02f, 0.7f);
+}
+
 // The voiced frames' pitches, in order.
-std::vector<PitchFrame> voiced(const Sound& s, float minHz, float maxHz) {
+std::vector<PitchFrame> voiced(const std::vector<PitchFrame>& frames) {
     std::vector<PitchFrame> out;
-    for (const PitchFrame& f : pitchTrack(s, minHz, maxHz, 0.04f, 0.02f, 0.7f)) {
+    for (const PitchFrame& f : frames) {
         if (f.hz > 0.0f) {
             out.push_back(f);
         }
@@ -356,40 +310,61 @@ float highest(const std::vector<PitchFrame>& frames) {
 
 }  // namespace
 
-// A cow's moo: a low voice that rises and sinks in one smooth glide.
-TEST(DataCheckTest, TheMooGlidesUpAndDown) {
-    const Sound s = firstSample("muu");
-    const std::vector<PitchFrame> p = voiced(s, 60.0f, 400.0f);
-    ASSERT_GT(p.size(), 30u) << "no steady voice";
-    EXPECT_GT(p.front().hz, 85.0f);
-    EXPECT_LT(p.front().hz, 125.0f);
-    EXPECT_GT(highest(p), 1.25f * p.front().hz) << "does not rise";
-    EXPECT_LT(p.back().hz, 0.75f * highest(p)) << "does not sink back";
-    EXPECT_FALSE(findGlides(pitchTrack(s, 60.0f, 400.0f, 0.04f, 0.02f, 0.7f), 0.8f, 0.3f).empty())
-        << "no single smooth glide";
-}
-
-// A cat's meow: a high voice, rising then falling.
-TEST(DataCheckTest, TheMeowIsHighAndBends) {
-    const std::vector<PitchFrame> p = voiced(firstSample("cat"), 200.0f, 1500.0f);
-    ASSERT_GT(p.size(), 15u);
-    EXPECT_GT(p.front().hz, 400.0f);
-    EXPECT_GT(highest(p), 1.25f * p.front().hz);
-    EXPECT_LT(p.back().hz, 0.75f * highest(p));
-}
-
-// The falling scream drops by more than an octave.
-TEST(DataCheckTest, TheScreamFalls) {
-    const std::vector<PitchFrame> p = voiced(firstSample("aaaa"), 150.0f, 1500.0f);
-    ASSERT_GT(p.size(), 40u);
-    EXPECT_GT(p.front().hz, 600.0f);
-    EXPECT_LT(p.back().hz, 0.5f * p.front().hz);
+// The voices, by how their pitch moves: a cow's moo is a low voice that
+// rises and sinks in one smooth glide, a cat's meow a high voice that rises
+// then falls, and the falling scream drops by more than an octave. A bound
+// of 0 is not checked for that voice.
+TEST(DataCheckTest, EachVoiceBendsTheWayItsNameSays) {
+    struct Row {
+        const char* fault;
+        const char* sound;
+        float minHz, maxHz;     // where the pitch is looked for
+        std::size_t minVoiced;  // voiced frames, more than this
+        float startAbove;       // Hz, the first voiced frame
+        float startBelow;       // Hz
+        float rise;             // the highest over the start, more than this
+        float sinkFromTop;      // the end under this fraction of the highest
+        float fallFromStart;    // the end under this fraction of the start
+        float glideSeconds;     // one smooth glide at least this long...
+        float glideSpan;        // ...spanning this much
+    };
+    const Row kRows[] = {
+        {"a moo that is not a low voice rising and sinking in one glide", "muu", 60.0f, 400.0f, 30,
+         85.0f, 125.0f, 1.25f, 0.75f, 0.0f, 0.8f, 0.3f},
+        {"a meow that is not high or does not bend", "cat", 200.0f, 1500.0f, 15, 400.0f, 0.0f,
+         1.25f, 0.75f, 0.0f, 0.0f, 0.0f},
+        {"a scream that does not fall by an octave", "aaaa", 150.0f, 1500.0f, 40, 600.0f, 0.0f,
+         0.0f, 0.0f, 0.5f, 0.0f, 0.0f},
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(std::string(r.sound) + ": " + r.fault);
+        const std::vector<PitchFrame> frames = track(firstSample(r.sound), r.minHz, r.maxHz);
+        const std::vector<PitchFrame> p = voiced(frames);
+        ASSERT_GT(p.size(), r.minVoiced) << "no steady voice";
+        EXPECT_GT(p.front().hz, r.startAbove);
+        if (r.startBelow > 0.0f) {
+            EXPECT_LT(p.front().hz, r.startBelow);
+        }
+        if (r.rise > 0.0f) {
+            EXPECT_GT(highest(p), r.rise * p.front().hz) << "does not rise";
+        }
+        if (r.sinkFromTop > 0.0f) {
+            EXPECT_LT(p.back().hz, r.sinkFromTop * highest(p)) << "does not sink back";
+        }
+        if (r.fallFromStart > 0.0f) {
+            EXPECT_LT(p.back().hz, r.fallFromStart * p.front().hz) << "does not fall";
+        }
+        if (r.glideSeconds > 0.0f) {
+            EXPECT_FALSE(findGlides(frames, r.glideSeconds, r.glideSpan).empty())
+                << "no single smooth glide";
+        }
+    }
 }
 
 // "wah wah wah waaah": four notes stepping down, the last one held.
 TEST(DataCheckTest, TheWahWahStepsDown) {
     const Sound s = firstSample("wahwahwah");
-    const std::vector<PitchFrame> p = voiced(s, 80.0f, 600.0f);
+    const std::vector<PitchFrame> p = voiced(track(s, 80.0f, 600.0f));
     ASSERT_GT(p.size(), 60u);
     // The pitch in the middle of each note (starts 0, 0.45, 0.9, 1.35 s).
     std::vector<float> notes;
@@ -412,7 +387,7 @@ TEST(DataCheckTest, TheWahWahStepsDown) {
 
 // The laser charges with a sweep up of more than two octaves.
 TEST(DataCheckTest, TheLaserSweepsUp) {
-    const std::vector<PitchFrame> p = voiced(firstSample("laser_boss"), 100.0f, 2500.0f);
+    const std::vector<PitchFrame> p = voiced(track(firstSample("laser_boss"), 100.0f, 2500.0f));
     ASSERT_GT(p.size(), 20u);
     float early = 0.0f;
     float late = 0.0f;

@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,12 +155,58 @@ TEST(SynthTest, StruckModesDecayAtTheirRate) {
 TEST(SynthTest, WavWriterClampsAndDescribesItsData) {
     const std::vector<std::uint8_t> wav = datagen::encodeWav({0.0f, 1.5f, -1.5f, 0.5f}, 22050);
     ASSERT_EQ(wav.size(), 44u + 8u);
-    std::uint32_t rate = 0;
-    std::memcpy(&rate, wav.data() + 24, 4);
-    EXPECT_EQ(rate, 22050u);
-    const Sound s = fromPcm16(wav.data() + 44, 8, 22050, 1);
+    std::string problem;
+    const Sound s = fromWavBytes(wav, &problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(s.rate, 22050);
+    EXPECT_EQ(s.channels, 1);
     ASSERT_EQ(s.samples.size(), 4u);
     EXPECT_GT(s.samples[1], 0.99f);
     EXPECT_LT(s.samples[2], -0.99f);
     EXPECT_NEAR(s.samples[3], 0.5f, 0.001f);
+}
+
+// The WAV reader the data checks use refuses what the writer would never
+// write, and says why, so a broken file is named rather than measured as
+// silence.
+TEST(SynthTest, WavReaderRefusesWhatTheWriterDoesNotWrite) {
+    using Bytes = std::vector<std::uint8_t>;
+    struct Row {
+        const char* fault;
+        std::function<void(Bytes&)> spoil;
+        const char* problem;
+    };
+    const Row kRows[] = {
+        {"not a RIFF file", [](Bytes& b) { b[0] = 'X'; }, "no RIFF WAVE header"},
+        {"cut inside its header", [](Bytes& b) { b.resize(30); }, "no RIFF WAVE header"},
+        {"float samples", [](Bytes& b) { b[20] = 3; }, "not 16-bit PCM"},
+        {"no channels", [](Bytes& b) { b[22] = 0; }, "not 16-bit PCM"},
+        {"8-bit samples", [](Bytes& b) { b[34] = 8; }, "not 16-bit PCM"},
+        {"no sample rate", [](Bytes& b) { std::fill(b.begin() + 24, b.begin() + 28, 0); },
+         "no sample rate"},
+        {"no data chunk where the writer puts it", [](Bytes& b) { b[36] = 'X'; },
+         "data chunk does not match the file"},
+        {"data chunk longer than the file", [](Bytes& b) { b[40] += 2; },
+         "data chunk does not match the file"},
+        {"cut inside its data", [](Bytes& b) { b.pop_back(); },
+         "data chunk does not match the file"},
+        {"stereo data cut inside a frame",
+         [](Bytes& b) {
+             b[22] = 2;
+             b.resize(b.size() - 2);
+             b[40] -= 2;
+         },
+         "data chunk ends inside a frame"},
+    };
+    const Bytes good = datagen::encodeWav({0.0f, 0.5f, -0.5f, 0.25f}, 22050);
+    std::string problem = "not cleared";
+    EXPECT_EQ(fromWavBytes(good, &problem).samples.size(), 4u);
+    EXPECT_EQ(problem, "");
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.fault);
+        Bytes wav = good;
+        r.spoil(wav);
+        EXPECT_TRUE(fromWavBytes(wav, &problem).samples.empty());
+        EXPECT_EQ(problem, r.problem);
+    }
 }
