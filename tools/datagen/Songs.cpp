@@ -70,6 +70,7 @@ void playVoice(CSongBuffer& song, Voice voice, float beat, float beats, float no
     CSaw sawB;
     CPulse pulse;
     CSine sine;
+    CSine carrier;
     CSine vibrato;
     CBiquad tone;
     COnePole breathTone;
@@ -90,7 +91,6 @@ void playVoice(CSongBuffer& song, Voice voice, float beat, float beats, float no
         default:
             break;
     }
-    float bellPhase = 0.0f;
     for (std::size_t i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / kRate;
         // Vibrato comes in after the attack, as a player's does.
@@ -124,11 +124,9 @@ void playVoice(CSongBuffer& song, Voice voice, float beat, float beats, float no
             }
             case Voice::Bell: {
                 const float index = 1.2f * std::exp(-t / 0.3f);
-                v = std::sin(kTau * bellPhase + index * sine.next(hz * 2.0f, kRate)) *
+                v = carrier.next(hz, kRate, index * sine.next(hz * 2.0f, kRate)) *
                     std::exp(-t / 0.9f) * std::min(1.0f, t / 0.004f) *
                     (t > length ? std::max(0.0f, 1.0f - (t - length) / release) : 1.0f);
-                bellPhase += hz / kRate;
-                bellPhase -= std::floor(bellPhase);
                 break;
             }
             case Voice::Pad: {
@@ -193,7 +191,7 @@ void drum(CSongBuffer& song, float beat, Drum kind, float gain, CRandom& rnd) {
     }
     for (std::size_t i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / kRate;
-        const float n = rnd.unit() * 2.0f - 1.0f;
+        const float n = rnd.range(-1.0f, 1.0f);
         float v = 0.0f;
         switch (kind) {
             case Drum::Kick:

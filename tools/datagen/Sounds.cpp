@@ -31,8 +31,18 @@ float seconds(std::size_t i) {
     return static_cast<float>(i) / kRate;
 }
 
-float noise(CRandom& rnd) {
-    return rnd.unit() * 2.0f - 1.0f;
+// The sample at `t` seconds.
+int at(float t) {
+    return static_cast<int>(t * kRate);
+}
+
+// Adds `src`, scaled by `gain`, into `buf` from sample `start` on; whatever
+// would run past the end of `buf` is dropped.
+void mixAt(std::vector<float>& buf, int start, const std::vector<float>& src, float gain) {
+    const std::size_t first = static_cast<std::size_t>(start);
+    for (std::size_t i = 0; i < src.size() && first + i < buf.size(); ++i) {
+        buf[first + i] += src[i] * gain;
+    }
 }
 
 // ---- Voices: a buzzing source shaped by moving resonances ----------------
@@ -64,8 +74,8 @@ std::vector<float> voice(const VoiceDesc& d, CRandom& rnd) {
         const float t = seconds(i);
         const float hz =
             curve(d.pitch, t) * (1.0f + d.vibratoDepth * vibrato.next(d.vibratoHz, kRate));
-        const float source =
-            (d.pulse ? pulse.next(hz, kRate, 0.3f) : saw.next(hz, kRate)) + d.breath * noise(rnd);
+        const float source = (d.pulse ? pulse.next(hz, kRate, 0.3f) : saw.next(hz, kRate)) +
+                             d.breath * rnd.range(-1.0f, 1.0f);
         float out = 0.0f;
         for (std::size_t f = 0; f < filters.size(); ++f) {
             // The resonances move slowly: retuning every 32 samples is smooth enough.
@@ -90,7 +100,7 @@ std::vector<float> filteredNoise(float length, const Curve& centre, float q, con
         if (i % 16 == 0) {
             band.setBandPass(curve(centre, t), q, kRate);
         }
-        buf[i] = band.process(noise(rnd)) * curve(loudness, t);
+        buf[i] = band.process(rnd.range(-1.0f, 1.0f)) * curve(loudness, t);
     }
     return buf;
 }
@@ -116,30 +126,24 @@ void addCrack(std::vector<float>& buf, int start, float cutoff, float decay, flo
     const std::size_t length = static_cast<std::size_t>(decay * 6.0f * kRate);
     for (std::size_t i = 0; i < length && start + i < buf.size(); ++i) {
         const float t = seconds(i);
-        buf[start + i] += gain * lp.process(noise(rnd)) * std::exp(-t / decay);
+        buf[start + i] += gain * lp.process(rnd.range(-1.0f, 1.0f)) * std::exp(-t / decay);
     }
-}
-
-int at(float t) {
-    return static_cast<int>(t * kRate);
 }
 
 // ---- The menu: one bell family ----------------------------------------------
 
 // A soft two-operator FM bell; every menu sound is made of these notes.
 void addBell(std::vector<float>& buf, float start, float hz, float length, float gain) {
-    const std::size_t first = static_cast<std::size_t>(start * kRate);
+    const std::size_t first = static_cast<std::size_t>(at(start));
+    CSine carrier;
     CSine modulator;
-    float phase = 0.0f;
     for (std::size_t i = 0; first + i < buf.size() && seconds(i) < length; ++i) {
         const float t = seconds(i);
         const float env = std::exp(-t / (0.3f * length)) * std::min(1.0f, t / 0.003f) *
                           std::min(1.0f, (length - t) / 0.01f);
         const float index = 1.8f * std::exp(-t / 0.04f);
         buf[first + i] +=
-            gain * env * std::sin(kTau * phase + index * modulator.next(hz * 3.5f, kRate));
-        phase += hz / kRate;
-        phase -= std::floor(phase);
+            gain * env * carrier.next(hz, kRate, index * modulator.next(hz * 3.5f, kRate));
     }
 }
 
@@ -250,13 +254,9 @@ std::vector<float> robotLaugh(CRandom& rnd) {
                       {{{0.0f, 2600.0f}}, 8.0f, 0.2f}};
         d.pulse = true;
         d.breath = 0.5f;
-        const std::vector<float> ha = voice(d, rnd);
-        const std::size_t first = static_cast<std::size_t>(0.22f * n * kRate);
-        for (std::size_t i = 0; i < ha.size() && first + i < buf.size(); ++i) {
-            buf[first + i] += ha[i];
-        }
+        mixAt(buf, at(0.22f * n), voice(d, rnd), 1.0f);
     }
-    const std::size_t delay = static_cast<std::size_t>(0.0035f * kRate);
+    const std::size_t delay = static_cast<std::size_t>(at(0.0035f));
     for (std::size_t i = delay; i < buf.size(); ++i) {
         buf[i] += 0.6f * buf[i - delay];
     }
@@ -274,7 +274,7 @@ std::vector<float> wahWah() {
         CSaw saw;
         CSine wobble;
         CBiquad wah;
-        const std::size_t first = static_cast<std::size_t>(starts[n] * kRate);
+        const std::size_t first = static_cast<std::size_t>(at(starts[n]));
         for (std::size_t i = 0; seconds(i) < lengths[n] && first + i < buf.size(); ++i) {
             const float t = seconds(i);
             const float u = t / lengths[n];
@@ -392,7 +392,7 @@ std::vector<float> splat(CRandom& rnd, int variant) {
         const float t = 0.06f + 0.07f * k + rnd.range(0.0f, 0.04f);
         CSine s;
         const float from = rnd.range(900.0f, 1600.0f);
-        const std::size_t first = static_cast<std::size_t>(t * kRate);
+        const std::size_t first = static_cast<std::size_t>(at(t));
         for (std::size_t i = 0; seconds(i) < 0.05f && first + i < buf.size(); ++i) {
             const float u = seconds(i);
             buf[first + i] += 0.25f * (1.0f - t) * s.next(from * (1.0f - 8.0f * u), kRate) *
@@ -420,7 +420,8 @@ std::vector<float> explosion(CRandom& rnd, float length, float boomHz) {
         if (i % 16 == 0) {
             roar.setLowPass(200.0f + 3000.0f * std::exp(-t * 5.0f), 0.8f, kRate);
         }
-        buf[i] = roar.process(noise(rnd)) * std::exp(-t * 2.5f) * std::min(1.0f, t / 0.004f);
+        buf[i] =
+            roar.process(rnd.range(-1.0f, 1.0f)) * std::exp(-t * 2.5f) * std::min(1.0f, t / 0.004f);
     }
     addThump(buf, 0, boomHz * 2.5f, boomHz, 0.08f, 0.3f, 0.8f);
     return buf;
@@ -431,17 +432,15 @@ std::vector<float> areaBlast(CRandom& rnd) {
     std::vector<float> buf = silence(1.9f);
     CSaw charge;
     CBiquad lp;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(at(0.35f)); ++i) {
+    const int burst = at(0.35f);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(burst); ++i) {
         const float t = seconds(i);
         if (i % 16 == 0) {
             lp.setLowPass(400.0f + 3000.0f * t, 1.0f, kRate);
         }
         buf[i] += 0.35f * (t / 0.35f) * lp.process(charge.next(80.0f + 500.0f * t / 0.35f, kRate));
     }
-    const std::vector<float> boom = explosion(rnd, 1.55f, 38.0f);
-    for (std::size_t i = 0; i < boom.size(); ++i) {
-        buf[static_cast<std::size_t>(at(0.35f)) + i] += boom[i] * 1.2f;
-    }
+    mixAt(buf, burst, explosion(rnd, 1.55f, 38.0f), 1.2f);
     return buf;
 }
 
@@ -506,10 +505,7 @@ std::vector<float> gunshot(CRandom& rnd) {
     addThump(buf, 0, 180.0f, 60.0f, 0.02f, 0.07f, 0.8f);
     const std::vector<float> tail = filteredNoise(0.6f, {{0.0f, 1200.0f}, {0.6f, 400.0f}}, 0.7f,
                                                   {{0.0f, 0.3f}, {0.6f, 0.0f}}, rnd);
-    const std::size_t echo = static_cast<std::size_t>(at(0.03f));
-    for (std::size_t i = 0; i < tail.size() && echo + i < buf.size(); ++i) {
-        buf[echo + i] += tail[i];
-    }
+    mixAt(buf, at(0.03f), tail, 1.0f);
     return buf;
 }
 
@@ -532,7 +528,7 @@ std::vector<float> rayBurst() {
     std::vector<float> buf = silence(0.42f);
     for (int k = 0; k < 3; ++k) {
         CPulse p;
-        const std::size_t first = static_cast<std::size_t>(0.11f * k * kRate);
+        const std::size_t first = static_cast<std::size_t>(at(0.11f * k));
         for (std::size_t i = 0; seconds(i) < 0.1f && first + i < buf.size(); ++i) {
             const float t = seconds(i);
             const float hz = 1900.0f * std::pow(0.18f, t / 0.1f);
@@ -603,7 +599,7 @@ void generateSounds(COutput& out) {
     for (const Effect& e : effects) {
         CRandom rnd(seed++);
         std::vector<float> buf = e.make(rnd);
-        fadeEnds(buf, kRate, 0.0f, 0.01f);
+        fadeOut(buf, kRate, 0.01f);
         normalisePeak(buf, e.peak);
         out.write(std::string("audio/sounds/") + e.file, encodeWav(buf, kRate));
     }

@@ -57,12 +57,8 @@ void normalisePeak(std::vector<float>& buf, float peak) {
     }
 }
 
-void fadeEnds(std::vector<float>& buf, int rate, float inSeconds, float outSeconds) {
-    const std::size_t in = std::min(buf.size(), static_cast<std::size_t>(inSeconds * rate));
-    const std::size_t out = std::min(buf.size(), static_cast<std::size_t>(outSeconds * rate));
-    for (std::size_t i = 0; i < in; ++i) {
-        buf[i] *= static_cast<float>(i) / static_cast<float>(in);
-    }
+void fadeOut(std::vector<float>& buf, int rate, float seconds) {
+    const std::size_t out = std::min(buf.size(), static_cast<std::size_t>(seconds * rate));
     for (std::size_t i = 0; i < out; ++i) {
         buf[buf.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
     }
@@ -107,9 +103,19 @@ float CPulse::next(float hz, int rate, float duty) {
 
 float CSine::next(float hz, int rate) {
     const float v = std::sin(kTau * m_phase);
+    advance(hz, rate);
+    return v;
+}
+
+float CSine::next(float hz, int rate, float pm) {
+    const float v = std::sin(kTau * m_phase + pm);
+    advance(hz, rate);
+    return v;
+}
+
+void CSine::advance(float hz, int rate) {
     m_phase += hz / static_cast<float>(rate);
     m_phase -= std::floor(m_phase);
-    return v;
 }
 
 void CBiquad::setCookbook(float hz, float q, int rate, Shape shape) {
@@ -218,7 +224,7 @@ void addPluck(std::vector<float>& buf, int rate, int start, float hz, float seco
     COnePole soften;
     soften.setCutoff(hz * (1.0f + 14.0f * brightness), rate);
     for (float& v : line) {
-        v = soften.process(rnd.unit() * 2.0f - 1.0f);
+        v = soften.process(rnd.range(-1.0f, 1.0f));
     }
     float mean = 0.0f;
     for (float v : line) {

@@ -24,8 +24,8 @@ float midiHz(float note);
 // Scales the buffer so its largest magnitude is `peak` (a silent buffer stays).
 void normalisePeak(std::vector<float>& buf, float peak);
 
-// Linear fades at both ends, so a sound never starts or stops on a step.
-void fadeEnds(std::vector<float>& buf, int rate, float inSeconds, float outSeconds);
+// A linear fade over the last `seconds`, so a sound never stops on a step.
+void fadeOut(std::vector<float>& buf, int rate, float seconds);
 
 // A sawtooth whose frequency may change every sample, with its steps
 // smoothed (polyBLEP) so a high note does not alias into a whistle.
@@ -50,8 +50,13 @@ private:
 class CSine {
 public:
     float next(float hz, int rate);
+    // The same, its phase pushed by `pm` radians this sample: the carrier of
+    // an FM (phase-modulated) tone. The push does not accumulate.
+    float next(float hz, int rate, float pm);
 
 private:
+    void advance(float hz, int rate);
+
     float m_phase = 0.0f;
 };
 
