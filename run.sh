@@ -4,6 +4,8 @@
 set -e
 cd "$(dirname "$0")"
 sh tools/install_deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The same folder and options as ./test.sh's normal build: either script
+# reuses what the other built instead of rebuilding everything.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDROVANTA_WERROR=ON >/dev/null
 cmake --build build -j "$(nproc)"
 exec ./build/drovanta "$@"

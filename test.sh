@@ -41,6 +41,8 @@ build() {
 }
 
 # Warnings are errors here (and so in CI); a user's plain build only shows them.
+# ./run.sh configures build/ with exactly these options, so neither script
+# undoes the other's build.
 echo "== normal build"
 build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDROVANTA_WERROR=ON
 echo "== sanitized build"
