@@ -12,7 +12,13 @@
 #include "render/Renderer.h"
 #include "world/XMLAnimation.h"
 
+#include <dirent.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 bool createGameDevice(IRenderDevice& device, CConfig& config) {
     DeviceDesc desc;
@@ -89,9 +95,32 @@ CApp::~CApp() {
     shutDown();
 }
 
+std::string checkDataFolder(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir != nullptr) {
+        ::closedir(dir);
+        return {};
+    }
+    const std::string reason = std::strerror(errno);
+    std::error_code error;
+    std::string here = std::filesystem::current_path(error).string();
+    if (error) {
+        here = "an unknown folder";
+    }
+    return "cannot find " + folder + " in " + here + " (" + reason +
+           "); start the game from the repository root, or with ./run.sh";
+}
+
 bool CApp::startUp() {
     shutDown();
     started_ = true;
+    // Without its data the game would log a warning per file and show a
+    // black window for ever.
+    const std::string missing = checkDataFolder(kDataFolder);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "drovanta: %s\n", missing.c_str());
+        return false;
+    }
     if (!g_game.config.load()) {
         for (const LoadIssue& issue : g_game.config.getIssues()) {
             LOG_WARNING("core", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class CConfig;
@@ -36,6 +37,14 @@ void frameRender(IRenderDevice& device, IGameSystems& systems, int gameState, bo
 // The timed screenshots' countdown (seconds) falls by dt; once it reaches 0
 // save runs and the countdown starts again at a random 5 to 15 s.
 void stepTimedScreenshot(float& countdown, float dt, const std::function<void()>& save);
+
+// The folder every data file is read from, relative to where the game runs.
+inline constexpr const char* kDataFolder = "./data/";
+
+// "" when the folder is there and can be listed; otherwise the one line to
+// show a player: that it cannot be found, the folder the program was started
+// from, and how to start it.
+std::string checkDataFolder(const std::string& folder);
 
 // The program's life: start-up in order, the frame, the real-time loop and
 // the shutdown. The game and the test driver both run through it.

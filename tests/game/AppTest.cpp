@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 const char* kBigScreen =
@@ -167,4 +169,32 @@ TEST(AppTest, TimedScreenshotsSaveWhenTheCountdownRunsOutThenWaitAgain) {
         stepTimedScreenshot(countdown, 1.0f / 60.0f, [&saves] { ++saves; });
     }
     EXPECT_EQ(saves, 1);
+}
+
+// Started anywhere but beside its data, the game says so in one line before
+// any window opens: what it misses, where it was started, how to start it.
+TEST(AppTest, MissingDataFolderIsOneLineNamingTheFolderAndTheWayToStart) {
+    TempDir dir;
+    const std::string notAFolder = dir.write("data", "a file where the folder should be");
+    struct Row {
+        const char* fault;
+        std::string folder;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"no data folder", dir.file("nowhere/"), "No such file or directory"},
+        {"a file named like the folder", notAFolder + "/", "Not a directory"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        const std::string line = checkDataFolder(r.folder);
+        EXPECT_NE(line.find("cannot find " + r.folder), std::string::npos) << line;
+        EXPECT_NE(line.find(std::filesystem::current_path().string()), std::string::npos)
+            << line;
+        EXPECT_NE(line.find(r.reason), std::string::npos) << line;
+        EXPECT_NE(line.find("./run.sh"), std::string::npos) << line;
+        EXPECT_NE(line.find("repository root"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+    EXPECT_EQ(checkDataFolder(std::string(DROVANTA_SOURCE_DIR) + "/data/"), "");
 }
