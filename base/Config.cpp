@@ -1,7 +1,13 @@
 #include "base/Config.h"
 
+#include "base/Log.h"
 #include "base/XMLWriter.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 ScreenMode gScreenMode;
@@ -21,22 +27,25 @@ bool sizeInRange(int size) {
     return size >= CConfig::kMinScreenSize && size <= CConfig::kMaxScreenSize;
 }
 
+// Reads the file's values strictly: a value that is not a number or a truth
+// value is reported with its element, attribute and text, and the shipped
+// value is used in its place.
 class XMLConfigParser : public CXMLParser {
 public:
     bool screenSeen = false;
-    int width = 1024;
-    int height = 768;
-    bool fullscreen = true;
-    bool tutorial = false;
-    int antialias = 0;
+    int width = ScreenMode{}.width;
+    int height = ScreenMode{}.height;
+    bool fullscreen = ScreenMode{}.fullscreen;
+    bool tutorial = CConfig::kShippedTutorial;
+    int antialias = CConfig::kShippedAntialias;
 
 protected:
     void onStartElement(const std::string& name, const XMLAttributes& attributes) override {
         if (name == "screen") {
             screenSeen = true;
-            width = getInt(attributes, "width", 1024);
-            height = getInt(attributes, "height", 768);
-            fullscreen = getBool(attributes, "fullscreen", true);
+            width = readInt(attributes, name, "width", 1024, ScreenMode{}.width);
+            height = readInt(attributes, name, "height", 768, ScreenMode{}.height);
+            fullscreen = readBool(attributes, name, "fullscreen", true, ScreenMode{}.fullscreen);
             if (!sizeInRange(width) || !sizeInRange(height)) {
                 reportIssue("screen size " + std::to_string(width) + " x " +
                             std::to_string(height) + " is out of range; using 1024 x 768");
@@ -44,14 +53,61 @@ protected:
                 height = 768;
             }
         } else if (name == "tutorial") {
-            tutorial = getBool(attributes, "value", false);
+            tutorial = readBool(attributes, name, "value", false, CConfig::kShippedTutorial);
         } else if (name == "aaf") {
-            antialias = getInt(attributes, "value", 0);
+            antialias = readInt(attributes, name, "value", 0, CConfig::kShippedAntialias);
             if (antialias < 0 || antialias > kMaxAntialiasLevel) {
                 reportIssue("aaf 'value' must be 0 to 4, found " + std::to_string(antialias));
                 antialias = 0;
             }
         }
+    }
+
+private:
+    // absent: the attribute's default; unreadable: the shipped value.
+    int readInt(const XMLAttributes& attributes, const std::string& element, const char* key,
+                int absent, int unreadable) {
+        auto it = attributes.find(key);
+        if (it == attributes.end()) {
+            return absent;
+        }
+        const char* text = it->second.c_str();
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        while (end != nullptr && *end == ' ') {
+            ++end;
+        }
+        if (end == text || *end != '\0') {
+            reportUnreadable(element, key, it->second, "a whole number");
+            return unreadable;
+        }
+        // Out of int's range: clamped, so the range check reports it.
+        return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+    }
+
+    bool readBool(const XMLAttributes& attributes, const std::string& element, const char* key,
+                  bool absent, bool unreadable) {
+        auto it = attributes.find(key);
+        if (it == attributes.end()) {
+            return absent;
+        }
+        static const char* const kFalse[] = {"0", "no", "NO", "No", "false", "FALSE", "False"};
+        if (getBool(attributes, key, false)) {
+            return true;
+        }
+        for (const char* spelling : kFalse) {
+            if (it->second == spelling) {
+                return false;
+            }
+        }
+        reportUnreadable(element, key, it->second, "true or false");
+        return unreadable;
+    }
+
+    void reportUnreadable(const std::string& element, const char* key, const std::string& value,
+                          const char* expected) {
+        reportIssue(element + " '" + key + "': expected " + expected + ", found '" + value +
+                    "'; using the shipped value");
     }
 };
 
@@ -90,10 +146,11 @@ bool CConfig::loadWith(Parse&& parse) {
     bool ok = parse(parser);
     issues_ = parser.getIssues();
     if (!ok) {
-        // Nothing half-read is trusted: a broken file means the safe mode.
+        // Nothing half-read is trusted: a broken file means the shipped
+        // settings, tutorial signs included.
         *screen_ = ScreenMode{};
-        tutorial_ = false;
-        antialias_ = 0;
+        tutorial_ = kShippedTutorial;
+        antialias_ = kShippedAntialias;
     } else {
         if (parser.screenSeen) {
             screen_->width = parser.width;
@@ -108,6 +165,9 @@ bool CConfig::loadWith(Parse&& parse) {
 }
 
 bool CConfig::load() {
+    if (inMemory_) {
+        return loadText(memory_, "settings in memory");
+    }
     return loadWith([this](XMLConfigParser& parser) { return parser.parseFile(path_); });
 }
 
@@ -115,14 +175,37 @@ bool CConfig::loadText(const std::string& xml, const std::string& name) {
     return loadWith([&](XMLConfigParser& parser) { return parser.parseText(xml, name) != 0; });
 }
 
-bool CConfig::save(int resolutionIndex, int antialias, bool tutorial) const {
+bool CConfig::loadOrCreate() {
+    std::error_code error;
+    if (inMemory_ || std::filesystem::exists(path_, error)) {
+        return load();
+    }
+    issues_.clear();
+    *screen_ = ScreenMode{};
+    tutorial_ = kShippedTutorial;
+    antialias_ = kShippedAntialias;
+    setResolution(screen_->width, screen_->height);
+    LOG_INFO("core", "%s: not there yet; writing the shipped settings", path_.c_str());
+    return save(resolution_, antialias_, tutorial_);
+}
+
+void CConfig::keepInMemory(const ScreenMode& screen, bool tutorial, int antialias) {
+    inMemory_ = true;
+    memory_.clear();
+    const ScreenMode before = *screen_;
+    *screen_ = screen;
+    saveWithSize(screen.width, screen.height, antialias, tutorial);
+    *screen_ = before;
+}
+
+bool CConfig::save(int resolutionIndex, int antialias, bool tutorial) {
     int width = 1024;
     int height = 768;
     resolutionSize(resolutionIndex, width, height);
     return saveWithSize(width, height, antialias, tutorial);
 }
 
-bool CConfig::saveWithSize(int width, int height, int antialias, bool tutorial) const {
+bool CConfig::saveWithSize(int width, int height, int antialias, bool tutorial) {
     ZormXMLWriter writer;
     writer.openBlock("config");
     writer.openBlock("screen");
@@ -137,10 +220,15 @@ bool CConfig::saveWithSize(int width, int height, int antialias, bool tutorial) 
     writer.addParam("value", antialias);
     writer.closeBlock();
     writer.closeBlock();
-    return writer.save(path_);
+    saveError_.clear();
+    if (inMemory_) {
+        memory_ = writer.getText();
+        return true;
+    }
+    return writer.save(path_, &saveError_);
 }
 
-bool CConfig::saveDefaults() const {
+bool CConfig::saveDefaults() {
     return save(0, 0, tutorial_);
 }
 

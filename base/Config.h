@@ -7,7 +7,8 @@
 
 // The display mode the window and the back buffer are created with; every 2D
 // layout reads width and height. Filled by CConfig::load before the window
-// exists.
+// exists. The defaults are the shipped mode, which is also the safe mode a
+// broken configuration falls back to.
 struct ScreenMode {
     int width = 1024;
     int height = 768;
@@ -24,11 +25,13 @@ bool resolutionSize(int index, int& width, int& height);
 // anything else -> 0 (no multisampling).
 int multisampleType(int level);
 
-// The configuration file: screen size, full screen, tutorial signs and the
-// antialiasing level. load() fills the display mode it was given directly and
-// keeps the rest here. A missing or malformed file is not fatal and is never
-// rewritten by load(): the game then runs 1024 x 768 windowed, tutorial off,
-// no antialiasing.
+// The player's settings: screen size, full screen, tutorial signs and the
+// antialiasing level, kept in the player's own file (not part of the shipped
+// data). load() fills the display mode it was given directly and keeps the rest
+// here. The shipped settings are the defaults below: a player without the file
+// gets them (loadOrCreate writes them into it), and a file that does not parse
+// gives them too, so the tutorial stays on. load() never rewrites a file that
+// exists: a player's broken file is reported, not replaced.
 class CConfig {
 public:
     static constexpr const char* kDefaultPath = "./data/xml/config.xml";
@@ -36,24 +39,38 @@ public:
     // Sizes outside this range fall back to 1024 x 768.
     static constexpr int kMinScreenSize = 320;
     static constexpr int kMaxScreenSize = 16384;
+    // The shipped settings besides the display mode (ScreenMode's defaults).
+    static constexpr bool kShippedTutorial = true;
+    static constexpr int kShippedAntialias = 0;
 
     explicit CConfig(ScreenMode* screen = &gScreenMode, std::string path = kDefaultPath);
 
-    // False when the file was missing or malformed (the fallback values are
-    // then in force); the reasons are in getIssues().
+    // False when the file was missing or malformed (the shipped values are
+    // then in force); the reasons are in getIssues(), each logged once by the
+    // reader with the file and line.
     bool load();
+    // Start-up's read: load() when the file exists; otherwise the shipped
+    // values, written into the file (a failed write is logged; the game runs
+    // with them all the same). False when the file did not parse or could not
+    // be written.
+    bool loadOrCreate();
+    // The settings live in memory from now on, starting from these values:
+    // load and save read and write a document held here and no file is ever
+    // touched. The test driver runs this way, so a player's file never reaches
+    // a test and a test never writes it.
+    void keepInMemory(const ScreenMode& screen, bool tutorial, int antialias);
     // The same over a document in memory.
     bool loadText(const std::string& xml, const std::string& name = "config.xml");
 
     // Writes the file with that resolution's size, the current full-screen
     // flag, the tutorial flag and the level. The in-memory record is left as
     // it is; callers load() afterwards. False when the file could not be
-    // written (the previous file is then intact).
-    bool save(int resolutionIndex, int antialias, bool tutorial) const;
+    // written (the previous file is then intact, and getSaveError() says why).
+    bool save(int resolutionIndex, int antialias, bool tutorial);
     // The same with the screen size given as it stands, in the table or not.
-    bool saveWithSize(int width, int height, int antialias, bool tutorial) const;
+    bool saveWithSize(int width, int height, int antialias, bool tutorial);
     // Resolution 0, no antialiasing, the current tutorial flag.
-    bool saveDefaults() const;
+    bool saveDefaults();
 
     // Index of the size in the resolution table (0 when it is not there);
     // also sets the wide-layout flag.
@@ -75,6 +92,8 @@ public:
     const ScreenMode& getScreen() const { return *screen_; }
     const std::string& getPath() const { return path_; }
     const std::vector<LoadIssue>& getIssues() const { return issues_; }
+    // Why the last save failed, "" after one that succeeded.
+    const std::string& getSaveError() const { return saveError_; }
 
 private:
     template <typename Parse>
@@ -83,9 +102,12 @@ private:
     ScreenMode* screen_;
     std::string path_;
     int resolution_ = 0;
-    int antialias_ = 0;
-    bool tutorial_ = false;
+    int antialias_ = kShippedAntialias;
+    bool tutorial_ = kShippedTutorial;
     int maxAntialias_ = 0;
     bool wideLayout_ = false;
     std::vector<LoadIssue> issues_;
+    std::string saveError_;
+    bool inMemory_ = false;
+    std::string memory_;  // the document while the settings live in memory
 };

@@ -149,13 +149,20 @@ void ZormXMLWriter::addParam(const std::string& name, const std::vector<int>& va
     appendParam(name, text);
 }
 
-bool ZormXMLWriter::save(const std::string& path) const {
+bool ZormXMLWriter::save(const std::string& path, std::string* reason) const {
     ZORM_CHECK(bloques.empty(), "bloques.empty() && \"Hay algun bloque XML que no has cerrado\"");
+    auto refuse = [reason](const std::string& where) {
+        const std::string text = where + ": " + std::strerror(errno);
+        LOG_ERROR("xml", "cannot write %s", text.c_str());
+        if (reason != nullptr) {
+            *reason = text;
+        }
+        return false;
+    };
     std::string temporary = path + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) {
-        LOG_ERROR("xml", "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
-        return false;
+        return refuse(temporary);
     }
     bool written = std::fwrite(output_.data(), 1, output_.size(), file) == output_.size();
     written = std::fflush(file) == 0 && written;
@@ -163,9 +170,9 @@ bool ZormXMLWriter::save(const std::string& path) const {
     written = ::fsync(::fileno(file)) == 0 && written;
     written = std::fclose(file) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        LOG_ERROR("xml", "cannot write %s: %s", path.c_str(), std::strerror(errno));
+        const bool refused = refuse(path);
         std::remove(temporary.c_str());
-        return false;
+        return refused;
     }
     return true;
 }

@@ -33,8 +33,9 @@ public:
     // Writes the document to a temporary file beside the path and renames it
     // over the path, so a failure never leaves a truncated file. False when
     // anything failed (the old file, if any, is then untouched). The document
-    // is kept: saving twice writes the same text twice.
-    bool save(const std::string& path) const;
+    // is kept: saving twice writes the same text twice. On failure, reason
+    // (when given) receives the path and the system's words for the problem.
+    bool save(const std::string& path, std::string* reason = nullptr) const;
 
     void clearBlocks();
     const std::string& getText() const { return output_; }

@@ -63,6 +63,13 @@ void CGuiElement::drawSprite(const TTexture* texture, std::uint32_t argb, float 
     context_->sprites->addTintedSprite(texture, rgba, px, py, centred);
 }
 
+void CGuiElement::drawText(const std::string& text, std::uint32_t argb, float px,
+                           float py) const {
+    if (context_ != nullptr && context_->sprites != nullptr) {
+        context_->sprites->addText(text, argb, px, py);
+    }
+}
+
 bool CGuiElement::isPressed(int action) const {
     return context_ != nullptr && context_->services != nullptr &&
            context_->services->isPressed(action);

@@ -51,6 +51,8 @@ protected:
     TTextureSize sizeOf(const TTexture* texture) const;
     void drawSprite(const TTexture* texture, std::uint32_t argb, float px, float py,
                     bool centred) const;
+    // A line of text over the sprites, its top left at the position.
+    void drawText(const std::string& text, std::uint32_t argb, float px, float py) const;
     bool isPressed(int action) const;
     void playSound(const std::string& name) const;
 

@@ -1,7 +1,6 @@
 #include "frontend/MenuOpciones.h"
 
 #include "base/Config.h"
-#include "base/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,10 @@ constexpr float kRowX = 0.35f;
 constexpr float kRowY[CMenuOpciones::kRowCount] = {0.4f, 0.515f, 0.63f, 0.745f};
 // Half the gap between a value label and its arrows, per value row.
 constexpr float kArrowGap[CMenuOpciones::kValueRows] = {0.065f, 0.11f, 0.085f};
+// A failed save's reason: a warm yellow line under the rows.
+constexpr std::uint32_t kFailureColour = 0xFFFFD040u;
+constexpr float kFailureX = 0.14f;
+constexpr float kFailureY = 0.84f;
 
 // The label of an index, or none when the index lies outside the table (a
 // value read from a hand-edited file).
@@ -89,6 +92,7 @@ void CMenuOpciones::reset() {
     readConfig();
     done = false;
     subState = kInput;
+    saveFailure.clear();
     restart.reset();
 }
 
@@ -285,7 +289,7 @@ bool CMenuOpciones::save() {
     if (context_ == nullptr || context_->config == nullptr) {
         return false;
     }
-    const CConfig& config = *context_->config;
+    CConfig& config = *context_->config;
     // The size the game runs at is written back as it stands unless another
     // row of the table was picked: a hand-edited size the table lacks (shown
     // as its first row) must survive a change of the tutorial alone.
@@ -294,11 +298,9 @@ bool CMenuOpciones::save() {
         resolutionIndex == config.getResolutionIndex()
             ? config.saveWithSize(screen.width, screen.height, antialiasIndex, tutorialOff == 0)
             : config.save(resolutionIndex, antialiasIndex, tutorialOff == 0);
-    if (!saved) {
-        LOG_ERROR("frontend", "cannot write %s", config.getPath().c_str());
-        return false;
-    }
-    return true;
+    // The writer logged the failure; the page shows it.
+    saveFailure = saved ? "" : "The settings were not saved: " + config.getSaveError();
+    return saved;
 }
 
 void CMenuOpciones::drawValueRow(int row, const TTexture* value) {
@@ -324,6 +326,10 @@ void CMenuOpciones::render() {
         drawValueRow(kRowResolution, labelAt(resolutionLabels, kResolutionLabels, resolutionIndex));
         drawValueRow(kRowAntialias, labelAt(antialiasLabels, kAntialiasLabels, antialiasIndex));
         drawSprite(rowLabels[kRowExit], colour, rowPos[kRowExit].x, rowPos[kRowExit].y, true);
+        if (!saveFailure.empty()) {
+            drawText(saveFailure, withAlpha(kFailureColour, (colour >> 24) & 0xFF),
+                     kFailureX, kFailureY);
+        }
     }
     restart.render();
 }

@@ -2,6 +2,8 @@
 
 #include "frontend/MenuRestart.h"
 
+#include <string>
+
 // The options page: whether the tutorial signs show, the screen resolution
 // (one of seven modes) and the antialiasing level. Leaving it writes the
 // configuration file; a changed resolution or antialiasing only takes
@@ -64,6 +66,9 @@ public:
     TScreenPos arrowLeftPos[kValueRows];
     TScreenPos markerPos;
     TScreenPos markerTarget;
+    // Why the last save failed, shown on the page until a save succeeds or
+    // the page is entered again; "" when there is nothing to say.
+    std::string saveFailure;
 
 private:
     void readConfig();
@@ -71,7 +76,8 @@ private:
     void increase();
     void decrease();
     void apply();
-    // False (and logged) when the file could not be written.
+    // False when the file could not be written; the reason is then in
+    // saveFailure.
     bool save();
     void clearArrows();
     void place(float logoDy, float confirmShare, float confirmDy, float valueDx);

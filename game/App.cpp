@@ -121,11 +121,8 @@ bool CApp::startUp() {
         std::fprintf(stderr, "drovanta: %s\n", missing.c_str());
         return false;
     }
-    if (!g_game.config.load()) {
-        for (const LoadIssue& issue : g_game.config.getIssues()) {
-            LOG_WARNING("core", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
-        }
-    }
+    // Its problems were logged once each by the reader.
+    g_game.config.loadOrCreate();
     const ScreenMode& mode = g_game.config.getScreen();
 
     auto window = std::make_unique<CSDLWindow>();

@@ -176,6 +176,23 @@ void CDebugFont::draw(const CDebugText& text, int screenWidth, int screenHeight)
         addText(text.getBottomLine(i).text, text.getBottomLine(i).colour,
                 static_cast<float>(r.left), static_cast<float>(r.top));
     }
+    flush(screenWidth, screenHeight);
+}
+
+void CDebugFont::draw(const std::vector<TTextRecord>& lines, int screenWidth, int screenHeight) {
+    lastGlyphs_ = 0;
+    if (device_ == nullptr || !program_.valid() || screenWidth <= 0 || screenHeight <= 0) {
+        return;
+    }
+    vertices_.clear();
+    for (const TTextRecord& line : lines) {
+        addText(line.text, line.colour, line.x * static_cast<float>(screenWidth),
+                line.y * static_cast<float>(screenHeight));
+    }
+    flush(screenWidth, screenHeight);
+}
+
+void CDebugFont::flush(int screenWidth, int screenHeight) {
     if (vertices_.empty()) {
         return;
     }

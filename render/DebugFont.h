@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/IRenderDevice.h"
+#include "render/SpriteRenderer.h"
 
 #include <cstdint>
 #include <string>
@@ -8,9 +9,10 @@
 
 class CDebugText;
 
-// Draws the debug text's lines: a glyph atlas baked once from a TrueType
-// file, and every visible line's characters as textured quads in one draw.
-// Only the debug render uses it.
+// Draws lines of text: a glyph atlas baked once from a TrueType file, and
+// every line's characters as textured quads in one draw. The debug render
+// draws the debug text's lines with it, the final pass the text the 2D
+// elements queued (a notice on a menu page).
 class CDebugFont {
 public:
     static constexpr const char* kDefaultFont =
@@ -32,6 +34,9 @@ public:
     // rectangles on a screen of that size. Valid between beginScene and
     // endScene. Characters outside printable ASCII are skipped.
     void draw(const CDebugText& text, int screenWidth, int screenHeight);
+    // The queued lines at their screen fractions. Valid between beginScene
+    // and endScene.
+    void draw(const std::vector<TTextRecord>& lines, int screenWidth, int screenHeight);
 
     // Glyph quads the last draw issued.
     int getLastGlyphCount() const { return lastGlyphs_; }
@@ -43,6 +48,7 @@ private:
         std::uint32_t colour;  // ARGB
     };
     void addText(const std::string& text, std::uint32_t colour, float left, float top);
+    void flush(int screenWidth, int screenHeight);
 
     IRenderDevice* device_ = nullptr;
     TextureHandle atlas_;

@@ -653,6 +653,7 @@ void CRenderer::renderFinal(TextureHandle texture) {
     device_->markPass("sprites");
     sprites.draw();
     effect_->endTechnique();
+    drawQueuedText();
     device_->endScene();
 }
 
@@ -692,6 +693,7 @@ void CRenderer::renderFinalScratch(TextureHandle texture) {
     effect_->commitChanges();
     drawScreenQuad();
     effect_->endTechnique();
+    drawQueuedText();
     device_->endScene();
 }
 
@@ -704,7 +706,16 @@ void CRenderer::renderSpritesOnly() {
     effect_->beginTechniqueWithDefaults(effect_->getTechniqueIndex(CSpriteRenderer::kTechnique));
     sprites.draw();
     effect_->endTechnique();
+    drawQueuedText();
     device_->endScene();
+}
+
+void CRenderer::drawQueuedText() {
+    if (debugFont_ != nullptr && !sprites.getTextQueue().empty()) {
+        device_->markPass("text");
+        debugFont_->draw(sprites.getTextQueue(), device_->backBufferWidth(),
+                         device_->backBufferHeight());
+    }
 }
 
 void CRenderer::renderDebug(const CDebugText& text) {

@@ -159,6 +159,8 @@ private:
     // Draws items [first, last) with redundant effect calls left out.
     void drawRange(std::size_t first, std::size_t last, const ICamera& camera, bool transparent);
     void uploadTint();
+    // The text the 2D elements queued, over the sprites; inside a scene.
+    void drawQueuedText();
     void drawScreenQuad();
 
     std::vector<TRenderItem> items_;

@@ -34,8 +34,15 @@ void CSpriteRenderer::release() {
 
 void CSpriteRenderer::reset() {
     queue_.clear();
+    texts_.clear();
     if (textures_ != nullptr) {
         defaultMask_ = textures_->getTexture(kDefaultMask);
+    }
+}
+
+void CSpriteRenderer::addText(const std::string& text, std::uint32_t argb, float x, float y) {
+    if (recording_) {
+        texts_.push_back(TTextRecord{text, x, y, argb});
     }
 }
 

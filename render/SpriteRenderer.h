@@ -5,6 +5,7 @@
 #include "render/ScreenQuad.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CShader;
@@ -32,6 +33,15 @@ struct TSpriteRecord {
     float g = 1.0f;
     float b = 1.0f;
     float a = 1.0f;
+};
+
+// One queued line of text: (x, y) is the top left of the line in fractions
+// of the screen; colour is ARGB.
+struct TTextRecord {
+    std::string text;
+    float x = 0.0f;
+    float y = 0.0f;
+    std::uint32_t colour = 0xFFFFFFFFu;
 };
 
 // The screen-space sprite queue. 2D elements queue sprites between
@@ -82,6 +92,10 @@ public:
     void addWorldSprite(const ICamera& camera, const Vec3& world, const TTexture* texture,
                         float angle, bool centred);
 
+    // A line of text over every sprite, in the renderer's font (printable
+    // ASCII; other characters are skipped). Ignored unless recording.
+    void addText(const std::string& text, std::uint32_t argb, float x, float y);
+
     // The queue in order, later sprites over earlier ones, through the
     // sprite technique, which is left begun for the caller to end. Nothing
     // while recording (the queue is kept). Valid between beginScene and
@@ -89,6 +103,7 @@ public:
     void draw();
 
     const std::vector<TSpriteRecord>& getQueue() const { return queue_; }
+    const std::vector<TTextRecord>& getTextQueue() const { return texts_; }
     const TTexture* getDefaultMask() const { return defaultMask_; }
 
 private:
@@ -96,6 +111,7 @@ private:
     CTextureManager* textures_ = nullptr;
     bool recording_ = false;
     std::vector<TSpriteRecord> queue_;
+    std::vector<TTextRecord> texts_;
     const TTexture* defaultMask_ = nullptr;
     int screenWidth_ = 1024;
     int screenHeight_ = 768;

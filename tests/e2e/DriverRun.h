@@ -113,11 +113,15 @@ struct Region {
     int x0, y0, x1, y1;
 };
 
-// Pixels in the region of the given kind of colour.
+// Pixels in the region of the given kind of colour; the part of the region
+// outside the image counts nothing.
 inline int countPixels(const ImageData& image, Region r, bool (*kind)(int, int, int)) {
+    if (image.levels.empty()) {
+        return 0;
+    }
     int n = 0;
-    for (int y = r.y0; y < r.y1; ++y) {
-        for (int x = r.x0; x < r.x1; ++x) {
+    for (int y = std::max(r.y0, 0); y < std::min(r.y1, image.height); ++y) {
+        for (int x = std::max(r.x0, 0); x < std::min(r.x1, image.width); ++x) {
             const std::uint8_t* p =
                 &image.levels[0].bytes[(static_cast<std::size_t>(y) * image.width + x) * 4];
             n += kind(p[0], p[1], p[2]) ? 1 : 0;
@@ -130,7 +134,8 @@ inline int countPixels(const ImageData& image, Region r, bool (*kind)(int, int, 
 // when there are none.
 inline Region boundsOf(const ImageData& image, bool (*kind)(int, int, int)) {
     Region box{image.width, image.height, 0, 0};
-    for (int y = 0; y < image.height; ++y) {
+    const int rows = image.levels.empty() ? 0 : image.height;
+    for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const std::uint8_t* p =
                 &image.levels[0].bytes[(static_cast<std::size_t>(y) * image.width + x) * 4];
@@ -155,10 +160,26 @@ inline int barrelLidPixels(const ImageData& image) {
     return countPixels(image, {0, 690, 800, 768}, barrelLid);
 }
 
-inline ImageData loadShot(const std::string& file) {
+// The driver's frames, unless a run asks for another size with --size.
+constexpr int kFrameWidth = 1024;
+constexpr int kFrameHeight = 768;
+
+// The shot, or an empty image (no levels, 0 x 0) with a failure saying why
+// when it cannot be read or is not of the size the test measures in: every
+// region a test reads lies inside that size.
+inline ImageData loadShot(const std::string& file, int width = kFrameWidth,
+                          int height = kFrameHeight) {
     ImageData image;
     std::string error;
-    EXPECT_TRUE(loadImageFile(file, image, error)) << error;
+    if (!loadImageFile(file, image, error)) {
+        ADD_FAILURE() << error;
+        return ImageData{};
+    }
+    if (image.width != width || image.height != height || image.levels.empty()) {
+        ADD_FAILURE() << file << " is " << image.width << "x" << image.height << ", not the "
+                      << width << "x" << height << " frame the test measures in";
+        return ImageData{};
+    }
     return image;
 }
 

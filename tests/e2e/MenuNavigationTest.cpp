@@ -56,6 +56,9 @@ struct Region {
 
 // Pixels in the region of the given kind of colour.
 int count(const ImageData& image, Region r, bool (*kind)(int, int, int)) {
+    if (image.levels.empty()) {
+        return 0;
+    }
     int n = 0;
     for (int y = r.y0; y < r.y1; ++y) {
         for (int x = r.x0; x < r.x1; ++x) {
@@ -82,10 +85,20 @@ bool panel(int r, int g, int b) {
     return r < 70 && g < 70 && b < 90 && b >= r;
 }
 
+// Every region below lies inside the driver's 1024 x 768 frame: another
+// size is a failure with its reason, and an empty image that counts nothing.
 ImageData load(const std::string& file) {
     ImageData image;
     std::string error;
-    EXPECT_TRUE(loadImageFile(file, image, error)) << error;
+    if (!loadImageFile(file, image, error)) {
+        ADD_FAILURE() << error;
+        return ImageData{};
+    }
+    if (image.width != 1024 || image.height != 768) {
+        ADD_FAILURE() << file << " is " << image.width << "x" << image.height
+                      << ", not the 1024x768 frame the test measures in";
+        return ImageData{};
+    }
     return image;
 }
 

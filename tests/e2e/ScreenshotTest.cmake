@@ -13,7 +13,7 @@ if(NOT EXISTS ${SHOT})
     message(FATAL_ERROR "no screenshot written")
 endif()
 file(READ ${SHOT} header LIMIT 24 HEX)
-# PNG signature, then the IHDR width and height (1024 x 768 from config.xml).
+# PNG signature, then the IHDR width and height (the driver's own 1024 x 768).
 if(NOT header MATCHES "^89504e470d0a1a0a0000000d49484452000004000000030[0-9a-f]$")
     message(FATAL_ERROR "not a 1024x768 PNG: ${header}")
 endif()

@@ -214,6 +214,41 @@ TEST_F(MenuOpcionesTest, UnwritableFileKeepsTheRestartNoticeFromQuitting) {
     }
 }
 
+// The player sees why nothing happened: the reason is a line on the page
+// (not only in the log) until a save succeeds.
+TEST_F(MenuOpcionesTest, UnwritableFileShowsTheReasonOnThePage) {
+    open(1024, 768, true, 0);
+    makeFileUnwritable();
+    CLogCapture log;
+    press(15);
+    press(13);
+    press(17);
+    ASSERT_NO_FATAL_FAILURE(answerRestart(true));
+    ASSERT_FALSE(f_->services.quit);
+    auto shownText = [&] {
+        f_->sprites.reset();
+        f_->sprites.beginRecording();
+        page_.render();
+        f_->sprites.endRecording();
+        std::string text;
+        for (const TTextRecord& line : f_->sprites.getTextQueue()) {
+            text += line.text;
+        }
+        return text;
+    };
+    const std::string shown = shownText();
+    EXPECT_NE(shown.find("not saved"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(path_), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Is a directory"), std::string::npos) << shown;
+
+    std::filesystem::remove_all(path_);
+    idle(60);
+    press(17);
+    ASSERT_NO_FATAL_FAILURE(answerRestart(false));
+    EXPECT_TRUE(page_.done);
+    EXPECT_EQ(shownText(), "") << "the page still says the save failed";
+}
+
 TEST_F(MenuOpcionesTest, SecondToggleInsideTheBlinkIsIgnored) {
     open(1024, 768, false, 0);
     ASSERT_EQ(page_.tutorialOff, 1);

@@ -4,7 +4,7 @@
 //                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
-//                 [--bone-boxes]
+//                 [--bone-boxes] [--size WxH]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]...
@@ -48,7 +48,11 @@
 // --ufos prints "frame N ufo G I STATE X Y Z" for every saucer after each
 // frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
 // boxes that trackers carry on bones.
+// The settings are the driver's own, held in memory: the shipped ones in a
+// WxH window (1024x768 unless --size says); the player's config.xml is never
+// read or written, so a player's choice cannot change a test's frames.
 
+#include "base/Config.h"
 #include "characters/ActorManager.h"
 #include "characters/Boss.h"
 #include "characters/Ovni.h"
@@ -94,6 +98,7 @@ struct Options {
     bool printCamera = false;
     bool printUfos = false;
     bool printBoneBoxes = false;
+    ScreenMode screen;  // windowed at the shipped size unless --size says
 };
 
 int usage(const char* problem) {
@@ -102,7 +107,8 @@ int usage(const char* problem) {
                  "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
-                 "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes]\n"
+                 "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
+                 "[--size WxH]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]...\n",
@@ -283,6 +289,14 @@ int main(int argc, char** argv) {
                 return usage("--defeat-boss needs a frame");
             }
             options.defeatBoss.push_back(frame);
+        } else if (arg == "--size" && hasValue) {
+            ScreenMode& screen = options.screen;
+            char tail = '\0';
+            if (std::sscanf(argv[++i], "%dx%d%c", &screen.width, &screen.height, &tail) != 2 ||
+                std::min(screen.width, screen.height) < CConfig::kMinScreenSize ||
+                std::max(screen.width, screen.height) > CConfig::kMaxScreenSize) {
+                return usage("--size needs WxH, each 320 to 16384");
+            }
         } else if (arg == "--shot-loading" && hasValue) {
             options.loadingShot = argv[++i];
         } else {
@@ -315,6 +329,8 @@ int main(int argc, char** argv) {
     CAutopilot autopilot;
     AutopilotControls autopilotBefore;
     g_debugSwitches.testView = options.testView;
+    g_game.config.keepInMemory(options.screen, CConfig::kShippedTutorial,
+                               CConfig::kShippedAntialias);
     CApp app;
     if (!app.startUp()) {
         pad.detach();

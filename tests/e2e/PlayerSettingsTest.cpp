@@ -1,0 +1,162 @@
+// The player's config.xml belongs to the player: the game writes the shipped
+// settings into it when it is missing and reports each problem of a broken
+// one once; the test driver never reads or writes it. Each test runs the
+// real programs in a folder of its own whose data/ is the shipped data (by
+// links) with the player's file as the test puts it there.
+
+#include "platform/Image.h"
+#include "platform/ImageLoader.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kShippedFile =
+    "<config>\n<screen width=\"1024\" height=\"768\" fullscreen=\"false\"/>\n"
+    "<tutorial value=\"true\"/>\n<aaf value=\"0\"/>\n</config>\n";
+
+// A game folder: data/ links every shipped entry but the player's file.
+class PlayerFolder {
+public:
+    PlayerFolder() {
+        const fs::path data = fs::path(DROVANTA_SOURCE_DIR) / "data";
+        fs::create_directories(root() / "data" / "xml");
+        for (const fs::directory_entry& e : fs::directory_iterator(data)) {
+            if (e.path().filename() != "xml") {
+                fs::create_directory_symlink(e.path(), root() / "data" / e.path().filename());
+            }
+        }
+        for (const fs::directory_entry& e : fs::directory_iterator(data / "xml")) {
+            if (e.path().filename() != "config.xml") {
+                fs::create_symlink(e.path(), root() / "data" / "xml" / e.path().filename());
+            }
+        }
+    }
+    fs::path root() const { return fs::path(dir_.file("game")); }
+    std::string configPath() const { return (root() / "data" / "xml" / "config.xml").string(); }
+    void writeConfig(const std::string& text) const {
+        std::ofstream(configPath(), std::ios::binary) << text;
+    }
+    std::string file(const std::string& name) const { return dir_.file(name); }
+
+    // Runs the program from the folder; both output streams together.
+    std::string run(const std::string& program, const std::string& args, const std::string& env,
+                    int& exitCode) const {
+        const std::string command = "cd " + root().string() + " && " + env + " " +
+                                    DROVANTA_BINARY_DIR + "/" + program + " " + args + " 2>&1";
+        std::string out;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            exitCode = -1;
+            return out;
+        }
+        std::array<char, 4096> buffer{};
+        while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+            out += buffer.data();
+        }
+        exitCode = pclose(pipe);
+        return out;
+    }
+
+private:
+    TempDir dir_;
+};
+
+// Without a video system the game stops right after reading its settings.
+const char* kNoVideo = "SDL_VIDEODRIVER=no_such_driver";
+
+int linesContaining(const std::string& text, const std::string& part) {
+    std::istringstream lines(text);
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) {
+        n += line.find(part) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+// A player's own choice (1280 x 720, full screen, no tutorial) steers neither
+// the driver's frames nor its settings, and the driver leaves the file alone;
+// --size picks the driver's frame size.
+TEST(PlayerSettingsTest, TheDriverKeepsToItsOwnSettings) {
+    PlayerFolder folder;
+    const std::string players =
+        "<config>\n<screen width=\"1280\" height=\"720\" fullscreen=\"true\"/>\n"
+        "<tutorial value=\"false\"/>\n<aaf value=\"2\"/>\n</config>\n";
+    folder.writeConfig(players);
+    struct Row {
+        const char* fault;
+        const char* size;
+        int width;
+        int height;
+    };
+    const Row rows[] = {
+        {"the player's size reached the driver", "", 1024, 768},
+        {"--size was not taken", "--size 1280x720", 1280, 720},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        const std::string shot = folder.file("shot.png");
+        int exitCode = -1;
+        const std::string out = folder.run(
+            "drovanta_driver", std::string("--frames 2 --shot 2:") + shot + " " + r.size, "",
+            exitCode);
+        ASSERT_EQ(exitCode, 0) << out;
+        ImageData image;
+        std::string error;
+        ASSERT_TRUE(loadImageFile(shot, image, error)) << error;
+        EXPECT_EQ(image.width, r.width);
+        EXPECT_EQ(image.height, r.height);
+        EXPECT_EQ(TempDir::read(folder.configPath()), players) << "the driver wrote the file";
+    }
+}
+
+// A fresh player has no file: the game starts with the shipped settings and
+// writes them for the options page to change.
+TEST(PlayerSettingsTest, TheGameWritesTheShippedSettingsWhenTheFileIsMissing) {
+    PlayerFolder folder;
+    int exitCode = -1;
+    const std::string out = folder.run("drovanta", "", kNoVideo, exitCode);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_NE(out.find("cannot start the video system"), std::string::npos) << out;
+    EXPECT_EQ(TempDir::read(folder.configPath()), kShippedFile) << out;
+    EXPECT_EQ(linesContaining(out, "config.xml"), 1) << "one line says the file was written\n"
+                                                     << out;
+}
+
+// Each problem of a player's file is said once, with the file and the line,
+// naming the value it could not read; the file stays as the player left it.
+TEST(PlayerSettingsTest, TheGameReportsEachProblemOfTheFileOnce) {
+    PlayerFolder folder;
+    const std::string players =
+        "<config>\n<screen width=\"1280\" height=\"720\" fullscreen=\"maybe\"/>\n"
+        "<tutorial value=\"true\"/>\n<aaf value=\"9\"/>\n</config>\n";
+    folder.writeConfig(players);
+    int exitCode = -1;
+    const std::string out = folder.run("drovanta", "", kNoVideo, exitCode);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_EQ(linesContaining(out, "config.xml:2:"), 1) << out;
+    EXPECT_EQ(linesContaining(out, "'maybe'"), 1) << out;
+    EXPECT_EQ(linesContaining(out, "config.xml:4:"), 1) << out;
+    EXPECT_EQ(linesContaining(out, "config.xml"), 2) << out;
+    EXPECT_EQ(TempDir::read(folder.configPath()), players);
+
+    // A file that does not parse: one line for it, and still not replaced.
+    const std::string broken = "<config>\n<screen width=\"1280\"\n</config>\n";
+    folder.writeConfig(broken);
+    const std::string again = folder.run("drovanta", "", kNoVideo, exitCode);
+    EXPECT_EQ(linesContaining(again, "config.xml"), 1) << again;
+    EXPECT_EQ(linesContaining(again, "line 3"), 1) << again;
+    EXPECT_EQ(TempDir::read(folder.configPath()), broken);
+}
