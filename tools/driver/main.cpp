@@ -4,7 +4,7 @@
 //                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
-//                 [--bone-boxes]
+//                 [--bone-boxes] [--debug-text]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]...
@@ -47,7 +47,8 @@
 // or another entity, and the bone it looks at, "-" for none) after each frame.
 // --ufos prints "frame N ufo G I STATE X Y Z" for every saucer after each
 // frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
-// boxes that trackers carry on bones.
+// boxes that trackers carry on bones. --debug-text prints "frame N debug
+// top|bottom TEXT" for each line of the debug text after the frame's render.
 
 #include "characters/ActorManager.h"
 #include "characters/Boss.h"
@@ -94,6 +95,7 @@ struct Options {
     bool printCamera = false;
     bool printUfos = false;
     bool printBoneBoxes = false;
+    bool printDebugText = false;
 };
 
 int usage(const char* problem) {
@@ -102,7 +104,8 @@ int usage(const char* problem) {
                  "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
-                 "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes]\n"
+                 "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
+                 "[--debug-text]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]...\n",
@@ -221,6 +224,8 @@ int main(int argc, char** argv) {
             options.printUfos = true;
         } else if (arg == "--bone-boxes") {
             options.printBoneBoxes = true;
+        } else if (arg == "--debug-text") {
+            options.printDebugText = true;
         } else if (arg == "--debug-view" && hasValue) {
             const std::string view = argv[++i];
             if (view != "render" && view != "collision" && view != "logic") {
@@ -289,10 +294,10 @@ int main(int argc, char** argv) {
             return usage(("unknown or incomplete argument " + arg).c_str());
         }
     }
-    if (options.bench &&
-        (!options.presses.empty() || !options.shots.empty() || !options.loadingShot.empty() ||
-         options.printState || options.printActions || options.printPlayer ||
-         !options.defeatBoss.empty())) {
+    if (options.bench && (!options.presses.empty() || !options.shots.empty() ||
+                          !options.loadingShot.empty() || options.printState ||
+                          options.printActions || options.printPlayer || options.printDebugText ||
+                          !options.defeatBoss.empty())) {
         return usage("--bench takes no presses, shots, prints or --defeat-boss");
     }
     if (!options.scenario.empty() && !options.bench) {
@@ -454,6 +459,16 @@ int main(int argc, char** argv) {
         if (options.printBoneBoxes) {
             std::printf("frame %d bone-boxes %zu\n", frame,
                         g_game.collisionWorld.getBoneObjects().size());
+        }
+        if (options.printDebugText) {
+            for (int i = 0; i < g_debugText.getTopCount(); ++i) {
+                std::printf("frame %d debug top %s\n", frame,
+                            g_debugText.getTopLine(i).text.c_str());
+            }
+            for (int i = 0; i < g_debugText.getBottomCount(); ++i) {
+                std::printf("frame %d debug bottom %s\n", frame,
+                            g_debugText.getBottomLine(i).text.c_str());
+            }
         }
         if (options.printActions) {
             std::string pressed;
