@@ -4,7 +4,7 @@
 //                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
-//                 [--bone-boxes] [--debug-text]
+//                 [--bone-boxes] [--debug-text] [--timed-screenshots]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]...
@@ -49,6 +49,8 @@
 // frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
 // boxes that trackers carry on bones. --debug-text prints "frame N debug
 // top|bottom TEXT" for each line of the debug text after the frame's render.
+// --timed-screenshots turns the developer's timed screenshots on: the
+// composed frame goes to ./data/screenshoots/ every 5 to 15 s of game time.
 
 #include "characters/ActorManager.h"
 #include "characters/Boss.h"
@@ -105,7 +107,7 @@ int usage(const char* problem) {
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
-                 "[--debug-text]\n"
+                 "[--debug-text] [--timed-screenshots]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]...\n",
@@ -226,6 +228,8 @@ int main(int argc, char** argv) {
             options.printBoneBoxes = true;
         } else if (arg == "--debug-text") {
             options.printDebugText = true;
+        } else if (arg == "--timed-screenshots") {
+            g_debugSwitches.timedScreenshots = true;
         } else if (arg == "--debug-view" && hasValue) {
             const std::string view = argv[++i];
             if (view != "render" && view != "collision" && view != "logic") {
@@ -297,7 +301,7 @@ int main(int argc, char** argv) {
     if (options.bench && (!options.presses.empty() || !options.shots.empty() ||
                           !options.loadingShot.empty() || options.printState ||
                           options.printActions || options.printPlayer || options.printDebugText ||
-                          !options.defeatBoss.empty())) {
+                          g_debugSwitches.timedScreenshots || !options.defeatBoss.empty())) {
         return usage("--bench takes no presses, shots, prints or --defeat-boss");
     }
     if (!options.scenario.empty() && !options.bench) {
