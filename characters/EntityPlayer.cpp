@@ -9,6 +9,7 @@
 #include "characters/IPlayerHud.h"
 #include "platform/Input.h"
 #include "world/CollisionWorld.h"
+#include "world/Inventario.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/TrackerManager.h"
 #include "world/WorldServices.h"
@@ -126,6 +127,16 @@ void TEntityPlayer::createHitVolumes() {
 void TEntityPlayer::reloadModel() {
     deactivate();
     loadCrosshair();
+    // What the catalogue draws and carries is made anew: the render items,
+    // and the trackers with their items (the sword among them), each item a
+    // new pick of its tracker's candidates. The old ones go while the player
+    // is out of the lists. The skeleton, the body and the hit volumes stay.
+    if (const TEntidadData* record = lookUp(kModelName, "")) {
+        buildRenderItems(*record);
+        createTrackers(*record);
+    } else {
+        LOG_WARNING("world", "the catalogue has no %s: the player keeps his model", kModelName);
+    }
     position = Vec3(0.0f);
     updateWorldMatrix();
     activate();

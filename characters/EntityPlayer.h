@@ -195,6 +195,9 @@ public:
     void loadFromXml(const std::string& file);
     // The tuning part of loadFromXml, without the model (tests).
     void applyTuning(const TPlayerTuning& tuning);
+    // Each level load: the crosshair tuning, the render items and the
+    // trackers again from the catalogue entry "feng_niu", the player back at
+    // the origin and active. Nothing else he owns changes.
     void reloadModel();
     // The model (and the body) again from the catalogue entry of that name.
     void reinitModel(const std::string& catalogueName) { initFromCatalogue(catalogueName, ""); }

@@ -9,6 +9,7 @@
 #include "platform/SDLInputSource.h"
 #include "platform/SDLWindow.h"
 #include "render/DebugDraw.h"
+#include "render/RenderTarget.h"
 #include "render/Renderer.h"
 #include "world/XMLAnimation.h"
 
@@ -203,13 +204,23 @@ void stepTimedScreenshot(float& countdown, float dt, const std::function<void()>
     }
 }
 
+bool saveTimedScreenshot(const TRenderTarget& target, const std::string& folder) {
+    const TRenderTarget::ScreenshotResult shot = target.saveScreenshot(folder);
+    if (!shot.saved()) {
+        LOG_WARNING("render", "screenshot %s not saved: %s", shot.path.c_str(), shot.error.c_str());
+    }
+    return shot.saved();
+}
+
 void CApp::runFrame(float dt, const std::function<void()>& beforePresent) {
     g_game.frameUpdate(dt);
     if (g_debugSwitches.timedScreenshots) {
         // The composed frame before its post effects, as the last render
-        // left it; a failed save is not reported.
-        stepTimedScreenshot(g_debugSwitches.screenshotCountdown, dt,
-                            [] { g_renderer.getAccumulationTarget().saveScreenshot(); });
+        // left it.
+        stepTimedScreenshot(g_debugSwitches.screenshotCountdown, dt, [] {
+            saveTimedScreenshot(g_renderer.getAccumulationTarget(),
+                                TRenderTarget::kScreenshotFolder);
+        });
     }
     renderFrame(beforePresent);
     g_timer.clear();

@@ -13,6 +13,7 @@ class CSDLInputSource;
 class CShader;
 class CTextureManager;
 class IRenderDevice;
+class TRenderTarget;
 
 // Creates the device from the configuration. After a first failure the
 // configuration is rewritten with the first resolution and no antialiasing,
@@ -37,6 +38,9 @@ void frameRender(IRenderDevice& device, IGameSystems& systems, int gameState, bo
 // The timed screenshots' countdown (seconds) falls by dt; once it reaches 0
 // save runs and the countdown starts again at a random 5 to 15 s.
 void stepTimedScreenshot(float& countdown, float dt, const std::function<void()>& save);
+// One timed screenshot of the target into the folder; a save that fails is
+// logged once, with the file and the reason. True when the file was written.
+bool saveTimedScreenshot(const TRenderTarget& target, const std::string& folder);
 
 // The folder every data file is read from, relative to where the game runs.
 inline constexpr const char* kDataFolder = "./data/";

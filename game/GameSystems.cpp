@@ -512,6 +512,7 @@ void CGameSystems::renderDebug() {
             boss->renderDebugCollision();
         }
         g_game.collisionWorld.renderDebug();
+        g_renderer.showDebugViewMode();
         drawFrustum(*draw, g_light);
         drawFrustum(*draw, camera);
         draw->setWorld(matrixIdentity());

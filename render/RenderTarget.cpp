@@ -2,7 +2,11 @@
 
 #include <stb_image_write.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 std::string nextScreenshotPath(const std::string& folder) {
@@ -71,19 +75,41 @@ void TRenderTarget::release() {
     target_ = RenderTargetHandle{};
 }
 
-std::string TRenderTarget::saveScreenshot(const std::string& folder) const {
-    if (device_ == nullptr || !target_.valid()) {
-        return "";
+TRenderTarget::ScreenshotResult TRenderTarget::saveScreenshot(const std::string& folder) const {
+    ScreenshotResult result;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        result.path = folder;
+        result.error = "cannot create the folder: " + error.message();
+        return result;
     }
+    result.path = nextScreenshotPath(folder);
     std::vector<std::uint8_t> rgba;
     int width = 0;
     int height = 0;
-    if (!device_->readPixels(target_, rgba, width, height) || width <= 0 || height <= 0) {
-        return "";
+    if (device_ == nullptr || !target_.valid() ||
+        !device_->readPixels(target_, rgba, width, height) || width <= 0 || height <= 0) {
+        result.error = "the render target cannot be read";
+        return result;
     }
-    const std::string path = nextScreenshotPath(folder);
-    if (stbi_write_bmp(path.c_str(), width, height, 4, rgba.data()) == 0) {
-        return "";
+    std::FILE* file = std::fopen(result.path.c_str(), "wb");
+    if (file == nullptr) {
+        result.error = std::strerror(errno);
+        return result;
     }
-    return path;
+    // stb reports no reason, so the bytes go through our own file.
+    auto write = [](void* context, void* data, int size) {
+        std::fwrite(data, 1, static_cast<std::size_t>(size), static_cast<std::FILE*>(context));
+    };
+    const bool encoded = stbi_write_bmp_to_func(write, file, width, height, 4, rgba.data()) != 0;
+    const bool written = std::ferror(file) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!encoded) {
+        result.error = "the image cannot be encoded";
+    } else if (!written || !closed) {
+        result.error = std::strerror(written ? errno : writeErrno);
+    }
+    return result;
 }

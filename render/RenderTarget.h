@@ -38,10 +38,18 @@ public:
     // Safe to call twice; must run while the device exists.
     void release();
 
+    // What a screenshot save did: the file it wrote or meant to write, and
+    // why it failed (empty when it was written).
+    struct ScreenshotResult {
+        std::string path;
+        std::string error;
+        bool saved() const { return error.empty(); }
+    };
     // Saves the target as the first free "screen%.3d.bmp" (000 to 9998) in
-    // the folder; when all exist, 9998 is overwritten. The path written, or
-    // an empty text when the target cannot be read or the file not written.
-    std::string saveScreenshot(const std::string& folder = kScreenshotFolder) const;
+    // the folder, which is created when missing; when all exist, 9998 is
+    // overwritten. Fails when the target cannot be read or the folder or the
+    // file cannot be written.
+    ScreenshotResult saveScreenshot(const std::string& folder = kScreenshotFolder) const;
 
 private:
     IRenderDevice* device_ = nullptr;

@@ -206,3 +206,30 @@ TEST(CameraViewsTest, BossFightViewFramesTheHeroAndTheWholeRobot) {
         EXPECT_LT(std::fabs(feet.x - 0.5f), 0.25f);
     }
 }
+
+// The debug render names the renderer's view mode ("Final" at the start)
+// among the frame's other debug lines; without the debug render it is not
+// listed.
+TEST(CameraViewsTest, DebugRenderListsTheViewModeWithTheOtherDebugLines) {
+    TempDir dir;
+    const struct {
+        const char* fault;
+        const char* args;
+        bool listed;
+    } rows[] = {
+        {"the debug render leaves the view mode out",
+         "--start-game --frames 4 --debug-view render --debug-text", true},
+        {"the view mode is listed without the debug render", "--start-game --frames 4 --debug-text",
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        const e2e::DriverRun run = e2e::runDriver(row.args, dir.file("stderr.txt"));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (int frame = 2; frame <= 4; ++frame) {
+            const std::string at = "frame " + std::to_string(frame) + " debug top ";
+            EXPECT_NE(run.out.find(at + "GLOW_STRENGTH: "), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find(at + "Final\n") != std::string::npos, row.listed) << run.out;
+        }
+    }
+}

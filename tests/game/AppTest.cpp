@@ -1,7 +1,9 @@
 #include "base/Config.h"
+#include "base/Log.h"
 #include "game/App.h"
 #include "game/Game.h"
 #include "platform/RecordingRenderDevice.h"
+#include "render/RenderTarget.h"
 #include "render/Renderer.h"
 #include "render/Shader.h"
 #include "render/TextureManager.h"
@@ -197,4 +199,35 @@ TEST(AppTest, MissingDataFolderIsOneLineNamingTheFolderAndTheWayToStart) {
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     }
     EXPECT_EQ(checkDataFolder(std::string(DROVANTA_SOURCE_DIR) + "/data/"), "");
+}
+
+// A timed screenshot that cannot be written says so once, naming the file
+// and the reason; one that is written says nothing.
+TEST(AppTest, FailedTimedScreenshotIsLoggedOnceWithPathAndReason) {
+    TempDir dir;
+    dir.write("file", "x");
+    CRecordingRenderDevice device;
+    ASSERT_TRUE(device.create(DeviceDesc{}));
+    TRenderTarget target;
+    ASSERT_TRUE(target.create(device, 8, 4, PixelFormat::RGBA8, false, false));
+    const struct {
+        const char* fault;
+        std::string folder;
+        bool saved;
+        int warnings;
+    } rows[] = {
+        {"a written screenshot is reported", dir.file("shots/"), true, 0},
+        {"a failed save is silent", dir.file("file/"), false, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        CLogCapture log;
+        EXPECT_EQ(saveTimedScreenshot(target, row.folder), row.saved);
+        flushLog();
+        EXPECT_EQ(log.count(LogLevel::Warning), row.warnings);
+        if (row.warnings > 0) {
+            EXPECT_TRUE(log.contains(row.folder, LogLevel::Warning));
+            EXPECT_TRUE(log.contains("cannot create the folder", LogLevel::Warning));
+        }
+    }
 }

@@ -69,13 +69,50 @@ TEST(RenderTargetTest, ScreenshotTakesTheFirstFreeNumber) {
     ASSERT_TRUE(device.create(DeviceDesc{}));
     TRenderTarget target;
     ASSERT_TRUE(target.create(device, 8, 4, PixelFormat::RGBA8, false, false));
-    EXPECT_EQ(target.saveScreenshot(folder), folder + "screen005.bmp");
+    const TRenderTarget::ScreenshotResult shot = target.saveScreenshot(folder);
+    EXPECT_TRUE(shot.saved()) << shot.error;
+    EXPECT_EQ(shot.path, folder + "screen005.bmp");
     const std::string bmp = TempDir::read(folder + "screen005.bmp");
     ASSERT_GT(bmp.size(), 2u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
     EXPECT_EQ(nextScreenshotPath(folder), folder + "screen006.bmp");
-    // A folder that does not exist gets no file and says so.
-    EXPECT_EQ(target.saveScreenshot(folder + "missing/"), "");
+}
+
+TEST(RenderTargetTest, ScreenshotMakesItsFolderOrSaysWhyItCannotWrite) {
+    TempDir dir;
+    dir.write("file", "x");
+    CRecordingRenderDevice device;
+    ASSERT_TRUE(device.create(DeviceDesc{}));
+    TRenderTarget target;
+    ASSERT_TRUE(target.create(device, 8, 4, PixelFormat::RGBA8, false, false));
+    TRenderTarget empty;
+    struct Row {
+        const char* fault;
+        const TRenderTarget* target;
+        std::string folder;
+        std::string path;   // written or meant
+        const char* error;  // "" when saved
+    };
+    const Row rows[] = {
+        {"a missing folder is not made", &target, dir.file("shots/deep/"),
+         dir.file("shots/deep/screen000.bmp"), ""},
+        {"a folder that is a file passes for written", &target, dir.file("file/"),
+         dir.file("file/"), "cannot create the folder"},
+        {"a target that was never made passes for written", &empty, dir.file("other/"),
+         dir.file("other/screen000.bmp"), "cannot be read"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        const TRenderTarget::ScreenshotResult shot = row.target->saveScreenshot(row.folder);
+        EXPECT_EQ(shot.path, row.path);
+        if (*row.error == '\0') {
+            EXPECT_TRUE(shot.saved()) << shot.error;
+            EXPECT_EQ(TempDir::read(row.path).substr(0, 2), "BM");
+        } else {
+            EXPECT_FALSE(shot.saved());
+            EXPECT_NE(shot.error.find(row.error), std::string::npos) << shot.error;
+        }
+    }
 }
 
 // Drawn for real: what is drawn into a target comes back from the full-screen

@@ -4,7 +4,7 @@
 //                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
-//                 [--bone-boxes] [--size WxH]
+//                 [--bone-boxes] [--size WxH] [--debug-text] [--timed-screenshots]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]...
@@ -47,7 +47,10 @@
 // or another entity, and the bone it looks at, "-" for none) after each frame.
 // --ufos prints "frame N ufo G I STATE X Y Z" for every saucer after each
 // frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
-// boxes that trackers carry on bones.
+// boxes that trackers carry on bones. --debug-text prints "frame N debug
+// top|bottom TEXT" for each line of the debug text after the frame's render.
+// --timed-screenshots turns the developer's timed screenshots on: the
+// composed frame goes to ./data/screenshoots/ every 5 to 15 s of game time.
 // The settings are the driver's own, held in memory: the shipped ones in a
 // WxH window (1024x768 unless --size says); the player's config.xml is never
 // read or written, so a player's choice cannot change a test's frames.
@@ -99,6 +102,7 @@ struct Options {
     bool printUfos = false;
     bool printBoneBoxes = false;
     ScreenMode screen;  // windowed at the shipped size unless --size says
+    bool printDebugText = false;
 };
 
 int usage(const char* problem) {
@@ -108,7 +112,7 @@ int usage(const char* problem) {
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
-                 "[--size WxH]\n"
+                 "[--size WxH] [--debug-text] [--timed-screenshots]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]...\n",
@@ -227,6 +231,10 @@ int main(int argc, char** argv) {
             options.printUfos = true;
         } else if (arg == "--bone-boxes") {
             options.printBoneBoxes = true;
+        } else if (arg == "--debug-text") {
+            options.printDebugText = true;
+        } else if (arg == "--timed-screenshots") {
+            g_debugSwitches.timedScreenshots = true;
         } else if (arg == "--debug-view" && hasValue) {
             const std::string view = argv[++i];
             if (view != "render" && view != "collision" && view != "logic") {
@@ -303,10 +311,10 @@ int main(int argc, char** argv) {
             return usage(("unknown or incomplete argument " + arg).c_str());
         }
     }
-    if (options.bench &&
-        (!options.presses.empty() || !options.shots.empty() || !options.loadingShot.empty() ||
-         options.printState || options.printActions || options.printPlayer ||
-         !options.defeatBoss.empty())) {
+    if (options.bench && (!options.presses.empty() || !options.shots.empty() ||
+                          !options.loadingShot.empty() || options.printState ||
+                          options.printActions || options.printPlayer || options.printDebugText ||
+                          g_debugSwitches.timedScreenshots || !options.defeatBoss.empty())) {
         return usage("--bench takes no presses, shots, prints or --defeat-boss");
     }
     if (!options.scenario.empty() && !options.bench) {
@@ -470,6 +478,16 @@ int main(int argc, char** argv) {
         if (options.printBoneBoxes) {
             std::printf("frame %d bone-boxes %zu\n", frame,
                         g_game.collisionWorld.getBoneObjects().size());
+        }
+        if (options.printDebugText) {
+            for (int i = 0; i < g_debugText.getTopCount(); ++i) {
+                std::printf("frame %d debug top %s\n", frame,
+                            g_debugText.getTopLine(i).text.c_str());
+            }
+            for (int i = 0; i < g_debugText.getBottomCount(); ++i) {
+                std::printf("frame %d debug bottom %s\n", frame,
+                            g_debugText.getBottomLine(i).text.c_str());
+            }
         }
         if (options.printActions) {
             std::string pressed;
