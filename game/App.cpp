@@ -19,6 +19,7 @@ bool createGameDevice(IRenderDevice& device, CConfig& config) {
     desc.width = config.getScreen().width;
     desc.height = config.getScreen().height;
     desc.fullScreen = config.getScreen().fullscreen;
+    desc.multisampleLevel = config.getAntialias();
     if (!device.create(desc)) {
         LOG_WARNING("render", "device: %s; retrying at the first resolution",
                     device.lastError().c_str());
@@ -26,6 +27,7 @@ bool createGameDevice(IRenderDevice& device, CConfig& config) {
         config.load();
         desc.width = config.getScreen().width;
         desc.height = config.getScreen().height;
+        desc.multisampleLevel = config.getAntialias();
         if (!device.create(desc)) {
             return false;
         }
@@ -96,6 +98,9 @@ bool CApp::startUp() {
         for (const LoadIssue& issue : g_game.config.getIssues()) {
             LOG_WARNING("core", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
         }
+    }
+    if (antialiasOverride_ >= 0) {
+        g_game.config.setAntialias(antialiasOverride_);
     }
     const ScreenMode& mode = g_game.config.getScreen();
 

@@ -4,10 +4,10 @@
 //                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
-//                 [--bone-boxes]
+//                 [--bone-boxes] [--antialias LEVEL]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
-//                 [--lua FRAME:CODE]...
+//                 [--lua FRAME:CODE]... [--antialias LEVEL]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
 // frames. Shots are PNG files, or BMP when the name ends in ".bmp". Frame 1 is the load (step 0);
@@ -48,6 +48,8 @@
 // --ufos prints "frame N ufo G I STATE X Y Z" for every saucer after each
 // frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
 // boxes that trackers carry on bones.
+// --antialias runs at that antialiasing level (0 to 4) in place of the one in
+// config.xml, which is left as it is.
 
 #include "characters/ActorManager.h"
 #include "characters/Boss.h"
@@ -94,6 +96,7 @@ struct Options {
     bool printCamera = false;
     bool printUfos = false;
     bool printBoneBoxes = false;
+    int antialias = -1;  // -1: config.xml's
 };
 
 int usage(const char* problem) {
@@ -102,10 +105,11 @@ int usage(const char* problem) {
                  "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
-                 "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes]\n"
+                 "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
+                 "[--antialias LEVEL]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
-                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]...\n",
+                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
                  problem);
     return 2;
 }
@@ -283,6 +287,10 @@ int main(int argc, char** argv) {
                 return usage("--defeat-boss needs a frame");
             }
             options.defeatBoss.push_back(frame);
+        } else if (arg == "--antialias" && hasValue) {
+            if (!parseInt(argv[++i], options.antialias) || options.antialias > 4) {
+                return usage("--antialias needs a level from 0 to 4");
+            }
         } else if (arg == "--shot-loading" && hasValue) {
             options.loadingShot = argv[++i];
         } else {
@@ -316,6 +324,7 @@ int main(int argc, char** argv) {
     AutopilotControls autopilotBefore;
     g_debugSwitches.testView = options.testView;
     CApp app;
+    app.setAntialiasOverride(options.antialias);
     if (!app.startUp()) {
         pad.detach();
         app.shutDown();
