@@ -884,8 +884,8 @@ TEST(RendererAntialiasingTest, SceneTargetsAreMultisampledAtTheDevicesLevel) {
             if (call.name != "createRenderTarget") {
                 continue;
             }
-            const bool scene = call.args.rfind("scene ", 0) == 0 ||
-                               call.args.rfind("accumulation ", 0) == 0;
+            const bool scene =
+                call.args.rfind("scene ", 0) == 0 || call.args.rfind("accumulation ", 0) == 0;
             const std::size_t at = call.args.find(" samples=");
             const std::string samples = at == std::string::npos ? "" : call.args.substr(at);
             EXPECT_EQ(samples, scene ? row.sceneSamples : "") << call.args;
