@@ -183,7 +183,7 @@ struct CGLRenderDevice::Impl {
     // Multisampled targets share depth per sample count.
     std::vector<std::pair<int, GLuint>> sharedMultisampledDepths;
     // The multisampled shared-depth target left last, whose depth the
-    // single-sampled shared depth has not taken yet (see resolveDepthFor).
+    // single-sampled shared depth has not taken yet (see resolveDepthForDraw).
     RenderTargetHandle unresolvedDepth;
     bool sharedSizeWarned = false;
     GLProgram* currentProgram = nullptr;
