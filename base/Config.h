@@ -2,6 +2,7 @@
 
 #include "base/XMLParser.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ public:
 
     int getResolutionIndex() const { return resolution_; }
     int getAntialias() const { return antialias_; }
+    // The level in force until the next load; the file is saved apart.
+    void setAntialias(int level) { antialias_ = std::clamp(level, 0, 4); }
     bool getTutorial() const { return tutorial_; }
     // The options page writes the flag it shows; the file is saved apart.
     void setTutorial(bool on) { tutorial_ = on; }

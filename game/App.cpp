@@ -26,6 +26,7 @@ bool createGameDevice(IRenderDevice& device, CConfig& config) {
     desc.width = config.getScreen().width;
     desc.height = config.getScreen().height;
     desc.fullScreen = config.getScreen().fullscreen;
+    desc.multisampleLevel = config.getAntialias();
     if (!device.create(desc)) {
         LOG_WARNING("render", "device: %s; retrying at the first resolution",
                     device.lastError().c_str());
@@ -33,6 +34,7 @@ bool createGameDevice(IRenderDevice& device, CConfig& config) {
         config.load();
         desc.width = config.getScreen().width;
         desc.height = config.getScreen().height;
+        desc.multisampleLevel = config.getAntialias();
         if (!device.create(desc)) {
             return false;
         }
@@ -124,6 +126,9 @@ bool CApp::startUp() {
     }
     // Its problems were logged once each by the reader.
     g_game.config.loadOrCreate();
+    if (antialiasOverride_ >= 0) {
+        g_game.config.setAntialias(antialiasOverride_);
+    }
     const ScreenMode& mode = g_game.config.getScreen();
 
     auto window = std::make_unique<CSDLWindow>();

@@ -15,7 +15,8 @@ class CTextureManager;
 class IRenderDevice;
 class TRenderTarget;
 
-// Creates the device from the configuration. After a first failure the
+// Creates the device from the configuration, at its antialiasing level
+// (which the device lowers to the highest it supports). After a first failure the
 // configuration is rewritten with the first resolution and no antialiasing,
 // read back, and creation is tried once more. Then the start render states
 // are set and the multisample levels are probed into the configuration.
@@ -77,6 +78,10 @@ public:
     // safe to call twice.
     void shutDown();
 
+    // The antialiasing level start-up uses in place of the configuration's
+    // (for the test driver: the player's file is neither read for it nor
+    // written); -1 keeps the configuration's.
+    void setAntialiasOverride(int level) { antialiasOverride_ = level; }
     // Queues a key press or release as if typed (for the test driver).
     void injectKey(int virtualKey, bool down);
     bool readBackBuffer(std::vector<std::uint8_t>& rgba, int& width, int& height);
@@ -85,4 +90,5 @@ private:
     CGameSystems systems_;
     CSDLInputSource* sdlInput_ = nullptr;
     bool started_ = false;
+    int antialiasOverride_ = -1;
 };

@@ -31,10 +31,17 @@ struct GLTexture {
 };
 
 struct GLTarget {
-    GLuint fbo = 0;
-    GLuint depth = 0;  // own depth only; the shared one belongs to the device
+    GLuint fbo = 0;    // what draws go to
+    GLuint depth = 0;  // own depth only; the shared ones belong to the device
     TextureHandle texture;
     RenderTargetDesc desc;
+    // Multisampled: draws go to a multisampled colour buffer, resolved into
+    // the texture (attached to resolveFbo) when the target is left.
+    int samples = 0;  // 0: single-sampled, the texture is drawn into directly
+    GLuint colour = 0;
+    GLuint resolveFbo = 0;
+    bool unresolved = false;
+    bool sharesDepth = false;
 };
 
 struct GLProgram {
@@ -173,6 +180,11 @@ struct CGLRenderDevice::Impl {
     GLuint backFbo = 0;
     GLuint backColour = 0;
     GLuint sharedDepth = 0;
+    // Multisampled targets share depth per sample count.
+    std::vector<std::pair<int, GLuint>> sharedMultisampledDepths;
+    // The multisampled shared-depth target left last, whose depth the
+    // single-sampled shared depth has not taken yet (see resolveDepthForDraw).
+    RenderTargetHandle unresolvedDepth;
     bool sharedSizeWarned = false;
     GLProgram* currentProgram = nullptr;
     int currentIndexBytes = 2;
@@ -224,6 +236,87 @@ struct CGLRenderDevice::Impl {
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, desc.width, desc.height);
         }
         return sharedDepth;
+    }
+
+    GLuint ensureSharedDepth(int samples) {
+        if (samples == 0) {
+            return ensureSharedDepth();
+        }
+        for (const auto& [count, depth] : sharedMultisampledDepths) {
+            if (count == samples) {
+                return depth;
+            }
+        }
+        GLuint depth = 0;
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, desc.width,
+                                         desc.height);
+        sharedMultisampledDepths.emplace_back(samples, depth);
+        return depth;
+    }
+
+    // A blit is cut by the scissor test and the write masks: all off for it.
+    template <typename Blit>
+    void blitUnmasked(Blit&& blit) {
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xFF);
+        blit();
+        glBindFramebuffer(GL_FRAMEBUFFER, currentFbo());
+        applyState(RenderState::ColorWriteEnable,
+                   states[static_cast<int>(RenderState::ColorWriteEnable)]);
+        applyState(RenderState::ZWriteEnable, states[static_cast<int>(RenderState::ZWriteEnable)]);
+        applyState(RenderState::ScissorTestEnable,
+                   states[static_cast<int>(RenderState::ScissorTestEnable)]);
+    }
+
+    // Brings what was drawn into a multisampled target to its texture.
+    void resolve(RenderTargetHandle handle) {
+        GLTarget* t = targets.get(handle);
+        if (t == nullptr || !t->unresolved) {
+            return;
+        }
+        t->unresolved = false;
+        blitUnmasked([&] {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->resolveFbo);
+            glBlitFramebuffer(0, 0, t->desc.width, t->desc.height, 0, 0, t->desc.width,
+                              t->desc.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        });
+        if (t->sharesDepth) {
+            unresolvedDepth = handle;
+        }
+    }
+
+    // Whether the current framebuffer draws with the single-sampled shared
+    // depth (the back buffer's).
+    bool drawsWithSharedDepth() const {
+        const GLTarget* t = targets.get(currentTarget);
+        return t != nullptr ? t->sharesDepth && t->samples == 0 : desc.depthBuffer;
+    }
+
+    // Before a depth-tested draw with the back buffer's depth: the depth a
+    // multisampled shared target left there is copied in first, so debug
+    // lines drawn into the back buffer are still hidden behind the scene.
+    void resolveDepthForDraw() {
+        if (!unresolvedDepth.valid() || states[static_cast<int>(RenderState::ZEnable)] == 0 ||
+            !drawsWithSharedDepth()) {
+            return;
+        }
+        const GLTarget* source = targets.get(unresolvedDepth);
+        unresolvedDepth = RenderTargetHandle{};
+        if (source == nullptr) {
+            return;
+        }
+        const GLuint into = currentFbo();
+        blitUnmasked([&] {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, source->fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
+            glBlitFramebuffer(0, 0, desc.width, desc.height, 0, 0, desc.width, desc.height,
+                              GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+        });
     }
 
     bool createBackBuffer() {
@@ -396,6 +489,15 @@ bool CGLRenderDevice::create(const DeviceDesc& desc) {
         LOG_WARNING("render", "no clip control: depth precision is halved");
     }
     glGetIntegerv(GL_MAX_SAMPLES, &d.maxSamples);
+    const int asked = std::clamp(desc.multisampleLevel, 0, kMultisampleLevelCount - 1);
+    d.desc.multisampleLevel = asked;
+    while (d.desc.multisampleLevel > 0 && !checkMultisample(d.desc.multisampleLevel)) {
+        --d.desc.multisampleLevel;
+    }
+    if (d.desc.multisampleLevel != asked) {
+        LOG_WARNING("render", "antialiasing level %d needs %d samples, the driver has %d: level %d",
+                    asked, multisampleSamples(asked), d.maxSamples, d.desc.multisampleLevel);
+    }
     // Mesa's software rasterisers fetch compressed texels through a slow
     // decode on every read; plain texels they read directly.
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -443,6 +545,8 @@ void CGLRenderDevice::release() {
     d.targets.forEach([](RenderTargetHandle, GLTarget& t) {
         glDeleteFramebuffers(1, &t.fbo);
         glDeleteRenderbuffers(1, &t.depth);
+        glDeleteFramebuffers(1, &t.resolveFbo);
+        glDeleteRenderbuffers(1, &t.colour);
     });
     d.textures.forEach([](TextureHandle, GLTexture& t) { glDeleteTextures(1, &t.id); });
     d.programs.forEach([](ShaderProgramHandle, GLProgram& p) { glDeleteProgram(p.id); });
@@ -457,6 +561,11 @@ void CGLRenderDevice::release() {
     glDeleteFramebuffers(1, &d.backFbo);
     glDeleteRenderbuffers(1, &d.backColour);
     glDeleteRenderbuffers(1, &d.sharedDepth);
+    for (const auto& [samples, depth] : d.sharedMultisampledDepths) {
+        glDeleteRenderbuffers(1, &depth);
+    }
+    d.sharedMultisampledDepths.clear();
+    d.unresolvedDepth = RenderTargetHandle{};
     d.backFbo = 0;
     d.backColour = 0;
     d.sharedDepth = 0;
@@ -487,6 +596,10 @@ int CGLRenderDevice::backBufferHeight() const {
 bool CGLRenderDevice::checkMultisample(int level) const {
     return isCreated() && level >= 0 && level < kMultisampleLevelCount &&
            multisampleSamples(level) <= impl_->maxSamples;
+}
+
+int CGLRenderDevice::multisampleLevel() const {
+    return impl_->desc.multisampleLevel;
 }
 
 bool CGLRenderDevice::prefersDecodedTextures() const {
@@ -523,6 +636,9 @@ void CGLRenderDevice::clear(std::uint32_t flags, std::uint32_t argb, float z, in
     }
     Impl& d = *impl_;
     d.ensurePass();
+    if ((flags & kClearDepth) != 0 && d.drawsWithSharedDepth()) {
+        d.unresolvedDepth = RenderTargetHandle{};
+    }
     glDisable(GL_SCISSOR_TEST);
     glClear(mask);
     d.applyState(RenderState::ColorWriteEnable,
@@ -755,6 +871,8 @@ RenderTargetHandle CGLRenderDevice::createRenderTarget(const RenderTargetDesc& d
     Impl& d = *impl_;
     GLTarget rt;
     rt.desc = desc;
+    rt.samples = desc.samples > 1 ? std::min(desc.samples, d.maxSamples) : 0;
+    rt.samples = rt.samples > 1 ? rt.samples : 0;
     GLTexture colour;
     colour.owned = false;
     colour.desc.format = desc.format;
@@ -762,19 +880,36 @@ RenderTargetHandle CGLRenderDevice::createRenderTarget(const RenderTargetDesc& d
     colour.desc.height = desc.height;
     colour.desc.debugName = desc.debugName;
     const PixelFormatGL f = glFormat(desc.format);
+    const GLint internalFormat = f.compressed ? GL_RGBA8 : f.internalFormat;
     glGenTextures(1, &colour.id);
     glBindTexture(GL_TEXTURE_2D, colour.id);
-    glTexImage2D(GL_TEXTURE_2D, 0, f.compressed ? GL_RGBA8 : f.internalFormat, desc.width,
-                 desc.height, 0, f.compressed ? GL_RGBA : f.format,
-                 f.compressed ? GL_UNSIGNED_BYTE : f.type, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, desc.width, desc.height, 0,
+                 f.compressed ? GL_RGBA : f.format, f.compressed ? GL_UNSIGNED_BYTE : f.type,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLenum resolveStatus = GL_FRAMEBUFFER_COMPLETE;
+    if (rt.samples > 0) {
+        glGenFramebuffers(1, &rt.resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, rt.resolveFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour.id, 0);
+        resolveStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glGenRenderbuffers(1, &rt.colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, rt.colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, rt.samples,
+                                         static_cast<GLenum>(internalFormat), desc.width,
+                                         desc.height);
+    }
     glGenFramebuffers(1, &rt.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, rt.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour.id, 0);
+    if (rt.samples > 0) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rt.colour);
+    } else {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour.id, 0);
+    }
     const bool shareable =
         desc.sharedDepth && desc.width == d.desc.width && desc.height == d.desc.height;
     if (desc.sharedDepth && !shareable && !d.sharedSizeWarned) {
@@ -785,16 +920,23 @@ RenderTargetHandle CGLRenderDevice::createRenderTarget(const RenderTargetDesc& d
                     desc.debugName.c_str(), desc.width, desc.height, d.desc.width, d.desc.height);
     }
     if (shareable) {
+        rt.sharesDepth = true;
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  d.ensureSharedDepth());
+                                  d.ensureSharedDepth(rt.samples));
     } else if (desc.depthBuffer || desc.sharedDepth) {
         glGenRenderbuffers(1, &rt.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, rt.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, desc.width, desc.height);
+        if (rt.samples > 0) {
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, rt.samples, GL_DEPTH24_STENCIL8,
+                                             desc.width, desc.height);
+        } else {
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, desc.width, desc.height);
+        }
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                   rt.depth);
     }
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    const GLenum drawStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    const GLenum status = drawStatus != GL_FRAMEBUFFER_COMPLETE ? drawStatus : resolveStatus;
     // Back to whatever was bound.
     glBindFramebuffer(GL_FRAMEBUFFER, d.currentFbo());
     if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -802,6 +944,8 @@ RenderTargetHandle CGLRenderDevice::createRenderTarget(const RenderTargetDesc& d
                   status);
         glDeleteFramebuffers(1, &rt.fbo);
         glDeleteRenderbuffers(1, &rt.depth);
+        glDeleteFramebuffers(1, &rt.resolveFbo);
+        glDeleteRenderbuffers(1, &rt.colour);
         glDeleteTextures(1, &colour.id);
         return {};
     }
@@ -824,6 +968,11 @@ void CGLRenderDevice::destroyRenderTarget(RenderTargetHandle target) {
     }
     glDeleteFramebuffers(1, &rt->fbo);
     glDeleteRenderbuffers(1, &rt->depth);
+    glDeleteFramebuffers(1, &rt->resolveFbo);
+    glDeleteRenderbuffers(1, &rt->colour);
+    if (d.unresolvedDepth == target) {
+        d.unresolvedDepth = RenderTargetHandle{};
+    }
     d.targets.remove(target);
 }
 
@@ -837,8 +986,15 @@ void CGLRenderDevice::setRenderTarget(RenderTargetHandle target) {
         return;
     }
     Impl& d = *impl_;
-    const GLTarget* rt = d.targets.get(target);
+    GLTarget* rt = d.targets.get(target);
+    const RenderTargetHandle left = d.currentTarget;
     d.currentTarget = rt != nullptr ? target : RenderTargetHandle{};
+    if (left != d.currentTarget) {
+        d.resolve(left);
+    }
+    if (rt != nullptr && rt->samples > 0) {
+        rt->unresolved = true;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, d.currentFbo());
     d.viewport = rt != nullptr ? Viewport{0, 0, rt->desc.width, rt->desc.height, 0.0f, 1.0f}
                                : Viewport{0, 0, d.desc.width, d.desc.height, 0.0f, 1.0f};
@@ -997,6 +1153,7 @@ void CGLRenderDevice::setIndexBuffer(IndexBufferHandle buffer) {
 
 void CGLRenderDevice::draw(PrimitiveType type, int firstVertex, int vertexCount) {
     if (isCreated() && vertexCount > 0) {
+        impl_->resolveDepthForDraw();
         impl_->countDraw(type, vertexCount);
         glDrawArrays(primitive(type), firstVertex, vertexCount);
     }
@@ -1007,6 +1164,7 @@ void CGLRenderDevice::drawIndexed(PrimitiveType type, int baseVertex, int firstI
     if (!isCreated() || indexCount <= 0) {
         return;
     }
+    impl_->resolveDepthForDraw();
     impl_->countDraw(type, indexCount);
     const int bytes = impl_->currentIndexBytes;
     const void* offset = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(firstIndex) *
@@ -1066,7 +1224,13 @@ bool CGLRenderDevice::readPixels(RenderTargetHandle target, std::vector<std::uin
     height = rt != nullptr ? rt->desc.height : d.desc.height;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, rt != nullptr ? rt->fbo : d.backFbo);
+    // What is drawn so far, even while the target is still set.
+    if (GLTarget* drawn = d.targets.get(target); drawn != nullptr && drawn->samples > 0) {
+        d.resolve(target);
+        drawn->unresolved = d.currentTarget == target;
+    }
+    const GLuint source = rt == nullptr ? d.backFbo : rt->samples > 0 ? rt->resolveFbo : rt->fbo;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.currentFbo());
     rgba.resize(bottomUp.size());

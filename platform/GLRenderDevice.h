@@ -11,7 +11,9 @@ class CSDLWindow;
 // The back buffer is an off-screen framebuffer of the created size whose
 // depth is the one shared-depth targets draw with; present() copies it to
 // the window (scaled when the window's size differs) and keeps its contents,
-// so it can still be read back after the present.
+// so it can still be read back after the present. It is never multisampled:
+// multisampled render targets draw into a multisampled buffer of their own
+// and resolve it into their texture when they are left.
 // Render target textures hold their rows bottom-up, as GL renders them:
 // a pass that samples one with the game's top-down texture coordinates must
 // flip v. Textures uploaded from files keep the game's orientation.
@@ -29,6 +31,7 @@ public:
     int backBufferWidth() const override;
     int backBufferHeight() const override;
     bool checkMultisample(int level) const override;
+    int multisampleLevel() const override;
     bool prefersDecodedTextures() const override;
     // Overrides what create() read off the driver (tests of either upload).
     void setPrefersDecodedTextures(bool prefers);

@@ -64,8 +64,11 @@ struct DeviceDesc {
     int width = 1024;  // back buffer size in pixels
     int height = 768;
     bool fullScreen = false;
-    int multisampleLevel = 0;  // 0..4, see multisampleSamples
-    bool depthBuffer = true;   // 24-bit depth, 8-bit stencil
+    // 0..4, see multisampleSamples: the antialiasing level the renderer's
+    // scene targets are to be drawn at. The back buffer is never
+    // multisampled.
+    int multisampleLevel = 0;
+    bool depthBuffer = true;  // 24-bit depth, 8-bit stencil
 };
 
 enum ClearFlags : std::uint32_t {
@@ -164,7 +167,16 @@ struct RenderTargetDesc {
     // sees the depth the back buffer or an earlier shared target wrote this
     // frame. Clearing depth in any of them clears it for all. A target of
     // another size than the back buffer gets its own depth buffer.
+    // Multisampled targets share one depth of their sample count among
+    // themselves; the back buffer sees it, resolved, from its first
+    // depth-tested draw after such a target was left until its own depth is
+    // cleared, but a multisampled target never sees the back buffer's.
     bool sharedDepth = false;
+    // Colour and depth samples per pixel; 0 or 1 draws single-sampled,
+    // more than the device supports is lowered to its highest. Draws into a
+    // multisampled target reach its texture (and readPixels) once another
+    // target is set: the device resolves the samples then.
+    int samples = 0;
     std::string debugName;
 };
 
@@ -259,6 +271,9 @@ public:
     // True when the device can render with the sample count of this
     // antialiasing level (0..4).
     virtual bool checkMultisample(int level) const = 0;
+    // The level the device was created with, lowered to the highest that
+    // checkMultisample accepts: what the scene's targets are drawn at.
+    virtual int multisampleLevel() const = 0;
     // True when a block-compressed texture costs more to sample than a plain
     // one (a software rasteriser decodes each texel it reads): texture
     // loaders then upload such textures decoded.

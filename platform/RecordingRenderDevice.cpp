@@ -1,5 +1,6 @@
 #include "platform/RecordingRenderDevice.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -80,6 +81,10 @@ bool CRecordingRenderDevice::create(const DeviceDesc& desc) {
     }
     desc_ = desc;
     created_ = true;
+    multisampleLevel_ = std::clamp(desc.multisampleLevel, 0, kMultisampleLevelCount - 1);
+    while (multisampleLevel_ > 0 && !checkMultisample(multisampleLevel_)) {
+        --multisampleLevel_;
+    }
     for (int i = 0; i < static_cast<int>(RenderState::Count); ++i) {
         renderStates_[i] = defaultRenderState(static_cast<RenderState>(i));
     }
@@ -251,8 +256,9 @@ RenderTargetHandle CRecordingRenderDevice::createRenderTarget(const RenderTarget
                                     ? targets_.add(RenderTargetRecord{desc, textures_.add(colour)})
                                     : RenderTargetHandle{};
     record("createRenderTarget",
-           format("%s %dx%d %s%s", desc.debugName.c_str(), desc.width, desc.height,
-                  handleText(handle).c_str(), desc.sharedDepth ? " shared-depth" : ""));
+           format("%s %dx%d %s%s%s", desc.debugName.c_str(), desc.width, desc.height,
+                  handleText(handle).c_str(), desc.sharedDepth ? " shared-depth" : "",
+                  desc.samples > 1 ? (" samples=" + std::to_string(desc.samples)).c_str() : ""));
     return handle;
 }
 

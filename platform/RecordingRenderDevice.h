@@ -44,6 +44,8 @@ public:
     int backBufferWidth() const override { return desc_.width; }
     int backBufferHeight() const override { return desc_.height; }
     bool checkMultisample(int level) const override;
+    // The created level, lowered as the GL device lowers it.
+    int multisampleLevel() const override { return multisampleLevel_; }
     bool prefersDecodedTextures() const override { return prefersDecoded_; }
 
     void clear(std::uint32_t flags, std::uint32_t argb, float z, int stencil) override;
@@ -116,6 +118,7 @@ private:
     int failCreates_ = 0;
     std::string failTarget_;
     int maxMultisampleLevel_ = 4;
+    int multisampleLevel_ = 0;
     bool beginSceneResult_ = true;
     bool prefersDecoded_ = false;
     std::uint32_t renderStates_[static_cast<int>(RenderState::Count)] = {};

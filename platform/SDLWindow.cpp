@@ -21,7 +21,10 @@ bool CSDLWindow::open(const WindowDesc& desc) {
         return false;
     }
     videoInit_ = true;
-    // The back buffer is never multisampled; the renderer's own targets are.
+    // The window's framebuffer is never multisampled: the device draws into
+    // an off-screen back buffer, and the antialiasing level multisamples only
+    // the scene's render targets, which the device resolves before their
+    // texture is read.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

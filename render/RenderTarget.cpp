@@ -25,7 +25,8 @@ std::string nextScreenshotPath(const std::string& folder) {
 }
 
 bool TRenderTarget::create(IRenderDevice& device, int width, int height, PixelFormat format,
-                           bool depthBuffer, bool shareDepth, const std::string& debugName) {
+                           bool depthBuffer, bool shareDepth, const std::string& debugName,
+                           int samples) {
     release();
     device_ = &device;
     width_ = width;
@@ -39,6 +40,7 @@ bool TRenderTarget::create(IRenderDevice& device, int width, int height, PixelFo
     desc.depthBuffer = depthBuffer;
     desc.sharedDepth = shareDepth;
     desc.debugName = debugName;
+    desc.samples = samples;
     target_ = device.createRenderTarget(desc);
     if (!target_.valid()) {
         return false;

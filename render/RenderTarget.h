@@ -22,9 +22,11 @@ public:
     TRenderTarget& operator=(const TRenderTarget&) = delete;
 
     // Creates the target and clears it to opaque black (depth to 1). False
-    // when the device refuses it; the target then stays empty.
+    // when the device refuses it; the target then stays empty. With samples
+    // above 1 it is multisampled: its texture shows what was drawn once end()
+    // (or another target's begin) has run.
     bool create(IRenderDevice& device, int width, int height, PixelFormat format, bool depthBuffer,
-                bool shareDepth, const std::string& debugName = "");
+                bool shareDepth, const std::string& debugName = "", int samples = 0);
     // Draws go to this target until end(); begin and end pair, and no two
     // targets are begun at once. False when the target was not created.
     bool begin();

@@ -143,13 +143,18 @@ bool CRenderer::init(IRenderDevice& device, CTextureManager& textures, CShader* 
     const int height = device.backBufferHeight();
     fallbackCamera_.setProjection(kPi / 4.0f, float(width) / float(std::max(1, height)), 0.1f,
                                   2000.0f);
+    // The scene and what is drawn over it are antialiased; each is resolved
+    // when it ends, before the glow and the post effects read it.
+    const int samples = multisampleSamples(device.multisampleLevel());
     bool ok = quad_.init(device);
-    ok = sceneTarget_.create(device, width, height, PixelFormat::RGBA8, true, true, "scene") && ok;
+    ok = sceneTarget_.create(device, width, height, PixelFormat::RGBA8, true, true, "scene",
+                             samples) &&
+         ok;
     ok = depthMap_.create(device, kDepthMapSize, kDepthMapSize, PixelFormat::R32F, true, false,
                           "depth map") &&
          ok;
-    ok = accumTarget_.create(device, width, height, PixelFormat::RGBA8, true, true,
-                             "accumulation") &&
+    ok = accumTarget_.create(device, width, height, PixelFormat::RGBA8, true, true, "accumulation",
+                             samples) &&
          ok;
     ok = sprites.init(device, effect, textures, width, height) && ok;
     ok = sky_.build(device) && ok;

@@ -35,6 +35,9 @@ TEST(AppTest, DeviceFromConfigurationWithStartStatesAndProbe) {
     EXPECT_EQ(device.getRenderState(RenderState::CullMode), kCullClockwise);
     EXPECT_EQ(device.getRenderState(RenderState::ZEnable), 1u);
     EXPECT_EQ(config.getMaxAntialias(), 2) << "the probe stops at the first level that fails";
+    EXPECT_EQ(device.createdDesc().multisampleLevel, 3) << "the configured level was not asked for";
+    EXPECT_EQ(device.multisampleLevel(), 2) << "the scene is drawn at a level the device lacks";
+    EXPECT_EQ(config.getAntialias(), 3) << "the player's choice is kept in the configuration";
     EXPECT_EQ(device.count("create"), 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -617,4 +618,219 @@ TEST_F(GLRenderDeviceTest, ProfiledFrameIsCutIntoItsMarkedPasses) {
     device_.setProfiling(false);
     frame();
     EXPECT_FALSE(take(stats)) << "a frame was profiled after profiling was off";
+}
+
+namespace {
+
+// Pixels of a channel strictly between black and full.
+int inBetween(const std::vector<std::uint8_t>& rgba, int channel) {
+    int n = 0;
+    for (std::size_t i = static_cast<std::size_t>(channel); i < rgba.size(); i += 4) {
+        n += rgba[i] > 8 && rgba[i] < 247 ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+// A multisampled target blends the pixels a slanted edge crosses; its
+// texture shows them once the target is left, and readPixels shows them
+// while it is still set. Single-sampled, every pixel is one side or the other.
+TEST_F(GLRenderDeviceTest, MultisampledTargetBlendsEdgesAndResolvesIntoItsTexture) {
+    const ShaderProgramHandle flat = makeProgram("flat", kVertexShader, kFragmentShader);
+    const ShaderProgramHandle copy =
+        makeProgram("copy", kFullScreenVertexShader, R"(#version 330 core
+in vec2 uv;
+uniform sampler2D image;
+out vec4 result;
+void main() { result = texture(image, uv); })");
+    ASSERT_TRUE(flat.valid() && copy.valid()) << device_.lastError();
+    const float triangle[] = {-1, -1, 0.5f, 1, -0.6f, 0.5f, -0.7f, 1, 0.5f};
+    const VertexBufferHandle vb = device_.createVertexBuffer(
+        VertexBufferDesc{sizeof triangle, BufferUsage::Static, triangle});
+    const VertexLayoutHandle layout = device_.createVertexLayout(
+        VertexLayoutDesc{{{VertexSemantic::Position, VertexType::Float3, 0}}, 12});
+    RenderTargetDesc copyDesc;
+    copyDesc.width = 32;
+    copyDesc.height = 32;
+    copyDesc.depthBuffer = false;
+    const RenderTargetHandle copied = device_.createRenderTarget(copyDesc);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float red[4] = {1, 0, 0, 1};
+
+    struct Row {
+        const char* fault;
+        int samples;
+        bool blended;
+    };
+    const Row kRows[] = {
+        {"single-sampled edges are blended", 0, false},
+        {"one sample per pixel counts as single-sampled", 1, false},
+        {"four samples leave the edges hard", 4, true},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        RenderTargetDesc td;
+        td.width = 32;
+        td.height = 32;
+        td.samples = row.samples;
+        const RenderTargetHandle target = device_.createRenderTarget(td);
+        ASSERT_TRUE(target.valid());
+        device_.setRenderTarget(target);
+        device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+        device_.setRenderState(RenderState::CullMode, kCullNone);
+        device_.setRenderState(RenderState::ZEnable, 0);
+        device_.useProgram(flat);
+        device_.setUniformMatrices("transform", identity, 1);
+        device_.setUniformVec4s("colour", red, 1);
+        device_.setVertexBuffer(vb, layout);
+        device_.draw(PrimitiveType::Triangles, 0, 3);
+
+        std::vector<std::uint8_t> rgba;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(device_.readPixels(target, rgba, w, h)) << "while the target is set";
+        const int whileSet = inBetween(rgba, 0);
+        EXPECT_GT(std::count(rgba.begin(), rgba.end(), std::uint8_t(255)), 32 * 32 / 4)
+            << "the triangle is missing";
+
+        // The next pass samples the target's texture.
+        device_.setRenderTarget(copied);
+        device_.clear(kClearTarget, 0xFF000000, 1.0f, 0);
+        device_.useProgram(copy);
+        device_.setUniformTexture("image", 0, device_.getRenderTargetTexture(target));
+        device_.draw(PrimitiveType::Triangles, 0, 3);
+        ASSERT_TRUE(device_.readPixels(copied, rgba, w, h));
+        const int sampled = inBetween(rgba, 0);
+        ASSERT_TRUE(device_.readPixels(target, rgba, w, h));
+        EXPECT_EQ(inBetween(rgba, 0), whileSet) << "reading after the target was left";
+        if (row.blended) {
+            EXPECT_GE(whileSet, 20);
+            EXPECT_EQ(sampled, whileSet) << "the texture misses the resolved edges";
+        } else {
+            EXPECT_EQ(whileSet, 0);
+            EXPECT_EQ(sampled, 0);
+        }
+        device_.setRenderTarget(RenderTargetHandle{});
+        device_.destroyRenderTarget(target);
+    }
+    device_.destroyRenderTarget(copied);
+    device_.destroyVertexBuffer(vb);
+    device_.destroyVertexLayout(layout);
+    device_.destroyShaderProgram(flat);
+    device_.destroyShaderProgram(copy);
+}
+
+// The scene and the accumulation targets are multisampled alike and test
+// against one depth; the debug lines drawn into the back buffer afterwards
+// are still hidden behind the scene, until the back buffer's depth is cleared.
+TEST_F(GLRenderDeviceTest, MultisampledSharedTargetsShareDepthAndTheBackBufferSeesIt) {
+    const ShaderProgramHandle program = makeProgram("ms depth", kVertexShader, kFragmentShader);
+    ASSERT_TRUE(program.valid()) << device_.lastError();
+    const float quad[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+    const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    const VertexBufferHandle vb =
+        device_.createVertexBuffer(VertexBufferDesc{sizeof quad, BufferUsage::Static, quad});
+    const IndexBufferHandle ib =
+        device_.createIndexBuffer(IndexBufferDesc{sizeof indices, 2, BufferUsage::Static, indices});
+    const VertexLayoutHandle layout = device_.createVertexLayout(
+        VertexLayoutDesc{{{VertexSemantic::Position, VertexType::Float3, 0}}, 12});
+    auto drawQuad = [&](float xScale, float xShift, float z, const float* colour) {
+        const float m[16] = {xScale, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, xShift, 0, z, 1};
+        device_.useProgram(program);
+        device_.setUniformMatrices("transform", m, 1);
+        device_.setUniformVec4s("colour", colour, 1);
+        device_.setVertexBuffer(vb, layout);
+        device_.setIndexBuffer(ib);
+        device_.drawIndexed(PrimitiveType::Triangles, 0, 0, 6);
+    };
+    const float red[4] = {1, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+    RenderTargetDesc desc;
+    desc.width = 64;
+    desc.height = 32;
+    desc.sharedDepth = true;
+    desc.samples = 4;
+    const RenderTargetHandle scene = device_.createRenderTarget(desc);
+    const RenderTargetHandle accumulation = device_.createRenderTarget(desc);
+    ASSERT_TRUE(scene.valid() && accumulation.valid());
+    const RenderTargetHandle backBuffer{};
+
+    struct Row {
+        const char* fault;
+        RenderTargetHandle farIn;
+        bool clearBackDepth;  // the back buffer's depth cleared after the scene
+        bool hidden;
+    };
+    const Row kRows[] = {
+        {"multisampled targets draw with depths of their own", accumulation, false, true},
+        {"the back buffer misses the multisampled scene's depth", backBuffer, false, true},
+        {"a cleared back buffer depth still holds the scene's", backBuffer, true, false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        device_.setRenderTarget(row.farIn);
+        device_.clear(kClearTarget, 0xFF000000, 1.0f, 0);
+        device_.setRenderState(RenderState::CullMode, kCullNone);
+        device_.setRenderState(RenderState::ZEnable, 1);
+        device_.setRenderState(RenderState::ZWriteEnable, 1);
+        device_.setRenderState(RenderState::ZFunc, kCmpLessEqual);
+        device_.setRenderTarget(scene);
+        device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+        drawQuad(0.5f, -0.5f, 0.2f, red);
+        device_.setRenderTarget(row.farIn);
+        if (row.clearBackDepth) {
+            device_.clear(kClearDepth, 0xFF000000, 1.0f, 0);
+        }
+        drawQuad(1.0f, 0.0f, 0.6f, green);
+        device_.setRenderTarget(backBuffer);
+
+        std::vector<std::uint8_t> rgba;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(device_.readPixels(row.farIn, rgba, w, h));
+        EXPECT_EQ(pixel(rgba, w, w / 4, h / 2)[1], row.hidden ? 0 : 255);
+        EXPECT_EQ(pixel(rgba, w, 3 * w / 4, h / 2)[1], 255);
+    }
+    device_.destroyRenderTarget(scene);
+    device_.destroyRenderTarget(accumulation);
+    device_.destroyVertexBuffer(vb);
+    device_.destroyIndexBuffer(ib);
+    device_.destroyVertexLayout(layout);
+    device_.destroyShaderProgram(program);
+}
+
+// The configured level reaches the device lowered to what the driver has,
+// and a target asking for more samples than that still draws.
+TEST_F(GLRenderDeviceTest, AntialiasingBeyondTheDriverIsLoweredToItsHighest) {
+    int highest = 0;
+    while (highest + 1 < kMultisampleLevelCount && device_.checkMultisample(highest + 1)) {
+        ++highest;
+    }
+    EXPECT_EQ(device_.multisampleLevel(), 0) << "created without antialiasing";
+    struct Row {
+        const char* fault;
+        int asked;
+        int expected;
+    };
+    const Row kRows[] = {
+        {"no antialiasing is kept", 0, 0},
+        {"a level the driver has is kept", std::min(1, highest), std::min(1, highest)},
+        {"the top level is lowered", 4, highest},
+        {"a level out of range is lowered", 9, highest},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        DeviceDesc dd;
+        dd.width = 64;
+        dd.height = 32;
+        dd.multisampleLevel = row.asked;
+        ASSERT_TRUE(device_.create(dd)) << device_.lastError();
+        EXPECT_EQ(device_.multisampleLevel(), row.expected);
+    }
+    RenderTargetDesc td;
+    td.width = 8;
+    td.height = 8;
+    td.samples = 1024;
+    EXPECT_TRUE(device_.createRenderTarget(td).valid()) << "too many samples made it incomplete";
 }

@@ -847,3 +847,55 @@ TEST_F(RendererFixture, ItemBuiltWithoutAnEffectIsNeverDrawn) {
 }
 
 }  // namespace
+
+// The device's antialiasing level reaches the scene and the accumulation
+// targets, which share depth and are read by the glow and the post effects
+// only once resolved; every other target stays single-sampled, and at level
+// 0 no target asks for samples at all (the frame is drawn as without
+// antialiasing).
+TEST(RendererAntialiasingTest, SceneTargetsAreMultisampledAtTheDevicesLevel) {
+    struct Row {
+        const char* fault;
+        int level;
+        int deviceMax;
+        const char* sceneSamples;  // what the recording shows, "" for none
+    };
+    const Row kRows[] = {
+        {"level 0 asks for samples", 0, 4, ""},
+        {"level 2 does not reach the scene", 2, 4, " samples=4"},
+        {"a level the device lacks is not lowered", 3, 1, " samples=2"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        CRecordingRenderDevice device;
+        device.setMaxMultisampleLevel(row.deviceMax);
+        DeviceDesc desc;
+        desc.multisampleLevel = row.level;
+        ASSERT_TRUE(device.create(desc));
+        CTextureManager textures;
+        textures.setDevice(&device);
+        textures.setFolder(renderfixtures::kData + "textures/");
+        CShader effect{"render_cartoon", renderfixtures::kData + "shaders/"};
+        ASSERT_TRUE(effect.load(device, renderfixtures::kData + "nivel_0/"));
+        CRenderer renderer;
+        ASSERT_TRUE(renderer.init(device, textures, &effect));
+        int multisampled = 0;
+        for (const RecordedDeviceCall& call : device.calls()) {
+            if (call.name != "createRenderTarget") {
+                continue;
+            }
+            const bool scene =
+                call.args.rfind("scene ", 0) == 0 || call.args.rfind("accumulation ", 0) == 0;
+            const std::size_t at = call.args.find(" samples=");
+            const std::string samples = at == std::string::npos ? "" : call.args.substr(at);
+            EXPECT_EQ(samples, scene ? row.sceneSamples : "") << call.args;
+            multisampled += samples.empty() ? 0 : 1;
+            if (scene) {
+                EXPECT_NE(call.args.find("shared-depth"), std::string::npos) << call.args;
+            }
+        }
+        EXPECT_EQ(multisampled, *row.sceneSamples != '\0' ? 2 : 0);
+        renderer.release();
+        textures.releaseAll();
+    }
+}

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs the driver's benchmark scenarios with 8 and 2 rasteriser threads and
 # prints one table: frame rate, CPU per frame, and per pass the time in
-# ms with its draw calls and triangles per frame.
+# ms with its draw calls and triangles per frame; then the frame rate again
+# with the scene antialiased at level 2 (four samples), whose cost is the
+# difference from the first row.
 #   tools/driver/bench_table.sh [BUILD_DIR] [FRAMES]
 # Run from the repository root (the game reads ./data/).
 set -e
@@ -18,7 +20,9 @@ for scenario in menu wave boss; do
         column="$scenario/$threads"
         LP_NUM_THREADS=$threads "$BUILD/drovanta_driver" --bench --scenario "$scenario" \
             --frames "$FRAMES" >"$OUT/$scenario-$threads.txt"
-        COLUMNS="$COLUMNS $column:$OUT/$scenario-$threads.txt"
+        LP_NUM_THREADS=$threads "$BUILD/drovanta_driver" --bench --scenario "$scenario" \
+            --frames "$FRAMES" --antialias 2 >"$OUT/$scenario-$threads-aa2.txt"
+        COLUMNS="$COLUMNS $column:$OUT/$scenario-$threads.txt:$OUT/$scenario-$threads-aa2.txt"
     done
 done
 
@@ -46,6 +50,12 @@ BEGIN {
         }
         inTable = 0
         close(file[c])
+        for (; (getline line < parts[3]) > 0;) {
+            if (line ~ /frames per second/) { split(line, f, " "); last = f[2] }
+        }
+        close(parts[3])
+        put("fps antialias 2", c, last)
+        last = ""
     }
     printf "%-22s", ""
     for (c = 1; c <= n; ++c) printf " %20s", title[c]

@@ -5,9 +5,10 @@
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
 //                 [--bone-boxes] [--size WxH] [--debug-text] [--timed-screenshots]
+//                 [--antialias LEVEL]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
-//                 [--lua FRAME:CODE]...
+//                 [--lua FRAME:CODE]... [--antialias LEVEL]
 //
 // Runs the game from the current directory (which must hold ./data/) for N
 // frames. Shots are PNG files, or BMP when the name ends in ".bmp". Frame 1 is the load (step 0);
@@ -54,6 +55,8 @@
 // The settings are the driver's own, held in memory: the shipped ones in a
 // WxH window (1024x768 unless --size says); the player's config.xml is never
 // read or written, so a player's choice cannot change a test's frames.
+// --antialias runs at that antialiasing level (0 to 4) in place of the shipped
+// one.
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -103,6 +106,7 @@ struct Options {
     bool printBoneBoxes = false;
     ScreenMode screen;  // windowed at the shipped size unless --size says
     bool printDebugText = false;
+    int antialias = -1;  // -1: config.xml's
 };
 
 int usage(const char* problem) {
@@ -112,10 +116,10 @@ int usage(const char* problem) {
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
-                 "[--size WxH] [--debug-text] [--timed-screenshots]\n"
+                 "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
-                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]...\n",
+                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
                  problem);
     return 2;
 }
@@ -305,6 +309,10 @@ int main(int argc, char** argv) {
                 std::max(screen.width, screen.height) > CConfig::kMaxScreenSize) {
                 return usage("--size needs WxH, each 320 to 16384");
             }
+        } else if (arg == "--antialias" && hasValue) {
+            if (!parseInt(argv[++i], options.antialias) || options.antialias > 4) {
+                return usage("--antialias needs a level from 0 to 4");
+            }
         } else if (arg == "--shot-loading" && hasValue) {
             options.loadingShot = argv[++i];
         } else {
@@ -340,6 +348,7 @@ int main(int argc, char** argv) {
     g_game.config.keepInMemory(options.screen, CConfig::kShippedTutorial,
                                CConfig::kShippedAntialias);
     CApp app;
+    app.setAntialiasOverride(options.antialias);
     if (!app.startUp()) {
         pad.detach();
         app.shutDown();
