@@ -452,8 +452,11 @@ std::vector<float> stampede(CRandom& rnd) {
                       {{0.0f, 0.0f}, {0.3f, 0.6f}, {1.6f, 0.6f}, {length, 0.0f}}, rnd);
     for (float t = 0.02f; t < length - 0.3f; t += rnd.range(0.05f, 0.11f)) {
         const float level = std::min(1.0f, t / 0.3f) * std::min(1.0f, (length - t) / 0.6f);
-        addThump(buf, at(t), rnd.range(110.0f, 150.0f), 60.0f, 0.015f, 0.05f,
-                 level * rnd.range(0.5f, 0.9f));
+        // One draw per statement: a call's arguments run in an order each
+        // compiler chooses.
+        const float hz = rnd.range(110.0f, 150.0f);
+        const float gain = level * rnd.range(0.5f, 0.9f);
+        addThump(buf, at(t), hz, 60.0f, 0.015f, 0.05f, gain);
         addCrack(buf, at(t), 900.0f, 0.006f, level * 0.3f, rnd);
     }
     return buf;
