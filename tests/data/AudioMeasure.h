@@ -129,6 +129,93 @@ inline float loudestRms(const Sound& s, float seconds) {
     return best;
 }
 
+// The ear's weighting of loudness (ITU-R BS.1770's K filter): a high shelf
+// of +4 dB above about 1.7 kHz, where the ear is most sensitive, then a high
+// pass that ignores what lies below about 40 Hz. The two stages are the
+// standard's analogue prototypes, so any sample rate gets the same curve
+// (at 48 kHz they are the standard's coefficients).
+inline std::vector<double> kWeighted(const Sound& s) {
+    struct Stage {
+        double b0, b1, b2, a1, a2;
+    };
+    const double pi = 3.14159265358979323846;
+    const double rate = static_cast<double>(s.rate);
+    Stage shelf{};
+    {
+        const double k = std::tan(pi * 1681.974450955533 / rate);
+        const double q = 0.7071752369554196;
+        const double vh = std::pow(10.0, 3.999843853973347 / 20.0);
+        const double vb = std::pow(vh, 0.4996667741545416);
+        const double a0 = 1.0 + k / q + k * k;
+        shelf = {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0,
+                 (vh - vb * k / q + k * k) / a0, 2.0 * (k * k - 1.0) / a0,
+                 (1.0 - k / q + k * k) / a0};
+    }
+    Stage highPass{};
+    {
+        const double k = std::tan(pi * 38.13547087602444 / rate);
+        const double q = 0.5003270373238773;
+        const double a0 = 1.0 + k / q + k * k;
+        highPass = {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+    }
+    std::vector<double> y(s.samples.begin(), s.samples.end());
+    for (const Stage& st : {shelf, highPass}) {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (double& v : y) {
+            const double out = st.b0 * v + st.b1 * x1 + st.b2 * x2 - st.a1 * y1 - st.a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = out;
+            v = out;
+        }
+    }
+    return y;
+}
+
+// Momentary loudness (LUFS, one channel) of the loudest 400 ms, sliding by
+// 10 ms; a sound shorter than the window is measured with silence after it,
+// as a meter would. How loud a sound is heard, whatever its peak: a long
+// tone is louder than a click of the same peak. -100 for silence.
+inline float loudestLufs(const Sound& s) {
+    if (s.rate <= 0 || s.samples.empty()) {
+        return -100.0f;
+    }
+    const std::vector<double> k = kWeighted(s);
+    std::vector<double> energy(k.size() + 1, 0.0);
+    for (std::size_t i = 0; i < k.size(); ++i) {
+        energy[i + 1] = energy[i] + k[i] * k[i];
+    }
+    const std::size_t window = static_cast<std::size_t>(0.4 * s.rate);
+    const std::size_t hop = static_cast<std::size_t>(0.01 * s.rate);
+    double best = 0.0;
+    for (std::size_t at = 0;; at += hop) {
+        const std::size_t end = std::min(at + window, k.size());
+        best = std::max(best, energy[end] - energy[at]);
+        if (end == k.size()) {
+            break;
+        }
+    }
+    const double meanSquare = best / static_cast<double>(window);
+    return meanSquare > 1e-10 ? static_cast<float>(-0.691 + 10.0 * std::log10(meanSquare))
+                              : -100.0f;
+}
+
+// The level (dBFS of the RMS) of a stretch, -100 for silence.
+inline float levelDb(const std::vector<float>& s, std::size_t from, std::size_t to) {
+    const float r = rms(s, from, to);
+    return r > 1e-5f ? 20.0f * std::log10(r) : -100.0f;
+}
+
+// The mean of all samples: a DC offset, as a fraction of full scale.
+inline float mean(const std::vector<float>& s) {
+    double sum = 0.0;
+    for (float v : s) {
+        sum += v;
+    }
+    return s.empty() ? 0.0f : static_cast<float>(sum / static_cast<double>(s.size()));
+}
+
 // Goertzel: the energy of one frequency over a stretch.
 inline float toneEnergy(const std::vector<float>& s, std::size_t from, std::size_t to, float hz,
                         int rate) {

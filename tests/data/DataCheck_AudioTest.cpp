@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -214,7 +215,8 @@ TEST(DataCheckTest, SoundsSitAtLevelsThatFitTogether) {
     // In the menu the cows answer the player: a moo stands clear of its song.
     EXPECT_GT(kSoundVolume * loudestRms(firstSample("muu"), 0.1f),
               1.5f * kMusicVolume * rms(song("menu").samples));
-    // A blow over the songs of play: heard, but not drowning them.
+    // A blow over the songs of play: heard, but not drowning them (the
+    // songs sit under every effect, see the ladder below, yet not lost).
     for (const char* name : {"pradera", "banjo"}) {
         const Sound music = song(name);
         const float musicLevel = kMusicVolume * rms(music.samples);
@@ -222,10 +224,100 @@ TEST(DataCheckTest, SoundsSitAtLevelsThatFitTogether) {
             SCOPED_TRACE(std::string(blow) + " over " + name);
             for (const std::string& f : filesOf(blow)) {
                 const float level = kSoundVolume * loudestRms(readWav(kData + f), 0.1f);
-                EXPECT_LT(level, 2.0f * musicLevel) << f;
+                EXPECT_LT(level, 8.0f * musicLevel) << f;
                 EXPECT_GT(level, 0.3f * musicLevel) << f;
             }
         }
+    }
+}
+
+// The mix's ladder, by loudness as the ear hears it (K-weighted, the
+// loudest 400 ms, LUFS): each rung clearly above the one below, the sounds
+// of a rung together, and every song, at the volume the game plays it,
+// under every effect at the samples' volume. Every sample has its rung.
+TEST(DataCheckTest, SoundsHoldTheLoudnessLadder) {
+    struct Rung {
+        const char* name;
+        std::vector<const char*> sounds;
+    };
+    const Rung kLadder[] = {
+        {"the menu's move and change, the boss's steps",
+         {"menu_opcion", "menu_param", "robot_step_b", "robot_step_l"}},
+        {"blows, voices, the reload, the menu's accept and back",
+         {"golpe", "impacto", "whoosh", "splat", "guardia", "impacto_robot", "barril", "cargar_p",
+          "muu", "cat", "aaaa", "ouch_alien", "robot_laugh", "wahwahwah", "bang_alien", "misil",
+          "menu_seleccion", "menu_atras"}},
+        {"the shot", {"bala"}},
+        {"explosions, the area blast, the stampede, the boss's laser and punch",
+         {"explosion", "area", "stampede", "laser_boss", "impacto_punyo"}},
+    };
+    constexpr float kStep = 1.5f;    // LU between neighbouring rungs, at least
+    constexpr float kSpread = 1.5f;  // LU within a rung, at most
+    std::set<std::string> placed;
+    float quietest = 0.0f;
+    float previousTop = -100.0f;
+    for (const Rung& rung : kLadder) {
+        SCOPED_TRACE(rung.name);
+        float low = 0.0f;
+        float high = -100.0f;
+        for (const char* sound : rung.sounds) {
+            const std::set<std::string> files = filesOf(sound);
+            EXPECT_FALSE(files.empty()) << sound;
+            for (const std::string& f : files) {
+                placed.insert(f);
+                const float lufs = loudestLufs(readWav(kData + f));
+                low = std::min(low, lufs);
+                high = std::max(high, lufs);
+                EXPECT_GE(lufs, previousTop + kStep) << f << " sits with the rung below";
+            }
+        }
+        EXPECT_LE(high - low, kSpread) << "from " << low << " to " << high;
+        if (previousTop == -100.0f) {
+            quietest = low;
+        }
+        previousTop = high;
+    }
+    for (const auto& [name, file] : audioFile().samples) {
+        EXPECT_TRUE(placed.count("audio/sounds/" + file)) << file << " has no rung";
+    }
+    const float quietestHeard = quietest + 20.0f * std::log10(kSoundVolume);
+    for (const auto& [name, file] : audioFile().songs) {
+        SCOPED_TRACE(name);
+        const float heard = loudestLufs(song(name)) + 20.0f * std::log10(kMusicVolume);
+        EXPECT_LT(heard, quietestHeard - 0.5f) << "the song is not under the effects";
+    }
+}
+
+// A song loops without sounding as if it started again: its first two
+// seconds carry the energy of its last two.
+TEST(DataCheckTest, EverySongLoopsKeepingItsEnergy) {
+    for (const auto& [name, file] : audioFile().songs) {
+        SCOPED_TRACE(name);
+        const Sound s = song(name);
+        const std::size_t two = static_cast<std::size_t>(2 * s.rate);
+        ASSERT_GT(s.samples.size(), 2 * two);
+        const float last = levelDb(s.samples, s.samples.size() - two, s.samples.size());
+        const float first = levelDb(s.samples, 0, two);
+        EXPECT_LT(std::abs(last - first), 4.0f)
+            << "last two seconds " << last << " dB, first two " << first << " dB";
+    }
+}
+
+// No sample or song carries a DC offset: it wastes headroom and thumps when
+// a sound starts or stops.
+TEST(DataCheckTest, NoSoundCarriesADcOffset) {
+    std::vector<std::string> files;
+    for (const auto& [name, file] : audioFile().samples) {
+        files.push_back("audio/sounds/" + file);
+    }
+    for (const auto& [name, file] : audioFile().songs) {
+        files.push_back("audio/music/" + file);
+    }
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        const Sound s = readWav(kData + f);
+        ASSERT_FALSE(s.samples.empty());
+        EXPECT_LT(std::abs(mean(s.samples)), 0.0015f);
     }
 }
 

@@ -45,6 +45,15 @@ public:
     void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         m_indices.insert(m_indices.end(), {a, b, c});
     }
+    // A triangle of three new vertices, numbered in the order given. (Not
+    // tri(add(..), add(..), add(..)): a call's arguments run in an order each
+    // compiler chooses, and the vertices' numbering with it.)
+    void addTri(const Vert& a, const Vert& b, const Vert& c) {
+        const std::uint32_t ia = add(a.p, a.n, a.uv);
+        const std::uint32_t ib = add(b.p, b.n, b.uv);
+        const std::uint32_t ic = add(c.p, c.n, c.uv);
+        tri(ia, ib, ic);
+    }
     // Corners in counter-clockwise order seen from the front.
     void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uvScale) {
         const glm::vec3 n = glm::normalize(glm::cross(b - a, d - a));
@@ -553,10 +562,10 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
                 const glm::vec3 n1 = glm::cross(bb - a, c - a), n2 = glm::cross(c - a, d - a);
                 const glm::vec2 ua(lo0, la0), ub(lo1, la0), uc(lo1, la1), ud(lo0, la1);
                 if (glm::length(n1) > 1e-6f) {
-                    b.tri(b.add(a, n1, ua), b.add(bb, n1, ub), b.add(c, n1, uc));
+                    b.addTri({a, n1, ua}, {bb, n1, ub}, {c, n1, uc});
                 }
                 if (glm::length(n2) > 1e-6f) {
-                    b.tri(b.add(a, n2, ua), b.add(c, n2, uc), b.add(d, n2, ud));
+                    b.addTri({a, n2, ua}, {c, n2, uc}, {d, n2, ud});
                 }
             }
         }
@@ -626,12 +635,10 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
                 const glm::vec2 ua(lo0, la0), ub(lo1, la0), uc(lo1, la1), ud(lo0, la1);
                 // The poles' rings have a collapsed edge: skip the empty face.
                 if (glm::length(glm::cross(bb - a, c - a)) > 1e-6f) {
-                    b.tri(b.add(a * radius, a, ua), b.add(bb * radius, bb, ub),
-                          b.add(c * radius, c, uc));
+                    b.addTri({a * radius, a, ua}, {bb * radius, bb, ub}, {c * radius, c, uc});
                 }
                 if (glm::length(glm::cross(c - a, d - a)) > 1e-6f) {
-                    b.tri(b.add(a * radius, a, ua), b.add(c * radius, c, uc),
-                          b.add(d * radius, d, ud));
+                    b.addTri({a * radius, a, ua}, {c * radius, c, uc}, {d * radius, d, ud});
                 }
             }
         }

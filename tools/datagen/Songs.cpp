@@ -8,9 +8,12 @@
 // sections answer each other as a tune's do.
 //
 // A song is rendered onto a loop: whatever rings past the end sounds at the
-// start, so the file repeats without a seam.
+// start, so the file repeats without a seam. Its opening carries the
+// groove its ending plays, so the loop does not sound like the song
+// starting again.
 
 #include "tools/datagen/Generators.h"
+#include "tools/datagen/Mix.h"
 #include "tools/datagen/Output.h"
 #include "tools/datagen/Synth.h"
 
@@ -99,14 +102,17 @@ void playVoice(CSongBuffer& song, Voice voice, float beat, float beats, float no
         switch (voice) {
             case Voice::Square: {
                 const float f = hz * (1.0f + 0.004f * vibDepth * vibrato.next(5.5f, kRate));
-                v = tone.process(pulse.next(f, kRate, 0.35f)) *
+                // The pulse's mean (2 x 0.35 - 1) taken out: a DC offset.
+                v = tone.process(pulse.next(f, kRate, 0.35f) + 0.3f) *
                     adsr(t, length, 0.01f, 0.12f, 0.6f, release);
                 break;
             }
             case Voice::Flute: {
                 const float f = hz * (1.0f + 0.006f * vibDepth * vibrato.next(5.0f, kRate));
                 const float body = sine.next(f, kRate);
-                v = (body + 0.15f * body * body + 0.08f * breathTone.process(rnd.unit() - 0.5f)) *
+                // The squared term's mean (half its weight) taken out: a DC offset.
+                v = (body + 0.15f * (body * body - 0.5f) +
+                     0.08f * breathTone.process(rnd.unit() - 0.5f)) *
                     adsr(t, length, 0.05f, 0.1f, 0.85f, release);
                 break;
             }
@@ -502,8 +508,7 @@ void creditosBar(CSongBuffer& s, const Chord& c, float b, const Section& sec, in
     }
 }
 
-std::vector<float> renderSong(const SongPlan& plan, const std::vector<Section>& form, Style style,
-                              float peak) {
+std::vector<float> renderSong(const SongPlan& plan, const std::vector<Section>& form, Style style) {
     int bars = 0;
     for (const Section& sec : form) {
         bars += static_cast<int>(sec.chords.size());
@@ -541,7 +546,8 @@ std::vector<float> renderSong(const SongPlan& plan, const std::vector<Section>& 
         bar += static_cast<float>(chords.size());
     }
     std::vector<float>& out = song.samples();
-    normalisePeak(out, peak);
+    removeDc(out, kRate, 8.0f, true);
+    setLoudness(out, kRate, mix::kSongs, mix::kCeiling);
     return out;
 }
 
@@ -563,9 +569,9 @@ void generateSongs(COutput& out) {
                        {2.5f, 0.5f},
                        {3.0f, 1.0f}}};
 
-    // The menu: 112 bpm, C major, opening softly with no bass or drums. It is
-    // the quietest song: in the menu the cows' moos and the menu's bells are
-    // what answers the player, and they must stand clear of it.
+    // The menu: 112 bpm, C major, opening on the groove without the tune,
+    // so the loop from the last chorus keeps going. In the menu the cows'
+    // moos and the menu's bells answer the player, and stand clear of it.
     {
         const SongPlan plan{"menu.wav",
                             112.0f,
@@ -580,14 +586,14 @@ void generateSongs(COutput& out) {
         const std::vector<std::string> chorus = {"F", "G", "Em", "Am", "F", "G", "C", "C"};
         const std::vector<std::string> bridge = {"Am", "Em", "F", "C", "Dm", "Em", "F", "G"};
         const std::vector<Section> form = {
-            {{"C", "Am", "F", "G"}, 1, false, false, false, 0.2f},
+            {{"C", "Am", "F", "G"}, 1, false, true, true, 0.6f},
             {verse, 2, true, true, true, 0.6f},
             {chorus, 3, true, true, true, 1.0f},
             {bridge, 4, true, false, true, 0.5f},
             {chorus, 3, true, true, true, 1.0f},
         };
         out.write(std::string("audio/music/") + plan.file,
-                  encodeWav(renderSong(plan, form, menuBar, 0.42f), kRate));
+                  encodeWav(renderSong(plan, form, menuBar), kRate));
     }
     // The meadow: 96 bpm, G major, a flute over picked guitar.
     {
@@ -603,7 +609,7 @@ void generateSongs(COutput& out) {
             {a, 2, true, true, true, 0.9f},
         };
         out.write(std::string("audio/music/") + plan.file,
-                  encodeWav(renderSong(plan, form, praderaBar, 0.7f), kRate));
+                  encodeWav(renderSong(plan, form, praderaBar), kRate));
     }
     // Banjo: 150 bpm, D major, bluegrass with a fiddle.
     {
@@ -622,9 +628,11 @@ void generateSongs(COutput& out) {
             {b, 3, true, true, true, 1.0f},
         };
         out.write(std::string("audio/music/") + plan.file,
-                  encodeWav(renderSong(plan, form, banjoBar, 0.7f), kRate));
+                  encodeWav(renderSong(plan, form, banjoBar), kRate));
     }
-    // The credits: 80 bpm, A minor, a clarinet over a pad and a broken chord.
+    // The credits: 80 bpm, A minor, a clarinet over a pad and a broken chord;
+    // the drums in the middle only, and the bass from the first bar, so the
+    // ending leads back into the opening.
     {
         const SongPlan plan{
             "creditos.wav",  80.0f, 9, true, 64, 81, {whole, halfAndQuarters, dotted, quarters},
@@ -632,13 +640,13 @@ void generateSongs(COutput& out) {
         const std::vector<std::string> a = {"Am", "F", "C", "G", "Am", "F", "Dm", "E"};
         const std::vector<std::string> b = {"F", "G", "C", "Am", "Dm", "G", "C", "E"};
         const std::vector<Section> form = {
-            {{"Am", "F", "Am", "E"}, 1, false, false, false, 0.2f},
+            {{"Am", "F", "Am", "E"}, 1, false, false, true, 0.2f},
             {a, 2, true, false, true, 0.5f},
             {b, 3, true, true, true, 0.8f},
-            {a, 2, true, true, true, 0.7f},
+            {a, 2, true, false, true, 0.7f},
         };
         out.write(std::string("audio/music/") + plan.file,
-                  encodeWav(renderSong(plan, form, creditosBar, 0.7f), kRate));
+                  encodeWav(renderSong(plan, form, creditosBar), kRate));
     }
 }
 

@@ -1,11 +1,12 @@
 // The game's sound effects, synthesised: 16-bit PCM WAV, 22050 Hz, mono.
 // Each name the game plays has a sample of its own (audio.xml lists them);
 // blows, whooshes and steps, heard many times a minute, come in variants.
-// Each effect is scaled to a peak that places it among the others: a menu
-// tick sits well below a blow, a blow below an explosion, and nothing
-// reaches full scale.
+// Each effect is set to the loudness of its rung of the mix (Mix.h), as
+// the ear hears it rather than by its peak, with its DC offset removed and
+// its peaks limited below full scale.
 
 #include "tools/datagen/Generators.h"
+#include "tools/datagen/Mix.h"
 #include "tools/datagen/Output.h"
 #include "tools/datagen/Synth.h"
 
@@ -452,8 +453,11 @@ std::vector<float> stampede(CRandom& rnd) {
                       {{0.0f, 0.0f}, {0.3f, 0.6f}, {1.6f, 0.6f}, {length, 0.0f}}, rnd);
     for (float t = 0.02f; t < length - 0.3f; t += rnd.range(0.05f, 0.11f)) {
         const float level = std::min(1.0f, t / 0.3f) * std::min(1.0f, (length - t) / 0.6f);
-        addThump(buf, at(t), rnd.range(110.0f, 150.0f), 60.0f, 0.015f, 0.05f,
-                 level * rnd.range(0.5f, 0.9f));
+        // One draw per statement: a call's arguments run in an order each
+        // compiler chooses.
+        const float hz = rnd.range(110.0f, 150.0f);
+        const float gain = level * rnd.range(0.5f, 0.9f);
+        addThump(buf, at(t), hz, 60.0f, 0.015f, 0.05f, gain);
         addCrack(buf, at(t), 900.0f, 0.006f, level * 0.3f, rnd);
     }
     return buf;
@@ -541,66 +545,69 @@ std::vector<float> rayBurst() {
 
 struct Effect {
     const char* file;
-    float peak;  // where it sits among the others (full scale is 1)
+    float loudness;  // its rung of the mix (Mix.h)
     std::function<std::vector<float>(CRandom&)> make;
 };
 
 }  // namespace
 
 void generateSounds(COutput& out) {
+    using namespace mix;
     const std::vector<Effect> effects = {
-        // The menus, quiet and short.
-        {"menu_mover.wav", 0.35f, [](CRandom&) { return menuMove(); }},
-        {"menu_cambiar.wav", 0.35f, [](CRandom&) { return menuChange(); }},
-        {"menu_aceptar.wav", 0.45f, [](CRandom&) { return menuAccept(); }},
-        {"menu_atras.wav", 0.4f, [](CRandom&) { return menuBack(); }},
+        // The menus, short: the move and change quiet, the accept and back
+        // clear of them.
+        {"menu_mover.wav", kTicksAndSteps, [](CRandom&) { return menuMove(); }},
+        {"menu_cambiar.wav", kTicksAndSteps, [](CRandom&) { return menuChange(); }},
+        {"menu_aceptar.wav", kBlowsAndVoices, [](CRandom&) { return menuAccept(); }},
+        {"menu_atras.wav", kBlowsAndVoices, [](CRandom&) { return menuBack(); }},
         // Animals and voices.
-        {"muu.wav", 0.8f, moo},
-        {"gato.wav", 0.6f, meow},
-        {"grito_caida.wav", 0.7f, scream},
-        {"alien_ay_1.wav", 0.55f, [](CRandom& r) { return alienCry(r, 1.0f); }},
-        {"alien_ay_2.wav", 0.55f, [](CRandom& r) { return alienCry(r, 1.12f); }},
-        {"robot_risa.wav", 0.75f, robotLaugh},
-        {"wahwahwah.wav", 0.7f, [](CRandom&) { return wahWah(); }},
-        // Wood and metal.
-        {"barril.wav", 0.6f, woodKnock},
-        {"robot_paso_b_1.wav", 0.8f, [](CRandom& r) { return robotStep(r, true, 0); }},
-        {"robot_paso_b_2.wav", 0.8f, [](CRandom& r) { return robotStep(r, true, 1); }},
-        {"robot_paso_b_3.wav", 0.8f, [](CRandom& r) { return robotStep(r, true, -1); }},
-        {"robot_paso_l_1.wav", 0.65f, [](CRandom& r) { return robotStep(r, false, 2); }},
-        {"robot_paso_l_2.wav", 0.65f, [](CRandom& r) { return robotStep(r, false, 3); }},
-        {"guardia.wav", 0.55f, clank},
-        {"impacto_robot.wav", 0.7f, metalHit},
+        {"muu.wav", kBlowsAndVoices, moo},
+        {"gato.wav", kBlowsAndVoices, meow},
+        {"grito_caida.wav", kBlowsAndVoices, scream},
+        {"alien_ay_1.wav", kBlowsAndVoices, [](CRandom& r) { return alienCry(r, 1.0f); }},
+        {"alien_ay_2.wav", kBlowsAndVoices, [](CRandom& r) { return alienCry(r, 1.12f); }},
+        {"robot_risa.wav", kBlowsAndVoices, robotLaugh},
+        {"wahwahwah.wav", kBlowsAndVoices, [](CRandom&) { return wahWah(); }},
+        // Wood and metal; the boss's steps, heard over and over, are quiet.
+        {"barril.wav", kBlowsAndVoices, woodKnock},
+        {"robot_paso_b_1.wav", kTicksAndSteps, [](CRandom& r) { return robotStep(r, true, 0); }},
+        {"robot_paso_b_2.wav", kTicksAndSteps, [](CRandom& r) { return robotStep(r, true, 1); }},
+        {"robot_paso_b_3.wav", kTicksAndSteps, [](CRandom& r) { return robotStep(r, true, -1); }},
+        {"robot_paso_l_1.wav", kTicksAndSteps, [](CRandom& r) { return robotStep(r, false, 2); }},
+        {"robot_paso_l_2.wav", kTicksAndSteps, [](CRandom& r) { return robotStep(r, false, 3); }},
+        {"guardia.wav", kBlowsAndVoices, clank},
+        {"impacto_robot.wav", kBlowsAndVoices, metalHit},
         // Blows: light ones (the player's landing), medium ones (the player hit).
-        {"golpe_1.wav", 0.55f, [](CRandom& r) { return blow(r, 0.2f, 0.6f); }},
-        {"golpe_2.wav", 0.55f, [](CRandom& r) { return blow(r, 0.3f, 0.4f); }},
-        {"golpe_3.wav", 0.55f, [](CRandom& r) { return blow(r, 0.15f, 0.8f); }},
-        {"impacto_1.wav", 0.65f, [](CRandom& r) { return blow(r, 0.55f, 0.3f); }},
-        {"impacto_2.wav", 0.65f, [](CRandom& r) { return blow(r, 0.65f, 0.2f); }},
-        {"impacto_3.wav", 0.65f, [](CRandom& r) { return blow(r, 0.5f, 0.45f); }},
-        {"impacto_punyo.wav", 0.9f, heavyImpact},
-        {"splat_1.wav", 0.6f, [](CRandom& r) { return splat(r, 0); }},
-        {"splat_2.wav", 0.6f, [](CRandom& r) { return splat(r, 2); }},
+        {"golpe_1.wav", kBlowsAndVoices, [](CRandom& r) { return blow(r, 0.2f, 0.6f); }},
+        {"golpe_2.wav", kBlowsAndVoices, [](CRandom& r) { return blow(r, 0.3f, 0.4f); }},
+        {"golpe_3.wav", kBlowsAndVoices, [](CRandom& r) { return blow(r, 0.15f, 0.8f); }},
+        {"impacto_1.wav", kBlowsAndVoices, [](CRandom& r) { return blow(r, 0.55f, 0.3f); }},
+        {"impacto_2.wav", kBlowsAndVoices, [](CRandom& r) { return blow(r, 0.65f, 0.2f); }},
+        {"impacto_3.wav", kBlowsAndVoices, [](CRandom& r) { return blow(r, 0.5f, 0.45f); }},
+        {"impacto_punyo.wav", kBlasts, heavyImpact},
+        {"splat_1.wav", kBlowsAndVoices, [](CRandom& r) { return splat(r, 0); }},
+        {"splat_2.wav", kBlowsAndVoices, [](CRandom& r) { return splat(r, 2); }},
         // Air, fire and blasts.
-        {"whoosh_1.wav", 0.45f, [](CRandom& r) { return whoosh(r, 0.26f, 1500.0f); }},
-        {"whoosh_2.wav", 0.45f, [](CRandom& r) { return whoosh(r, 0.3f, 1200.0f); }},
-        {"whoosh_3.wav", 0.45f, [](CRandom& r) { return whoosh(r, 0.22f, 1900.0f); }},
-        {"explosion.wav", 0.95f, [](CRandom& r) { return explosion(r, 1.5f, 40.0f); }},
-        {"area.wav", 0.95f, areaBlast},
-        {"estampida.wav", 0.85f, stampede},
-        {"misil.wav", 0.7f, missile},
-        {"laser.wav", 0.65f, [](CRandom&) { return laser(); }},
+        {"whoosh_1.wav", kBlowsAndVoices, [](CRandom& r) { return whoosh(r, 0.26f, 1500.0f); }},
+        {"whoosh_2.wav", kBlowsAndVoices, [](CRandom& r) { return whoosh(r, 0.3f, 1200.0f); }},
+        {"whoosh_3.wav", kBlowsAndVoices, [](CRandom& r) { return whoosh(r, 0.22f, 1900.0f); }},
+        {"explosion.wav", kBlasts, [](CRandom& r) { return explosion(r, 1.5f, 40.0f); }},
+        {"area.wav", kBlasts, areaBlast},
+        {"estampida.wav", kBlasts, stampede},
+        {"misil.wav", kBlowsAndVoices, missile},
+        {"laser.wav", kBlasts, [](CRandom&) { return laser(); }},
         // Guns.
-        {"disparo.wav", 0.85f, gunshot},
-        {"recarga.wav", 0.45f, reloadClick},
-        {"alien_rafaga.wav", 0.55f, [](CRandom&) { return rayBurst(); }},
+        {"disparo.wav", kShot, gunshot},
+        {"recarga.wav", kBlowsAndVoices, reloadClick},
+        {"alien_rafaga.wav", kBlowsAndVoices, [](CRandom&) { return rayBurst(); }},
     };
     std::uint64_t seed = 100;
     for (const Effect& e : effects) {
         CRandom rnd(seed++);
         std::vector<float> buf = e.make(rnd);
+        removeDc(buf, kRate, 8.0f, false);
         fadeOut(buf, kRate, 0.01f);
-        normalisePeak(buf, e.peak);
+        setLoudness(buf, kRate, e.loudness, mix::kCeiling);
         out.write(std::string("audio/sounds/") + e.file, encodeWav(buf, kRate));
     }
 }

@@ -44,23 +44,165 @@ float midiHz(float note) {
     return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
 }
 
-void normalisePeak(std::vector<float>& buf, float peak) {
-    float m = 0.0f;
-    for (float s : buf) {
-        m = std::max(m, std::abs(s));
-    }
-    if (m > 0.0f) {
-        const float k = peak / m;
-        for (float& s : buf) {
-            s *= k;
-        }
-    }
-}
-
 void fadeOut(std::vector<float>& buf, int rate, float seconds) {
     const std::size_t out = std::min(buf.size(), static_cast<std::size_t>(seconds * rate));
     for (std::size_t i = 0; i < out; ++i) {
         buf[buf.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
+    }
+}
+
+namespace {
+
+// One second-order section in double precision, for measuring.
+struct Section {
+    double b0, b1, b2, a1, a2;
+    void run(std::vector<double>& x) const {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (double& v : x) {
+            const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = y;
+        }
+    }
+};
+
+}  // namespace
+
+float loudestLufs(const std::vector<float>& buf, int rate) {
+    if (buf.empty() || rate <= 0) {
+        return -100.0f;
+    }
+    // The standard's two stages as analogue prototypes, so any rate gets the
+    // same curve (at 48 kHz these are the standard's coefficients).
+    const double pi = 3.14159265358979323846;
+    const double fs = static_cast<double>(rate);
+    std::vector<double> x(buf.begin(), buf.end());
+    {
+        const double k = std::tan(pi * 1681.974450955533 / fs);
+        const double q = 0.7071752369554196;
+        const double vh = std::pow(10.0, 3.999843853973347 / 20.0);
+        const double vb = std::pow(vh, 0.4996667741545416);
+        const double a0 = 1.0 + k / q + k * k;
+        Section{(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0,
+                (vh - vb * k / q + k * k) / a0, 2.0 * (k * k - 1.0) / a0,
+                (1.0 - k / q + k * k) / a0}
+            .run(x);
+    }
+    {
+        const double k = std::tan(pi * 38.13547087602444 / fs);
+        const double q = 0.5003270373238773;
+        const double a0 = 1.0 + k / q + k * k;
+        Section{1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0}.run(x);
+    }
+    std::vector<double> energy(x.size() + 1, 0.0);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        energy[i + 1] = energy[i] + x[i] * x[i];
+    }
+    const std::size_t window = static_cast<std::size_t>(0.4 * fs);
+    const std::size_t hop = static_cast<std::size_t>(0.01 * fs);
+    double best = 0.0;
+    for (std::size_t at = 0;; at += hop) {
+        const std::size_t end = std::min(at + window, x.size());
+        best = std::max(best, energy[end] - energy[at]);
+        if (end == x.size()) {
+            break;
+        }
+    }
+    const double meanSquare = best / static_cast<double>(window);
+    return meanSquare > 1e-10 ? static_cast<float>(-0.691 + 10.0 * std::log10(meanSquare))
+                              : -100.0f;
+}
+
+void limitPeaks(std::vector<float>& buf, int rate, float ceiling) {
+    const std::size_t n = buf.size();
+    const std::size_t ahead = std::max<std::size_t>(1, static_cast<std::size_t>(0.002f * rate));
+    // The gain each sample needs, then the least of it within `ahead` either
+    // side, held and released slowly.
+    std::vector<float> need(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float m = std::abs(buf[i]);
+        need[i] = m > ceiling ? ceiling / m : 1.0f;
+    }
+    const float release = std::exp(-1.0f / (0.06f * static_cast<float>(rate)));
+    std::vector<float> held(n);
+    float g = 1.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        float m = 1.0f;
+        const std::size_t from = i >= ahead ? i - ahead : 0;
+        for (std::size_t k = from; k <= std::min(n - 1, i + ahead); ++k) {
+            m = std::min(m, need[k]);
+        }
+        g = std::min(m, 1.0f - (1.0f - g) * release);
+        held[i] = g;
+    }
+    // Averaging over the `ahead` samples before each makes the dip smooth;
+    // every value averaged for sample i had sample i in its window, so the
+    // gain there is no more than it needs.
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        sum += held[i];
+        if (i >= ahead) {
+            sum -= held[i - ahead];
+        }
+        const std::size_t count = std::min(i + 1, ahead);
+        buf[i] *= static_cast<float>(sum / static_cast<double>(count));
+    }
+}
+
+namespace {
+
+float peakOf(const std::vector<float>& buf) {
+    float m = 0.0f;
+    for (float s : buf) {
+        m = std::max(m, std::abs(s));
+    }
+    return m;
+}
+
+}  // namespace
+
+void setLoudness(std::vector<float>& buf, int rate, float lufs, float ceiling) {
+    // Limiting lowers the loudness a little, so scale and limit again; the
+    // rounds come within a few hundredths of a unit (a sound limited hard,
+    // within a few tenths).
+    for (int round = 0; round < 20; ++round) {
+        const float now = loudestLufs(buf, rate);
+        if (now <= -100.0f) {
+            return;
+        }
+        if (std::abs(now - lufs) < 0.02f) {
+            break;
+        }
+        const float k = std::pow(10.0f, (lufs - now) / 20.0f);
+        for (float& s : buf) {
+            s *= k;
+        }
+        if (peakOf(buf) > ceiling) {
+            limitPeaks(buf, rate, ceiling);
+        }
+    }
+}
+
+void removeDc(std::vector<float>& buf, int rate, float hz, bool looped) {
+    // A one-pole high pass: y = x - x[-1] + r y[-1].
+    const float r = std::exp(-kTau * hz / static_cast<float>(rate));
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    if (looped && !buf.empty()) {
+        x1 = buf.back();
+        for (float x : buf) {
+            y1 = x - x1 + r * y1;
+            x1 = x;
+        }
+    }
+    for (float& x : buf) {
+        const float y = x - x1 + r * y1;
+        x1 = x;
+        y1 = y;
+        x = y;
     }
 }
 

@@ -21,11 +21,30 @@ std::vector<std::uint8_t> encodeWav(const std::vector<float>& samples, int rate)
 
 float midiHz(float note);
 
-// Scales the buffer so its largest magnitude is `peak` (a silent buffer stays).
-void normalisePeak(std::vector<float>& buf, float peak);
-
 // A linear fade over the last `seconds`, so a sound never stops on a step.
 void fadeOut(std::vector<float>& buf, int rate, float seconds);
+
+// How loud a listener hears the buffer, in LUFS: its loudest 400 ms (sliding
+// by 10 ms) after the ear's weighting of ITU-R BS.1770 (a shelf lifting what
+// lies above about 1.7 kHz, a high pass below about 40 Hz). Unlike the peak,
+// it ranks a sustained tone above a short hit of the same peak. A buffer
+// shorter than the window is measured with silence after it. -100 when silent.
+float loudestLufs(const std::vector<float>& buf, int rate);
+
+// A look-ahead peak limiter: the gain dips smoothly (over 2 ms, before the
+// peak arrives) wherever a sample would pass `ceiling`, and recovers over
+// about 60 ms. Leaves a buffer that stays under the ceiling untouched.
+void limitPeaks(std::vector<float>& buf, int rate, float ceiling);
+
+// Scales the buffer to the given loudest-400-ms loudness; where that would
+// take a peak past `ceiling`, the peak is limited instead, so the loudness
+// is reached without clipping (a silent buffer stays silent).
+void setLoudness(std::vector<float>& buf, int rate, float lufs, float ceiling);
+
+// Removes a DC offset with a gentle high pass at `hz` (a few Hz: nothing
+// audible goes). With `looped` the buffer is a loop, and the filter first
+// runs once round it, so the filtered loop still joins without a seam.
+void removeDc(std::vector<float>& buf, int rate, float hz, bool looped);
 
 // A sawtooth whose frequency may change every sample, with its steps
 // smoothed (polyBLEP) so a high note does not alias into a whistle.
@@ -38,6 +57,7 @@ private:
 };
 
 // A pulse wave of the given duty (0.5 is a square), smoothed like the saw.
+// Its mean is 2 duty - 1, not zero, away from a square.
 class CPulse {
 public:
     float next(float hz, int rate, float duty);

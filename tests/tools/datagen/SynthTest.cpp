@@ -210,3 +210,85 @@ TEST(SynthTest, WavReaderRefusesWhatTheWriterDoesNotWrite) {
         EXPECT_EQ(problem, r.problem);
     }
 }
+
+// The loudness meter, against the standard's reference (a 997 Hz sine at
+// full scale reads -3.01 LUFS in one channel) at the rates the generator
+// writes, and the data check's meter reads the same.
+TEST(SynthTest, LoudnessMeterReadsTheReferenceTone) {
+    for (int rate : {16000, 22050, 48000}) {
+        SCOPED_TRACE(rate);
+        std::vector<float> buf(static_cast<std::size_t>(rate));
+        for (std::size_t i = 0; i < buf.size(); ++i) {
+            buf[i] =
+                std::sin(datagen::kTau * 997.0f * static_cast<float>(i) / static_cast<float>(rate));
+        }
+        EXPECT_NEAR(datagen::loudestLufs(buf, rate), -3.01f, 0.1f);
+        Sound s = sound(buf);
+        s.rate = rate;
+        EXPECT_NEAR(loudestLufs(s), datagen::loudestLufs(buf, rate), 0.01f);
+        // 40 Hz weighs less; a buffer a tenth as long is heard over 400 ms.
+        for (std::size_t i = 0; i < buf.size(); ++i) {
+            buf[i] =
+                std::sin(datagen::kTau * 40.0f * static_cast<float>(i) / static_cast<float>(rate));
+        }
+        EXPECT_LT(datagen::loudestLufs(buf, rate), -5.0f);
+        buf.assign(static_cast<std::size_t>(rate / 25), 0.5f);
+        EXPECT_LT(datagen::loudestLufs(std::vector<float>(buf), rate), -10.0f);
+    }
+}
+
+// Setting a loudness: a sustained tone is turned down, a click turned up
+// until it is as loud, its peak limited below the ceiling instead of
+// clipping, and a buffer already under the ceiling is only scaled.
+TEST(SynthTest, SetLoudnessReachesItWithoutPassingTheCeiling) {
+    struct Row {
+        const char* fault;
+        std::function<float(std::size_t i)> wave;
+        float lufs;
+    };
+    const Row rows[] = {
+        {"a tone left too loud",
+         [](std::size_t i) {
+             return 0.8f * std::sin(datagen::kTau * 440.0f * static_cast<float>(i) / kRate);
+         },
+         -20.0f},
+        {"a click clipped or left quiet",
+         [](std::size_t i) {
+             return i < 400 ? 0.5f * std::exp(-static_cast<float>(i) / 60.0f) *
+                                  std::sin(0.9f * static_cast<float>(i))
+                            : 0.0f;
+         },
+         -24.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        std::vector<float> buf(kRate / 2);
+        for (std::size_t i = 0; i < buf.size(); ++i) {
+            buf[i] = r.wave(i);
+        }
+        datagen::setLoudness(buf, kRate, r.lufs, 0.9f);
+        EXPECT_NEAR(datagen::loudestLufs(buf, kRate), r.lufs, 0.5f);
+        EXPECT_LE(peak(buf), 0.9f);
+    }
+    std::vector<float> quiet = {0.0f, 0.3f, -0.5f, 0.2f};
+    const std::vector<float> before = quiet;
+    datagen::limitPeaks(quiet, kRate, 0.9f);
+    EXPECT_EQ(quiet, before);
+}
+
+// The DC blocker takes a constant offset out, and on a loop keeps the seam:
+// the step from the last sample to the first is no larger than elsewhere.
+TEST(SynthTest, RemoveDcKeepsALoopSeamless) {
+    std::vector<float> buf(kRate);
+    for (std::size_t i = 0; i < buf.size(); ++i) {
+        buf[i] = 0.2f + 0.5f * std::sin(datagen::kTau * 100.0f * static_cast<float>(i) / kRate);
+    }
+    datagen::removeDc(buf, kRate, 8.0f, true);
+    EXPECT_LT(std::abs(mean(buf)), 0.002f);
+    float step = 0.0f;
+    for (std::size_t i = 1; i < buf.size(); ++i) {
+        step = std::max(step, std::abs(buf[i] - buf[i - 1]));
+    }
+    EXPECT_LE(std::abs(buf.front() - buf.back()), step);
+    EXPECT_LT(std::abs(buf.front()), 0.05f) << "the loop starts on the offset's step";
+}
