@@ -4,7 +4,7 @@
 //                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
-//                 [--bone-boxes]
+//                 [--bone-boxes] [--hud]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]...
@@ -47,7 +47,8 @@
 // or another entity, and the bone it looks at, "-" for none) after each frame.
 // --ufos prints "frame N ufo G I STATE X Y Z" for every saucer after each
 // frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
-// boxes that trackers carry on bones.
+// boxes that trackers carry on bones. --hud prints "frame N hud BULLETS", the
+// bullet count the HUD's revolver shows.
 
 #include "characters/ActorManager.h"
 #include "characters/Boss.h"
@@ -94,6 +95,7 @@ struct Options {
     bool printCamera = false;
     bool printUfos = false;
     bool printBoneBoxes = false;
+    bool printHud = false;
 };
 
 int usage(const char* problem) {
@@ -102,7 +104,7 @@ int usage(const char* problem) {
                  "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
-                 "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes]\n"
+                 "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] [--hud]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]...\n",
@@ -217,6 +219,8 @@ int main(int argc, char** argv) {
             options.testView = true;
         } else if (arg == "--camera") {
             options.printCamera = true;
+        } else if (arg == "--hud") {
+            options.printHud = true;
         } else if (arg == "--ufos") {
             options.printUfos = true;
         } else if (arg == "--bone-boxes") {
@@ -438,6 +442,9 @@ int main(int argc, char** argv) {
                         static_cast<double>(target.y), static_cast<double>(target.z),
                         g_cameraManager.getMode(), followsPlayer ? "player" : "other",
                         bone.empty() ? "-" : bone.c_str());
+        }
+        if (options.printHud) {
+            std::printf("frame %d hud %d\n", frame, g_hud.gun.shown);
         }
         if (options.printUfos) {
             for (unsigned g = 0; g < g_actorManager.ufoGroupCount(); ++g) {
