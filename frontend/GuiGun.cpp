@@ -50,14 +50,18 @@ void CGuiGun::setBullets(int n) {
     shown = n;
     frame = lastFrameOf(n);
     state = kLoading;
+    loadQueue.clear();
+    recoilQueue = 0;
+    time = 0.0f;
 }
 
 void CGuiGun::setCurrentSequence(int n) {
     shown = n;
+    loadQueue.clear();
 }
 
 void CGuiGun::animateBullets(int n) {
-    if (n == shown) {
+    if (n == finalCount()) {
         return;
     }
     if (state != kLoading) {
@@ -70,6 +74,10 @@ void CGuiGun::animateBullets(int n) {
 }
 
 void CGuiGun::fire() {
+    // The recoil shows the count over its pictures: loads still waiting
+    // would never play after it, so their last count is the one shown.
+    shown = finalCount();
+    loadQueue.clear();
     if (state == kRecoiling) {
         ++recoilQueue;
     } else {

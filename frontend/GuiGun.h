@@ -8,7 +8,9 @@
 // The revolver indicator in the lower right: the gun loads bullet by bullet
 // (one picture sequence per bullet count), loops while full and recoils on
 // every shot. Counts earned while a sequence plays wait their turn, and so
-// do shots fired during a recoil.
+// do shots fired during a recoil. Whatever was called last, the count shown
+// ends at the count given last: a count given at once drops the loads still
+// waiting, which would otherwise play an older count over it.
 class CGuiGun : public CGuiElement {
 public:
     enum State { kLoading = 0, kRecoiling = 1, kLooping = 2 };
@@ -24,12 +26,16 @@ public:
     void render() override;
     void init(const TFrontendContext& context) override;
 
-    // Shows n at once: the last picture of its sequence, nothing played.
+    // Shows n at once: the last picture of its sequence, nothing played,
+    // nothing left waiting.
     void setBullets(int n);
-    // Changes the count shown and nothing else (the aim marks shots).
+    // Changes the count shown and drops the loads waiting (the aim marks shots).
     void setCurrentSequence(int n);
-    // Plays the load sequence of n, after the one playing if any.
+    // Plays the load sequence of n, after the one playing if any; nothing
+    // when n is already the count the gun ends on.
     void animateBullets(int n);
+    // The count shown once the waiting loads have played.
+    int finalCount() const { return loadQueue.empty() ? shown : loadQueue.back(); }
     void fire();
 
     std::vector<std::vector<const TTexture*>> loadSequences;

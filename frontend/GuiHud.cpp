@@ -1,5 +1,6 @@
 #include "frontend/GuiHud.h"
 
+#include "characters/EntityPlayer.h"
 #include "render/SpriteRenderer.h"
 
 void CGuiHud::init() {
@@ -13,6 +14,12 @@ void CGuiHud::init() {
 }
 
 void CGuiHud::update(float dt) {
+    // The player's count may change where no one tells the gun (a
+    // checkpoint, a script, a test driver): it loads whatever it would not
+    // end on, so the count shown always ends at his.
+    if (context_ != nullptr && context_->player != nullptr) {
+        gun.animateBullets(context_->player->bullets);
+    }
     gun.update(dt);
     life.update(dt);
     gameover.update(dt);

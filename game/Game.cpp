@@ -242,6 +242,10 @@ void CGame::updateTutorial(float raw) {
     }
     s.updateSigns(raw);
     s.updateLight(raw);
+    // The HUD goes on with real time, as under the pause menu: a bullet
+    // load under way when the screen opened finishes instead of showing a
+    // count the player no longer holds for as long as he reads.
+    s.updateHud(raw);
     s.beginSprites();
     s.renderTutorial();
     s.endSprites();

@@ -1,8 +1,8 @@
 // Death in the running game: eight aliens beat an idle player to death, the
 // game-over screen comes up and keeps the pause shut, and its confirm starts
 // the player again at the last checkpoint with full life and the bullets he
-// had there, as the driver reports him frame by frame and captures the
-// screen.
+// had there (which the HUD's revolver shows), as the driver reports him frame
+// by frame and captures the screen.
 
 #include "tests/TempDir.h"
 #include "tests/e2e/DriverRun.h"
@@ -70,7 +70,7 @@ TEST(GameOverTest, AliensKillAnIdlePlayerAndTheConfirmRestartsAtTheCheckpoint) {
     const std::string over = dir.file("over.png");
     const std::string respawn = dir.file("respawn.png");
     std::string args = "--frames " + std::to_string(kFrames) +
-                       " --step 0.1 --start-game --player --state --bullets 4"
+                       " --step 0.1 --start-game --player --state --hud --bullets 4"
                        " --alien 0,0,-2.5,0 --alien 2.5,0,0,270 --alien -2.5,0,0,90"
                        " --alien 1.8,0,-1.8,315 --alien -1.8,0,-1.8,45 --alien 0,0,2.5,180"
                        " --alien 1.8,0,1.8,225 --alien -1.8,0,1.8,135" +
@@ -112,6 +112,14 @@ TEST(GameOverTest, AliensKillAnIdlePlayerAndTheConfirmRestartsAtTheCheckpoint) {
         SCOPED_TRACE(f);
         ASSERT_EQ(game.at(f), kPlaying) << "the confirm key paused the game";
     }
+    // The HUD's revolver shows the bullets given back, once their load has
+    // played (ten pictures at most, one a frame at this step).
+    int hudBullets = -1;
+    const std::string hudLine = "frame " + std::to_string(kFrames) + " hud ";
+    const std::size_t at = run.out.find(hudLine);
+    ASSERT_NE(at, std::string::npos) << "no HUD line";
+    std::sscanf(run.out.c_str() + at + hudLine.size(), "%d", &hudBullets);
+    EXPECT_EQ(hudBullets, player[kFrames].bullets) << "the HUD's count after the restore";
 
     const ImageData first = e2e::loadShot(before);
     const ImageData second = e2e::loadShot(over);

@@ -128,9 +128,9 @@ struct Board {
     e2e::Region region;  // the board over the actor, in the 1024x768 frame
 };
 const Board kBoards[] = {
-    {"new game", {6, 288, 172, 320}},  {"instructions", {180, 236, 336, 267}},
-    {"credits", {510, 282, 648, 311}}, {"options", {663, 234, 794, 262}},
-    {"exit", {805, 278, 930, 306}},
+    {"new game", {22, 283, 205, 320}},  {"instructions", {150, 220, 350, 256}},
+    {"credits", {542, 277, 714, 311}}, {"options", {710, 216, 877, 253}},
+    {"exit", {848, 272, 1008, 307}},
 };
 
 }  // namespace

@@ -147,10 +147,21 @@ bool beam(int r, int g, int b) {
     return g > 200 && b > 190 && r < g - 25;
 }
 
+// A menu board's cream capitals (softened by the menu's blur) and its dark
+// wood: the two sides of its contrast. Light falling over a board turns
+// both pale cyan.
+bool boardLetter(int r, int g, int b) {
+    return r > 140 && g > 120 && b > 80 && r > b + 25;
+}
+bool boardWood(int r, int g, int b) {
+    return r < 110 && g < 80 && b < 50 && r > g + 15;
+}
+
 // Which entry is selected shows at a glance: the ring hung over the
 // selected cow lets its light fall around it, in the menu camera's view,
 // and the light moves with the selection. The first two cows stand at the
-// left of the plaza.
+// left of the plaza. The selected cow's board stays as legible as when it
+// was not selected: the light must not wash its letters and its wood out.
 TEST(MenuNavigationTest, TheSelectionRingStandsAroundTheSelectedCow) {
     TempDir dir;
     const std::string first = dir.file("first.png");
@@ -171,6 +182,17 @@ TEST(MenuNavigationTest, TheSelectionRingStandsAroundTheSelectedCow) {
     EXPECT_GT(a0, 3 * a1) << "the ring is not around the first cow";
     EXPECT_GT(b1, 3000) << "no ring around the second cow";
     EXPECT_GT(b1, 3 * b0) << "the ring did not follow the selection";
+
+    const Region board1{140, 205, 360, 275};
+    const int lettersBefore = count(a, board1, boardLetter);
+    const int woodBefore = count(a, board1, boardWood);
+    const int lettersSelected = count(b, board1, boardLetter);
+    const int woodSelected = count(b, board1, boardWood);
+    EXPECT_GT(lettersBefore, 400) << "no INSTRUCTIONS board";
+    EXPECT_GT(woodBefore, 1000) << "no INSTRUCTIONS board";
+    EXPECT_GT(lettersSelected, 7 * lettersBefore / 10)
+        << "the light washes the selected board's letters out";
+    EXPECT_GT(woodSelected, 7 * woodBefore / 10) << "the light washes the selected board out";
 }
 
 TEST(MenuNavigationTest, ExitAnsweredYesEndsTheGame) {

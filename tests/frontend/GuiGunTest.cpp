@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -84,6 +85,65 @@ TEST_F(GuiGunTest, AShotDuringARecoilRecoilsOnceMore) {
             gun.fire();
         }
         EXPECT_EQ(updatesUntil(CGuiGun::kLooping) + 1, row.updates);
+    }
+}
+
+// Loads earned in quick succession wait in the queue; whatever count is
+// given after them, once everything waiting has played the gun shows that
+// count and nothing older plays over it.
+TEST_F(GuiGunTest, TheCountGivenLastIsTheCountShownInTheEnd) {
+    const auto earnThreeToFive = [](CGuiGun& g) {
+        g.animateBullets(3);
+        g.animateBullets(4);
+        g.animateBullets(5);
+    };
+    const struct {
+        const char* fault;
+        std::function<void(CGuiGun&)> give;
+        int expected;
+    } kRows[] = {
+        {"a paid combo's count shown at once under waiting loads",
+         [&](CGuiGun& g) {
+             earnThreeToFive(g);
+             g.setBullets(3);
+         },
+         3},
+        {"the holster's count shown at once under waiting loads",
+         [&](CGuiGun& g) {
+             earnThreeToFive(g);
+             g.update(kFrame);
+             g.setBullets(2);
+         },
+         2},
+        {"the aim's marked count under waiting loads",
+         [&](CGuiGun& g) {
+             earnThreeToFive(g);
+             g.setCurrentSequence(1);
+         },
+         1},
+        {"a load back to the count playing while others wait",
+         [&](CGuiGun& g) {
+             earnThreeToFive(g);
+             g.update(kFrame);
+             g.animateBullets(3);
+         },
+         3},
+        {"a shot fired while loads wait",
+         [&](CGuiGun& g) {
+             earnThreeToFive(g);
+             g.fire();
+         },
+         5},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        gun.setBullets(0);
+        row.give(gun);
+        for (int i = 0; i < 90; ++i) {
+            gun.update(kFrame);
+        }
+        EXPECT_EQ(gun.shown, row.expected);
+        EXPECT_TRUE(gun.loadQueue.empty());
     }
 }
 

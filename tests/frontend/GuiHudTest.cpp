@@ -66,6 +66,20 @@ TEST_F(GuiHudTest, GameOverSwapsThePlayElementsForTheScreenAndConfirmRestarts) {
     EXPECT_EQ(std::count(f.services.log.begin(), f.services.log.end(), "restore checkpoint 3"), 1);
 }
 
+// The player's count can change where no one tells the gun (a checkpoint
+// restore, a script, a test driver); the HUD still ends on his count.
+TEST_F(GuiHudTest, TheGunEndsOnThePlayersCountHoweverItChanged) {
+    const int kCounts[] = {6, 2, 5, 0};
+    for (int count : kCounts) {
+        SCOPED_TRACE(count);
+        f.player.bullets = count;
+        for (int i = 0; i < 40; ++i) {
+            frame();
+        }
+        EXPECT_EQ(hud.gun.shown, count);
+    }
+}
+
 TEST_F(GuiHudTest, VisibilityFollowsTheGameOverFlag) {
     const struct {
         const char* name;

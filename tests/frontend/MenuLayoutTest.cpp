@@ -7,6 +7,8 @@
 #include "platform/DDSReader.h"
 #include "platform/ImageLoader.h"
 #include "tests/frontend/FrontendFixture.h"
+#include "world/CartelManager.h"
+#include "world/XMLCarteles.h"
 
 #include <gtest/gtest.h>
 
@@ -633,9 +635,13 @@ TEST(MenuLayoutTest, RestartNoticeKeepsItsItemsApartAndTheOptionValuesInSight) {
     }
 }
 
-// The pause menu stands over the hero in play: its question is on its panel,
-// not on the scene.
-TEST(MenuLayoutTest, PauseQuestionStandsOnThePanel) {
+// The pause menu stands over the hero in play. Its layout hangs the answers
+// below the foot of its background, so the panel is two pieces of art: the
+// background with the title, and under it the question's, which carries the
+// rest of the panel. As drawn they make one panel, as wide above as below,
+// that holds the question and both answers, not a box with plates hanging
+// over the scene.
+TEST(MenuLayoutTest, PausePanelHoldsItsQuestionAndBothAnswers) {
     for (const DisplayCase& display : kDisplays) {
         SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
         CFrontendFixture f(display.width, display.height);
@@ -643,9 +649,61 @@ TEST(MenuLayoutTest, PauseQuestionStandsOnThePanel) {
         pause.init(f.context);
         const DialogRects d =
             dialogRects(display, pause, "menu/otros/pause.dds", "menu/otros/continue_txt.dds");
-        const Rect panel = d.panel();
-        EXPECT_TRUE(d.question.inside(panel))
-            << "the question " << pixels(d.question) << " is not on the panel " << pixels(panel);
+        const Rect& upper = d.background;
+        const Rect& lower = d.question;
+        EXPECT_LE(lower.top, upper.bottom + 1.0f)
+            << "a gap between the panel's pieces " << pixels(upper) << " " << pixels(lower);
+        EXPECT_GT(lower.top, upper.top) << "the question's piece covers the title";
+        EXPECT_NEAR(lower.left, upper.left, 2.0f) << "the pieces are not one panel";
+        EXPECT_NEAR(lower.right, upper.right, 2.0f) << "the pieces are not one panel";
+        const Rect panel{upper.left + 4.0f, upper.top + 4.0f, upper.right - 4.0f,
+                         std::max(upper.bottom, lower.bottom) - 4.0f};
+        EXPECT_TRUE(d.yes.inside(panel)) << "YES " << pixels(d.yes) << " on " << pixels(panel);
+        EXPECT_TRUE(d.no.inside(panel)) << "NO " << pixels(d.no) << " on " << pixels(panel);
+    }
+}
+
+// The pause menu opens over whatever sign of play is up (a tutorial panel
+// low in the middle, the boss's title, the victory): its confirm hint, which
+// stands apart from its panel, lies on none of them at any display size.
+TEST(MenuLayoutTest, PauseHintLiesOnNoSignBeneathIt) {
+    XMLCarteles loader;
+    ASSERT_TRUE(loader.parseFile(std::string(DROVANTA_SOURCE_DIR) + "/data/xml/carteles.xml"));
+    for (const DisplayCase& display : kDisplays) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        CMenuPause pause;
+        pause.init(f.context);
+        const DialogRects d =
+            dialogRects(display, pause, "menu/otros/pause.dds", "menu/otros/continue_txt.dds");
+        int signs = 0;
+        for (const TCartelDef& def : loader.getCarteles()) {
+            const TCartel sign = buildCartel(def, &f.textures, display.width, display.height);
+            for (std::size_t i = 0; i < sign.images.size(); ++i) {
+                const TCartelImagen& image = sign.images[i];
+                if (image.texture == nullptr) {
+                    continue;
+                }
+                // Signs' pictures are shared by every display class.
+                const std::string base = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
+                const std::string& name = def.images[i].texture;
+                const std::string file = std::filesystem::exists(base + display.folder + name)
+                                             ? base + display.folder + name
+                                             : base + name;
+                const Rect share = opaqueShare(file);
+                const float w = image.width * display.width;
+                const float h = image.height * display.height;
+                const float x = image.x * display.width - (image.centred ? 0.5f * w : 0.0f);
+                const float y = image.y * display.height - (image.centred ? 0.5f * h : 0.0f);
+                const Rect shown{x + share.left * w, y + share.top * h, x + share.right * w,
+                                 y + share.bottom * h};
+                ++signs;
+                EXPECT_FALSE(d.confirm.near(shown, 0.0f, 0.0f))
+                    << "the hint " << pixels(d.confirm) << " lies on the sign " << def.name << " "
+                    << pixels(shown);
+            }
+        }
+        EXPECT_GE(signs, 8) << "the signs were not found";
     }
 }
 

@@ -209,8 +209,7 @@ public:
     }
 
     // The caption on a dark plate of its own, so it reads over any scene:
-    // the pause menu hangs its question and items below its panel, and the
-    // hints stand on the menu scene.
+    // the hints stand on the menu scene and below the pause panel.
     CImage plated(const CImage& text) const {
         CImage image(text.width(), text.height());
         const glm::vec2 size(static_cast<float>(image.width()), static_cast<float>(image.height()));
@@ -284,22 +283,102 @@ public:
         return out;
     }
 
-    // The pause panel: a titled box standing at the foot of its canvas,
-    // whose lower part holds the question the layout hangs just above that
-    // foot; the items and the hint hang below it, on plates of their own.
-    CImage pausePanel(int width, int height) const {
+    // The pause menu's panel comes in two pieces. Its layout steps every
+    // item by shares of the background's canvas, which it hangs with its foot
+    // on the screen's middle: the question 0.075 of the canvas height above
+    // that foot, the answers 0.15 below it, a quarter of the canvas width
+    // either side, and the hint further down and right. The background holds
+    // the panel's upper part with its title, down to its foot; the question,
+    // drawn over it and centred lower, holds its text and the rest of the
+    // panel, from just above that foot down past both answers. The game
+    // stretches a texture to powers of two, so the canvases are powers of
+    // two and the question's offset is no whole number of pixels: the panel
+    // is solid here, and the pieces overlap by a few rows without a seam.
+    // The canvas is wide enough that the hint,
+    // 0.365 of its width right of the middle, stands right of the signs
+    // centred low on the screen (512 pixels wide) instead of across them.
+    struct PauseShape {
+        int canvasW, canvasH;     // the background's canvas
+        float questionY;          // the question's centre, from the canvas foot
+        float halfW;              // the panel's half width
+        float top, bottom;        // the panel's top and bottom, from the foot
+        float titleSize, titleBaseline, questionSize;
+    };
+    PauseShape pauseShape() const {
         const float k = display_.scale;
-        CImage image(width, height);
-        const float w = std::min(520.0f * k, width - 2.0f);
-        const float h = std::min(256.0f * k, height - 2.0f);
-        const glm::vec2 lo(0.5f * (width - w), height - 1.0f - h);
-        const glm::vec2 hi(lo.x + w, height - 1.0f);
-        image.box(lo, hi, 18.0f * k, kPanelEdge);
-        image.box(lo + 4.0f * k, hi - 4.0f * k, 14.0f * k, kPanel);
-        const float s = 56.0f * k;
-        const float x = (width - font_.measure("PAUSE", s)) * 0.5f;
-        font_.draw(image, "PAUSE", x, lo.y + 0.4f * h + 0.5f * font_.ascent(s), s, kGold, 3.0f * k,
-                   kOutline);
+        PauseShape p{};
+        p.canvasW = 1024;
+        p.canvasH = display_.high ? 512 : 256;
+        p.questionY = -0.075f * p.canvasH;
+        const float item = 40.0f * k;
+        const float itemHalfW = 0.5f * roundUp4(font_.measure("YES", item) + 0.6f * item);
+        const float itemHalfH = 0.5f * roundUp4(1.35f * item);
+        p.halfW = std::round(0.25f * p.canvasW + itemHalfW + 24.0f * k);
+        p.bottom = std::round(0.15f * p.canvasH + itemHalfH + 18.0f * k);
+        p.questionSize = 30.0f * k;
+        p.titleSize = 44.0f * k;
+        const float questionTop = p.questionY - 0.675f * p.questionSize;
+        const float titleTop = questionTop - 8.0f * k - 1.35f * p.titleSize;
+        p.titleBaseline = titleTop + 0.2f * p.titleSize + font_.ascent(p.titleSize);
+        p.top = std::round(titleTop - 10.0f * k);
+        return p;
+    }
+
+    // The panel's rim and ground between two heights of an image, across
+    // the middle; a side left open runs off the image so it shows no rim.
+    void pausePanelBand(CImage& image, float top, float bottom, bool openTop,
+                        bool openBottom) const {
+        const float k = display_.scale;
+        const PauseShape p = pauseShape();
+        const float cx = 0.5f * image.width();
+        const float far = 64.0f * k;
+        const glm::vec2 lo(cx - p.halfW, openTop ? top - far : top);
+        const glm::vec2 hi(cx + p.halfW, openBottom ? bottom + far : bottom);
+        CImage band(image.width(), image.height());
+        band.box(lo, hi, 18.0f * k, kPanelEdge);
+        band.box(lo + 4.0f * k, hi - 4.0f * k, 14.0f * k, Color(glm::vec3(kPanel), 1.0f));
+        // Only the rows between the two heights: the rest is the other piece's.
+        for (int y = 0; y < image.height(); ++y) {
+            if (y < top || y >= bottom) {
+                continue;
+            }
+            for (int x = 0; x < image.width(); ++x) {
+                image.at(x, y) = band.at(x, y);
+            }
+        }
+    }
+
+    // The background: the panel's upper part with its title, open at the
+    // canvas foot.
+    CImage pausePanel() const {
+        const PauseShape p = pauseShape();
+        CImage image(p.canvasW, p.canvasH);
+        const float foot = static_cast<float>(p.canvasH);
+        pausePanelBand(image, foot + p.top, foot, false, true);
+        const float x = (p.canvasW - font_.measure("PAUSE", p.titleSize)) * 0.5f;
+        font_.draw(image, "PAUSE", x, foot + p.titleBaseline, p.titleSize, kGold,
+                   2.5f * display_.scale, kOutline);
+        return image;
+    }
+
+    // The question: its line, and under it the panel from the background's
+    // foot down past the answers, open at the top.
+    CImage pauseQuestion(const std::string& text) const {
+        const PauseShape p = pauseShape();
+        // Centred on the question, tall enough to reach the panel's bottom.
+        const int h =
+            powerOfTwoAtLeast(2 * static_cast<int>(std::ceil(p.bottom - p.questionY)) + 4);
+        // Clear in the panel's colour: the game filters the piece at a part
+        // of a pixel's offset, and its open top must blend into no other.
+        CImage image(powerOfTwoAtLeast(static_cast<int>(2.0f * p.halfW) + 8), h,
+                     Color(glm::vec3(kPanel), 0.0f));
+        const float centre = 0.5f * h;
+        const float foot = centre - p.questionY;
+        pausePanelBand(image, std::floor(foot) - 3.0f, foot + p.bottom, true, false);
+        const float s = p.questionSize;
+        const float x = (image.width() - font_.measure(text, s)) * 0.5f;
+        font_.draw(image, text, x, centre - 0.675f * s + 0.2f * s + font_.ascent(s), s, kCream,
+                   std::max(2.0f, 0.07f * s), kOutline);
         return image;
     }
 
@@ -446,7 +525,7 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
                  [&](const CMenuArt& a) { return a.caption("Quit the game?", 32.0f, kCream); });
     art.saveText(restart + "restart_txt.dds",
                  [&](const CMenuArt& a) { return a.caption("Restart to apply?", 28.0f, kCream); });
-    // The items stand on plates: the pause menu hangs them over the scene.
+    // The items stand on plates of their own.
     art.saveText(restart + "restart_yes_001.dds",
                  [&](const CMenuArt& a) { return a.plated(a.caption("YES", 40.0f, kGold)); });
     art.saveText(restart + "restart_yes_002.dds",
@@ -455,13 +534,9 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
                  [&](const CMenuArt& a) { return a.plated(a.caption("NO", 40.0f, kGold)); });
     art.saveText(restart + "restart_no_002.dds",
                  [&](const CMenuArt& a) { return a.caption("NO", 40.0f, kGold, true); });
-    // The layout steps the items and the hint by shares of this canvas and
-    // hangs the question 0.075 of its height above its foot: the high class's
-    // larger question needs the taller canvas to stay on the box.
-    art.write(otros + "pause.dds",
-              display.high ? art.pausePanel(1024, 512) : art.pausePanel(512, 256));
-    art.saveText(otros + "continue_txt.dds",
-                 [&](const CMenuArt& a) { return a.caption("Continue?", 30.0f, kCream); });
+    // The pause panel in its two pieces (see pauseShape).
+    art.write(otros + "pause.dds", art.pausePanel());
+    art.write(otros + "continue_txt.dds", art.pauseQuestion("Continue?"));
 
     // The halves differ: the instructions page hangs its logo and heading
     // left of the left half's edge, a full left-half width plus half the right

@@ -5,7 +5,7 @@
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
 //                 [--bone-boxes] [--size WxH] [--debug-text] [--timed-screenshots]
-//                 [--antialias LEVEL]
+//                 [--antialias LEVEL] [--hud]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -57,6 +57,8 @@
 // read or written, so a player's choice cannot change a test's frames.
 // --antialias runs at that antialiasing level (0 to 4) in place of the shipped
 // one.
+// --hud prints "frame N hud BULLETS", the bullet count the HUD's revolver
+// shows.
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -107,6 +109,7 @@ struct Options {
     ScreenMode screen;  // windowed at the shipped size unless --size says
     bool printDebugText = false;
     int antialias = -1;  // -1: config.xml's
+    bool printHud = false;
 };
 
 int usage(const char* problem) {
@@ -116,7 +119,7 @@ int usage(const char* problem) {
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
-                 "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL]\n"
+                 "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL] [--hud]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -231,6 +234,8 @@ int main(int argc, char** argv) {
             options.testView = true;
         } else if (arg == "--camera") {
             options.printCamera = true;
+        } else if (arg == "--hud") {
+            options.printHud = true;
         } else if (arg == "--ufos") {
             options.printUfos = true;
         } else if (arg == "--bone-boxes") {
@@ -471,6 +476,9 @@ int main(int argc, char** argv) {
                         static_cast<double>(target.y), static_cast<double>(target.z),
                         g_cameraManager.getMode(), followsPlayer ? "player" : "other",
                         bone.empty() ? "-" : bone.c_str());
+        }
+        if (options.printHud) {
+            std::printf("frame %d hud %d\n", frame, g_hud.gun.shown);
         }
         if (options.printUfos) {
             for (unsigned g = 0; g < g_actorManager.ufoGroupCount(); ++g) {
