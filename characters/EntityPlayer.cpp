@@ -492,17 +492,15 @@ bool TEntityPlayer::readDashDirection() {
 // ---- locomotion ------------------------------------------------------------
 
 bool TEntityPlayer::startAttack() {
-    const bool strong = pressed(kPlayerStrong);
-    const bool weak = pressed(kPlayerWeak);
-    if (strong) {
-        currentMove = "afuerte1";
-        sound("whoosh", false);
+    bool started = false;
+    for (const TComboOpening& opening : kComboOpenings) {
+        if (pressed(opening.button)) {
+            currentMove = opening.move;
+            sound("whoosh", false);
+            started = true;
+        }
     }
-    if (weak) {
-        currentMove = "adebil1";
-        sound("whoosh", false);
-    }
-    return strong || weak;
+    return started;
 }
 
 void TEntityPlayer::enterAttack(const char* fromAnimation) {
@@ -537,7 +535,7 @@ void TEntityPlayer::updateIdle() {
         setAnimState(kPlayerRunning);
     } else if (pressed(kPlayerGuard)) {
         enterGuard();
-    } else if (bullets == 6 && pressed(kPlayerRevolver)) {
+    } else if (bullets == kFullCylinder && pressed(kPlayerRevolver)) {
         setAnimState(kPlayerRevolverStart);
     } else if (abductionStep) {
         abductionStep = false;

@@ -173,6 +173,8 @@ public:
     static constexpr int kGameStatePlaying = 2;
     static constexpr int kGameStatePaused = 3;
     static constexpr int kGameStateTutorial = 4;
+    // The revolver opens only on a full cylinder (the tutorial sign says so).
+    static constexpr int kFullCylinder = 6;
     // Regeneration: after this long unhurt, 5 life a second up to 100.
     static constexpr float kRegenDelay = 3.5f;
     static constexpr int kRegenStep = 5;

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr std::uint32_t kGreen = 0xFF00FF00;
-constexpr int kFullCylinder = 6;
 constexpr float kPoseCentreLimit = kPi / 6.0f;
 
 const char* const kAimAnims[3] = {"idle_apuntar", "idle_apuntar_iz", "idle_apuntar_dr"};

@@ -25,6 +25,16 @@ constexpr int kComboButtonNone = 18;
 // "REVOLVER" 8, "BLOQUEAR" 9; the whole token, case-sensitive.
 int comboButtonFromName(const std::string& token);
 
+// The move a first press of an attack opens, before any transition: the
+// diagram holds only the moves and their chaining. The player tries them in
+// this order, so with both pressed at once the weak attack wins; the
+// instructions page and the signs read the combos' inputs from here too.
+struct TComboOpening {
+    int button;  // an input action
+    const char* move;
+};
+inline constexpr TComboOpening kComboOpenings[] = {{6, "afuerte1"}, {7, "adebil1"}};
+
 struct TComboTransition {
     int button = kComboButtonNone;
     std::string nextAnimation;

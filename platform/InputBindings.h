@@ -135,20 +135,23 @@ struct ControlLine {
     int action;  // kUp stands for the four move actions
     int alsoAction;  // another action the line names the inputs of, or -1
     const char* does;
+    int heldAction = -1;  // held while the line's inputs are pressed, or -1
 };
 
 // The lines of the controls pages, in their order. P and START skip a
-// cutscene and pause play, ESC only pauses.
+// cutscene and pause play, ESC only pauses. The dash is a direction pressed
+// while the guard is held.
 inline constexpr ControlLine kControlLines[] = {
     {kUp, -1, "move"},
     {kWeakAttack, -1, "weak attack"},
     {kStrongAttack, -1, "strong attack"},
     {kGuard, -1, "guard"},
+    {kUp, -1, "dash", kGuard},
     {kRevolver, -1, "revolver"},
     {kSkip, kPause, "pause"},
 };
 
-// "SPACE  guard": one line of a device's controls page.
+// "SPACE  guard", "SPACE + W A S D  dash": one line of a device's controls page.
 inline std::string controlLine(Device device, const ControlLine& line) {
     std::string keys = line.action == kUp ? moveNames(device) : joinedNames(device, line.action);
     if (line.alsoAction >= 0) {
@@ -156,6 +159,9 @@ inline std::string controlLine(Device device, const ControlLine& line) {
         if (!more.empty()) {
             keys += " / " + more;
         }
+    }
+    if (line.heldAction >= 0) {
+        keys = joinedNames(device, line.heldAction) + " + " + keys;
     }
     return keys + "  " + line.does;
 }

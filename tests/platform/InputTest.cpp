@@ -205,10 +205,22 @@ TEST(InputTest, ControlsPagesNameInputsThatDoWhatTheySay) {
             SCOPED_TRACE(text);
             const std::size_t gap = text.find("  ");
             ASSERT_NE(gap, std::string::npos);
+            std::string keys = text.substr(0, gap);
+            if (line.heldAction >= 0) {
+                // "SPACE + W A S D": the held action's inputs come first.
+                const std::size_t plus = keys.find(" + ");
+                ASSERT_NE(plus, std::string::npos);
+                for (const std::string& name : split(keys.substr(0, plus), " / ")) {
+                    SCOPED_TRACE(name);
+                    const std::vector<int> down = actionsOfNamedInput(device, name);
+                    EXPECT_NE(std::find(down.begin(), down.end(), line.heldAction), down.end());
+                }
+                keys = keys.substr(plus + 3);
+            }
             const bool move = line.action == input_bindings::kUp;
-            std::vector<std::string> names = split(text.substr(0, gap), " / ");
+            std::vector<std::string> names = split(keys, " / ");
             if (move && device == Device::kKeyboard) {
-                names = split(text.substr(0, gap), " ");
+                names = split(keys, " ");
             }
             ASSERT_FALSE(names.empty());
             for (const std::string& name : names) {
@@ -229,27 +241,31 @@ TEST(InputTest, ControlsPagesNameInputsThatDoWhatTheySay) {
     struct Row {
         const char* fault;
         Device device;
-        int action;
+        const char* does;
         const char* line;
     };
     const Row kRows[] = {
-        {"keyboard moves with W A S D, not the arrows", Device::kKeyboard, input_bindings::kUp,
+        {"keyboard moves with W A S D, not the arrows", Device::kKeyboard, "move",
          "W A S D  move"},
-        {"keyboard guard is SPACE, not L", Device::kKeyboard, input_bindings::kGuard,
-         "SPACE  guard"},
-        {"keyboard revolver is U, not I", Device::kKeyboard, input_bindings::kRevolver,
-         "U  revolver"},
-        {"pad guard is the right trigger, not RB", Device::kPad, input_bindings::kGuard,
-         "RT  guard"},
-        {"pad revolver is Y, not RT", Device::kPad, input_bindings::kRevolver, "Y  revolver"},
-        {"pad moves with the stick", Device::kPad, input_bindings::kUp, "STICK  move"},
+        {"keyboard guard is SPACE, not L", Device::kKeyboard, "guard", "SPACE  guard"},
+        {"keyboard revolver is U, not I", Device::kKeyboard, "revolver", "U  revolver"},
+        {"pad guard is the right trigger, not RB", Device::kPad, "guard", "RT  guard"},
+        {"pad revolver is Y, not RT", Device::kPad, "revolver", "Y  revolver"},
+        {"pad moves with the stick", Device::kPad, "move", "STICK  move"},
+        {"keyboard dashes with a direction while SPACE is held", Device::kKeyboard, "dash",
+         "SPACE + W A S D  dash"},
+        {"pad dashes with the stick while the right trigger is held", Device::kPad, "dash",
+         "RT + STICK  dash"},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
+        int found = 0;
         for (const input_bindings::ControlLine& line : input_bindings::kControlLines) {
-            if (line.action == row.action) {
+            if (std::string(line.does) == row.does) {
                 EXPECT_EQ(input_bindings::controlLine(row.device, line), row.line);
+                ++found;
             }
         }
+        EXPECT_EQ(found, 1) << "the controls pages have no line for it";
     }
 }

@@ -13,6 +13,7 @@ namespace datagen {
 
 class COutput;
 class CFont;
+struct HelpTexts;
 
 // Shared by the meshes (bounding spheres) and the contact sheet.
 struct MeshSummary {
@@ -24,9 +25,12 @@ void generateTextures(COutput& out, const CFont& font);
 // The signs' mask: 0 at the centre rising to 1 at the corners, so a sign
 // fading in is revealed from its centre outwards.
 CImage signRevealMask();
-void generateSigns(COutput& out, const CFont& font);
-// The menus' art, once per display class folder.
-void generateMenuTextures(COutput& out, const CFont& font);
+// The boss's banners and the tutorial panels and screen, in the words of
+// `texts`.
+void generateSigns(COutput& out, const CFont& font, const HelpTexts& texts);
+// The menus' art, once per display class folder; the instructions page's
+// controls and combos in the words of `texts`.
+void generateMenuTextures(COutput& out, const CFont& font, const HelpTexts& texts);
 // The boards the main menu's actors hold up, each with its entry's name.
 void generateMenuPlacards(COutput& out, const CFont& font);
 // The HUD, the game-over screen and the end credits, per display class.

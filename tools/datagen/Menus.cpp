@@ -13,6 +13,7 @@
 #include "platform/InputBindings.h"
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
+#include "tools/datagen/HelpTexts.h"
 #include "tools/datagen/ImageFiles.h"
 #include "tools/datagen/Output.h"
 
@@ -261,6 +262,63 @@ public:
         return image;
     }
 
+    // The same with the lines closer: `pitch` is the step from one to the
+    // next, in letter sizes, and the lines stand in the middle of the panel.
+    CImage closeBoard(float w, const std::vector<std::string>& lines, float size, float spare,
+                      float pitch) const {
+        const float s = size * display_.scale;
+        CImage image = panel(w, (lines.size() + spare) * pitch * s / display_.scale);
+        float baseline = firstBaseline(image, lines.size(), s, pitch);
+        for (const std::string& line : lines) {
+            font_.draw(image, line, 0.5f * s, baseline, s, kCream, 1.5f, kOutline);
+            baseline += pitch * s;
+        }
+        return image;
+    }
+
+    // The first baseline of `count` lines stepped by `pitch` letter sizes
+    // in the middle of the image, each in a box from its ascent to its
+    // descent (the letter size spans the two).
+    float firstBaseline(const CImage& image, std::size_t count, float s, float pitch) const {
+        return 0.5f * (image.height() - (count - 1) * pitch * s - s) + font_.ascent(s);
+    }
+
+    // A panel of rows "keys  does": the keys in gold in a column of their
+    // own, what they do beside them, the panel as wide as its widest row.
+    CImage table(const std::vector<std::string>& rows, float size, float spare,
+                 float pitch) const {
+        const float s = size * display_.scale;
+        std::vector<std::pair<std::string, std::string>> cells;
+        float keysWidth = 0.0f;
+        float doesWidth = 0.0f;
+        for (const std::string& row : rows) {
+            const std::size_t gap = row.find("  ");
+            cells.emplace_back(row.substr(0, gap),
+                               gap == std::string::npos ? "" : row.substr(gap + 2));
+            keysWidth = std::max(keysWidth, font_.measure(cells.back().first, s));
+            doesWidth = std::max(doesWidth, font_.measure(cells.back().second, s));
+        }
+        const float margin = 0.5f * s;
+        const float divide = margin + keysWidth + 0.6f * s;
+        const float w = (divide + doesWidth + margin) / display_.scale;
+        const float h = (rows.size() + spare) * pitch * s / display_.scale;
+        CImage image = panel(w, h);
+        float baseline = firstBaseline(image, rows.size(), s, pitch);
+        for (const auto& [keys, does] : cells) {
+            font_.draw(image, keys, margin, baseline, s, kGold, 1.5f, kOutline);
+            font_.draw(image, does, divide, baseline, s, kCream, 1.5f, kOutline);
+            baseline += pitch * s;
+        }
+        return image;
+    }
+
+    // The picture with clear room of the given pixels left of it and above it.
+    CImage placed(const CImage& image, int left, int top) const {
+        CImage out(image.width() + left, image.height() + top);
+        out.paste(image, left, top);
+        return out;
+    }
+
     // The picture inside clear margins, given as shares of the new width: the
     // instructions page overlaps its pictures and hangs arrows beside its
     // labels, so their art leaves room for what the layout puts there.
@@ -450,25 +508,15 @@ private:
 
 using input_bindings::Device;
 
-// The controls pages name the inputs the game's own table maps.
-std::vector<std::string> controlLines(Device device) {
-    std::vector<std::string> lines;
-    for (const input_bindings::ControlLine& line : input_bindings::kControlLines) {
-        lines.push_back(input_bindings::controlLine(device, line));
-    }
-    return lines;
-}
-
-std::vector<std::string> comboLines(Device device) {
-    const std::string weak = input_bindings::namesFor(device, input_bindings::kWeakAttack).front();
-    const std::string strong =
-        input_bindings::namesFor(device, input_bindings::kStrongAttack).front();
-    return {weak + " " + weak + " " + weak + "  triple hit", weak + " " + strong + "  launcher",
-            strong + " " + strong + "  heavy blow"};
-}
-
-void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
+void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
+             const HelpTexts& texts) {
     CMenuArt art(out, font, display);
+    // The controls pages and the combo charts name the inputs of the game's
+    // own input table and the combos of its diagram.
+    const auto controlLines = [&](Device device) {
+        return texts.controls[static_cast<int>(device)];
+    };
+    const auto comboLines = [&](Device device) { return texts.combos[static_cast<int>(device)]; };
     const std::string mainmenu = "menu/mainmenu/";
     const std::string utilities = "menu/utilities/";
     const std::string restart = "menu/restart/";
@@ -605,7 +653,6 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
     // their width along, across the divide of the halves, and hangs the
     // device arrows over the chart's top.
     const int mapHeight = display.high ? 256 : 128;
-    const int comboHeight = display.high ? 256 : 128;
     // The controls go two to a line, so they keep a readable size on a
     // canvas the layout keeps short.
     const auto map = [](const CMenuArt& a, const std::vector<std::string>& lines) {
@@ -616,9 +663,14 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
         if (a.high()) {
             return a.padded(a.board(330, paired, 16.0f), 0.16f, 0.18f, 0.42f, 0.26f);
         }
-        // Clear on top, where the device row hangs over it, and on the left,
-        // where the canvas overhangs the panel.
-        return a.padded(a.board(330, paired, 17.0f, 0.5f), 0.14f, 0.215f, 0.0f, 0.0f);
+        // Clear on the left, where the canvas overhangs the panel. The low
+        // class hangs the HUD heading 0.8 of the canvas's height below its
+        // top and the device label just above it: the board keeps to the
+        // canvas's top, a few pixels down, in close lines.
+        const CImage board = a.closeBoard(330, paired, 17.0f, 0.3f, 1.12f);
+        const float top = 19.0f / 128.0f;
+        return a.padded(board, 0.14f, 0.215f, top,
+                        1.0f - top - static_cast<float>(board.height()) / 128.0f);
     };
     art.saveSized(
         inst + "instmenu_pcmap.dds",
@@ -628,22 +680,22 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display) {
         inst + "instmenu_xboxmap.dds",
         [&](const CMenuArt& a) { return map(a, controlLines(Device::kPad)); },
         512, mapHeight);
-    // Clear on top, where the device label (and in the high class its
-    // arrows) hang; in the low class clear on the left, where the controls
-    // map's two columns end, in the high class it starts after the divide of
-    // the halves.
+    // Placed by its top-left corner and drawn 1:1. Clear on top, where the
+    // device label (and in the high class its arrows) hang; in the high class
+    // it starts after the divide of the halves. The low class's chart keeps
+    // above the confirm hint, which the layout puts below its left part.
     const auto combos = [](const CMenuArt& a, const std::vector<std::string>& lines) {
-        return a.high() ? a.padded(a.board(200, lines, 18.0f), 0.245f, 0.33f, 0.45f)
-                        : a.padded(a.board(200, lines, 18.0f), 0.2f, 0.02f, 0.3f);
+        return a.high() ? a.placed(a.table(lines, 14.0f, 0.4f, 1.2f), 125, 116)
+                        : a.placed(a.table(lines, 18.0f, 0.5f, 1.2f), 77, 19);
     };
-    art.saveSized(
+    const CanvasFit chart{512, 256, 1.0f};
+    art.saveOn(
         inst + "instmenu_pccombos.dds",
-        [&](const CMenuArt& a) { return combos(a, comboLines(Device::kKeyboard)); },
-        display.high ? 512 : 256, comboHeight);
-    art.saveSized(
+        [&](const CMenuArt& a) { return combos(a, comboLines(Device::kKeyboard)); }, chart,
+        true);
+    art.saveOn(
         inst + "instmenu_xboxcombos.dds",
-        [&](const CMenuArt& a) { return combos(a, comboLines(Device::kPad)); },
-        display.high ? 512 : 256, comboHeight);
+        [&](const CMenuArt& a) { return combos(a, comboLines(Device::kPad)); }, chart, true);
     art.saveText(inst + "instmenu_gui_txt.dds",
                  [&](const CMenuArt& a) { return a.caption("On screen", 22.0f, kCream); });
     // Left of the confirm hint, which the layout puts beside it.
@@ -784,9 +836,9 @@ void generateMenuPlacards(COutput& out, const CFont& font) {
     }
 }
 
-void generateMenuTextures(COutput& out, const CFont& font) {
-    menuSet(out, font, DisplayClass{"1366/", 1.0f, true});
-    menuSet(out, font, DisplayClass{"1920/", 1.4f, false, true});
+void generateMenuTextures(COutput& out, const CFont& font, const HelpTexts& texts) {
+    menuSet(out, font, DisplayClass{"1366/", 1.0f, true}, texts);
+    menuSet(out, font, DisplayClass{"1920/", 1.4f, false, true}, texts);
 }
 
 }  // namespace datagen

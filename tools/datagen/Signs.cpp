@@ -3,9 +3,9 @@
 // Text is drawn with the real font; every picture is a panel or a banner
 // on clear alpha, so the scene shows around it.
 
-#include "platform/InputBindings.h"
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
+#include "tools/datagen/HelpTexts.h"
 #include "tools/datagen/ImageFiles.h"
 #include "tools/datagen/Output.h"
 
@@ -28,25 +28,90 @@ void save(COutput& out, const std::string& name, const CImage& image) {
     out.addPreview(name, image);
 }
 
-// Lines centred one under the other in the image, the block centred too.
-// The first line is the heading; the others are smaller, and every line
-// shrinks to fit the width.
+const Color kKeys = rgb(255, 215, 90);
+
+// One line of a sign: plain text, or a row "keys  does" whose two parts
+// stand in two columns, the keys right-aligned to the divide and in gold.
+struct SignLine {
+    std::string text;
+    std::string keys;
+    std::string does;
+    bool row() const { return !keys.empty(); }
+};
+
+SignLine splitLine(const std::string& line) {
+    const std::size_t gap = line.find("  ");
+    if (gap == std::string::npos) {
+        return {line, "", ""};
+    }
+    return {line, line.substr(0, gap), line.substr(gap + 2)};
+}
+
+// Lines one under the other in the image, the block centred. The first line
+// is the heading; the others are smaller and share one size, the largest at
+// which the widest fits (the rows as one table, their columns meeting at a
+// divide), and the whole block shrinks to fit the height. Spare height
+// spreads the lines a little.
 void centredLines(CImage& image, const CFont& font, const std::vector<std::string>& lines,
                   float size, Color color, float outline) {
-    std::vector<float> sizes;
-    float block = 0.0f;
+    const float room = image.width() - 40.0f;
+    std::vector<SignLine> parts;
     for (size_t i = 0; i < lines.size(); ++i) {
-        float s = i == 0 ? size : size * 0.7f;
-        const float room = image.width() - 40.0f;
-        s = std::min(s, s * room / std::max(1.0f, font.measure(lines[i], s)));
-        sizes.push_back(s);
-        block += s * 1.15f;
+        parts.push_back(i == 0 ? SignLine{lines[i], "", ""} : splitLine(lines[i]));
     }
-    float top = (image.height() - block) * 0.5f;
+    // The widths at size 1: a plain line, and the table's two columns.
+    float keysWidth = 0.0f;
+    float doesWidth = 0.0f;
+    float widest = 0.0f;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        if (parts[i].row()) {
+            keysWidth = std::max(keysWidth, font.measure(parts[i].keys, 100.0f) / 100.0f);
+            doesWidth = std::max(doesWidth, font.measure(parts[i].does, 100.0f) / 100.0f);
+        } else {
+            widest = std::max(widest, font.measure(parts[i].text, 100.0f) / 100.0f);
+        }
+    }
+    constexpr float kDivide = 0.7f;  // the gap between the columns, in letter sizes
+    if (keysWidth > 0.0f) {
+        widest = std::max(widest, keysWidth + kDivide + doesWidth);
+    }
+    const float body = std::min(size * 0.7f, room / std::max(0.01f, widest));
+    const float heading =
+        std::min(size, size * room / std::max(1.0f, font.measure(lines[0], size)));
+    std::vector<float> sizes;
+    float letters = 0.0f;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const float x = (image.width() - font.measure(lines[i], sizes[i])) * 0.5f;
-        font.draw(image, lines[i], x, top + font.ascent(sizes[i]), sizes[i], color, outline, kInk);
-        top += sizes[i] * 1.15f;
+        sizes.push_back(i == 0 ? heading : body);
+        letters += sizes.back();
+    }
+    const float roomHigh = image.height() - 20.0f;
+    float spacing = 1.15f;
+    if (letters * spacing > roomHigh) {
+        for (float& s : sizes) {
+            s *= roomHigh / (letters * spacing);
+        }
+        letters = roomHigh / spacing;
+    } else {
+        spacing = std::min(1.5f, roomHigh * 0.8f / letters);
+        spacing = std::max(spacing, 1.15f);
+    }
+    const float block = letters * spacing;
+    float top = (image.height() - block) * 0.5f;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const float s = sizes[i];
+        const float baseline = top + font.ascent(s);
+        if (parts[i].row()) {
+            const float left = (image.width() - (keysWidth + kDivide + doesWidth) * s) * 0.5f;
+            const float divide = left + keysWidth * s;
+            font.draw(image, parts[i].keys, divide - font.measure(parts[i].keys, s), baseline, s,
+                      kKeys, outline, kInk);
+            font.draw(image, parts[i].does, divide + kDivide * s, baseline, s, color, outline,
+                      kInk);
+        } else {
+            const float x = (image.width() - font.measure(parts[i].text, s)) * 0.5f;
+            font.draw(image, parts[i].text, x, baseline, s, color, outline, kInk);
+        }
+        top += s * spacing;
     }
 }
 
@@ -88,7 +153,7 @@ CImage signRevealMask() {
     return mask;
 }
 
-void generateSigns(COutput& out, const CFont& font) {
+void generateSigns(COutput& out, const CFont& font, const HelpTexts& texts) {
     // The images' default mask, under the signs' folder prefix.
     out.write("textures/carteles/hobbelin_mask.dds",
               encodeDds(signRevealMask(), DdsFormat::kBgra));
@@ -96,37 +161,13 @@ void generateSigns(COutput& out, const CFont& font) {
          banner(font, "GIANT ROBOT", rgb(200, 40, 30), rgb(255, 220, 60)));
     save(out, "carteles/you_win.dds", banner(font, "YOU WIN!", rgb(40, 150, 60), Color(1.0f)));
 
-    // How the hero moves, as the game's input table has it.
-    const std::string moveLine = input_bindings::moveNames(input_bindings::Device::kKeyboard) +
-                                 " or the left stick";
-    // The boss's hint: the revolver's keys, and the shot's (the guard's
-    // inputs fire while aiming), on both devices.
-    const auto keys = [](int action) {
-        using input_bindings::Device;
-        return input_bindings::joinedNames(Device::kKeyboard, action) + " / " +
-               input_bindings::joinedNames(Device::kPad, action);
-    };
-    const std::string revolverLine = keys(input_bindings::kRevolver) + " to aim, " +
-                                     keys(input_bindings::kGuard) + " to fire";
-    struct Tutorial {
-        const char* file;
-        std::vector<std::string> lines;
-    } const kTutorials[] = {
-        {"tut_mover.dds", {"MOVE", moveLine}},
-        {"tut_atacar.dds", {"ATTACK", "press attack again and again for a combo"}},
-        {"tut_defensa.dds", {"GUARD", "hold guard to block the aliens' blows"}},
-        {"tut_esquivar.dds", {"DASH", "dash to get out of trouble"}},
-        {"tut_estampida.dds", {"STAMPEDE", "call the herd to run the aliens down"}},
-        {"tut_vacas.dds", {"SAVE THE COWS", "hit the saucers before they take them"}},
-        {"tut_puntos_debiles.dds",
-         {"WEAK POINTS", "shoot the glowing points with the revolver", revolverLine}},
-    };
-    for (const Tutorial& t : kTutorials) {
-        save(out, std::string("carteles/tutos/") + t.file, panel(font, 512, 128, t.lines, 44.0f));
+    for (const SignText& sign : texts.signs) {
+        save(out, "carteles/tutos/" + sign.file, panel(font, 512, 128, sign.lines, 44.0f));
     }
-    // The blocking tutorial screen's picture (CTutorial), larger.
-    save(out, "carteles/tutos/tut_revolver.dds",
-         panel(font, 512, 256, {"REVOLVER", "hold aim, then fire", "six shots a load"}, 40.0f));
+    // The blocking tutorial screen's picture (CTutorial), larger: the world
+    // stands still behind it while the player reads.
+    save(out, "carteles/tutos/" + texts.blocking.file,
+         panel(font, 512, 512, texts.blocking.lines, 56.0f));
 }
 
 }  // namespace datagen

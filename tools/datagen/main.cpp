@@ -6,8 +6,10 @@
 // Deterministic: the same bytes on every run; a file is only rewritten when
 // its bytes change.
 
+#include "characters/XMLCombosParser.h"
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
+#include "tools/datagen/HelpTexts.h"
 #include "tools/datagen/Output.h"
 
 #include <chrono>
@@ -19,6 +21,9 @@
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The player's combo diagram is written by hand: the instructions page and
+// the signs name its combos.
+constexpr const char* kComboDiagram = DROVANTA_SOURCE_DIR "/data/xml/diagramaCombos.xml";
 
 int usage() {
     std::fprintf(stderr, "usage: drovanta_datagen --out DATA_DIR [--contact-sheet FILE.png]\n");
@@ -49,10 +54,18 @@ int main(int argc, char** argv) {
                      kFontPath);
         return 1;
     }
+    XMLCombosParser combos;
+    datagen::HelpTexts texts;
+    std::string error;
+    if (!combos.load(kComboDiagram) || !datagen::makeHelpTexts(combos, texts, error)) {
+        std::fprintf(stderr, "datagen: %s: %s\n", kComboDiagram,
+                     error.empty() ? "cannot be read" : error.c_str());
+        return 1;
+    }
     datagen::COutput out(outDir);
     datagen::generateTextures(out, font);
-    datagen::generateSigns(out, font);
-    datagen::generateMenuTextures(out, font);
+    datagen::generateSigns(out, font, texts);
+    datagen::generateMenuTextures(out, font, texts);
     datagen::generateMenuPlacards(out, font);
     datagen::generateHudTextures(out, font);
     datagen::generateSounds(out);
