@@ -194,18 +194,28 @@ end
 
 -- While the screen is black after the drop the camera is put in front of
 -- the player, looking back past him at the saucer that dropped him, and
--- watches it take off; then it comes back behind him. Every start and
--- restore gives the usual view again (preparar_mundo).
+-- watches it take off. Then it comes down in front of him, a little above
+-- the road, and looks back over him: the hero in the middle of the frame,
+-- the saucer climbing away in the sky above him, until the camera comes
+-- back behind him. Every start and restore gives the usual view again
+-- (preparar_mundo).
 function despegue_ovni_abduccion()
     hacerDespegarOvni(0, 2)
     activatePannedCamera("1.5 5.6 63.5", "ovni", 0, 2, "", true, 0.3)
-    encolarFuncion(1.5, "camara_tras_despegue")
+    encolarFuncion(0.5, "camara_tras_despegue")
 end
 
+-- The player stands at (0, 3.64, 56) facing north, up the road (its ground
+-- is 4.89 high at z = 61.5); the saucer climbs away south of him.
 function camara_tras_despegue()
     activateCameraDebug()
-    -- 7.5 m behind the player and 15 degrees above him.
-    dirigirCamaraAPunto(0, 6.58, 48.76)
+    dirigirCamaraAPunto(1.5, 5.5, 61.5)
+    encolarFuncion(3, "camara_detras_del_jugador")
+end
+
+-- The usual view: 7.5 m behind the player and 15 degrees above him.
+function camara_detras_del_jugador()
+    girarCamara(7.5, 0, -15)
 end
 
 -- ---- Wave A ------------------------------------------------------------------
