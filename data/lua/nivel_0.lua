@@ -336,6 +336,7 @@ function inicio_tren()
     nuevoCheckpoint(4)
     poner_musica("banjo")
     instanciarTren()
+    camara_tren()
     if not contrapicado_tren then
         cambiaContrapicadoTren()
         contrapicado_tren = true
@@ -346,6 +347,13 @@ function inicio_tren()
     encolarFuncion(3, "gags_huyen")
     encolarFuncion(9, "gags_paran")
     encolarFuncion(12, "gags_vuelven")
+end
+
+-- Until the blast the view behind the player looks south-east, down the
+-- climb at the railway: the train coming up it, its riders, the stop over
+-- the weak rails and the blast, with the player in front of it all.
+function camara_tren()
+    girarCamara(12, 150, -22)
 end
 
 function gags_huyen()
@@ -417,6 +425,8 @@ function TAREAS_EXPLOSION_TREN()
     reproducirSonido("explosion")
     fulminarGrupo(15)
     nuevoCheckpoint(5)
+    -- The smoke over the broken rails, then the road ahead.
+    encolarFuncion(2, "camara_detras_del_jugador")
 end
 
 -- ---- The boss ----------------------------------------------------------------
