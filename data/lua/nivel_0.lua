@@ -194,18 +194,28 @@ end
 
 -- While the screen is black after the drop the camera is put in front of
 -- the player, looking back past him at the saucer that dropped him, and
--- watches it take off; then it comes back behind him. Every start and
--- restore gives the usual view again (preparar_mundo).
+-- watches it take off. Then it comes down in front of him, a little above
+-- the road, and looks back over him: the hero in the middle of the frame,
+-- the saucer climbing away in the sky above him, until the camera comes
+-- back behind him. Every start and restore gives the usual view again
+-- (preparar_mundo).
 function despegue_ovni_abduccion()
     hacerDespegarOvni(0, 2)
     activatePannedCamera("1.5 5.6 63.5", "ovni", 0, 2, "", true, 0.3)
-    encolarFuncion(1.5, "camara_tras_despegue")
+    encolarFuncion(0.5, "camara_tras_despegue")
 end
 
+-- The player stands at (0, 3.64, 56) facing north, up the road (its ground
+-- is 4.89 high at z = 61.5); the saucer climbs away south of him.
 function camara_tras_despegue()
     activateCameraDebug()
-    -- 7.5 m behind the player and 15 degrees above him.
-    dirigirCamaraAPunto(0, 6.58, 48.76)
+    dirigirCamaraAPunto(1.5, 5.5, 61.5)
+    encolarFuncion(3, "camara_detras_del_jugador")
+end
+
+-- The usual view: 7.5 m behind the player and 15 degrees above him.
+function camara_detras_del_jugador()
+    girarCamara(7.5, 0, -15)
 end
 
 -- ---- Wave A ------------------------------------------------------------------
@@ -326,6 +336,7 @@ function inicio_tren()
     nuevoCheckpoint(4)
     poner_musica("banjo")
     instanciarTren()
+    camara_tren()
     if not contrapicado_tren then
         cambiaContrapicadoTren()
         contrapicado_tren = true
@@ -336,6 +347,13 @@ function inicio_tren()
     encolarFuncion(3, "gags_huyen")
     encolarFuncion(9, "gags_paran")
     encolarFuncion(12, "gags_vuelven")
+end
+
+-- Until the blast the view behind the player looks south-east, down the
+-- climb at the railway: the train coming up it, its riders, the stop over
+-- the weak rails and the blast, with the player in front of it all.
+function camara_tren()
+    girarCamara(12, 150, -22)
 end
 
 function gags_huyen()
@@ -407,6 +425,8 @@ function TAREAS_EXPLOSION_TREN()
     reproducirSonido("explosion")
     fulminarGrupo(15)
     nuevoCheckpoint(5)
+    -- The smoke over the broken rails, then the road ahead.
+    encolarFuncion(2, "camara_detras_del_jugador")
 end
 
 -- ---- The boss ----------------------------------------------------------------

@@ -96,6 +96,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -2017,6 +2018,121 @@ TEST(DataCheckTest, LevelCollisionFitsTheTerrain) {
     }
     EXPECT_GT(character.position.x, 41.0f) << "the rock's mesh does not push a character out";
     world.removeCharacter(&body);
+}
+
+namespace {
+
+// The drawn terrain's height under (x, z): the mesh is a regular grid, so
+// its triangles are looked up by the cell they lie in.
+class CTerrainHeights {
+public:
+    explicit CTerrainHeights(const LoadedMesh& mesh) : mesh_(mesh) {
+        const auto& idx = mesh.contents.indices;
+        for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+            const glm::vec3 a = mesh.positions[idx[t]], b = mesh.positions[idx[t + 1]],
+                            c = mesh.positions[idx[t + 2]];
+            const float x = (a.x + b.x + c.x) / 3.0f, z = (a.z + b.z + c.z) / 3.0f;
+            cells_[cellOf(x, z)].push_back(t);
+        }
+    }
+
+    // False outside the mesh.
+    bool heightAt(float x, float z, float& height) const {
+        // A row off the grid puts some triangles' middles in the next cell.
+        const auto [ci, cj] = cellOf(x, z);
+        for (int di = -1; di <= 1; ++di) {
+            for (int dj = -1; dj <= 1; ++dj) {
+                const auto found = cells_.find({ci + di, cj + dj});
+                if (found != cells_.end() && heightIn(found->second, x, z, height)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    bool heightIn(const std::vector<size_t>& triangles, float x, float z, float& height) const {
+        const auto& idx = mesh_.contents.indices;
+        for (const size_t t : triangles) {
+            const glm::vec3 a = mesh_.positions[idx[t]], b = mesh_.positions[idx[t + 1]],
+                            c = mesh_.positions[idx[t + 2]];
+            const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+            const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+            const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+            if (u >= -1e-4f && v >= -1e-4f && u + v <= 1.0f + 1e-4f) {
+                height = u * a.y + v * b.y + (1.0f - u - v) * c.y;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static std::pair<int, int> cellOf(float x, float z) {
+        return {static_cast<int>(std::floor(x / 4.0f)), static_cast<int>(std::floor(z / 4.0f))};
+    }
+
+    const LoadedMesh& mesh_;
+    std::map<std::pair<int, int>, std::vector<size_t>> cells_;
+};
+
+}  // namespace
+
+// Wherever a character can walk, it stands on the ground that is drawn: a
+// character set down on every point of a 1 m grid over the level's corridor
+// and the arena stands within a few centimetres of the terrain's surface, so
+// it neither sinks into the grass nor floats above it.
+TEST(DataCheckTest, LevelGroundUnderFootIsTheDrawnTerrain) {
+    const std::string level = kData + "nivel_0/";
+    CCollisionWorld world;
+    std::vector<LoadIssue> issues;
+    ASSERT_TRUE(world.loadGround(level, "objetos_colision_suelo.xml", {}, &issues));
+    XMLObjetos_colision_escenario scenery;
+    ASSERT_TRUE(scenery.parseFile(level + "colisiones_escenario.xml"));
+    addSceneryCollisions(scenery, world);
+    LoadedMesh terrain;
+    std::string error;
+    ASSERT_TRUE(loadMesh(kData + "meshes/nivel_0/terreno.mesh", terrain, error)) << error;
+    const CTerrainHeights heights(terrain);
+
+    // Inside the walls, half a metre clear of them (a body is that wide).
+    struct Area {
+        const char* what;
+        float x0, x1, z0, z1;
+    } const kAreas[] = {
+        {"plaza, meadow and climb", -54.5f, 54.5f, -69.5f, 254.5f},
+        {"arena", -44.0f, 35.0f, 255.5f, 339.5f},
+    };
+    constexpr float kTolerance = 0.04f;
+    for (const Area& area : kAreas) {
+        SCOPED_TRACE(area.what);
+        int sampled = 0;
+        int wrong = 0;
+        for (float z = area.z0; z <= area.z1; z += 1.0f) {
+            for (float x = area.x0; x <= area.x1; x += 1.0f) {
+                float drawn = 0.0f;
+                ASSERT_TRUE(heights.heightAt(x, z, drawn)) << x << ", " << z;
+                TEntityPlayer character;
+                character.position = Vec3(x, drawn + 0.3f, z);
+                CObjeto_colision_LOD body(kTagCharacterBody);
+                body.makeCapsule(0.5f, 1.75f);
+                body.setOwner(&character);
+                world.addCharacter(&body);
+                world.update();
+                world.removeCharacter(&body);
+                // A rock may push the body aside: compare where it stands.
+                const Vec3 at = character.position;
+                ASSERT_TRUE(heights.heightAt(at.x, at.z, drawn));
+                ++sampled;
+                if (std::fabs(at.y - drawn) > kTolerance && ++wrong <= 10) {
+                    ADD_FAILURE() << "at (" << at.x << ", " << at.z << ") the feet are at "
+                                  << at.y << ", the drawn ground at " << drawn;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "of " << sampled << " points";
+        EXPECT_GT(sampled, 6000);
+    }
 }
 
 // ---- The Cal3D test character ---------------------------------------------

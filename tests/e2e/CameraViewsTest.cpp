@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -232,4 +233,90 @@ TEST(CameraViewsTest, DebugRenderListsTheViewModeWithTheOtherDebugLines) {
             EXPECT_EQ(run.out.find(at + "Final\n") != std::string::npos, row.listed) << run.out;
         }
     }
+namespace {
+
+// Where a point falls in the play view (45 degrees high, 4:3); false when
+// it lies behind the eye.
+bool projectInPlay(const e2e::CameraLine& view, const Vec3& p, Vec2& at) {
+    const Vec3 eye(view.eye[0], view.eye[1], view.eye[2]);
+    CCamera camera;
+    camera.setProjection(kPi / 4.0f, 4.0f / 3.0f, 0.1f, 2000.0f);
+    camera.lookAt(eye, Vec3(view.target[0], view.target[1], view.target[2]));
+    if (vec3Dot(p - eye, camera.getForward()) < 0.5f) {
+        return false;
+    }
+    at = camera.project(p);
+    return true;
+}
+
+bool inFrame(const Vec2& at) {
+    return at.x > 0.02f && at.x < 0.98f && at.y > 0.02f && at.y < 0.98f;
+}
+
+// The player's place on the driver's "frame N player STATE X Y Z ..." line.
+bool playerAt(const std::string& out, int frame, Vec3& p) {
+    std::istringstream lines(out);
+    for (std::string text; std::getline(lines, text);) {
+        int f = 0;
+        int state = 0;
+        if (std::sscanf(text.c_str(), "frame %d player %d %f %f %f", &f, &state, &p.x, &p.y,
+                        &p.z) == 5 &&
+            f == frame) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// The train sequence as the level plays it after wave B, the hero standing
+// on wave B's ground: the train comes up the railway from the meadow (its
+// locomotive slowing evenly from z = -60 to a stop at z = 135 in 22 s), the
+// riders throw from it, its TNT wagon stops over the weak rails and blows
+// up. At each moment the locomotive and the hero, feet and head, are in
+// the frame; after the blast the view is behind the hero again.
+TEST(CameraViewsTest, TrainSequenceKeepsTheTrainAndTheHeroInTheFrame) {
+    TempDir dir;
+    const e2e::DriverRun run = e2e::runDriver(
+        "--start-game --frames 460 --step 0.1 --camera --player "
+        "--lua '2:mover_player(0, 25, 150, 0)' --lua '120:inicio_tren()' "
+        "--lua '360:matarGrupo(14)'",
+        dir.file("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("warning:"), std::string::npos) << run.err;
+    const auto locomotive = [](float seconds) {
+        const float left = std::max(0.0f, 1.0f - seconds / 22.0f);
+        const float z = -60.0f + 195.0f * (1.0f - left * left);
+        const float ground = z > 40.0f ? 48.87f * (z - 40.0f) / 215.0f : 0.0f;
+        return Vec3(26.0f, ground + 1.5f, z);
+    };
+    struct Moment {
+        const char* what;
+        int frame;
+    } const kMoments[] = {
+        {"the train crosses the meadow", 160},
+        {"the train comes up the climb", 230},
+        {"the train has stopped and its riders throw", 350},
+        {"the wagon blows up", 372},
+    };
+    for (const Moment& m : kMoments) {
+        SCOPED_TRACE(m.what);
+        const e2e::CameraLine view = e2e::cameraAt(run.out, m.frame);
+        ASSERT_TRUE(view.found);
+        Vec3 hero(0.0f);
+        ASSERT_TRUE(playerAt(run.out, m.frame, hero));
+        Vec2 at(0.0f);
+        const Vec3 train = locomotive((m.frame - 120) * 0.1f);
+        EXPECT_TRUE(projectInPlay(view, train, at) && inFrame(at))
+            << "the train at z " << train.z << " is out of the frame (" << at.x << ", " << at.y
+            << ")";
+        EXPECT_TRUE(projectInPlay(view, hero, at) && inFrame(at)) << "the hero's feet";
+        EXPECT_TRUE(projectInPlay(view, hero + Vec3(0.0f, 1.8f, 0.0f), at) && inFrame(at))
+            << "the hero's head";
+    }
+    const e2e::CameraLine after = e2e::cameraAt(run.out, 460);
+    Vec3 hero(0.0f);
+    ASSERT_TRUE(after.found && playerAt(run.out, 460, hero));
+    EXPECT_NEAR(after.eye[2], hero.z - 7.24f, 0.5f) << "the view is not behind the hero again";
 }

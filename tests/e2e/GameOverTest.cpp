@@ -142,3 +142,121 @@ TEST(GameOverTest, AliensKillAnIdlePlayerAndTheConfirmRestartsAtTheCheckpoint) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CameraView {
+    std::string follows;
+    std::string bone;
+    float targetY = 0.0f;
+};
+
+std::map<int, CameraView> cameraViews(const std::string& out) {
+    std::map<int, CameraView> views;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        int frame = 0;
+        float v[6];
+        char follows[16] = {};
+        char bone[64] = {};
+        if (std::sscanf(line.c_str(),
+                        "frame %d camera %f %f %f %f %f %f mode %*d follows %15s bone %63[^\n]",
+                        &frame, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], follows, bone) == 9) {
+            views[frame] = {follows, bone, v[4]};
+        }
+    }
+    return views;
+}
+
+// Height of the carrying saucer (group 0, slot 3) by frame.
+std::map<int, float> carrierHeights(const std::string& out) {
+    std::map<int, float> heights;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        int frame = 0;
+        int state = 0;
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        if (std::sscanf(line.c_str(), "frame %d ufo 0 3 %d %f %f %f", &frame, &state, &x, &y,
+                        &z) == 5) {
+            heights[frame] = y;
+        }
+    }
+    return heights;
+}
+
+// The frames in [from, to] whose camera looks at the head of the cow that
+// hangs below the carrying saucer (a missing cow would leave the view on
+// the saucer itself, above it, or on the player).
+int framesOnTheCow(const std::map<int, CameraView>& views, const std::map<int, float>& carrier,
+                   int from, int to) {
+    int n = 0;
+    for (int f = from; f <= to; ++f) {
+        const auto view = views.find(f);
+        const auto saucer = carrier.find(f);
+        n += view != views.end() && saucer != carrier.end() && view->second.follows == "other" &&
+                     view->second.bone == "Bip01 Head" &&
+                     view->second.targetY < saucer->second - 0.3f
+                 ? 1
+                 : 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+// Wave A's end plays the stolen cow's cutscene; then aliens beat the player
+// to death, and the game-over screen's continue restores checkpoint 2, the
+// wave's. Walking into the wave again and ending it plays the cutscene
+// again, whole: the camera drops to the carried cow's head as it did the
+// first time, rather than falling back to the player for want of the cow.
+TEST(GameOverTest, StolenCowCutsceneReplaysWholeAfterAContinueAtWaveA) {
+    TempDir dir;
+    // Ten frames a second. Box 2 at frame 5, the wave ended at 40 (its
+    // queued tutorial screens dropped), the cutscene over by 105 and the
+    // saucer gone with the cow well before 250; the killers come at 250 and
+    // the hero dies before the confirm at 600.
+    constexpr int kConfirm = 600;
+    std::string killers;
+    const char* const kRing[] = {"0, 5.91, 68.5, 180", "2.5, 5.91, 66, 270",
+                                 "-2.5, 5.91, 66, 90", "1.8, 5.91, 64.2, 315",
+                                 "-1.8, 5.91, 64.2, 45", "0, 5.91, 63.5, 0",
+                                 "1.8, 5.91, 67.8, 225", "-1.8, 5.91, 67.8, 135"};
+    for (int i = 0; i < 8; ++i) {
+        killers += std::string("instanciarAlienMelee(\"alien\", \"aliens\", \"melee\", \"") +
+                   kRing[i] + "\", 14, " + std::to_string(i) + ") ";
+    }
+    const std::string args =
+        "--start-game --frames 720 --step 0.1 --player --camera --ufos"
+        " --lua '5:mover_player(0, 4.55, 66, 0)' --lua '40:matarGrupo(1, 2, 6) limpiarCola()'"
+        " --lua '250:" +
+        killers +
+        "avisarAGrupo(14)'"
+        " --press " +
+        std::to_string(kConfirm) +
+        ":10"
+        " --lua '610:mover_player(0, 4.55, 66, 0)'"
+        " --lua '640:matarGrupo(1, 2, 6) limpiarCola()'";
+    const e2e::DriverRun run = e2e::runDriver(args, dir.file("err.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("warning:"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("error:"), std::string::npos) << run.err;
+    std::map<int, PlayerFrame> player = playerFrames(run.out);
+    const std::map<int, CameraView> views = cameraViews(run.out);
+    const std::map<int, float> carrier = carrierHeights(run.out);
+
+    EXPECT_GT(framesOnTheCow(views, carrier, 40, 105), 5) << "the first cutscene missed the cow";
+    EXPECT_EQ(run.out.find("frame 250 ufo 0 3 "), std::string::npos)
+        << "the saucer had not yet carried the cow off when the killers came";
+    int corpseAt = 0;
+    for (const auto& [frame, p] : player) {
+        if (frame > 250 && p.state == kCorpse) {
+            corpseAt = frame;
+            break;
+        }
+    }
+    ASSERT_GT(corpseAt, 0) << "the player never died";
+    ASSERT_LT(corpseAt, kConfirm) << "died too late for the rest of the run";
+    EXPECT_EQ(player[kConfirm + 3].state, 0) << "the continue did not start him again";
+    EXPECT_NEAR(player[kConfirm + 3].z, 60.0f, 0.05f) << "not at wave A's checkpoint";
+    EXPECT_GT(framesOnTheCow(views, carrier, 640, 720), 5) << "the replayed cutscene lost its cow";
+}

@@ -148,7 +148,7 @@ TEST(LevelShowcaseTest, RoadCutsceneRidesARailAlongsideTheFirstSaucer) {
 TEST(LevelShowcaseTest, AbductingSaucerTakesOffWhileTheCameraFacesThePlayer) {
     TempDir dir;
     const Report r = play(
-        "--start-game --frames 180 --step 0.05 --camera --ufos --player "
+        "--start-game --frames 240 --step 0.05 --camera --ufos --player "
         "--lua '5:mover_player(0, 0, 36, 0)' --shot 116:" +
             dir.file("takeoff.png"),
         dir);
@@ -186,11 +186,23 @@ TEST(LevelShowcaseTest, AbductingSaucerTakesOffWhileTheCameraFacesThePlayer) {
     EXPECT_EQ(watching.follows, "other") << "the camera does not watch the saucer";
     EXPECT_GT(watching.eye[2], r.player.at(takingOff + 5).z + 2.0f) << "the camera is not in front";
     EXPECT_LT(watching.target[2], r.player.at(takingOff + 5).z - 10.0f) << "nor looks past him";
-    const CameraFrame& behind = r.camera.at(180);
+    // Then the take-off's own shot: from in front of him, barely above the
+    // road, looking back down over him (not the usual view from behind)...
+    const int shot = takingOff + 65;
+    const CameraFrame& over = r.camera.at(shot);
+    const PlayerFrame& below = r.player.at(shot);
+    EXPECT_EQ(over.mode, 0);
+    EXPECT_EQ(over.follows, "player");
+    EXPECT_GT(over.eye[2], below.z + 4.0f) << "the shot is not in front of him";
+    EXPECT_LT(over.eye[1] - below.y, 2.5f) << "the shot is not down by him";
+    EXPECT_LT(std::hypot(over.target[0] - below.x, over.target[2] - below.z), 0.5f)
+        << "the shot does not look at him";
+    // ... and afterwards the camera is behind him again.
+    const CameraFrame& behind = r.camera.at(240);
     EXPECT_EQ(behind.mode, 0);
     EXPECT_EQ(behind.follows, "player");
-    EXPECT_NEAR(behind.eye[2], r.player.at(180).z - 7.24f, 0.5f) << "the camera is not behind him";
-    EXPECT_NEAR(behind.eye[1] - r.player.at(180).y, 2.94f, 0.3f) << "not 15 degrees above him";
+    EXPECT_NEAR(behind.eye[2], r.player.at(240).z - 7.24f, 0.5f) << "the camera is not behind him";
+    EXPECT_NEAR(behind.eye[1] - r.player.at(240).y, 2.94f, 0.3f) << "not 15 degrees above him";
 }
 
 // Wave A is started by walking into box 2 and ended from the console; its

@@ -37,14 +37,19 @@ float knollHeight(float x, float z) {
 float hillRise(float x, float z) {
     // Away from the corridor the ground rises into the hills that close the
     // level; the arena's sides and back become cliffs above the floor.
-    const float halfWidth = z > kClimbEndZ - 5.0f ? kArenaHalfWidth : 55.0f;
-    const float side = std::abs(x - (z > kClimbEndZ - 5.0f ? kBossX : 0.0f));
+    // They start on the first grid line beyond the walls that close the
+    // walkable ground (x = +-55 along the corridor, z = -70 in the south),
+    // so no terrain cell that a character can stand on leans into them; the
+    // arena's sides begin only past the step at the end of the climb.
+    const bool arena = z > kClimbEndZ;
+    const float halfWidth = arena ? kArenaHalfWidth : kCorridorWallX + 1.0f;
+    const float side = std::abs(x - (arena ? kBossX : 0.0f));
     float rise = smoothStep(halfWidth, halfWidth + 30.0f, side) * 22.0f;
     if (z > kArenaMaxZ) {
         rise = std::max(rise, smoothStep(kArenaMaxZ, kArenaMaxZ + 20.0f, z) * 22.0f);
     }
-    if (z < kMeadowMinZ - 10.0f) {
-        rise = std::max(rise, smoothStep(kMeadowMinZ - 10.0f, kMinZ + 10.0f, z) * 14.0f);
+    if (z < kSouthWallZ - 2.0f) {
+        rise = std::max(rise, smoothStep(kSouthWallZ - 2.0f, kMinZ + 10.0f, z) * 14.0f);
     }
     return rise;
 }

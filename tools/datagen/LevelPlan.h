@@ -47,6 +47,10 @@ constexpr float kTrainStartZ = -60.0f, kTrainStopZ = 135.0f;
 constexpr float kWagonGap = 7.5f;  // locomotive's middle to the wagon's
 constexpr float kRailBreakStartZ = 116.0f, kRailBreakEndZ = 136.0f;
 
+// The scenery's walls close the walkable corridor at x = +-kCorridorWallX
+// and z = kSouthWallZ.
+constexpr float kCorridorWallX = 55.0f, kSouthWallZ = -70.0f;
+
 // Boss arena: the plateau the boss fight hard-codes.
 constexpr float kBossX = -4.5f;
 constexpr float kArenaMinZ = 260.0f, kArenaMaxZ = 340.0f;
@@ -59,6 +63,8 @@ constexpr float kArenaHalfWidth = 40.0f;
 // terrain cell at each end. Its two flanks are the level's ramps along x.
 constexpr float kKnollRidgeX = 40.0f, kKnollHalfWidth = 8.0f, kKnollHeight = 1.0f;
 constexpr float kKnollMinZ = 16.0f, kKnollMaxZ = 36.0f;
+// The terrain's columns across the knoll (a finer grid than kCell).
+constexpr float kKnollColumn = 0.5f;
 
 // Height of the walkable corridor at z: flat, an even climb, the plateau. It
 // is flat across x: floor boxes and one ramp along z.

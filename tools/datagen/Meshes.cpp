@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 namespace datagen {
 namespace {
@@ -300,13 +301,31 @@ void terrainLightmap(COutput& out) {
 void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
     using namespace level0;
     terrainLightmap(out);
-    const int nx = static_cast<int>((kMaxX - kMinX) / kCell) + 1;
-    const int nz = static_cast<int>((kMaxZ - kMinZ) / kCell) + 1;
+    // Grid lines every kCell, with two exceptions. The climb ends between
+    // two lines; the row nearest it moves onto it, so the drawn slope ends
+    // where the ground ramp does. Across the knoll the columns are half a
+    // metre apart: where its ends fall to the meadow a cell bends between
+    // its two triangles, and the ground's ramps along z can follow narrow
+    // cells to within a centimetre or two, not wide ones.
+    std::vector<float> columns;
+    for (float x = kMinX; x <= kMaxX + 0.01f; x += kCell) {
+        columns.push_back(x);
+        if (x >= kKnollRidgeX - kKnollHalfWidth && x < kKnollRidgeX + kKnollHalfWidth) {
+            for (float step = kKnollColumn; step < kCell - 0.01f; step += kKnollColumn) {
+                columns.push_back(x + step);
+            }
+        }
+    }
+    std::vector<float> rows;
+    for (float z = kMinZ; z <= kMaxZ + 0.01f; z += kCell) {
+        rows.push_back(std::abs(z - kClimbEndZ) < kCell * 0.5f ? kClimbEndZ : z);
+    }
+    const int nx = static_cast<int>(columns.size());
+    const int nz = static_cast<int>(rows.size());
     std::vector<Vert> verts;
     std::vector<std::uint32_t> idx;
-    for (int j = 0; j < nz; ++j) {
-        for (int i = 0; i < nx; ++i) {
-            const float x = kMinX + i * kCell, z = kMinZ + j * kCell;
+    for (const float z : rows) {
+        for (const float x : columns) {
             // Whole-terrain uv: u east, v south (row 0 of the mask is north).
             verts.push_back({{x, terrainHeight(x, z), z},
                              terrainNormal(x, z),
