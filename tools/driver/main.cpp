@@ -4,7 +4,7 @@
 //                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
-//                 [--bone-boxes]
+//                 [--bone-boxes] [--boss]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]...
@@ -47,11 +47,18 @@
 // or another entity, and the bone it looks at, "-" for none) after each frame.
 // --ufos prints "frame N ufo G I STATE X Y Z" for every saucer after each
 // frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
-// boxes that trackers carry on bones.
+// boxes that trackers carry on bones. --boss prints, while the final boss
+// exists, "frame N boss STATE OPEN X Y Z YAW" (its state, 1 when its weak
+// points are open, its place and heading), "frame N boss-weak I X Y Z" for
+// each weak point and, for each collision volume of its body (the head and
+// forearm boxes, the weak points' boxes, the fallen body's and the stuck
+// fist's spheres), "frame N boss-volume box CX CY CZ SX SY SZ QW QX QY QZ"
+// (centre, full sizes, orientation) or "frame N boss-volume sphere CX CY CZ R".
 
 #include "characters/ActorManager.h"
 #include "characters/Boss.h"
 #include "characters/Ovni.h"
+#include "characters/Weakness.h"
 #include "game/App.h"
 #include "game/Game.h"
 #include "game/Globals.h"
@@ -61,6 +68,7 @@
 #include "tools/driver/Bench.h"
 #include "tools/driver/NewGame.h"
 #include "world/CollisionWorld.h"
+#include "world/Objeto_colision_LOD.h"
 
 #include <stb_image_write.h>
 
@@ -94,6 +102,7 @@ struct Options {
     bool printCamera = false;
     bool printUfos = false;
     bool printBoneBoxes = false;
+    bool printBoss = false;
 };
 
 int usage(const char* problem) {
@@ -102,7 +111,7 @@ int usage(const char* problem) {
                  "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
-                 "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes]\n"
+                 "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] [--boss]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]...\n",
@@ -163,6 +172,56 @@ bool writeShot(CApp& app, const std::string& file) {
     return writeImage(file, rgba, w, h);
 }
 
+void printBossVolume(int frame, const CObjeto_colision* volume) {
+    if (volume == nullptr) {
+        return;
+    }
+    const Vec3& c = volume->getPosition();
+    if (volume->getKind() == CObjeto_colision_LOD::kSphere) {
+        std::printf("frame %d boss-volume sphere %.3f %.3f %.3f %.3f\n", frame,
+                    static_cast<double>(c.x), static_cast<double>(c.y), static_cast<double>(c.z),
+                    static_cast<double>(volume->getRadius()));
+        return;
+    }
+    Vec3 size(0.0f);
+    volume->getSize(size.x, size.y, size.z);
+    const Quat& q = volume->getOrientation();
+    std::printf("frame %d boss-volume box %.3f %.3f %.3f %.3f %.3f %.3f %.5f %.5f %.5f %.5f\n",
+                frame, static_cast<double>(c.x), static_cast<double>(c.y),
+                static_cast<double>(c.z), static_cast<double>(size.x),
+                static_cast<double>(size.y), static_cast<double>(size.z),
+                static_cast<double>(q.w), static_cast<double>(q.x), static_cast<double>(q.y),
+                static_cast<double>(q.z));
+}
+
+void printBoss(int frame) {
+    const CFinal_Boss* boss = g_enemyManager.getBoss();
+    if (boss == nullptr) {
+        return;
+    }
+    std::printf("frame %d boss %d %d %.3f %.3f %.3f %.4f\n", frame, boss->state,
+                boss->areWeakPointsExposed() ? 1 : 0, static_cast<double>(boss->position.x),
+                static_cast<double>(boss->position.y), static_cast<double>(boss->position.z),
+                static_cast<double>(boss->yaw));
+    for (std::size_t i = 0; i < boss->weakPoints.size(); ++i) {
+        if (const CWeakness* weak = boss->weakPoints[i].get()) {
+            std::printf("frame %d boss-weak %zu %.3f %.3f %.3f\n", frame, i,
+                        static_cast<double>(weak->position.x),
+                        static_cast<double>(weak->position.y),
+                        static_cast<double>(weak->position.z));
+            printBossVolume(frame, weak->hitObject.get());
+        }
+    }
+    printBossVolume(frame, boss->headBox.get());
+    printBossVolume(frame, boss->forearmBox.get());
+    for (const auto& sphere : boss->bodyObstacles) {
+        printBossVolume(frame, sphere.get());
+    }
+    for (const auto& sphere : boss->fistObstacles) {
+        printBossVolume(frame, sphere.get());
+    }
+}
+
 constexpr int kAutopilotDrawEvery = 20;
 
 // Keys go down and up as the autopilot holds them; actions without a key go
@@ -221,6 +280,8 @@ int main(int argc, char** argv) {
             options.printUfos = true;
         } else if (arg == "--bone-boxes") {
             options.printBoneBoxes = true;
+        } else if (arg == "--boss") {
+            options.printBoss = true;
         } else if (arg == "--debug-view" && hasValue) {
             const std::string view = argv[++i];
             if (view != "render" && view != "collision" && view != "logic") {
@@ -454,6 +515,9 @@ int main(int argc, char** argv) {
         if (options.printBoneBoxes) {
             std::printf("frame %d bone-boxes %zu\n", frame,
                         g_game.collisionWorld.getBoneObjects().size());
+        }
+        if (options.printBoss) {
+            printBoss(frame);
         }
         if (options.printActions) {
             std::string pressed;
