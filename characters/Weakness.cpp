@@ -5,6 +5,9 @@
 #include "world/Objeto_colision_LOD.h"
 #include "world/WorldServices.h"
 
+#include <algorithm>
+#include <cmath>
+
 CWeakness::CWeakness(CFinal_Boss* boss, int side)
     : owner(boss), boneName(side == 0 ? "Bip02 L Calf" : "Bip02 R Calf") {
     auto box =
@@ -14,6 +17,7 @@ CWeakness::CWeakness(CFinal_Boss* boss, int side)
     box->setOwner(this);
     hitObject = std::move(box);
     initFromCatalogue(kCatalogueName, kCatalogueName);
+    renderProxy.addShaderParam(&glowLevel);
     activate();
 }
 
@@ -32,13 +36,39 @@ void CWeakness::initFromCatalogue(const std::string& catalogueName, const std::s
     createTrackers(*record);
 }
 
-void CWeakness::update(float) {
+void CWeakness::update(float dt) {
     if (owner != nullptr) {
         position = owner->bonePosition(boneName);
+    }
+    if (owner != nullptr && owner->areWeakPointsExposed()) {
+        glowPhase = std::fmod(glowPhase + dt * kGlowPulseHz * kTwoPi, kTwoPi);
+        glowLevel.value =
+            kGlowLow + (kGlowHigh - kGlowLow) * 0.5f * (1.0f + std::sin(glowPhase));
+    } else {
+        glowPhase = 0.0f;
+        glowLevel.value = kGlowShut;
     }
     updateWorldMatrix();
     if (hitObject != nullptr) {
         hitObject->setPosition(position.x, position.y, position.z);
+    }
+}
+
+void CWeakness::setHighlight(bool on) {
+    IObject3D::setHighlight(on);
+    keepGlowParam();
+}
+
+void CWeakness::keepGlowParam() {
+    for (const TRenderItem& item : renderProxy.items) {
+        if (std::find(item.params.begin(), item.params.end(), &glowLevel) != item.params.end()) {
+            return;
+        }
+    }
+    renderProxy.addShaderParam(&glowLevel);
+    CRenderer* renderer = worldServices().renderer;
+    if (active && renderer != nullptr) {
+        renderProxy.refresh(*renderer);
     }
 }
 

@@ -7,6 +7,10 @@
 // boss creates, updates and deletes both; the hit box is never entered into
 // the collision world, the player's lock-on and melee test reach it through
 // the boss.
+//
+// Its model is drawn unlit and bright enough to glow, through a per-object
+// glow level: while the boss shows its weak points the level pulses near
+// full, and once they are shut it drops, so the glow goes out.
 
 #include "world/IObject3D.h"
 
@@ -18,12 +22,18 @@ class CWeakness : public IObject3D {
 public:
     static constexpr const char* kCatalogueName = "bolica";
     static constexpr float kBoxSize = 3.0f;
+    // The glow level while open swings between these, kGlowPulseHz times a
+    // second; shut, it stays at kGlowShut.
+    static constexpr float kGlowLow = 0.75f;
+    static constexpr float kGlowHigh = 1.0f;
+    static constexpr float kGlowPulseHz = 1.5f;
+    static constexpr float kGlowShut = 0.2f;
 
     // side 0 rides the left calf, side 1 the right one.
     CWeakness(CFinal_Boss* boss, int side);
     ~CWeakness() override;
 
-    // Follows the calf bone; dt is not used.
+    // Follows the calf bone and steps the glow (dt paces its pulse).
     void update(float dt) override;
     void activate() override { commonActivate(); }
     void deactivate() override { commonDeactivate(); }
@@ -31,7 +41,15 @@ public:
     // Asks the boss to fall and shows the hit; damage and source are ignored.
     int hit(int damage, const Vec3* source) override;
     bool isHittable() override { return isActiveWithCollision(); }
+    // The lock-on's highlight clears every per-object parameter when it
+    // goes: the glow level is put back.
+    void setHighlight(bool on) override;
 
     CFinal_Boss* owner;
     std::string boneName;
+    TShaderParamFLOAT glowLevel{"glow_level", kGlowShut};
+    float glowPhase = 0.0f;
+
+private:
+    void keepGlowParam();
 };

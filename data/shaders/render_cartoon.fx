@@ -32,6 +32,7 @@ param sampler2D SuciedadTexture;
 param sampler2D MaskTexture;
 param float rim_multiplier = 0.0;
 param float alpha_multiplier = 1.0;
+param float glow_level = 1.0;  // unlit glowing materials; the weak points pulse it
 
 // --- the look; render.xml may override any of these ---
 param vec3 ambient_cube[6] = {0.42, 0.42, 0.46,  0.42, 0.42, 0.46,
@@ -318,7 +319,9 @@ void main() {
     }
 }
 
-// Beams glow on their own: unlit and bright enough for the glow pass.
+// Beams and the boss's weak points glow on their own: unlit and bright
+// enough for the glow pass, times their glow level. A highlighted one (the
+// revolver's target) gets the rim light on its edge.
 technique RenderLaser {
     pass p0 {
         ZEnable = true;
@@ -333,7 +336,10 @@ void main() { staticVertex(inSet1); }
 #include lighting
 void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
-    result = vec4(albedo.rgb * 2.0, albedo.a * alpha_multiplier);
+    vec3 v = normalize(world_eye_position.xyz - vWorldPos);
+    float facing = 1.0 - max(dot(normalize(vNormal), v), 0.0);
+    float rim = smoothstep(1.0 - rim_width, 1.0, facing) * rim_multiplier * 0.1;
+    result = vec4(albedo.rgb * 2.0 * glow_level + rim_color.rgb * rim, albedo.a * alpha_multiplier);
 }
         >>>
     }

@@ -635,11 +635,11 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
         saveScenery(out, meshes, "props/proyectil.mesh", b);
     }
     {
-        // A weak point of the boss: a smooth ball centred on its calf bone,
-        // as wide as the weak point's 3-unit hit box.
+        // A weak point of the boss: a small smooth ball centred on its calf
+        // bone, a glowing point inside the weak point's 3-unit hit box.
         CMeshBuild b;
         const int rings = 8, sides = 12;
-        const float radius = 1.5f;
+        const float radius = 1.1f;
         auto dir = [](float lat, float lon) {
             return glm::vec3(std::cos(lat) * std::sin(lon), std::sin(lat),
                              std::cos(lat) * std::cos(lon));

@@ -586,6 +586,12 @@ void propTextures(COutput& out) {
                                         pulse * core * 0.5f + 0.1f, 1.0f);
     });
     saveDds(out, "props/laser.dds", laser, DdsFormat::kDxt1);
+
+    // The boss's weak points, drawn unlit and doubled like the laser: a
+    // magenta that nothing else on the robot (grey, red, yellow, black and
+    // white) or in the arena has, bright enough to glow while they are open.
+    const CImage weakPoint = tiled(16, [](float, float) { return rgb(128, 22, 118); });
+    saveDds(out, "props/bolica.dds", weakPoint, DdsFormat::kDxt1);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
 //                 [--bone-boxes] [--size WxH] [--debug-text] [--timed-screenshots]
-//                 [--antialias LEVEL] [--hud]
+//                 [--antialias LEVEL] [--hud] [--boss]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -59,11 +59,19 @@
 // one.
 // --hud prints "frame N hud BULLETS", the bullet count the HUD's revolver
 // shows.
+// --boss prints, while the final boss
+// exists, "frame N boss STATE OPEN X Y Z YAW" (its state, 1 when its weak
+// points are open, its place and heading), "frame N boss-weak I X Y Z" for
+// each weak point and, for each collision volume of its body (the head and
+// forearm boxes, the weak points' boxes, the fallen body's and the stuck
+// fist's spheres), "frame N boss-volume box CX CY CZ SX SY SZ QW QX QY QZ"
+// (centre, full sizes, orientation) or "frame N boss-volume sphere CX CY CZ R".
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
 #include "characters/Boss.h"
 #include "characters/Ovni.h"
+#include "characters/Weakness.h"
 #include "game/App.h"
 #include "game/Game.h"
 #include "game/Globals.h"
@@ -73,6 +81,7 @@
 #include "tools/driver/Bench.h"
 #include "tools/driver/NewGame.h"
 #include "world/CollisionWorld.h"
+#include "world/Objeto_colision_LOD.h"
 
 #include <stb_image_write.h>
 
@@ -110,6 +119,7 @@ struct Options {
     bool printDebugText = false;
     int antialias = -1;  // -1: config.xml's
     bool printHud = false;
+    bool printBoss = false;
 };
 
 int usage(const char* problem) {
@@ -119,7 +129,7 @@ int usage(const char* problem) {
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
-                 "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL] [--hud]\n"
+                 "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -178,6 +188,56 @@ bool writeShot(CApp& app, const std::string& file) {
         return false;
     }
     return writeImage(file, rgba, w, h);
+}
+
+void printBossVolume(int frame, const CObjeto_colision* volume) {
+    if (volume == nullptr) {
+        return;
+    }
+    const Vec3& c = volume->getPosition();
+    if (volume->getKind() == CObjeto_colision_LOD::kSphere) {
+        std::printf("frame %d boss-volume sphere %.3f %.3f %.3f %.3f\n", frame,
+                    static_cast<double>(c.x), static_cast<double>(c.y), static_cast<double>(c.z),
+                    static_cast<double>(volume->getRadius()));
+        return;
+    }
+    Vec3 size(0.0f);
+    volume->getSize(size.x, size.y, size.z);
+    const Quat& q = volume->getOrientation();
+    std::printf("frame %d boss-volume box %.3f %.3f %.3f %.3f %.3f %.3f %.5f %.5f %.5f %.5f\n",
+                frame, static_cast<double>(c.x), static_cast<double>(c.y),
+                static_cast<double>(c.z), static_cast<double>(size.x),
+                static_cast<double>(size.y), static_cast<double>(size.z),
+                static_cast<double>(q.w), static_cast<double>(q.x), static_cast<double>(q.y),
+                static_cast<double>(q.z));
+}
+
+void printBoss(int frame) {
+    const CFinal_Boss* boss = g_enemyManager.getBoss();
+    if (boss == nullptr) {
+        return;
+    }
+    std::printf("frame %d boss %d %d %.3f %.3f %.3f %.4f\n", frame, boss->state,
+                boss->areWeakPointsExposed() ? 1 : 0, static_cast<double>(boss->position.x),
+                static_cast<double>(boss->position.y), static_cast<double>(boss->position.z),
+                static_cast<double>(boss->yaw));
+    for (std::size_t i = 0; i < boss->weakPoints.size(); ++i) {
+        if (const CWeakness* weak = boss->weakPoints[i].get()) {
+            std::printf("frame %d boss-weak %zu %.3f %.3f %.3f\n", frame, i,
+                        static_cast<double>(weak->position.x),
+                        static_cast<double>(weak->position.y),
+                        static_cast<double>(weak->position.z));
+            printBossVolume(frame, weak->hitObject.get());
+        }
+    }
+    printBossVolume(frame, boss->headBox.get());
+    printBossVolume(frame, boss->forearmBox.get());
+    for (const auto& sphere : boss->bodyObstacles) {
+        printBossVolume(frame, sphere.get());
+    }
+    for (const auto& sphere : boss->fistObstacles) {
+        printBossVolume(frame, sphere.get());
+    }
 }
 
 constexpr int kAutopilotDrawEvery = 20;
@@ -244,6 +304,8 @@ int main(int argc, char** argv) {
             options.printDebugText = true;
         } else if (arg == "--timed-screenshots") {
             g_debugSwitches.timedScreenshots = true;
+        } else if (arg == "--boss") {
+            options.printBoss = true;
         } else if (arg == "--debug-view" && hasValue) {
             const std::string view = argv[++i];
             if (view != "render" && view != "collision" && view != "logic") {
@@ -505,6 +567,9 @@ int main(int argc, char** argv) {
                 std::printf("frame %d debug bottom %s\n", frame,
                             g_debugText.getBottomLine(i).text.c_str());
             }
+        }
+        if (options.printBoss) {
+            printBoss(frame);
         }
         if (options.printActions) {
             std::string pressed;
