@@ -233,6 +233,8 @@ TEST(CameraViewsTest, DebugRenderListsTheViewModeWithTheOtherDebugLines) {
             EXPECT_EQ(run.out.find(at + "Final\n") != std::string::npos, row.listed) << run.out;
         }
     }
+}
+
 namespace {
 
 // Where a point falls in the play view (45 degrees high, 4:3); false when
