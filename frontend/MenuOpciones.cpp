@@ -279,8 +279,10 @@ void CMenuOpciones::apply() {
     } else {
         // Re-reading a file that was not written would bring back the old
         // settings, or the safe display mode when there is no file; the
-        // running game keeps its screen and takes the tutorial choice.
+        // running game keeps its screen and takes the tutorial choice. The
+        // page stays, showing why, until the player tries again or leaves.
         config.setTutorial(tutorialOff == 0);
+        return;
     }
     done = true;
 }

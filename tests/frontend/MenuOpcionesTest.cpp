@@ -138,14 +138,24 @@ TEST_F(MenuOpcionesTest, BackAfterTheTutorialToggleSavesAtOnceWithoutTheNotice) 
 }
 
 // A file that cannot be written is reported; the running game keeps its
-// display mode and still takes the tutorial choice.
+// display mode and still takes the tutorial choice, and the page stays open
+// with the reason on it rather than closing as if it had saved.
 TEST_F(MenuOpcionesTest, UnwritableFileKeepsTheRunningModeAndTheChoice) {
     open(1280, 720, true, 0);
     makeFileUnwritable();
     CLogCapture log;
     press(13);
     press(17);
-    EXPECT_TRUE(page_.done);
+    EXPECT_FALSE(page_.done);
+    f_->sprites.reset();
+    f_->sprites.beginRecording();
+    page_.render();
+    f_->sprites.endRecording();
+    std::string shown;
+    for (const TTextRecord& line : f_->sprites.getTextQueue()) {
+        shown += line.text;
+    }
+    EXPECT_NE(shown.find("not saved"), std::string::npos) << shown;
     EXPECT_TRUE(log.contains("cannot write", LogLevel::Error));
     EXPECT_EQ(f_->screen.width, 1280);
     EXPECT_EQ(f_->config.getResolutionIndex(), 1);
