@@ -20,6 +20,9 @@ public:
     void setPlayerCameraMode(int mode) override;
     Vec3 getBossPosition() const override;
     float getBossYaw() const override;
+    // Its limbs, trunk and head along its bones, and the spheres its
+    // fallen body and stuck fist put in the collision world.
+    void getBossBody(std::vector<CameraObstacle>& body) const override;
     // Density and screen position (through the game camera) for this frame.
     void showGodRays(float density, const Vec3& lightWorldPosition) override;
 };

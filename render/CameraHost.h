@@ -9,8 +9,18 @@
 #include "base/Math.h"
 
 #include <string>
+#include <vector>
 
 class IEntity;
+
+// A part of a body the camera keeps out of its line to the hero: the
+// points within `radius` of the segment from `from` to `to` (a sphere when
+// the two are equal).
+struct CameraObstacle {
+    Vec3 from{0.0f};
+    Vec3 to{0.0f};
+    float radius = 0.0f;
+};
 
 class ICameraHost {
 public:
@@ -36,6 +46,10 @@ public:
 
     virtual Vec3 getBossPosition() const = 0;
     virtual float getBossYaw() const = 0;
+    // The boss's body as it stands or lies this frame, which the fight's
+    // views keep out of the line from their eye to the hero; empty when
+    // there is no boss.
+    virtual void getBossBody(std::vector<CameraObstacle>& body) const { body.clear(); }
 
     // God rays on for this frame, with their density and light position.
     virtual void showGodRays(float density, const Vec3& lightWorldPosition) = 0;

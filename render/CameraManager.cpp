@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -15,6 +16,31 @@ constexpr float kDeg = kPi / 180.0f;
 constexpr float kShakeTime = 0.075f;
 constexpr float kMaxRollStep = 0.08726647f;
 constexpr float kPlayerNear = 1.75f;
+// The fight's views: closer to the boss than this the heading toward it is
+// held; the room kept between the boss's body and the eye, and between the
+// body and the lines to the hero when a view is chosen and while it is
+// kept; the steps in which the view turns about the hero.
+constexpr float kBossFeetRange = 6.0f;
+constexpr float kBossEyeRoom = 1.0f;
+constexpr float kBossChooseRoom = 1.5f;
+constexpr float kBossKeepRoom = 0.3f;
+constexpr float kBossViewTurnStep = 20.0f * kPi / 180.0f;
+
+// The fight's views, near, middle and far: behind the hero and a little
+// below the point looked at, which rises over his head toward the boss, so
+// the hero stands in the lower part of the frame with room under his feet
+// and the fifteen-unit robot whole above him.
+const CCameraManager::BossView kBossViews[3] = {
+    {4.0f, 9.5f, 3.0f, 2.0f},
+    {3.0f, 11.0f, 3.6f, 2.5f},
+    {3.0f, 12.5f, 3.8f, 3.0f},
+};
+// Where the robot's body is in the way (it lies across the arena, or the
+// hero stands among its legs), views from above him, looking down past it.
+const CCameraManager::BossView kBossViewsFromAbove[2] = {
+    {-30.0f, 10.0f, 1.2f, 1.0f},
+    {-50.0f, 9.0f, 1.0f, 0.5f},
+};
 
 }  // namespace
 
@@ -67,23 +93,15 @@ void CCameraManager::applyModeGoals(int mode) {
         case 6:
         case 7:
         case 8: {
-            // Behind the hero and a little below the point looked at, which
-            // rises over his head toward the boss: the hero stands in the
-            // lower part of the frame, the fifteen-unit robot whole above
-            // him. Near, middle and far.
-            struct BossView {
-                float pitch;     // degrees, looking up
-                float distance;  // from the point looked at
-                float height;    // of that point over the hero's feet
-                float ahead;     // of that point toward the boss
-            };
-            static const BossView kViews[3] = {
-                {4.0f, 8.0f, 3.2f, 2.0f},
-                {3.0f, 10.0f, 3.8f, 2.5f},
-                {3.0f, 12.0f, 4.0f, 3.0f},
-            };
-            const BossView& view = kViews[mode - 6];
-            yaw = yawFromDirection(boss - player);
+            // At the robot's feet the heading toward it would spin with
+            // every step the hero takes: the last one holds there.
+            Vec3 toBoss = boss - player;
+            toBoss.y = 0.0f;
+            if (vec3Length(toBoss) > kBossFeetRange) {
+                bossHeading_ = yawFromDirection(toBoss);
+            }
+            const BossView view = clearBossView(kBossViews[mode - 6], player);
+            yaw = wrapAngleOnce(bossHeading_ + bossViewTurn_);
             controller_.setGoalYaw(yaw);
             controller_.setGoalPitch(view.pitch * kDeg);
             controller_.setGoalDistance(view.distance);
@@ -104,6 +122,155 @@ void CCameraManager::applyModeGoals(int mode) {
             controller_.setGoalDistance(7.5f);
             break;
     }
+}
+
+namespace {
+
+// The squared distance between the segments [p0, p1] and [q0, q1].
+float segmentDistanceSquared(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1) {
+    const Vec3 d1 = p1 - p0;
+    const Vec3 d2 = q1 - q0;
+    const Vec3 r = p0 - q0;
+    const float a = vec3Dot(d1, d1);
+    const float e = vec3Dot(d2, d2);
+    const float f = vec3Dot(d2, r);
+    float s = 0.0f;
+    float t = 0.0f;
+    if (a <= 1e-8f && e <= 1e-8f) {
+        return vec3Dot(r, r);
+    }
+    if (a <= 1e-8f) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = vec3Dot(d1, r);
+        if (e <= 1e-8f) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = vec3Dot(d1, d2);
+            const float denom = a * e - b * b;
+            s = denom > 1e-8f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0.0f) {
+                t = 0.0f;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1.0f) {
+                t = 1.0f;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    const Vec3 gap = (p0 + d1 * s) - (q0 + d2 * t);
+    return vec3Dot(gap, gap);
+}
+
+}  // namespace
+
+CCameraManager::BossView CCameraManager::clearBossView(const BossView& level, const Vec3& player) {
+    if (host_ == nullptr) {
+        return level;
+    }
+    host_->getBossBody(bossBody_);
+    // A view's faults: each block of the body that comes so near the eye
+    // that the near plane would cut it open, and each of the lines from the
+    // eye to the hero's feet, waist and head that passes within `room` of
+    // a block (a block the hero touches only where the line goes through
+    // it; one whose reach he stands within where the line goes deeper into
+    // it than he is).
+    auto faults = [&](const BossView& view, float turn, float room) {
+        const float y = bossHeading_ + turn;
+        const Vec3 target =
+            player + Vec3(0.0f, view.height, 0.0f) + view.ahead * directionFromYaw(y);
+        const Vec3 eye = target - view.distance * directionFromYawPitch(y, view.pitch * kDeg);
+        int count = 0;
+        for (const CameraObstacle& part : bossBody_) {
+            const float eyeRoom = part.radius + kBossEyeRoom;
+            if (segmentDistanceSquared(eye, eye, part.from, part.to) < eyeRoom * eyeRoom) {
+                ++count;
+            }
+            for (float h : {0.2f, 0.9f, 1.7f}) {
+                const Vec3 hero = player + Vec3(0.0f, h, 0.0f);
+                const float touch = segmentDistanceSquared(hero, hero, part.from, part.to);
+                const float wide = part.radius + room;
+                const float across = touch < part.radius * part.radius ? 0.95f * std::sqrt(touch)
+                                     : touch < wide * wide             ? part.radius
+                                                                       : wide;
+                if (segmentDistanceSquared(eye, hero, part.from, part.to) < across * across) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    };
+    auto view = [&](int height) { return height == 0 ? level : kBossViewsFromAbove[height - 1]; };
+    // The level view toward the boss whenever it is clear with room to
+    // spare; else the view taken last frame while it stays clear, so the
+    // camera does not hop between two clear sides.
+    if (faults(level, 0.0f, kBossChooseRoom) == 0 ||
+        (bossViewTurn_ == 0.0f && bossViewHeight_ == 0 &&
+         faults(level, 0.0f, kBossKeepRoom) == 0)) {
+        bossViewTurn_ = 0.0f;
+        bossViewHeight_ = 0;
+        return level;
+    }
+    if (faults(view(bossViewHeight_), bossViewTurn_, kBossKeepRoom) == 0) {
+        return view(bossViewHeight_);
+    }
+    // Else the clear view the camera gets to passing the fewest blocked
+    // views on its way round from where it looks now, then with the least
+    // swing (a view from above counting as a quarter turn); where none is
+    // clear with room to spare, one clear at all; where none is, the one
+    // with the fewest faults.
+    const float currentTurn = angleDifference(bossHeading_, controller_.getYaw());
+    auto blockedOnTheWay = [&](const BossView& v, float turn) {
+        const float swing = angleDifference(currentTurn, turn);
+        const int steps = int(std::fabs(swing) / kBossViewTurnStep);
+        int blocked = 0;
+        for (int i = 1; i <= steps; ++i) {
+            const float t = currentTurn + swing * float(i) / float(steps + 1);
+            blocked += faults(v, t, 0.0f) != 0 ? 1 : 0;
+        }
+        return blocked;
+    };
+    float bestTurn = 0.0f;
+    int bestHeight = 0;
+    int bestFaults = std::numeric_limits<int>::max();
+    int bestBlocked = 0;
+    float bestSwing = 0.0f;
+    for (float room : {kBossChooseRoom, kBossKeepRoom}) {
+        for (int step = -9; step <= 9; ++step) {
+            const float turn = float(step) * kBossViewTurnStep;
+            for (int height = 0; height < 3; ++height) {
+                const int n = faults(view(height), turn, room);
+                if (n > bestFaults) {
+                    continue;
+                }
+                const int blocked = n == 0 ? blockedOnTheWay(view(height), turn) : 0;
+                const float swing =
+                    std::fabs(angleDifference(currentTurn, turn)) + float(height) * kHalfPi * 0.5f;
+                if (n < bestFaults || blocked < bestBlocked ||
+                    (blocked == bestBlocked && swing < bestSwing)) {
+                    bestTurn = turn;
+                    bestHeight = height;
+                    bestFaults = n;
+                    bestBlocked = blocked;
+                    bestSwing = swing;
+                }
+            }
+        }
+        if (bestFaults == 0) {
+            break;
+        }
+        bestFaults = std::numeric_limits<int>::max();
+    }
+    bossViewTurn_ = bestTurn;
+    bossViewHeight_ = bestHeight;
+    return view(bestHeight);
+}
+
+bool CCameraManager::isTurning() const {
+    const float far = 10.0f * kDeg;
+    return std::fabs(angleDifference(controller_.getYaw(), controller_.getGoalYaw())) > far ||
+           std::fabs(angleDifference(controller_.getPitch(), controller_.getGoalPitch())) > far;
 }
 
 void CCameraManager::setMode(int mode) {

@@ -10,8 +10,10 @@
 #include "base/Math.h"
 #include "render/Camera.h"
 #include "render/CameraController3rdPerson.h"
+#include "render/CameraHost.h"
 
 #include <string>
+#include <vector>
 
 class ICameraHost;
 class IEntity;
@@ -20,6 +22,14 @@ class TLight;
 class CCameraManager {
 public:
     static constexpr int kModeCount = 10;
+
+    // One of the fight's views, around the point it looks at.
+    struct BossView {
+        float pitch;     // degrees, looking up
+        float distance;  // of the eye from the point looked at
+        float height;    // of that point over the hero's feet
+        float ahead;     // of that point toward the boss
+    };
 
     CCameraManager() = default;
     CCameraManager(const CCameraManager&) = delete;
@@ -77,6 +87,9 @@ public:
     const Vec3& getPointB() const { return pointB_; }
     bool isShaking() const { return shaking_; }
     bool isReturning() const { return returning_; }
+    // The view is swinging round to a heading or height still far from the
+    // one it is going to.
+    bool isTurning() const;
     bool godRaysEnabled() const { return godRays_; }
     // The point on the rail for the followed point p; a rail whose ends
     // coincide gives its start.
@@ -84,6 +97,9 @@ public:
 
 private:
     void applyModeGoals(int mode);
+    // The fight's view nearest `level` that sees the hero past the boss's
+    // body; sets the turn about him it takes.
+    BossView clearBossView(const BossView& level, const Vec3& player);
     Vec3 followedPoint() const;
     void updateShake(float dt);
     void updateGodRays(float dt);
@@ -116,4 +132,12 @@ private:
     CCamera camera_;
     CCameraController3rdPersonCow controller_;
     bool lowAngle_ = false;
+
+    // The fight's views: the boss's body this frame, the heading toward the
+    // boss kept while the hero stands at its feet, and the turn last taken
+    // to see him past its body.
+    std::vector<CameraObstacle> bossBody_;
+    float bossHeading_ = 0.0f;
+    float bossViewTurn_ = 0.0f;
+    int bossViewHeight_ = 0;  // 0 level, 1 and 2 the views from above
 };

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,7 @@ public:
     void setPlayerCameraMode(int mode) override { toldMode = mode; }
     Vec3 getBossPosition() const override { return bossPosition; }
     float getBossYaw() const override { return bossYaw; }
+    void getBossBody(std::vector<CameraObstacle>& parts) const override { parts = body; }
     void showGodRays(float density, const Vec3&) override {
         ++godRayFrames;
         lastDensity = density;
@@ -46,6 +49,7 @@ public:
     float lastDensity = 0;
     IEntity* other = reinterpret_cast<IEntity*>(0x10);  // never dereferenced
     Vec3 otherPosition{-30, 0, -30};
+    std::vector<CameraObstacle> body;
 };
 
 IEntity* const kPlayer = reinterpret_cast<IEntity*>(0x20);
@@ -93,12 +97,12 @@ TEST_F(CameraManagerTest, ModeTableSetsGoalsNearPlaneAngleAndLight) {
         {5, 0.5f - kPi, -20, 5.5f, 1.75f, 60, 22.5f, true,
          host.playerPosition + up15 + directionFromYaw(0.5f - kPi), false},
         // The boss views look up past the hero at the boss.
-        {6, towardsBoss, 4, 8.0f, 1.75f, 60, 22.5f, true,
-         host.playerPosition + Vec3(0, 3.2f, 0) + 2.0f * directionFromYaw(towardsBoss), true},
-        {7, towardsBoss, 3, 10.0f, 1.75f, 60, 37.5f, true,
-         host.playerPosition + Vec3(0, 3.8f, 0) + 2.5f * directionFromYaw(towardsBoss), true},
-        {8, towardsBoss, 3, 12.0f, 1.75f, 60, 37.5f, true,
-         host.playerPosition + Vec3(0, 4.0f, 0) + 3.0f * directionFromYaw(towardsBoss), true},
+        {6, towardsBoss, 4, 9.5f, 1.75f, 60, 22.5f, true,
+         host.playerPosition + Vec3(0, 3.0f, 0) + 2.0f * directionFromYaw(towardsBoss), true},
+        {7, towardsBoss, 3, 11.0f, 1.75f, 60, 37.5f, true,
+         host.playerPosition + Vec3(0, 3.6f, 0) + 2.5f * directionFromYaw(towardsBoss), true},
+        {8, towardsBoss, 3, 12.5f, 1.75f, 60, 37.5f, true,
+         host.playerPosition + Vec3(0, 3.8f, 0) + 3.0f * directionFromYaw(towardsBoss), true},
         {9, 1.0f - kPi, -4, 30.0f, 1.75f, 60, 37.5f, true,
          host.bossPosition + Vec3(0, 9, 0) + 2.0f * directionFromYaw(1.0f - kPi), false},
     };
@@ -361,4 +365,98 @@ TEST_F(CameraManagerTest, BossViewsTurnToTheBossEachFrame) {
         EXPECT_FLOAT_EQ(cameras.getCamera().getNear(), 1.75f);
         cameras.setMode(0);
     }
+}
+
+namespace {
+
+// The distance from p to the part's segment.
+float distanceToPart(const Vec3& p, const CameraObstacle& part) {
+    const Vec3 along = part.to - part.from;
+    const float length2 = vec3Dot(along, along);
+    const float t =
+        length2 > 0.0f ? std::clamp(vec3Dot(p - part.from, along) / length2, 0.0f, 1.0f) : 0.0f;
+    return vec3Length(p - (part.from + along * t));
+}
+
+// The least distance between the part and the line from a to b, walked in
+// small steps.
+float lineToPart(const Vec3& a, const Vec3& b, const CameraObstacle& part) {
+    float least = distanceToPart(a, part);
+    for (int i = 1; i <= 400; ++i) {
+        least = std::min(least, distanceToPart(a + (b - a) * (float(i) / 400.0f), part));
+    }
+    return least;
+}
+
+}  // namespace
+
+// Where the robot's body stands between the fight's view and the hero, or
+// where the eye would be, the view turns about him or rises over him until
+// its eye is clear of the body and the lines to his feet, waist and head
+// pass it; with the body out of the way the view looks straight at the boss.
+TEST_F(CameraManagerTest, BossViewsLookPastTheRobotsBody) {
+    const Vec3 hero = host.playerPosition;  // the boss stands 20 units along +z
+    struct Row {
+        const char* fault;
+        std::vector<CameraObstacle> body;
+        bool straight;  // the level view toward the boss is clear
+    };
+    const Row rows[] = {
+        {"a body lying behind the hero hides him",
+         {{hero + Vec3(-6, 1.5f, -8), hero + Vec3(6, 1.5f, -8), 2.0f}},
+         false},
+        {"the eye sits inside a fallen trunk",
+         {{hero + Vec3(0, 3, -14), hero + Vec3(0, 3, -8), 3.0f}},
+         false},
+        {"a leg beside him blocks the line to his feet",
+         {{hero + Vec3(0.5f, 0, -3), hero + Vec3(0.5f, 3, -3), 1.2f}},
+         false},
+        {"a body in front of him is not in the way",
+         {{hero + Vec3(-4, 2, 6), hero + Vec3(4, 2, 6), 2.0f}},
+         true},
+    };
+    const float towardsBoss = yawFromDirection(host.bossPosition - host.playerPosition);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        host.body = row.body;
+        for (int mode : {6, 7, 8}) {
+            SCOPED_TRACE(mode);
+            CCameraManager manager;
+            manager.init(&host, kPlayer, &light);
+            manager.setMode(mode);
+            manager.update(1.0f / 60.0f);
+            const CCameraController3rdPersonCow& c = manager.getController();
+            const bool straight = std::fabs(angleDifference(c.getGoalYaw(), towardsBoss)) < 1e-4f &&
+                                  c.getGoalPitch() > 0.0f;
+            EXPECT_EQ(straight, row.straight);
+            const Vec3 eye = c.getEye();
+            for (const CameraObstacle& part : row.body) {
+                EXPECT_GT(distanceToPart(eye, part), part.radius + 1.0f)
+                    << "the eye is in the body";
+                for (float h : {0.2f, 0.9f, 1.7f}) {
+                    EXPECT_GT(lineToPart(eye, hero + Vec3(0, h, 0), part), part.radius)
+                        << "the body hides the hero at " << h;
+                }
+            }
+        }
+    }
+    host.body.clear();
+}
+
+// At the robot's feet the view keeps its heading while the hero steps round
+// them, instead of spinning with each step; away from them it turns to the
+// robot again.
+TEST_F(CameraManagerTest, BossViewsHoldTheirHeadingAtTheRobotsFeet) {
+    cameras.setMode(6);
+    host.playerPosition = host.bossPosition + Vec3(0, 0, -3);
+    run(1);
+    const float held = cameras.getController().getGoalYaw();
+    for (const Vec3& step : {Vec3(3, 0, 0), Vec3(0, 0, 3), Vec3(-3, 0, 0)}) {
+        host.playerPosition = host.bossPosition + step;
+        run(1);
+        EXPECT_NEAR(cameras.getController().getGoalYaw(), held, 1e-5f);
+    }
+    host.playerPosition = host.bossPosition + Vec3(-12, 0, 0);
+    run(1);
+    EXPECT_NEAR(cameras.getController().getGoalYaw(), yawFromDirection(Vec3(12, 0, 0)), 1e-5f);
 }

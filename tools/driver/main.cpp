@@ -45,7 +45,9 @@
 // with the collision world's shapes, "logic" that with the trigger boxes.
 // --camera prints "frame N camera EX EY EZ TX TY TZ mode M follows WHO bone B"
 // (the game camera's eye and target, its mode, whether it follows the player
-// or another entity, and the bone it looks at, "-" for none) after each frame.
+// or another entity, and the bone it looks at, "-" for none) after each frame,
+// followed by " shaking" during a hit's shake and " turning" while the view
+// swings round to a heading or height still more than ten degrees away.
 // --ufos prints "frame N ufo G I STATE X Y Z" for every saucer after each
 // frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
 // boxes that trackers carry on bones. --debug-text prints "frame N debug
@@ -65,7 +67,10 @@
 // each weak point and, for each collision volume of its body (the head and
 // forearm boxes, the weak points' boxes, the fallen body's and the stuck
 // fist's spheres), "frame N boss-volume box CX CY CZ SX SY SZ QW QX QY QZ"
-// (centre, full sizes, orientation) or "frame N boss-volume sphere CX CY CZ R".
+// (centre, full sizes, orientation) or "frame N boss-volume sphere CX CY CZ R",
+// and for each block of the body the fight's views keep out of their line to
+// the hero "frame N boss-body AX AY AZ BX BY BZ R" (the points within R of the
+// segment from A to B).
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -74,6 +79,7 @@
 #include "characters/Weakness.h"
 #include "game/App.h"
 #include "game/Game.h"
+#include "game/GameCameraHost.h"
 #include "game/Globals.h"
 #include "platform/SDLVirtualPad.h"
 #include "render/CameraManager.h"
@@ -123,17 +129,18 @@ struct Options {
 };
 
 int usage(const char* problem) {
-    std::fprintf(stderr,
-                 "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
-                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
-                 "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
-                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
-                 "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
-                 "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss]\n"
-                 "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
-                 "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
-                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
-                 problem);
+    std::fprintf(
+        stderr,
+        "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
+        "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
+        "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
+        "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
+        "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
+        "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss]\n"
+        "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
+        "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
+        "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
+        problem);
     return 2;
 }
 
@@ -205,11 +212,10 @@ void printBossVolume(int frame, const CObjeto_colision* volume) {
     volume->getSize(size.x, size.y, size.z);
     const Quat& q = volume->getOrientation();
     std::printf("frame %d boss-volume box %.3f %.3f %.3f %.3f %.3f %.3f %.5f %.5f %.5f %.5f\n",
-                frame, static_cast<double>(c.x), static_cast<double>(c.y),
-                static_cast<double>(c.z), static_cast<double>(size.x),
-                static_cast<double>(size.y), static_cast<double>(size.z),
-                static_cast<double>(q.w), static_cast<double>(q.x), static_cast<double>(q.y),
-                static_cast<double>(q.z));
+                frame, static_cast<double>(c.x), static_cast<double>(c.y), static_cast<double>(c.z),
+                static_cast<double>(size.x), static_cast<double>(size.y),
+                static_cast<double>(size.z), static_cast<double>(q.w), static_cast<double>(q.x),
+                static_cast<double>(q.y), static_cast<double>(q.z));
 }
 
 void printBoss(int frame) {
@@ -237,6 +243,15 @@ void printBoss(int frame) {
     }
     for (const auto& sphere : boss->fistObstacles) {
         printBossVolume(frame, sphere.get());
+    }
+    std::vector<CameraObstacle> body;
+    CGameCameraHost().getBossBody(body);
+    for (const CameraObstacle& part : body) {
+        std::printf("frame %d boss-body %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", frame,
+                    static_cast<double>(part.from.x), static_cast<double>(part.from.y),
+                    static_cast<double>(part.from.z), static_cast<double>(part.to.x),
+                    static_cast<double>(part.to.y), static_cast<double>(part.to.z),
+                    static_cast<double>(part.radius));
     }
 }
 
@@ -520,11 +535,11 @@ int main(int argc, char** argv) {
             std::printf("frame %d state %d\n", frame, g_game.state);
         }
         if (options.printPlayer) {
-            std::printf(
-                "frame %d player %d %.3f %.3f %.3f %.3f %d %d\n", frame, g_player.state,
-                static_cast<double>(g_player.position.x), static_cast<double>(g_player.position.y),
-                static_cast<double>(g_player.position.z), static_cast<double>(g_player.yaw),
-                g_player.life, g_player.bullets);
+            std::printf("frame %d player %d %.3f %.3f %.3f %.3f %d %d\n", frame, g_player.state,
+                        static_cast<double>(g_player.position.x),
+                        static_cast<double>(g_player.position.y),
+                        static_cast<double>(g_player.position.z), static_cast<double>(g_player.yaw),
+                        g_player.life, g_player.bullets);
         }
         if (options.printCamera) {
             const Vec3 eye = g_cameraManager.getCamera().getEye();
@@ -532,12 +547,14 @@ int main(int argc, char** argv) {
             const IEntity* followed = g_cameraManager.getFollowedEntity();
             const bool followsPlayer = followed == nullptr || followed == &g_player;
             const std::string& bone = g_cameraManager.getBone();
-            std::printf("frame %d camera %.3f %.3f %.3f %.3f %.3f %.3f mode %d follows %s bone %s\n",
-                        frame, static_cast<double>(eye.x), static_cast<double>(eye.y),
-                        static_cast<double>(eye.z), static_cast<double>(target.x),
-                        static_cast<double>(target.y), static_cast<double>(target.z),
-                        g_cameraManager.getMode(), followsPlayer ? "player" : "other",
-                        bone.empty() ? "-" : bone.c_str());
+            std::printf(
+                "frame %d camera %.3f %.3f %.3f %.3f %.3f %.3f mode %d follows %s bone %s%s%s\n",
+                frame, static_cast<double>(eye.x), static_cast<double>(eye.y),
+                static_cast<double>(eye.z), static_cast<double>(target.x),
+                static_cast<double>(target.y), static_cast<double>(target.z),
+                g_cameraManager.getMode(), followsPlayer ? "player" : "other",
+                bone.empty() ? "-" : bone.c_str(), g_cameraManager.isShaking() ? " shaking" : "",
+                g_cameraManager.isTurning() ? " turning" : "");
         }
         if (options.printHud) {
             std::printf("frame %d hud %d\n", frame, g_hud.gun.shown);
