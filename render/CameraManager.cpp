@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -37,10 +39,12 @@ const CCameraManager::BossView kBossViews[3] = {
 };
 // Where the robot's body is in the way (it lies across the arena, or the
 // hero stands among its legs), views from above him, looking down past it.
-const CCameraManager::BossView kBossViewsFromAbove[2] = {
+const CCameraManager::BossView kBossViewsFromAbove[] = {
     {-30.0f, 10.0f, 1.2f, 1.0f},
     {-50.0f, 9.0f, 1.0f, 0.5f},
+    {-70.0f, 9.0f, 1.0f, 0.0f},
 };
+constexpr int kBossViewHeights = 1 + int(std::size(kBossViewsFromAbove));
 
 }  // namespace
 
@@ -170,12 +174,13 @@ CCameraManager::BossView CCameraManager::clearBossView(const BossView& level, co
         return level;
     }
     host_->getBossBody(bossBody_);
-    // A view's faults: each block of the body that comes so near the eye
-    // that the near plane would cut it open, and each of the lines from the
-    // eye to the hero's feet, waist and head that passes within `room` of
-    // a block (a block the hero touches only where the line goes through
-    // it; one whose reach he stands within where the line goes deeper into
-    // it than he is).
+    // A view's faults, weighed by what they hide: each block of the body
+    // that comes so near the eye that the near plane would cut it open
+    // (the whole view), and each of the lines from the eye to the hero's
+    // head, waist and feet (in that order of weight) that passes within
+    // `room` of a block (a block the hero touches only where the line goes
+    // through it; one whose reach he stands within where the line goes
+    // deeper into it than he is).
     auto faults = [&](const BossView& view, float turn, float room) {
         const float y = bossHeading_ + turn;
         const Vec3 target =
@@ -185,9 +190,9 @@ CCameraManager::BossView CCameraManager::clearBossView(const BossView& level, co
         for (const CameraObstacle& part : bossBody_) {
             const float eyeRoom = part.radius + kBossEyeRoom;
             if (segmentDistanceSquared(eye, eye, part.from, part.to) < eyeRoom * eyeRoom) {
-                ++count;
+                count += 8;
             }
-            for (float h : {0.2f, 0.9f, 1.7f}) {
+            for (const auto& [h, weight] : {std::pair{0.2f, 1}, {0.9f, 2}, {1.7f, 4}}) {
                 const Vec3 hero = player + Vec3(0.0f, h, 0.0f);
                 const float touch = segmentDistanceSquared(hero, hero, part.from, part.to);
                 const float wide = part.radius + room;
@@ -195,7 +200,7 @@ CCameraManager::BossView CCameraManager::clearBossView(const BossView& level, co
                                      : touch < wide * wide             ? part.radius
                                                                        : wide;
                 if (segmentDistanceSquared(eye, hero, part.from, part.to) < across * across) {
-                    ++count;
+                    count += weight;
                 }
             }
         }
@@ -239,7 +244,7 @@ CCameraManager::BossView CCameraManager::clearBossView(const BossView& level, co
     for (float room : {kBossChooseRoom, kBossKeepRoom}) {
         for (int step = -9; step <= 9; ++step) {
             const float turn = float(step) * kBossViewTurnStep;
-            for (int height = 0; height < 3; ++height) {
+            for (int height = 0; height < kBossViewHeights; ++height) {
                 const int n = faults(view(height), turn, room);
                 if (n > bestFaults) {
                     continue;

@@ -139,5 +139,5 @@ private:
     std::vector<CameraObstacle> bossBody_;
     float bossHeading_ = 0.0f;
     float bossViewTurn_ = 0.0f;
-    int bossViewHeight_ = 0;  // 0 level, 1 and 2 the views from above
+    int bossViewHeight_ = 0;  // 0 level, then the views from above, steeper
 };

@@ -135,13 +135,17 @@ KeyedMotion turnSteps(float dir) {
             {1.0f, kStand, {0, 0, 0}}};
 }
 
-// Lying on its back and right side, where the obstacles of the fall are.
+// Face down, its head ahead of it where its fallen head's blows land (some
+// units beyond the head), the left arm reaching ahead beside it and the right
+// flung out to the side, the legs out behind: the trunk lies on the ground
+// with no room under it, and the hero strikes the head from open ground.
 std::vector<JointKey> fallen() {
-    return {{kPelvis, 1.3f, 0.9f, 0},     {kHead, -0.3f, 0, 0.5f},   {kLUpperArm, 0.5f, 1.3f, 0},
-            {kRUpperArm, 0.2f, -0.3f, 0}, {kLForearm, 0.6f, 0, 0},   {kLThigh, 0.5f, 0.3f, 0},
-            {kLCalf, -0.8f, 0, 0},        {kRThigh, 0.2f, -0.1f, 0}, {kRCalf, -0.3f, 0, 0}};
+    return {{kPelvis, -1.45f, 0.15f, 0},  {kHead, -0.5f, 0, 0.3f}, {kLUpperArm, 1.3f, 0.4f, 0},
+            {kRUpperArm, 0.3f, -1.3f, 0}, {kLForearm, 0.4f, 0, 0}, {kRForearm, 0.3f, 0, 0},
+            {kLThigh, 0.1f, 0.2f, 0},     {kLCalf, -0.3f, 0, 0},   {kRThigh, 0.0f, -0.15f, 0},
+            {kRCalf, -0.2f, 0, 0}};
 }
-const glm::vec3 kFallenRoot(0, -4.3f, 0);
+const glm::vec3 kFallenRoot(0, -4.9f, 0);
 
 std::vector<JointKey> stuck(float pull) {
     return {{kSpine, 0.9f, 0, 0.1f}, {kChest, 0.2f, 0, 0},

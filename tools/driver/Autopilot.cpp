@@ -1,5 +1,6 @@
 #include "tools/driver/Autopilot.h"
 
+#include "base/MathHelpers.h"
 #include "characters/AlienMelee.h"
 #include "characters/Boss.h"
 #include "characters/EnemyManager.h"
@@ -46,9 +47,8 @@ constexpr const char* kBossSection = "boss";
 bool harmless(const IIAAlien& alien) {
     static const char* const kTypes[] = {"cobardica", "alien_gag_tren", "alien_tren", "jimbo",
                                          "meon",      "animadora",      "engineer"};
-    return alien.inCutscene ||
-           std::any_of(std::begin(kTypes), std::end(kTypes),
-                       [&](const char* t) { return alien.aiTypeName == t; });
+    return alien.inCutscene || std::any_of(std::begin(kTypes), std::end(kTypes),
+                                           [&](const char* t) { return alien.aiTypeName == t; });
 }
 
 float flatDistance(const Vec3& a, const Vec3& b) {
@@ -96,9 +96,11 @@ bool isDead(const TEntityPlayer& p) {
 
 // Where the autopilot waits in the arena: off the missiles' landing points,
 // a few steps from where the felled boss's head comes down (about
-// (-3.5, 267.5)), so that the hero reaches it while it lies. Much nearer,
+// (-4.4, 256)), so that the hero reaches it while it lies. Much nearer,
 // the crosshair misses the weak points far more often.
-const Vec3 kArenaWait{-9.0f, 48.87f, 264.0f};
+const Vec3 kArenaWait{-9.5f, 48.87f, 257.5f};
+// How far ahead of the felled boss its head's box lies.
+constexpr float kFallenHeadReach = 10.8f;
 
 // From the road below the arena on, the cylinder is kept full for the
 // boss: the aliens there are fought with the sword alone.
@@ -415,12 +417,28 @@ void CAutopilot::decideBoss(AutopilotControls& c) {
         goal_ = "boss: beaten";
         return;
     }
-    // Falling, down or stuck: to its head (or its stuck arm), and strike.
+    // Falling: it comes down face first at its fall place, its head's box
+    // landing some ten units ahead of it. The hero runs there while it
+    // falls, striking the head as it comes down past him.
+    if (boss->state == kBossFalling && boss->headBox) {
+        const TBossTuning& t = g_enemyManager.getBossTuning();
+        const Vec3 landing =
+            Vec3(t.fallX, t.fallY, t.fallZ) + directionFromYaw(t.fallYaw) * kFallenHeadReach;
+        if (flatDistance(boss->headBox->getPosition(), p.position) < 4.0f) {
+            goal_ = "boss: strike it while it is down";
+            strikeCombo(c);
+        } else {
+            goal_ = "boss: run to where its head comes down";
+            steerToward(c, landing);
+        }
+        return;
+    }
+    // Down or stuck: to its head (or its stuck arm), and strike.
     if (boss->vulnerable || boss->state == kBossFalling) {
-        const Vec3 head =
-            boss->state == kBossJammed && boss->forearmBox ? boss->forearmBox->getPosition()
-            : boss->headBox                                ? boss->headBox->getPosition()
-                                                           : boss->position;
+        const Vec3 head = boss->state == kBossJammed && boss->forearmBox
+                              ? boss->forearmBox->getPosition()
+                          : boss->headBox ? boss->headBox->getPosition()
+                                          : boss->position;
         // The head box is ten units across: within four of its centre the
         // sword reaches it.
         if (boss->vulnerable && flatDistance(head, p.position) < 4.0f) {
@@ -505,5 +523,6 @@ void CAutopilot::printSummary(std::FILE* out) const {
     }
     const CFinal_Boss* boss = g_enemyManager.getBoss();
     std::fprintf(out, "autopilot deaths %d continues %d bullets used %d state %d boss life %d\n",
-                 deaths_, continues_, bulletsUsed_, finalState_, boss != nullptr ? boss->bossLife : -1);
+                 deaths_, continues_, bulletsUsed_, finalState_,
+                 boss != nullptr ? boss->bossLife : -1);
 }
