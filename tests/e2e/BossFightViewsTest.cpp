@@ -64,9 +64,9 @@ std::map<int, Frame> readFrames(const std::string& out) {
                             &mode) == 7) {
                 frame.hasCamera = true;
                 frame.mode = mode;
-                frame.settling = line.find(" shaking") != std::string::npos ||
-                                 line.find(" turning") != std::string::npos;
             }
+        } else if (k == "camera-settling") {
+            frame.settling = true;
         } else if (k == "player") {
             int state = 0;
             frame.hasPlayer = std::sscanf(rest, "%d %f %f %f", &state, &frame.hero.x, &frame.hero.y,

@@ -46,8 +46,9 @@
 // --camera prints "frame N camera EX EY EZ TX TY TZ mode M follows WHO bone B"
 // (the game camera's eye and target, its mode, whether it follows the player
 // or another entity, and the bone it looks at, "-" for none) after each frame,
-// followed by " shaking" during a hit's shake and " turning" while the view
-// swings round to a heading or height still more than ten degrees away.
+// and "frame N camera-settling shaking|turning..." while a hit's shake moves
+// the view or it swings round to a heading or height still more than ten
+// degrees away.
 // --ufos prints "frame N ufo G I STATE X Y Z" for every saucer after each
 // frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
 // boxes that trackers carry on bones. --debug-text prints "frame N debug
@@ -548,13 +549,16 @@ int main(int argc, char** argv) {
             const bool followsPlayer = followed == nullptr || followed == &g_player;
             const std::string& bone = g_cameraManager.getBone();
             std::printf(
-                "frame %d camera %.3f %.3f %.3f %.3f %.3f %.3f mode %d follows %s bone %s%s%s\n",
-                frame, static_cast<double>(eye.x), static_cast<double>(eye.y),
-                static_cast<double>(eye.z), static_cast<double>(target.x),
-                static_cast<double>(target.y), static_cast<double>(target.z),
-                g_cameraManager.getMode(), followsPlayer ? "player" : "other",
-                bone.empty() ? "-" : bone.c_str(), g_cameraManager.isShaking() ? " shaking" : "",
-                g_cameraManager.isTurning() ? " turning" : "");
+                "frame %d camera %.3f %.3f %.3f %.3f %.3f %.3f mode %d follows %s bone %s\n", frame,
+                static_cast<double>(eye.x), static_cast<double>(eye.y), static_cast<double>(eye.z),
+                static_cast<double>(target.x), static_cast<double>(target.y),
+                static_cast<double>(target.z), g_cameraManager.getMode(),
+                followsPlayer ? "player" : "other", bone.empty() ? "-" : bone.c_str());
+            if (g_cameraManager.isShaking() || g_cameraManager.isTurning()) {
+                std::printf("frame %d camera-settling%s%s\n", frame,
+                            g_cameraManager.isShaking() ? " shaking" : "",
+                            g_cameraManager.isTurning() ? " turning" : "");
+            }
         }
         if (options.printHud) {
             std::printf("frame %d hud %d\n", frame, g_hud.gun.shown);
