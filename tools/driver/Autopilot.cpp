@@ -417,36 +417,29 @@ void CAutopilot::decideBoss(AutopilotControls& c) {
         goal_ = "boss: beaten";
         return;
     }
-    // Falling: it comes down face first at its fall place, its head's box
-    // landing some ten units ahead of it. The hero runs there while it
-    // falls, striking the head as it comes down past him.
-    if (boss->state == kBossFalling && boss->headBox) {
-        const TBossTuning& t = g_enemyManager.getBossTuning();
-        const Vec3 landing =
-            Vec3(t.fallX, t.fallY, t.fallZ) + directionFromYaw(t.fallYaw) * kFallenHeadReach;
-        if (flatDistance(boss->headBox->getPosition(), p.position) < 4.0f) {
-            goal_ = "boss: strike it while it is down";
-            strikeCombo(c);
-        } else {
-            goal_ = "boss: run to where its head comes down";
-            steerToward(c, landing);
-        }
-        return;
-    }
-    // Down or stuck: to its head (or its stuck arm), and strike.
+    // Falling, down or stuck: to its head (or its stuck arm), and strike.
+    // While it falls the hero runs to where its head's box comes down, some
+    // ten units ahead of its fall place as it lands face first, and strikes
+    // the head as it comes down past him.
     if (boss->vulnerable || boss->state == kBossFalling) {
         const Vec3 head = boss->state == kBossJammed && boss->forearmBox
                               ? boss->forearmBox->getPosition()
                           : boss->headBox ? boss->headBox->getPosition()
                                           : boss->position;
+        const bool falling = boss->state == kBossFalling;
+        const TBossTuning& t = g_enemyManager.getBossTuning();
+        const Vec3 runTo = falling ? Vec3(t.fallX, t.fallY, t.fallZ) +
+                                         directionFromYaw(t.fallYaw) * kFallenHeadReach
+                                   : head;
         // The head box is ten units across: within four of its centre the
         // sword reaches it.
         if (boss->vulnerable && flatDistance(head, p.position) < 4.0f) {
             goal_ = "boss: strike it while it is down";
             strikeCombo(c);
         } else {
-            goal_ = "boss: run to it while it is down";
-            steerToward(c, head);
+            goal_ = falling ? "boss: run to where its head comes down"
+                            : "boss: run to it while it is down";
+            steerToward(c, runTo);
         }
         return;
     }
