@@ -6,8 +6,6 @@
 #include "world/IModelSkeleton.h"
 #include "world/Objeto_colision_LOD.h"
 
-#include <algorithm>
-
 namespace {
 
 const IEntity& entityOrPlayer(const IEntity* entity) {
@@ -79,7 +77,7 @@ const BossPart kBossParts[] = {
 // Past the end bone of a part: how far on, in lengths of the part, and how
 // thick.
 struct BossExtremity {
-    int part;  // in kBossParts
+    int part;  // its index in kBossParts
     float on;
     float radius;
 };
@@ -109,9 +107,8 @@ void CGameCameraHost::getBossBody(std::vector<CameraObstacle>& body) const {
         obstacle.radius = part.radius;
         body.push_back(obstacle);
     }
-    const std::size_t parts = body.size();
     for (const BossExtremity& end : kBossExtremities) {
-        const CameraObstacle& part = body[std::min<std::size_t>(end.part, parts - 1)];
+        const CameraObstacle part = body[end.part];
         body.push_back({part.to, part.to + (part.to - part.from) * end.on, end.radius});
     }
     for (const char* shoulder : kShoulders) {

@@ -98,7 +98,7 @@ public:
 private:
     void applyModeGoals(int mode);
     // The fight's view nearest `level` that sees the hero past the boss's
-    // body; sets the turn about him it takes.
+    // body; keeps the turn about him and the height it takes.
     BossView clearBossView(const BossView& level, const Vec3& player);
     Vec3 followedPoint() const;
     void updateShake(float dt);
@@ -134,8 +134,8 @@ private:
     bool lowAngle_ = false;
 
     // The fight's views: the boss's body this frame, the heading toward the
-    // boss kept while the hero stands at its feet, and the turn last taken
-    // to see him past its body.
+    // boss kept while the hero stands at its feet, and the turn and height
+    // last taken to see him past its body.
     std::vector<CameraObstacle> bossBody_;
     float bossHeading_ = 0.0f;
     float bossViewTurn_ = 0.0f;

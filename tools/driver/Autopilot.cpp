@@ -47,8 +47,9 @@ constexpr const char* kBossSection = "boss";
 bool harmless(const IIAAlien& alien) {
     static const char* const kTypes[] = {"cobardica", "alien_gag_tren", "alien_tren", "jimbo",
                                          "meon",      "animadora",      "engineer"};
-    return alien.inCutscene || std::any_of(std::begin(kTypes), std::end(kTypes),
-                                           [&](const char* t) { return alien.aiTypeName == t; });
+    return alien.inCutscene ||
+           std::any_of(std::begin(kTypes), std::end(kTypes),
+                       [&](const char* t) { return alien.aiTypeName == t; });
 }
 
 float flatDistance(const Vec3& a, const Vec3& b) {
@@ -422,10 +423,10 @@ void CAutopilot::decideBoss(AutopilotControls& c) {
     // ten units ahead of its fall place as it lands face first, and strikes
     // the head as it comes down past him.
     if (boss->vulnerable || boss->state == kBossFalling) {
-        const Vec3 head = boss->state == kBossJammed && boss->forearmBox
-                              ? boss->forearmBox->getPosition()
-                          : boss->headBox ? boss->headBox->getPosition()
-                                          : boss->position;
+        const Vec3 head =
+            boss->state == kBossJammed && boss->forearmBox ? boss->forearmBox->getPosition()
+            : boss->headBox                                ? boss->headBox->getPosition()
+                                                           : boss->position;
         const bool falling = boss->state == kBossFalling;
         const TBossTuning& t = g_enemyManager.getBossTuning();
         const Vec3 runTo = falling ? Vec3(t.fallX, t.fallY, t.fallZ) +
@@ -516,6 +517,5 @@ void CAutopilot::printSummary(std::FILE* out) const {
     }
     const CFinal_Boss* boss = g_enemyManager.getBoss();
     std::fprintf(out, "autopilot deaths %d continues %d bullets used %d state %d boss life %d\n",
-                 deaths_, continues_, bulletsUsed_, finalState_,
-                 boss != nullptr ? boss->bossLife : -1);
+                 deaths_, continues_, bulletsUsed_, finalState_, boss != nullptr ? boss->bossLife : -1);
 }

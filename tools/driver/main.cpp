@@ -130,18 +130,17 @@ struct Options {
 };
 
 int usage(const char* problem) {
-    std::fprintf(
-        stderr,
-        "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
-        "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
-        "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
-        "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
-        "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
-        "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss]\n"
-        "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
-        "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
-        "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
-        problem);
+    std::fprintf(stderr,
+                 "drovanta_driver: %s\nusage: drovanta_driver --frames N [--step SECONDS] "
+                 "[--press FRAME:ACTION]... [--shot FRAME:FILE.png]... [--shot-loading FILE.png] "
+                 "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
+                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
+                 "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
+                 "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss]\n"
+                 "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
+                 "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
+                 "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
+                 problem);
     return 2;
 }
 
@@ -213,10 +212,11 @@ void printBossVolume(int frame, const CObjeto_colision* volume) {
     volume->getSize(size.x, size.y, size.z);
     const Quat& q = volume->getOrientation();
     std::printf("frame %d boss-volume box %.3f %.3f %.3f %.3f %.3f %.3f %.5f %.5f %.5f %.5f\n",
-                frame, static_cast<double>(c.x), static_cast<double>(c.y), static_cast<double>(c.z),
-                static_cast<double>(size.x), static_cast<double>(size.y),
-                static_cast<double>(size.z), static_cast<double>(q.w), static_cast<double>(q.x),
-                static_cast<double>(q.y), static_cast<double>(q.z));
+                frame, static_cast<double>(c.x), static_cast<double>(c.y),
+                static_cast<double>(c.z), static_cast<double>(size.x),
+                static_cast<double>(size.y), static_cast<double>(size.z),
+                static_cast<double>(q.w), static_cast<double>(q.x), static_cast<double>(q.y),
+                static_cast<double>(q.z));
 }
 
 void printBoss(int frame) {
@@ -536,11 +536,11 @@ int main(int argc, char** argv) {
             std::printf("frame %d state %d\n", frame, g_game.state);
         }
         if (options.printPlayer) {
-            std::printf("frame %d player %d %.3f %.3f %.3f %.3f %d %d\n", frame, g_player.state,
-                        static_cast<double>(g_player.position.x),
-                        static_cast<double>(g_player.position.y),
-                        static_cast<double>(g_player.position.z), static_cast<double>(g_player.yaw),
-                        g_player.life, g_player.bullets);
+            std::printf(
+                "frame %d player %d %.3f %.3f %.3f %.3f %d %d\n", frame, g_player.state,
+                static_cast<double>(g_player.position.x), static_cast<double>(g_player.position.y),
+                static_cast<double>(g_player.position.z), static_cast<double>(g_player.yaw),
+                g_player.life, g_player.bullets);
         }
         if (options.printCamera) {
             const Vec3 eye = g_cameraManager.getCamera().getEye();
@@ -548,12 +548,12 @@ int main(int argc, char** argv) {
             const IEntity* followed = g_cameraManager.getFollowedEntity();
             const bool followsPlayer = followed == nullptr || followed == &g_player;
             const std::string& bone = g_cameraManager.getBone();
-            std::printf(
-                "frame %d camera %.3f %.3f %.3f %.3f %.3f %.3f mode %d follows %s bone %s\n", frame,
-                static_cast<double>(eye.x), static_cast<double>(eye.y), static_cast<double>(eye.z),
-                static_cast<double>(target.x), static_cast<double>(target.y),
-                static_cast<double>(target.z), g_cameraManager.getMode(),
-                followsPlayer ? "player" : "other", bone.empty() ? "-" : bone.c_str());
+            std::printf("frame %d camera %.3f %.3f %.3f %.3f %.3f %.3f mode %d follows %s bone %s\n",
+                        frame, static_cast<double>(eye.x), static_cast<double>(eye.y),
+                        static_cast<double>(eye.z), static_cast<double>(target.x),
+                        static_cast<double>(target.y), static_cast<double>(target.z),
+                        g_cameraManager.getMode(), followsPlayer ? "player" : "other",
+                        bone.empty() ? "-" : bone.c_str());
             if (g_cameraManager.isShaking() || g_cameraManager.isTurning()) {
                 std::printf("frame %d camera-settling%s%s\n", frame,
                             g_cameraManager.isShaking() ? " shaking" : "",
