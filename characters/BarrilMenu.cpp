@@ -2,7 +2,7 @@
 
 barril_menu::barril_menu(const Vec3& where, float yawRadians, CActorManager* owner,
                          const TStateTable& states, CCollisionWorld* world)
-    : IPersonaje(false, false, 0.0f), pinned_(where), owner_(owner) {
+    : IPersonaje(false, false, 0.0f), pinned_(where) {
     setStateTable(states);
     yaw = yawRadians;
     position = where;

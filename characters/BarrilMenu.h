@@ -21,6 +21,7 @@ public:
     // 8 animation frames.
     static constexpr float kMoveTime = 8.0f / 30.0f;
 
+    // The owner is not kept: a pinned barrel never removes itself.
     barril_menu(const Vec3& where, float yawRadians, CActorManager* owner,
                 const TStateTable& states, CCollisionWorld* world = nullptr);
     ~barril_menu() override;
@@ -37,5 +38,4 @@ private:
     float frameDt_ = 0.0f;
     bool selected_ = false;
     Vec3 pinned_;
-    CActorManager* owner_;
 };

@@ -12,6 +12,11 @@
 
 namespace {
 
+// 0 to 1, from the seeded C generator so every run places the same crowd.
+float unitRandom() {
+    return static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+}
+
 const int kCharacters = 300;
 const int kGrid = 100;  // 100 x 100 cells of two triangles
 const float kCell = 1.0f;
@@ -76,9 +81,8 @@ struct Level {
             DT_SetResponseClass(table, body, characterClass);
             bodies.push_back(body);
             // Crowded into the middle of the level, where fights happen.
-            positions.emplace_back(30.0f + 40.0f * std::rand() / RAND_MAX, 0.0f,
-                                   30.0f + 40.0f * std::rand() / RAND_MAX);
-            headings.push_back(6.2831853f * std::rand() / RAND_MAX);
+            positions.emplace_back(30.0f + 40.0f * unitRandom(), 0.0f, 30.0f + 40.0f * unitRandom());
+            headings.push_back(6.2831853f * unitRandom());
         }
     }
     ~Level() {

@@ -243,7 +243,7 @@ TEST(BossFightViewsTest, DISABLED_TheFightShowsTheHeroAndTheOpenWeakPointsWherev
         if (frame.weakPointsOpen) {
             ++openSamples;
             const bool seen = std::any_of(frame.weakPoints.begin(), frame.weakPoints.end(),
-                                          [&](const Vec3& p) { return inFrame(frame, p); });
+                                          [&view = frame](const Vec3& p) { return inFrame(view, p); });
             EXPECT_TRUE(seen) << "no open weak point in the frame";
         }
     }
