@@ -1,9 +1,11 @@
 #!/bin/sh
-# Installs what is missing, builds the game twice (normal, and with
-# AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test in both.
+# Installs what is missing, builds the game twice, with both compilers (GCC
+# normally, and clang with AddressSanitizer + UndefinedBehaviorSanitizer and
+# the fuzz targets), runs every test in both and each fuzz target for a short
+# while from its seeds.
 #   ./test.sh           the full test run (what CI runs)
 #   ./test.sh --bench   also build and run the benchmarks
-#   ./test.sh --fuzz    also build the fuzz targets with clang and run each 60 s,
+#   ./test.sh --fuzz    run each fuzz target for 60 s instead of 20,
 #                       stopping at the first fault with the path of its input
 set -e
 cd "$(dirname "$0")"
@@ -45,8 +47,14 @@ build() {
 # undoes the other's build.
 echo "== normal build"
 build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDROVANTA_WERROR=ON
-echo "== sanitized build"
-build build-asan -DCMAKE_BUILD_TYPE=Debug -DDROVANTA_SANITIZE=ON -DDROVANTA_WERROR=ON
+echo "== sanitized build (clang, with the fuzz targets)"
+# A folder configured with another compiler cannot switch: start it afresh.
+if [ -f build-asan/CMakeCache.txt ] &&
+        ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build-asan/CMakeCache.txt; then
+    rm -rf build-asan
+fi
+CC=clang CXX=clang++ build build-asan -DCMAKE_BUILD_TYPE=Debug -DDROVANTA_SANITIZE=ON \
+    -DDROVANTA_FUZZ=ON -DDROVANTA_WERROR=ON
 
 echo "== tests (normal)"
 ctest --test-dir build --output-on-failure -j "$JOBS"
@@ -65,32 +73,55 @@ if [ "$BENCH" = 1 ]; then
     sh tools/driver/bench_table.sh build
 fi
 
-if [ "$FUZZ" = 1 ]; then
-    echo "== fuzz targets (60 s each)"
-    CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=Debug -DDROVANTA_FUZZ=ON \
-        -DDROVANTA_WERROR=OFF
-    for f in build-fuzz/tests/fuzz/fuzz_*; do
+# Each fuzz target of the sanitized build runs from its seeds (those shipped
+# and those the build writes from the loaders' data files) into its corpus;
+# the first sanitizer report, crash or hang ends it, and libFuzzer writes the
+# input into the artifacts folder, named here. The targets run side by side.
+fuzz_all() {
+    seconds=$1
+    pids=""
+    for f in build-asan/tests/fuzz/fuzz_*; do
         [ -x "$f" ] || continue
         name=$(basename "$f")
-        corpus="build-fuzz/corpus/$name"
-        artifacts="build-fuzz/artifacts/$name/"
+        corpus="build-asan/fuzz/corpus/$name"
+        artifacts="build-asan/fuzz/artifacts/$name/"
+        rm -rf "$artifacts"
         mkdir -p "$corpus" "$artifacts"
-        # Shipped seeds, and those the build writes (the loaders' data files).
         seeds=""
-        for dir in "tests/fuzz/seeds/$name" "build-fuzz/tests/fuzz/seeds/$name"; do
+        for dir in "tests/fuzz/seeds/$name" "build-asan/tests/fuzz/seeds/$name"; do
             [ -d "$dir" ] && seeds="$seeds $dir"
         done
-        # The first sanitizer report, crash or hang ends the run; libFuzzer
-        # writes its input into the artifacts folder, named here.
-        before=$(ls "$artifacts" | wc -l)
         # The whole game is instrumented; the entropic schedule's bookkeeping
         # over that many counters took most of the time (a fifth of the runs).
-        if ! "$f" -max_total_time=60 -timeout=10 -entropic=0 -print_final_stats=1 \
-                -artifact_prefix="$artifacts" "$corpus" $seeds; then
-            input=$(ls -t "$artifacts" | head -n 1)
-            echo "== $name failed; input: $artifacts$input" >&2
-            [ "$(ls "$artifacts" | wc -l)" -gt "$before" ] || echo "== (no new input was written)" >&2
-            exit 1
+        # shellcheck disable=SC2086
+        "$f" -max_total_time="$seconds" -timeout=10 -entropic=0 -print_final_stats=1 \
+            -artifact_prefix="$artifacts" "$corpus" $seeds >"build-asan/fuzz/$name.log" 2>&1 &
+        pids="$pids $!:$name"
+    done
+    failed=0
+    for entry in $pids; do
+        name=${entry#*:}
+        if wait "${entry%%:*}"; then
+            runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "build-asan/fuzz/$name.log")
+            echo "$name: ${runs:-?} inputs run, no fault"
+        else
+            failed=1
+            tail -n 40 "build-asan/fuzz/$name.log" >&2
+            input=$(ls -t "build-asan/fuzz/artifacts/$name/" | head -n 1)
+            if [ -n "$input" ]; then
+                echo "== $name failed; input: build-asan/fuzz/artifacts/$name/$input" >&2
+            else
+                echo "== $name failed (no input was written); log: build-asan/fuzz/$name.log" >&2
+            fi
         fi
     done
+    return $failed
+}
+
+if [ "$FUZZ" = 1 ]; then
+    echo "== fuzz targets (60 s each)"
+    fuzz_all 60
+else
+    echo "== fuzz targets (20 s each)"
+    fuzz_all 20
 fi
