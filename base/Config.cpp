@@ -57,7 +57,8 @@ protected:
         } else if (name == "aaf") {
             antialias = readInt(attributes, name, "value", 0, CConfig::kShippedAntialias);
             if (antialias < 0 || antialias > kMaxAntialiasLevel) {
-                reportIssue("aaf 'value' must be 0 to 4, found " + std::to_string(antialias));
+                reportIssue("aaf 'value' must be 0 to 4, found " + std::to_string(antialias) +
+                            "; using 0 (no antialiasing)");
                 antialias = 0;
             }
         }
@@ -143,6 +144,8 @@ CConfig::CConfig(ScreenMode* screen, std::string path)
 template <typename Parse>
 bool CConfig::loadWith(Parse&& parse) {
     XMLConfigParser parser;
+    parser.setFallback(
+        "using the shipped settings (1024 x 768 windowed, tutorial signs on, no antialiasing)");
     bool ok = parse(parser);
     issues_ = parser.getIssues();
     if (!ok) {

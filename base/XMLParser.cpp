@@ -186,7 +186,11 @@ void CXMLParser::fail(const std::string& text, int line) {
         shown.pop_back();
     }
     issues_.push_back(LoadIssue{name_, line, shown});
-    LOG_WARNING("xml", "%s", shown.c_str());
+    if (fallback_.empty()) {
+        LOG_WARNING("xml", "%s", shown.c_str());
+    } else {
+        LOG_WARNING("xml", "%s; %s", shown.c_str(), fallback_.c_str());
+    }
 }
 
 void CXMLParser::reportIssue(const std::string& text) {

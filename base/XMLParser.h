@@ -33,6 +33,8 @@ inline std::string utf8ToLatin1(const std::string& text) {
 // Failures never throw: the result says whether the document parsed, the
 // error text holds the last fatal problem, and getIssues() every problem with
 // its file and line, including those a subclass reported while reading values.
+// Each problem is logged once, here, as it is found: callers read the lists
+// but never log them again.
 class CXMLParser {
 public:
     static constexpr std::size_t kChunkSize = 8192;
@@ -50,6 +52,12 @@ public:
     std::uint8_t parse(std::istream& stream, const std::string& name);
     // The same over a document held in memory.
     std::uint8_t parseText(const std::string& text, const std::string& name = "");
+
+    // What the game uses instead when the document cannot be read (missing or
+    // malformed), said in the one line the reader logs for it: "XML File x
+    // not found; <text>". Kept across parses; the issue list and the error
+    // text do not carry it.
+    void setFallback(const std::string& text) { fallback_ = text; }
 
     const std::string& getError() const { return error_; }
     const std::vector<LoadIssue>& getIssues() const { return issues_; }
@@ -96,6 +104,7 @@ private:
     std::string error_;
     std::vector<LoadIssue> issues_;
     std::string name_;
+    std::string fallback_;
     void* parser_ = nullptr;  // the expat parser, only while a parse runs
     std::string handlerFailure_;
 };

@@ -63,14 +63,10 @@ TEntityPlayer::~TEntityPlayer() {
 // ---- loading ---------------------------------------------------------------
 
 void TEntityPlayer::loadFromXml(const std::string& file) {
+    // Its problems were logged once each by the reader.
     XMLPlayer loader;
-    const std::string path = kDataFolder + file;
-    if (!loader.load(path)) {
-        LOG_WARNING("world", "player tuning %s not read, defaults used", path.c_str());
-    }
-    for (const LoadIssue& issue : loader.getIssues()) {
-        LOG_WARNING("world", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
-    }
+    loader.setFallback("the player's values not read keep their defaults");
+    loader.load(kDataFolder + file);
     applyTuning(loader.getTuning());
     loadCrosshair();
     initFromCatalogue(kModelName, "");

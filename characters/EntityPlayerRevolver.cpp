@@ -1,7 +1,6 @@
 // The player's revolver: the aim (states 7, 8, 15, 16), the firing of the
 // marked shots (9, 10) and the holstering (11 to 14).
 #include "base/DebugText.h"
-#include "base/Log.h"
 #include "base/MathHelpers.h"
 #include "base/Random.h"
 #include "characters/EntityPlayer.h"
@@ -34,16 +33,13 @@ const char* const kPoseBlends[3][3] = {
 // ---- loading ---------------------------------------------------------------
 
 void TEntityPlayer::loadCrosshair() {
+    // Its problems were logged once each by the reader.
     XMLCrosshair loader;
-    const std::string path = std::string("./data/xml/") + XMLCrosshair::kFileName;
-    const bool ok = crosshairDocument_.empty()
-                        ? loader.load(path)
-                        : loader.loadText(crosshairDocument_, XMLCrosshair::kFileName);
-    if (!ok) {
-        LOG_WARNING("world", "crosshair tuning %s not read, defaults used", path.c_str());
-    }
-    for (const LoadIssue& issue : loader.getIssues()) {
-        LOG_WARNING("world", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
+    loader.setFallback("the crosshair's values not read keep their defaults");
+    if (crosshairDocument_.empty()) {
+        loader.load(std::string("./data/xml/") + XMLCrosshair::kFileName);
+    } else {
+        loader.loadText(crosshairDocument_, XMLCrosshair::kFileName);
     }
     const TCrosshairTuning& t = loader.getTuning();
     auto texture = [this](const std::string& name) -> const TTexture* {

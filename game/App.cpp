@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "game/Globals.h"
+#include "game/Nivel.h"
 #include "platform/GLRenderDevice.h"
 #include "platform/Platform.h"
 #include "platform/SDLAudioBackend.h"
@@ -98,20 +99,50 @@ CApp::~CApp() {
     shutDown();
 }
 
-std::string checkDataFolder(const std::string& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir != nullptr) {
-        ::closedir(dir);
-        return {};
+std::vector<std::string> requiredDataFiles() {
+    std::vector<std::string> files = {
+        "shaders/render_cartoon.fx",  // every frame is drawn with it
+        "xml/inventario.xml",         // everything the game makes, the hero included
+        "xml/logica.xml",             // the scripts that run the menu's game and its levels
+    };
+    // The level the game starts in.
+    std::string level = CNivel().getPath();
+    const std::string data = kDataFolder;
+    if (level.compare(0, data.size(), data) == 0) {
+        level.erase(0, data.size());
     }
-    const std::string reason = std::strerror(errno);
+    for (const char* file : CNivel::kRequiredFiles) {
+        files.push_back(level + file);
+    }
+    return files;
+}
+
+std::string checkDataFolder(const std::string& folder) {
     std::error_code error;
     std::string here = std::filesystem::current_path(error).string();
     if (error) {
         here = "an unknown folder";
     }
-    return "cannot find " + folder + " in " + here + " (" + reason +
-           "); start the game from the repository root, or with ./run.sh";
+    const std::string howToStart = "start the game from the repository root, or with ./run.sh";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        const std::string reason = std::strerror(errno);
+        return "cannot find " + folder + " in " + here + " (" + reason + "); " + howToStart;
+    }
+    ::closedir(dir);
+    std::string missing;
+    int count = 0;
+    for (const std::string& file : requiredDataFiles()) {
+        if (!std::filesystem::is_regular_file(folder + file, error)) {
+            missing += (missing.empty() ? "" : ", ") + folder + file;
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return {};
+    }
+    return "cannot find " + missing + " in " + here + " (the game cannot start without " +
+           (count == 1 ? "it" : "them") + "); " + howToStart;
 }
 
 bool CApp::startUp() {

@@ -46,9 +46,12 @@ bool saveTimedScreenshot(const TRenderTarget& target, const std::string& folder)
 // The folder every data file is read from, relative to where the game runs.
 inline constexpr const char* kDataFolder = "./data/";
 
-// "" when the folder is there and can be listed; otherwise the one line to
-// show a player: that it cannot be found, the folder the program was started
-// from, and how to start it.
+// The files under the data folder the game cannot start without.
+std::vector<std::string> requiredDataFiles();
+
+// "" when the folder is there and holds every required file; otherwise the
+// one line to show a player: what cannot be found, the folder the program was
+// started from, and how to start it.
 std::string checkDataFolder(const std::string& folder);
 
 // The program's life: start-up in order, the frame, the real-time loop and

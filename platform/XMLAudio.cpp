@@ -34,10 +34,10 @@ bool XMLAudio::loadWith(IAudioBackend& backend, Parse&& parse) {
     if (!backend.open()) {
         LOG_ERROR("audio", "no audio output; the game runs silent");
     }
+    // What was read before a fault still plays; the reader says so in its
+    // one line for the fault.
+    setFallback("sounds and songs not read stay silent");
     const bool parsed = parse();
-    if (!parsed) {
-        LOG_WARNING("audio", "%s", getError().c_str());
-    }
     createAll();
     setSoundVolume(0.3f);
     setMusicVolume(0.5f);
@@ -109,15 +109,12 @@ void XMLAudio::createAll() {
         for (const std::string& variant : def.variants) {
             auto it = samples_.find(variant);
             if (it == samples_.end()) {
-                LOG_WARNING("audio", "%s:%d: sound '%s' names no sample '%s'", fileName_.c_str(),
-                            def.line, def.name.c_str(), variant.c_str());
+                LOG_WARNING("audio", "%s:%d: sound '%s' names no sample '%s'; it plays without it",
+                            fileName_.c_str(), def.line, def.name.c_str(), variant.c_str());
             } else if (it->second != 0) {
                 variants.push_back(it->second);
             }
         }
-    }
-    for (const LoadIssue& issue : getIssues()) {
-        LOG_WARNING("audio", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
     }
 }
 

@@ -1,29 +1,27 @@
 #include "render/BoundingSphereTable.h"
 
-#include "base/Log.h"
-
 void XMLBS::onStartElement(const std::string& name, const XMLAttributes& attributes) {
     if (name == "bs") {
         radii_[getString(attributes, "mesh", "")] = getFloat(attributes, "radius", 0.0f);
     }
 }
 
+// Its problems were logged once each by the reader.
 bool CBoundingSphereTable::take(XMLBS& parser, bool ok) {
-    if (!ok) {
-        LOG_ERROR("render", "bounding spheres: %s", parser.getError().c_str());
-    }
     radii_ = parser.getRadii();
     return ok;
 }
 
 bool CBoundingSphereTable::load(const std::string& path) {
     XMLBS parser;
+    parser.setFallback("meshes whose sphere was not read get radius 1");
     bool ok = parser.parseFile(path);
     return take(parser, ok);
 }
 
 bool CBoundingSphereTable::loadText(const std::string& text, const std::string& name) {
     XMLBS parser;
+    parser.setFallback("meshes whose sphere was not read get radius 1");
     bool ok = parser.parseText(text, name) == 1;
     return take(parser, ok);
 }

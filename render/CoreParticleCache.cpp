@@ -1,15 +1,9 @@
 #include "render/CoreParticleCache.h"
 
-#include "base/Log.h"
-
 void CCoreParticleCache::load(TParticlePool& pool) {
     const std::string path = dataFolder_ + "particulas/" + pool.getFileName();
-    if (!pool.reload(path)) {
-        for (const LoadIssue& issue : pool.getIssues()) {
-            LOG_WARNING("particles", "%s:%d: %s", issue.file.c_str(), issue.line,
-                        issue.text.c_str());
-        }
-    }
+    // Its problems were logged once each by the reader.
+    pool.reload(path);
     if (textureLookup_ && !pool.getTextureName().empty()) {
         pool.setTexture(textureLookup_(pool.getTextureName()));
     }

@@ -20,6 +20,7 @@ float particleFade(float age, float life, float fadeInEnd, float fadeOutStart) {
 template <class Parse>
 bool TParticlePool::load(Parse&& parse) {
     XMLCoreParticle parser;
+    parser.setFallback("the effect shows no particles");
     const bool parsed = parse(parser);
     issues_ = parser.getIssues();
     texture_ = TextureHandle();

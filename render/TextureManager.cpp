@@ -286,10 +286,10 @@ void CTextureManager::destroy(std::unique_ptr<TTexture>& texture, bool keepRecor
 
 void CTextureManager::loadLevelTextures(const std::string& levelPath,
                                         const std::function<void()>& loadStep) {
+    // Its problems were logged once each by the reader.
     XMLMaterials list;
-    if (!list.parseFile(levelPath + "textures.xml")) {
-        LOG_WARNING("render", "%s", list.getError().c_str());
-    }
+    list.setFallback("textures not listed load when first drawn");
+    list.parseFile(levelPath + "textures.xml");
     for (const std::string& name : list.textures) {
         getTexture(name);
         if (loadStep) {

@@ -1,6 +1,5 @@
 #include "scripting/CutscenePlayer.h"
 
-#include "base/Log.h"
 #include "characters/EnemyManager.h"
 #include "characters/EntityPlayer.h"
 #include "scripting/ILogicWorld.h"
@@ -8,27 +7,16 @@
 
 #include <utility>
 
-namespace {
-
-constexpr const char* kChannel = "lua";
-
-}  // namespace
-
 CCutscenePlayer::CCutscenePlayer() = default;
 CCutscenePlayer::~CCutscenePlayer() = default;
 
 bool CCutscenePlayer::take(XML_cutscenes& reader, bool parsed, const std::string& name,
                            std::vector<LoadIssue>* issues) {
-    for (const LoadIssue& issue : reader.getIssues()) {
-        if (issue.line > 0) {
-            LOG_WARNING(kChannel, "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
-        }
-    }
+    // Its problems were logged once each by the reader.
     if (issues != nullptr) {
         issues->insert(issues->end(), reader.getIssues().begin(), reader.getIssues().end());
     }
     if (!parsed) {
-        LOG_ERROR(kChannel, "cutscenes: %s", reader.getError().c_str());
         if (issues != nullptr && reader.getIssues().empty()) {
             issues->push_back({name, 0, reader.getError()});
         }
@@ -47,6 +35,7 @@ bool CCutscenePlayer::load(CLogic* logic, const std::string& fileName,
     logic_ = logic;
     const std::string folder = logic != nullptr ? logic->getDataFolder() : "./data/";
     XML_cutscenes reader;
+    reader.setFallback("cutscenes not read are not played");
     const bool parsed = reader.parseFile(folder + "xml/" + fileName);
     return take(reader, parsed, folder + "xml/" + fileName, issues);
 }
@@ -55,6 +44,7 @@ bool CCutscenePlayer::loadText(CLogic* logic, const std::string& text, const std
                                std::vector<LoadIssue>* issues) {
     logic_ = logic;
     XML_cutscenes reader;
+    reader.setFallback("cutscenes not read are not played");
     const bool parsed = reader.parseText(text, name) == 1;
     return take(reader, parsed, name, issues);
 }

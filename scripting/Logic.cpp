@@ -330,18 +330,13 @@ void CLogic::shutdown() {
 bool CLogic::loadLogicFile(const std::string& file, std::vector<LoadIssue>* issues) {
     XML_LUA_functions reader;
     const std::string path = dataFolder_ + "xml/" + file;
+    // Its problems were logged once each by the reader.
+    reader.setFallback("scripts and cutscenes not read are not run");
     const bool parsed = reader.parseFile(path);
-    for (const LoadIssue& issue : reader.getIssues()) {
-        if (issue.line == 0) {
-            continue;  // the missing file, logged once below
-        }
-        LOG_WARNING(kChannel, "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
-    }
     if (issues != nullptr) {
         issues->insert(issues->end(), reader.getIssues().begin(), reader.getIssues().end());
     }
     if (!parsed) {
-        LOG_ERROR(kChannel, "script host: %s", reader.getError().c_str());
         if (issues != nullptr && reader.getIssues().empty()) {
             issues->push_back({path, 0, reader.getError()});
         }

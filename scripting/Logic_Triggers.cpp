@@ -4,7 +4,6 @@
 
 #include "scripting/Logic.h"
 
-#include "base/Log.h"
 #include "scripting/CutscenePlayer.h"
 #include "scripting/ILogicWorld.h"
 #include "scripting/XML_logic_geometry.h"
@@ -21,17 +20,9 @@ constexpr std::uint32_t kDebugLineColour = 0xFF0066FF;
 
 bool reportTriggerLoad(const XML_logic_geometry& reader, bool parsed,
                        std::vector<LoadIssue>* issues) {
-    for (const LoadIssue& issue : reader.getIssues()) {
-        if (issue.line == 0) {
-            continue;  // the missing file, logged once below
-        }
-        LOG_WARNING("lua", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
-    }
+    // Its problems were logged once each by the reader.
     if (issues != nullptr) {
         issues->insert(issues->end(), reader.getIssues().begin(), reader.getIssues().end());
-    }
-    if (!parsed) {
-        LOG_ERROR("lua", "trigger boxes: %s", reader.getError().c_str());
     }
     return parsed && reader.getIssues().empty();
 }
@@ -42,6 +33,7 @@ bool CLogic::loadTriggers(const std::string& levelPath, const std::string& file,
                           std::vector<LoadIssue>* issues) {
     freeTriggers();
     XML_logic_geometry reader;
+    reader.setFallback("trigger boxes not read are left out");
     const bool parsed = reader.parseFile(levelPath + file);
     if (!parsed && issues != nullptr && reader.getIssues().empty()) {
         issues->push_back({levelPath + file, 0, reader.getError()});
@@ -57,6 +49,7 @@ bool CLogic::loadTriggersText(const std::string& text, const std::string& name,
                               std::vector<LoadIssue>* issues) {
     freeTriggers();
     XML_logic_geometry reader;
+    reader.setFallback("trigger boxes not read are left out");
     const bool parsed = reader.parseText(text, name) != 0;
     for (const LogicBoxDesc& desc : reader.boxes) {
         createTrigger(desc);

@@ -3,31 +3,30 @@
 #include "base/Log.h"
 #include "world/XMLExplosiones.h"
 
-bool CExplosionManager::take(CXMLExplosiones& loader, bool parsed, const std::string& name) {
+bool CExplosionManager::take(CXMLExplosiones& loader, bool parsed) {
     definitions_ = std::move(loader.getDefinitions());
     issues_ = loader.getIssues();
+    // Its problems were logged once each by the reader.
     if (!parsed) {
         definitions_.clear();
-        LOG_ERROR("world", "%s: %s", name.c_str(), loader.getError().c_str());
         return false;
-    }
-    for (const LoadIssue& issue : issues_) {
-        LOG_WARNING("world", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
     }
     return issues_.empty();
 }
 
 bool CExplosionManager::loadDefinitions() {
     CXMLExplosiones loader;
+    loader.setFallback("every explosion only does its damage");
     const std::string path = folder_ + kFile;
     const bool parsed = loader.parseFile(path);
-    return take(loader, parsed, path);
+    return take(loader, parsed);
 }
 
 bool CExplosionManager::loadText(const std::string& text, const std::string& name) {
     CXMLExplosiones loader;
+    loader.setFallback("every explosion only does its damage");
     const bool parsed = loader.parseText(text, name) == 1;
-    return take(loader, parsed, name);
+    return take(loader, parsed);
 }
 
 TExplosionData CExplosionManager::getDefinition(const std::string& name) {

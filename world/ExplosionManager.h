@@ -71,7 +71,7 @@ public:
     const std::vector<LoadIssue>& getIssues() const { return issues_; }
 
 private:
-    bool take(CXMLExplosiones& loader, bool parsed, const std::string& name);
+    bool take(CXMLExplosiones& loader, bool parsed);
 
     TExplosionServices services_;
     std::string folder_ = "./data/xml/";

@@ -190,24 +190,23 @@ CInventario::~CInventario() = default;
 
 bool CInventario::load(const std::string& path) {
     XMLInventario parser;
+    parser.setFallback("entities not read cannot be made");
     bool parsed = parser.parseFile(path);
     return take(parser, parsed);
 }
 
 bool CInventario::loadText(const std::string& text, const std::string& fileName) {
     XMLInventario parser;
+    parser.setFallback("entities not read cannot be made");
     bool parsed = parser.parseText(text, fileName) == 1;
     return take(parser, parsed);
 }
 
 bool CInventario::take(XMLInventario& parser, bool parsed) {
     clear();
+    // Its problems were logged once each by the reader.
     issues_ = parser.getIssues();
-    for (const LoadIssue& issue : issues_) {
-        LOG_WARNING("world", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
-    }
     if (!parsed && issues_.empty()) {
-        LOG_WARNING("world", "%s", parser.getError().c_str());
         issues_.push_back({"inventario.xml", 0, parser.getError()});
     }
     records_ = parser.takeRecords();

@@ -17,18 +17,16 @@ TRigidAnimData* CRigidAnimCache::get(const std::string& name) {
     std::string path = folder_ + name;
     XMLAnimationRigid loader;
     auto record = std::make_unique<TRigidAnimData>();
+    // Its problems were logged once each by the reader.
+    loader.setFallback("the object stays where it stands");
     if (loader.parseFile(path)) {
         *record = loader.getData();
-    } else {
-        LOG_ERROR("render", "rigid animation %s: %s", path.c_str(), loader.getError().c_str());
-    }
-    for (const LoadIssue& issue : loader.getIssues()) {
-        LOG_WARNING("render", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
     }
     // Playback walks NumSamples keys: never let it walk past the last one.
     if (record->NumSamples > int(record->keys.size())) {
-        LOG_WARNING("render", "rigid animation %s: NumSamples %d but %zu keys", path.c_str(),
-                    record->NumSamples, record->keys.size());
+        LOG_WARNING("render",
+                    "rigid animation %s: NumSamples %d but %zu keys; playing the %zu keys",
+                    path.c_str(), record->NumSamples, record->keys.size(), record->keys.size());
         record->NumSamples = int(record->keys.size());
     }
     TRigidAnimData* result = record.get();

@@ -25,14 +25,10 @@ namespace {
 constexpr const char* kSceneryFile = "colisiones_escenario.xml";
 constexpr const char* kTrainFile = "tren.xml";
 
-void logIssues(const CXMLParser& parser, const std::string& what) {
-    for (const LoadIssue& issue : parser.getIssues()) {
-        LOG_WARNING("world", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
-    }
-    if (parser.getIssues().empty() && !parser.getError().empty()) {
-        LOG_WARNING("world", "%s: %s", what.c_str(), parser.getError().c_str());
-    }
-}
+// The readers log each problem of these files once; these say what the
+// level is built with when one cannot be read.
+constexpr const char* kSceneFallback = "objects not read are left out of the level";
+constexpr const char* kSceneryFallback = "scenery not read has no collision volume";
 
 // The render item kind of a material kind; 0 for a kind that builds no
 // item (unknown, or water on a rigidly animated object).
@@ -161,13 +157,11 @@ void CScene::releaseScenery() {
 void CScene::load(const std::string& levelPath, const std::string& fileName) {
     clear();
     XMLScene scene;
-    if (!scene.load(levelPath + fileName)) {
-        logIssues(scene, levelPath + fileName);
-    }
+    scene.setFallback(kSceneFallback);
+    scene.load(levelPath + fileName);
     XMLObjetos_colision_escenario collisions;
-    if (!collisions.parseFile(levelPath + kSceneryFile) || !collisions.getIssues().empty()) {
-        logIssues(collisions, levelPath + kSceneryFile);
-    }
+    collisions.setFallback(kSceneryFallback);
+    collisions.parseFile(levelPath + kSceneryFile);
     build(scene, &collisions, levelPath);
 }
 
@@ -175,15 +169,12 @@ void CScene::loadText(const std::string& sceneXml, const std::string& collisionX
                       const std::string& levelPath) {
     clear();
     XMLScene scene;
-    if (!scene.loadText(sceneXml, "scene.xml")) {
-        logIssues(scene, "scene.xml");
-    }
+    scene.setFallback(kSceneFallback);
+    scene.loadText(sceneXml, "scene.xml");
     XMLObjetos_colision_escenario collisions;
+    collisions.setFallback(kSceneryFallback);
     if (!collisionXml.empty()) {
-        if (collisions.parseText(collisionXml, kSceneryFile) != 1 ||
-            !collisions.getIssues().empty()) {
-            logIssues(collisions, kSceneryFile);
-        }
+        collisions.parseText(collisionXml, kSceneryFile);
     }
     build(scene, collisionXml.empty() ? nullptr : &collisions, levelPath);
 }

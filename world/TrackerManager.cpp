@@ -15,29 +15,26 @@ CTrackerManager::~CTrackerManager() {
     clear();
 }
 
-bool CTrackerManager::take(XMLTrackers& loader, bool parsed, const std::string& name) {
+bool CTrackerManager::take(XMLTrackers& loader, bool parsed) {
     definitions_ = std::move(loader.getDefinitions());
+    // Its problems were logged once each by the reader.
     issues_ = loader.getIssues();
-    if (!parsed) {
-        LOG_ERROR("world", "%s: %s", name.c_str(), loader.getError().c_str());
-    }
-    for (const LoadIssue& issue : issues_) {
-        LOG_WARNING("world", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
-    }
     return parsed && issues_.empty();
 }
 
 bool CTrackerManager::loadTrackers() {
     XMLTrackers loader;
+    loader.setFallback("trackers not read are left out");
     const std::string path = folder_ + kFile;
     const bool parsed = loader.parseFile(path);
-    return take(loader, parsed, path);
+    return take(loader, parsed);
 }
 
 bool CTrackerManager::loadText(const std::string& text, const std::string& name) {
     XMLTrackers loader;
+    loader.setFallback("trackers not read are left out");
     const bool parsed = loader.parseText(text, name) == 1;
-    return take(loader, parsed, name);
+    return take(loader, parsed);
 }
 
 void CTrackerManager::update(float dt) {

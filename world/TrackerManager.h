@@ -83,7 +83,7 @@ public:
     const std::vector<LoadIssue>& getIssues() const { return issues_; }
 
 private:
-    bool take(XMLTrackers& loader, bool parsed, const std::string& name);
+    bool take(XMLTrackers& loader, bool parsed);
     void destroyAt(std::size_t index);
     void carryOutRemovals();
 

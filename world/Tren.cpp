@@ -87,17 +87,12 @@ void CTren::load(const std::string& levelPath, const std::string& fileName) {
     clear();
     const std::string path = levelPath + fileName;
     if (!parsed_ || parsedPath_ != path) {
+        // Its problems were logged once each by the reader.
         CXMLTren loader;
-        if (!loader.load(path)) {
-            LOG_WARNING(
-                "world", "train %s: %s", path.c_str(),
-                loader.getError().empty() ? "problems in the file" : loader.getError().c_str());
-        }
+        loader.setFallback("train parts not read are left out");
+        loader.load(path);
         definition_ = loader.getDefinition();
         issues_ = loader.getIssues();
-        for (const LoadIssue& issue : issues_) {
-            LOG_WARNING("world", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
-        }
         parsedPath_ = path;
         parsed_ = true;
     }

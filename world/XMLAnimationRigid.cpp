@@ -8,7 +8,8 @@ void XMLAnimationRigid::onStartElement(const std::string& name, const XMLAttribu
         key.frame = getFloat(attributes, "frame", -1.0f);
         std::vector<float> v = parseFloats(getString(attributes, "value", ""));
         if (v.size() < 7) {
-            reportIssue("<S> 'value': expected 7 numbers, found " + std::to_string(v.size()));
+            reportIssue("<S> 'value': expected 7 numbers, found " + std::to_string(v.size()) +
+                        "; the missing ones read as position 0 and no rotation");
         }
         float* fields[7] = {&key.x, &key.y, &key.z, &key.qx, &key.qy, &key.qz, &key.qw};
         for (std::size_t i = 0; i < 7 && i < v.size(); ++i) {

@@ -3,6 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+namespace {
+
+// Records of at least a warning that contain the text.
+int warningsNaming(const CLogCapture& log, const std::string& text) {
+    int n = 0;
+    for (const LogRecord& record : log.records()) {
+        n += record.level >= LogLevel::Warning && record.text.find(text) != std::string::npos;
+    }
+    return n;
+}
+
+}  // namespace
+
 TEST(BoundingSphereTableTest, RadiiAndTheirDefaults) {
     CBoundingSphereTable table;
     ASSERT_TRUE(
@@ -46,10 +61,10 @@ TEST(BoundingSphereTableTest, BrokenOrMissingFileIsReported) {
     CLogCapture log;
     CBoundingSphereTable table;
     EXPECT_FALSE(table.loadText("<s><bs mesh='a' radius='3'/>\n<bs mesh='b'", "spheres.xml"));
-    EXPECT_TRUE(log.contains("spheres.xml", LogLevel::Error));
+    EXPECT_EQ(warningsNaming(log, "spheres.xml"), 1) << "one line for the fault";
     EXPECT_FLOAT_EQ(table.getRadius("a"), 3.0f);  // what was read before the error
     log.clear();
     EXPECT_FALSE(table.load(std::string(DROVANTA_BINARY_DIR) + "/no_such_spheres.xml"));
-    EXPECT_TRUE(log.contains("no_such_spheres.xml", LogLevel::Error));
+    EXPECT_EQ(warningsNaming(log, "no_such_spheres.xml"), 1) << "one line for the fault";
     EXPECT_EQ(table.size(), 0u);
 }

@@ -375,7 +375,12 @@ TEST_F(LogicFileTest, MissingLogicFileLeavesAUsableHost) {
     CLogCapture log;
     std::vector<LoadIssue> issues;
     EXPECT_FALSE(logic.init("nowhere.xml"));
-    EXPECT_TRUE(log.contains("nowhere.xml not found", LogLevel::Error));
+    int lines = 0;
+    for (const LogRecord& record : log.records()) {
+        lines += record.text.find("nowhere.xml") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1) << "one line for the missing file";
+    EXPECT_TRUE(log.contains("nowhere.xml not found", LogLevel::Warning));
     EXPECT_TRUE(logic.runScriptText("function f() anotar('f') end", "late.lua"));
     EXPECT_TRUE(logic.callFunction("f"));
     EXPECT_EQ(scriptJournal(), std::vector<std::string>{"f"});
@@ -412,8 +417,18 @@ TEST_F(LogicFileTest, BadLogicFileIsReportedWithFileAndLine) {
         EXPECT_NE(issues[0].file.find("logica.xml"), std::string::npos) << issues[0].file;
         EXPECT_EQ(issues[0].line, c.line) << issues[0].text;
         EXPECT_NE(issues[0].text.find(c.mentions), std::string::npos) << issues[0].text;
-        EXPECT_TRUE(log.contains("logica.xml:" + std::to_string(c.line), LogLevel::Warning) ||
-                    log.contains("line " + std::to_string(c.line), LogLevel::Error));
+        int lines = 0;
+        for (const LogRecord& record : log.records()) {
+            if (record.text.find("logica.xml") == std::string::npos) {
+                continue;
+            }
+            ++lines;
+            EXPECT_TRUE(record.text.find("logica.xml:" + std::to_string(c.line)) !=
+                            std::string::npos ||
+                        record.text.find("line " + std::to_string(c.line)) != std::string::npos)
+                << record.text;
+        }
+        EXPECT_EQ(lines, 1) << "one line for the fault";
     }
 }
 

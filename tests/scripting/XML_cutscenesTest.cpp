@@ -138,7 +138,12 @@ TEST(XML_cutscenesTest, PlayerLoaderReportsMissingAndMalformedFiles) {
         EXPECT_FALSE(player.load(nullptr, "no_such_cutscenes.xml", &issues));
         ASSERT_EQ(issues.size(), 1u);
         EXPECT_NE(issues[0].text.find("./data/xml/no_such_cutscenes.xml"), std::string::npos);
-        EXPECT_TRUE(log.contains("no_such_cutscenes.xml", LogLevel::Error));
+        int lines = 0;
+        for (const LogRecord& record : log.records()) {
+            lines += record.level >= LogLevel::Warning &&
+                     record.text.find("no_such_cutscenes.xml") != std::string::npos;
+        }
+        EXPECT_EQ(lines, 1) << "one line for the missing file";
         EXPECT_TRUE(player.getCutscenes().empty());
     }
     {

@@ -153,7 +153,12 @@ TEST(XML_logic_geometryTest, MalformedOrMissingFileKeepsTheBoxesReadBefore) {
         "<logic_box ID='2'\n",
         "broken.xml", &issues));
     EXPECT_EQ(logic.getTriggers().size(), 1u);
-    EXPECT_TRUE(log.contains("broken.xml", LogLevel::Error));
+    int lines = 0;
+    for (const LogRecord& record : log.records()) {
+        lines += record.level >= LogLevel::Warning &&
+                 record.text.find("broken.xml") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1) << "one line for the fault";
 
     issues.clear();
     TempDir dir;

@@ -261,7 +261,13 @@ TEST_F(ExplosionManagerTest, AMissingFileLeavesNoDefinitions) {
     explosions.setFolder("./no_such_folder/");
     EXPECT_FALSE(explosions.loadDefinitions());
     EXPECT_EQ(explosions.definitionCount(), 0u);
-    EXPECT_TRUE(log.contains("not found", LogLevel::Error));
+    int lines = 0;
+    for (const LogRecord& record : log.records()) {
+        lines += record.level >= LogLevel::Warning &&
+                 record.text.find("no_such_folder") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1) << "one line for the missing file";
+    EXPECT_TRUE(log.contains("not found", LogLevel::Warning));
 }
 
 // One burst at the start, then one per interval (effect time / count) while

@@ -63,7 +63,7 @@ TEST_F(RigidAnimCacheTest, FaultyFilesGiveSafeRecords) {
         {"more samples than keys", "<a><NumSamples value='9'/><S value='0 0 0 0 0 0 1'/></a>", 1, 1,
          "NumSamples 9"},
         {"short key value", "<a>\n<S value='1 2'/></a>", 1, -1, "expected 7 numbers"},
-        {"malformed xml", "<a><S value='0 0 0 0 0 0 1'/>", 0, -1, "rigid animation"},
+        {"malformed xml", "<a><S value='0 0 0 0 0 0 1'/>", 0, -1, "XML Parser error"},
     };
     int n = 0;
     for (const Row& row : rows) {
