@@ -438,10 +438,10 @@ end
 -- ---- The boss ----------------------------------------------------------------
 
 -- Box 3: the arena entrance. The boss shows itself, then the fight starts.
--- The arena is wide: the shadows reach further.
+-- The shadows reach as far as the usual view's, then as the fight's views
+-- set them.
 function onFirstEnterVol0_3()
     nuevoCheckpoint(6)
-    set_dcamera(50)
     quitar_musica(2)
     desactivar_input()
     uiVisible(false)

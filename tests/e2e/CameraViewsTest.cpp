@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -157,7 +158,8 @@ TEST(CameraViewsTest, BossFightViewFramesTheHeroAndTheWholeRobot) {
         "--start-game --frames 130 --step 0.1 --camera "
         "--lua '2:mover_player(-4.5, 48.87, 264, 0) onFirstEnterVol0_3()' "
         "--lua '82:mover_player(-16, 48.87, 278, 0)' --lua '107:mover_player(10, 48.87, 285, 0)' "
-        "--shot 130:" + shot,
+        "--shot 130:" +
+            shot,
         dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     struct Sample {
@@ -321,4 +323,70 @@ TEST(CameraViewsTest, TrainSequenceKeepsTheTrainAndTheHeroInTheFrame) {
     Vec3 hero(0.0f);
     ASSERT_TRUE(after.found && playerAt(run.out, 460, hero));
     EXPECT_NEAR(after.eye[2], hero.z - 7.24f, 0.5f) << "the view is not behind the hero again";
+}
+
+namespace {
+
+struct LightFrame {
+    int mode = -1;
+    float extent = 0.0f;
+    float goal = 0.0f;
+};
+
+// The camera's mode and the shadow light's extent, by frame.
+std::map<int, LightFrame> lightByFrame(const std::string& out) {
+    std::map<int, LightFrame> frames;
+    std::istringstream lines(out);
+    for (std::string text; std::getline(lines, text);) {
+        int f = 0;
+        int mode = 0;
+        float extent = 0.0f;
+        float goal = 0.0f;
+        if (std::sscanf(text.c_str(), "frame %d camera %*f %*f %*f %*f %*f %*f mode %d", &f,
+                        &mode) == 2) {
+            frames[f].mode = mode;
+        } else if (std::sscanf(text.c_str(), "frame %d light %f %f", &f, &extent, &goal) == 3) {
+            frames[f].extent = extent;
+            frames[f].goal = goal;
+        }
+    }
+    return frames;
+}
+
+}  // namespace
+
+// The hero walks into the arena: the boss's entrance from the fixed view,
+// then the fight's far view. On every frame the shadows reach as far as the
+// view in use sets them (the near views 22.5, the others 37.5), and no
+// further: nothing the level does on the way leaves them reaching wider.
+TEST(CameraViewsTest, ArenaShadowsReachAsFarAsTheFightsViews) {
+    TempDir dir;
+    const e2e::DriverRun run = e2e::runDriver(
+        "--start-game --frames 200 --step 0.05 --camera --light "
+        "--lua '2:mover_player(-4.5, 48.87, 264, 0)'",
+        dir.file("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("warning:"), std::string::npos) << run.err;
+    const std::map<int, LightFrame> frames = lightByFrame(run.out);
+    struct View {
+        const char* what;
+        int mode;
+        int frames = 0;
+    } views[] = {{"the boss's entrance", 2}, {"the fight's far view", 8}};
+    for (const auto& [frame, f] : frames) {
+        if (frame < 3) {
+            continue;
+        }
+        SCOPED_TRACE(frame);
+        const bool near = f.mode == 1 || f.mode == 5 || f.mode == 6;
+        EXPECT_EQ(f.goal, near ? 22.5f : 37.5f) << "in the view of mode " << f.mode;
+        EXPECT_LE(f.extent, 37.5f + 0.01f) << "the shadows reach further than the view's";
+        for (View& v : views) {
+            v.frames += f.mode == v.mode ? 1 : 0;
+        }
+    }
+    for (const View& v : views) {
+        SCOPED_TRACE(v.what);
+        EXPECT_GT(v.frames, 40) << "not seen for two seconds";
+    }
 }
