@@ -359,7 +359,7 @@ end
 -- climb at the railway: the train coming up it, its riders, the stop over
 -- the weak rails and the blast, with the player in front of it all.
 function camara_tren()
-    girarCamara(12, 150, -22)
+    girarCamara(12, 160, -22)
 end
 
 function gags_huyen()

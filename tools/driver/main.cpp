@@ -73,8 +73,9 @@
 // the hero "frame N boss-body AX AY AZ BX BY BZ R" (the points within R of the
 // segment from A to B).
 // --signs prints "frame N sign NAME" for each sign on show after the frame;
-// --train prints, while the train has pieces, "frame N train STATE X Y Z" (its
-// state and the place of its leading piece, the locomotive); --light prints
+// --train prints, once the train has started and while it has pieces, "frame N
+// train STATE X Y Z" (its state and the place of its leading piece, the
+// locomotive); --light prints
 // "frame N light EXTENT GOAL" (the shadow light's extent and the one it moves
 // toward).
 
@@ -616,7 +617,8 @@ int main(int argc, char** argv) {
                 std::printf("frame %d sign %s\n", frame, sign.name.c_str());
             }
         }
-        if (options.printTrain && !g_scene.train.getPieces().empty()) {
+        if (options.printTrain && g_scene.train.getState() != CTren::kNotStarted &&
+            !g_scene.train.getPieces().empty()) {
             const Vec3& lead = g_scene.train.getPieces().front()->position;
             std::printf("frame %d train %d %.3f %.3f %.3f\n", frame, g_scene.train.getState(),
                         static_cast<double>(lead.x), static_cast<double>(lead.y),
