@@ -173,14 +173,14 @@ function paso_abduccion()
 end
 
 -- Called by the player while the screen is black, at the end of its
--- abduction: the saucer drops it on the road below wave A's ground.
+-- abduction: the saucer has dropped it on the road below wave A's ground,
+-- where it gets up (it is placed, not stood in the idle, so its getting up
+-- plays as the black lifts). The take-off's shot follows; the player has
+-- the controls and the HUD again when it ends.
 function cutscenePostPlazaSalida()
     desactivar_efecto_ovni()
-    mover_player(0, 3.64, 56, 0, true)
-    activateCameraDebug()
+    mover_player(0, 3.64, 56, 0)
     despegue_ovni_abduccion()
-    activar_input()
-    uiVisible(true)
     nuevoCheckpoint(1)
 end
 
@@ -192,25 +192,31 @@ function camara_abduccion()
     girarCamara(7, 130, -35)
 end
 
--- While the screen is black after the drop the camera is put in front of
--- the player, looking back past him at the saucer that dropped him, and
--- watches it take off. Then it comes down in front of him, a little above
--- the road, and looks back over him: the hero in the middle of the frame,
--- the saucer climbing away in the sky above him, until the camera comes
--- back behind him. Every start and restore gives the usual view again
--- (preparar_mundo).
+-- The take-off in one shot, from its first frame: the camera stands up the
+-- road in front of the player (its ground is 6.36 high at z = 68), a little
+-- above the road, and looks down the road past him: the player in the lower
+-- half of the frame, the saucer that dropped him hovering over the meadow
+-- in the upper half behind him; it tilts, darts off and is gone. Then the
+-- view comes down to him, swings round behind him, and he has the
+-- controls. Every start and restore gives the usual view and the controls
+-- again (preparar_restauracion), and empties the queue.
 function despegue_ovni_abduccion()
     hacerDespegarOvni(0, 2)
-    activatePannedCamera("1.5 5.6 63.5", "ovni", 0, 2, "", true, 0.3)
-    encolarFuncion(0.5, "camara_tras_despegue")
+    activateFixedCamera("1.5 7.2 68", "0 5.5 47", true, 0)
+    encolarFuncion(1.5, "despegue_visto")
 end
 
--- The player stands at (0, 3.64, 56) facing north, up the road (its ground
--- is 4.89 high at z = 61.5); the saucer climbs away south of him.
-function camara_tras_despegue()
+function despegue_visto()
+    activatePannedCamera("1.5 7.2 68", "player", -1, -1, "", false, 0.3)
+    encolarFuncion(1, "fin_despegue")
+end
+
+function fin_despegue()
     activateCameraDebug()
-    dirigirCamaraAPunto(1.5, 5.5, 61.5)
-    encolarFuncion(3, "camara_detras_del_jugador")
+    setTiempoGiro(0.5)
+    camara_detras_del_jugador()
+    activar_input()
+    uiVisible(true)
 end
 
 -- The usual view: 7.5 m behind the player and 15 degrees above him.
@@ -353,7 +359,7 @@ end
 -- climb at the railway: the train coming up it, its riders, the stop over
 -- the weak rails and the blast, with the player in front of it all.
 function camara_tren()
-    girarCamara(12, 150, -22)
+    girarCamara(12, 160, -22)
 end
 
 function gags_huyen()
@@ -432,10 +438,10 @@ end
 -- ---- The boss ----------------------------------------------------------------
 
 -- Box 3: the arena entrance. The boss shows itself, then the fight starts.
--- The arena is wide: the shadows reach further.
+-- The shadows reach as far as the usual view's, then as the fight's views
+-- set them.
 function onFirstEnterVol0_3()
     nuevoCheckpoint(6)
-    set_dcamera(50)
     quitar_musica(2)
     desactivar_input()
     uiVisible(false)

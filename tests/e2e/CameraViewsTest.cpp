@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -157,7 +159,8 @@ TEST(CameraViewsTest, BossFightViewFramesTheHeroAndTheWholeRobot) {
         "--start-game --frames 130 --step 0.1 --camera "
         "--lua '2:mover_player(-4.5, 48.87, 264, 0) onFirstEnterVol0_3()' "
         "--lua '82:mover_player(-16, 48.87, 278, 0)' --lua '107:mover_player(10, 48.87, 285, 0)' "
-        "--shot 130:" + shot,
+        "--shot 130:" +
+            shot,
         dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     struct Sample {
@@ -272,53 +275,164 @@ bool playerAt(const std::string& out, int frame, Vec3& p) {
 
 }  // namespace
 
-// The train sequence as the level plays it after wave B, the hero standing
-// on wave B's ground: the train comes up the railway from the meadow (its
-// locomotive slowing evenly from z = -60 to a stop at z = 135 in 22 s), the
-// riders throw from it, its TNT wagon stops over the weak rails and blows
-// up. At each moment the locomotive and the hero, feet and head, are in
-// the frame; after the blast the view is behind the hero again.
+// The train sequence as the level plays it: the hero walks up through wave
+// B's ground until the wall of air across the road holds him; the wave is
+// ended from the console and the level starts the train, which comes up the
+// railway from the meadow, stops with its TNT wagon over the weak rails
+// (its riders throw, its fighters come) and blows up once the fighters are
+// down. Once the view has swung round to the railway, on every frame until
+// the blast the locomotive and the hero, feet and head, are in the frame,
+// wherever the train and the hold put them; after the blast the view is
+// behind the hero again.
 TEST(CameraViewsTest, TrainSequenceKeepsTheTrainAndTheHeroInTheFrame) {
     TempDir dir;
+    std::string walk;
+    for (int frame = 3; frame <= 130; ++frame) {
+        walk += " --press " + std::to_string(frame) + ":5";  // the stick held forward
+    }
     const e2e::DriverRun run = e2e::runDriver(
-        "--start-game --frames 460 --step 0.1 --camera --player "
-        "--lua '2:mover_player(0, 25, 150, 0)' --lua '120:inicio_tren()' "
-        "--lua '360:matarGrupo(14)'",
+        "--start-game --frames 560 --step 0.1 --camera --player --train "
+        "--lua '2:mover_player(0, 18.64, 122, 0)'" +
+            walk + " --lua '120:matarGrupo(3, 4, 5)' --lua '400:matarGrupo(14)'",
         dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("warning:"), std::string::npos) << run.err;
-    const auto locomotive = [](float seconds) {
-        const float left = std::max(0.0f, 1.0f - seconds / 22.0f);
-        const float z = -60.0f + 195.0f * (1.0f - left * left);
-        const float ground = z > 40.0f ? 48.87f * (z - 40.0f) / 215.0f : 0.0f;
-        return Vec3(26.0f, ground + 1.5f, z);
+    struct TrainFrame {
+        int state = 0;
+        Vec3 lead{0.0f};
     };
+    std::map<int, TrainFrame> train;
+    std::set<int> turning;
+    std::istringstream lines(run.out);
+    for (std::string text; std::getline(lines, text);) {
+        int f = 0;
+        TrainFrame t;
+        if (std::sscanf(text.c_str(), "frame %d train %d %f %f %f", &f, &t.state, &t.lead.x,
+                        &t.lead.y, &t.lead.z) == 5) {
+            train[f] = t;
+        } else if (std::sscanf(text.c_str(), "frame %d camera-settling", &f) == 1 &&
+                   text.find("turning") != std::string::npos) {
+            turning.insert(f);
+        }
+    }
+    ASSERT_FALSE(train.empty()) << "the train never started";
+    // Where the hold leaves the hero when the train starts: against the
+    // wall, well up the road from the railway's stop.
+    Vec3 held(0.0f);
+    ASSERT_TRUE(playerAt(run.out, train.begin()->first, held));
+    EXPECT_GT(held.z, 180.0f) << "the hero was not held up the road";
+    int from = train.begin()->first;
+    while (turning.count(from) != 0) {
+        ++from;
+    }
+    EXPECT_LT(from - train.begin()->first, 40) << "the view takes over 4 s to swing round";
+    // The moments the sweep must cover.
     struct Moment {
         const char* what;
-        int frame;
-    } const kMoments[] = {
-        {"the train crosses the meadow", 160},
-        {"the train comes up the climb", 230},
-        {"the train has stopped and its riders throw", 350},
-        {"the wagon blows up", 372},
+        bool (*is)(const TrainFrame&);
+        int frames = 0;
+    } moments[] = {
+        {"the train crosses the meadow", [](const TrainFrame& t) { return t.lead.z < 40.0f; }},
+        {"the train comes up the climb",
+         [](const TrainFrame& t) { return t.state == 1 && t.lead.z > 60.0f; }},
+        {"the train has stopped and its riders throw",
+         [](const TrainFrame& t) { return t.state == 2; }},
+        {"the wagon blows up", [](const TrainFrame& t) { return t.state == 3; }},
     };
-    for (const Moment& m : kMoments) {
-        SCOPED_TRACE(m.what);
-        const e2e::CameraLine view = e2e::cameraAt(run.out, m.frame);
+    int last = from;
+    for (auto it = train.find(from); it != train.end() && it->second.state <= 3; ++it) {
+        const int frame = it->first;
+        last = frame;
+        SCOPED_TRACE(frame);
+        for (Moment& m : moments) {
+            m.frames += m.is(it->second) ? 1 : 0;
+        }
+        const e2e::CameraLine view = e2e::cameraAt(run.out, frame);
         ASSERT_TRUE(view.found);
         Vec3 hero(0.0f);
-        ASSERT_TRUE(playerAt(run.out, m.frame, hero));
+        ASSERT_TRUE(playerAt(run.out, frame, hero));
         Vec2 at(0.0f);
-        const Vec3 train = locomotive((m.frame - 120) * 0.1f);
-        EXPECT_TRUE(projectInPlay(view, train, at) && inFrame(at))
-            << "the train at z " << train.z << " is out of the frame (" << at.x << ", " << at.y
+        const Vec3 locomotive = it->second.lead + Vec3(0.0f, 1.5f, 0.0f);
+        EXPECT_TRUE(projectInPlay(view, locomotive, at) && inFrame(at))
+            << "the train at z " << locomotive.z << " is out of the frame (" << at.x << ", " << at.y
             << ")";
         EXPECT_TRUE(projectInPlay(view, hero, at) && inFrame(at)) << "the hero's feet";
         EXPECT_TRUE(projectInPlay(view, hero + Vec3(0.0f, 1.8f, 0.0f), at) && inFrame(at))
             << "the hero's head";
     }
-    const e2e::CameraLine after = e2e::cameraAt(run.out, 460);
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        EXPECT_GT(m.frames, 0) << "never seen";
+    }
+    const int end = last + 60;
+    const e2e::CameraLine after = e2e::cameraAt(run.out, end);
     Vec3 hero(0.0f);
-    ASSERT_TRUE(after.found && playerAt(run.out, 460, hero));
+    ASSERT_TRUE(after.found && playerAt(run.out, end, hero)) << "the run ends before " << end;
     EXPECT_NEAR(after.eye[2], hero.z - 7.24f, 0.5f) << "the view is not behind the hero again";
+}
+
+namespace {
+
+struct LightFrame {
+    int mode = -1;
+    float extent = 0.0f;
+    float goal = 0.0f;
+};
+
+// The camera's mode and the shadow light's extent, by frame.
+std::map<int, LightFrame> lightByFrame(const std::string& out) {
+    std::map<int, LightFrame> frames;
+    std::istringstream lines(out);
+    for (std::string text; std::getline(lines, text);) {
+        int f = 0;
+        int mode = 0;
+        float extent = 0.0f;
+        float goal = 0.0f;
+        if (std::sscanf(text.c_str(), "frame %d camera %*f %*f %*f %*f %*f %*f mode %d", &f,
+                        &mode) == 2) {
+            frames[f].mode = mode;
+        } else if (std::sscanf(text.c_str(), "frame %d light %f %f", &f, &extent, &goal) == 3) {
+            frames[f].extent = extent;
+            frames[f].goal = goal;
+        }
+    }
+    return frames;
+}
+
+}  // namespace
+
+// The hero walks into the arena: the boss's entrance from the fixed view,
+// then the fight's far view. On every frame the shadows reach as far as the
+// view in use sets them (the near views 22.5, the others 37.5), and no
+// further: nothing the level does on the way leaves them reaching wider.
+TEST(CameraViewsTest, ArenaShadowsReachAsFarAsTheFightsViews) {
+    TempDir dir;
+    const e2e::DriverRun run = e2e::runDriver(
+        "--start-game --frames 200 --step 0.05 --camera --light "
+        "--lua '2:mover_player(-4.5, 48.87, 264, 0)'",
+        dir.file("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("warning:"), std::string::npos) << run.err;
+    const std::map<int, LightFrame> frames = lightByFrame(run.out);
+    struct View {
+        const char* what;
+        int mode;
+        int frames = 0;
+    } views[] = {{"the boss's entrance", 2}, {"the fight's far view", 8}};
+    for (const auto& [frame, f] : frames) {
+        if (frame < 3) {
+            continue;
+        }
+        SCOPED_TRACE(frame);
+        const bool near = f.mode == 1 || f.mode == 5 || f.mode == 6;
+        EXPECT_EQ(f.goal, near ? 22.5f : 37.5f) << "in the view of mode " << f.mode;
+        EXPECT_LE(f.extent, 37.5f + 0.01f) << "the shadows reach further than the view's";
+        for (View& v : views) {
+            v.frames += f.mode == v.mode ? 1 : 0;
+        }
+    }
+    for (const View& v : views) {
+        SCOPED_TRACE(v.what);
+        EXPECT_GT(v.frames, 40) << "not seen for two seconds";
+    }
 }

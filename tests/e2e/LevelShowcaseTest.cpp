@@ -5,6 +5,8 @@
 // the ground and rocks of the meadow, as the driver reports them frame by
 // frame.
 
+#include "base/Math.h"
+#include "render/Camera.h"
 #include "tests/TempDir.h"
 #include "tests/e2e/DriverRun.h"
 
@@ -12,9 +14,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +47,7 @@ struct Report {
     std::map<int, std::map<std::string, UfoFrame>> ufos;  // "group slot" -> saucer
     std::map<int, int> boneBoxes;
     std::map<int, PlayerFrame> player;
+    std::map<int, std::set<std::string>> signs;
 };
 
 Report parse(const std::string& out) {
@@ -56,6 +62,7 @@ Report parse(const std::string& out) {
         unsigned group = 0, slot = 0;
         int count = 0;
         PlayerFrame p;
+        char sign[64] = {};
         if (std::sscanf(line.c_str(),
                         "frame %d camera %f %f %f %f %f %f mode %d follows %15s bone %63[^\n]",
                         &frame, &c.eye[0], &c.eye[1], &c.eye[2], &c.target[0], &c.target[1],
@@ -71,6 +78,8 @@ Report parse(const std::string& out) {
         } else if (std::sscanf(line.c_str(), "frame %d player %d %f %f %f", &frame, &p.state, &p.x,
                                &p.y, &p.z) == 5) {
             r.player[frame] = p;
+        } else if (std::sscanf(line.c_str(), "frame %d sign %63s", &frame, sign) == 2) {
+            r.signs[frame].insert(sign);
         }
     }
     return r;
@@ -96,6 +105,47 @@ int firstFrameInMode(const Report& r, int mode, int from = 0) {
 
 float flatDistance(const float a[3], const float b[3]) {
     return std::hypot(a[0] - b[0], a[2] - b[2]);
+}
+
+// The autopilot plays from the main menu through the plaza, the meadow and
+// the abduction to wave A's ground, at 0.05 s a frame; the run ends a little
+// after the ATTACK sign comes up there.
+const Report& autopilotToWaveA() {
+    static const Report report = [] {
+        TempDir dir;
+        return play("--autopilot --frames 760 --step 0.05 --camera --ufos --player --signs", dir);
+    }();
+    return report;
+}
+
+// The first frame at or after `from` that shows the sign; 0 if none.
+int firstFrameWithSign(const Report& r, const std::string& name, int from = 0) {
+    for (const auto& [frame, names] : r.signs) {
+        if (frame >= from && names.count(name) != 0) {
+            return frame;
+        }
+    }
+    return 0;
+}
+
+// Where a point falls in the view (as fractions of the screen, (0, 0) top
+// left), taking the narrowest angle the game's views use (45 degrees high,
+// 4:3); false when it lies behind the eye.
+bool project(const CameraFrame& view, const Vec3& p, Vec2& at) {
+    const Vec3 eye(view.eye[0], view.eye[1], view.eye[2]);
+    CCamera camera;
+    camera.setProjection(kPi / 4.0f, 4.0f / 3.0f, 0.1f, 2000.0f);
+    camera.lookAt(eye, Vec3(view.target[0], view.target[1], view.target[2]));
+    if (vec3Dot(p - eye, camera.getForward()) < 0.5f) {
+        return false;
+    }
+    at = camera.project(p);
+    return true;
+}
+
+bool inFrame(const CameraFrame& view, const Vec3& p) {
+    Vec2 at(0.0f);
+    return project(view, p, at) && at.x > 0.02f && at.x < 0.98f && at.y > 0.02f && at.y < 0.98f;
 }
 
 }  // namespace
@@ -143,8 +193,8 @@ TEST(LevelShowcaseTest, RoadCutsceneRidesARailAlongsideTheFirstSaucer) {
 
 // The player is put in box 5: the third saucer pulls him up and drops him
 // on the road (z 56). It then takes off (state 9) and is gone, watched by a
-// panned camera from in front of the player; then the camera comes back
-// behind him.
+// fixed camera from in front of the player; then the view comes down to him
+// and the camera comes back behind him.
 TEST(LevelShowcaseTest, AbductingSaucerTakesOffWhileTheCameraFacesThePlayer) {
     TempDir dir;
     const Report r = play(
@@ -179,24 +229,22 @@ TEST(LevelShowcaseTest, AbductingSaucerTakesOffWhileTheCameraFacesThePlayer) {
     EXPECT_LT(gone - takingOff, 40) << "the take-off lasts longer than its 35 frames";
     EXPECT_NEAR(r.player.at(takingOff).z, 56.0f, 0.5f) << "the player was not dropped first";
 
-    // From in front of the player a panned camera watches the saucer, then
-    // the camera comes back behind him.
+    // From up the road in front of the player a fixed camera looks down the
+    // road past him at the saucer...
     const CameraFrame& watching = r.camera.at(takingOff + 5);
-    EXPECT_EQ(watching.mode, 3);
-    EXPECT_EQ(watching.follows, "other") << "the camera does not watch the saucer";
+    EXPECT_EQ(watching.mode, 2);
     EXPECT_GT(watching.eye[2], r.player.at(takingOff + 5).z + 2.0f) << "the camera is not in front";
-    EXPECT_LT(watching.target[2], r.player.at(takingOff + 5).z - 10.0f) << "nor looks past him";
-    // Then the take-off's own shot: from in front of him, barely above the
-    // road, looking back down over him (not the usual view from behind)...
-    const int shot = takingOff + 65;
-    const CameraFrame& over = r.camera.at(shot);
+    EXPECT_LT(watching.target[2], r.player.at(takingOff + 5).z - 5.0f) << "nor looks past him";
+    // ... once the saucer is gone the view comes down to him from where it
+    // stands...
+    const int shot = takingOff + 48;
+    const CameraFrame& down = r.camera.at(shot);
     const PlayerFrame& below = r.player.at(shot);
-    EXPECT_EQ(over.mode, 0);
-    EXPECT_EQ(over.follows, "player");
-    EXPECT_GT(over.eye[2], below.z + 4.0f) << "the shot is not in front of him";
-    EXPECT_LT(over.eye[1] - below.y, 2.5f) << "the shot is not down by him";
-    EXPECT_LT(std::hypot(over.target[0] - below.x, over.target[2] - below.z), 0.5f)
-        << "the shot does not look at him";
+    EXPECT_EQ(down.mode, 3);
+    EXPECT_EQ(down.follows, "player");
+    EXPECT_LT(flatDistance(down.eye, watching.eye), 0.5f) << "the camera moved its eye";
+    EXPECT_LT(std::hypot(down.target[0] - below.x, down.target[2] - below.z), 1.5f)
+        << "the view does not come down to him";
     // ... and afterwards the camera is behind him again.
     const CameraFrame& behind = r.camera.at(240);
     EXPECT_EQ(behind.mode, 0);
@@ -280,4 +328,89 @@ TEST(LevelShowcaseTest, PlayerStandsOnTheKnollsRampsAndIsKeptOutOfTheRock) {
     EXPECT_NEAR(r.player.at(24).y, 0.5f, 0.05f) << "east flank";
     const PlayerFrame& rock = r.player.at(40);
     EXPECT_GT(std::hypot(rock.x - 40.0f, rock.z - 10.0f), 0.9f) << "the player stands in the rock";
+}
+
+// The abduction as the autopilot meets it from the main menu: the hero is
+// startled, hovers, is taken up, waits in the black, and when the black
+// lifts on the road he gets up (24 and 25) before he stands idle, each
+// state for its time.
+TEST(LevelShowcaseTest, AbductedHeroGetsUpOnTheRoadWhenTheBlackLifts) {
+    const Report& r = autopilotToWaveA();
+    constexpr float kStep = 0.05f;
+    struct Stage {
+        int state;
+        const char* name;
+        float seconds;  // the least time it lasts
+    } const kStages[] = {
+        {20, "PRE_ABDUCIDA", 0.6f},
+        {21, "PRE_ABDUCIDA_IDLE", 1.2f},
+        {22, "ABDUCIDA", 1.3f},
+        {23, "ABDUCIDA_STANDBY", 1.0f},
+        {24, "PRE_IDLE_STANDBY", 0.0f},
+        {25, "PRE_IDLE", 0.95f},
+        {0, "IDLE", 0.0f},
+    };
+    // The runs of states from the first abduction state on.
+    std::vector<std::pair<int, int>> runs;  // state, frames
+    int start = 0;
+    for (const auto& [frame, p] : r.player) {
+        start = start == 0 && p.state == 20 ? frame : start;
+        if (start == 0) {
+            continue;
+        }
+        if (runs.empty() || runs.back().first != p.state) {
+            runs.emplace_back(p.state, 0);
+        }
+        ++runs.back().second;
+    }
+    ASSERT_GT(start, 0) << "the hero was never abducted";
+    ASSERT_GE(runs.size(), std::size(kStages));
+    for (std::size_t i = 0; i < std::size(kStages); ++i) {
+        SCOPED_TRACE(kStages[i].name);
+        EXPECT_EQ(runs[i].first, kStages[i].state) << "the chain leaves this state out";
+        EXPECT_GE(runs[i].second * kStep, kStages[i].seconds - kStep) << "it is cut short";
+    }
+    // He gets up where the saucer dropped him.
+    for (const auto& [frame, p] : r.player) {
+        if (frame > start && (p.state == 24 || p.state == 25)) {
+            SCOPED_TRACE(frame);
+            EXPECT_NEAR(p.z, 56.0f, 0.1f);
+        }
+    }
+}
+
+// The take-off as the autopilot meets it: from the first frame of the
+// saucer's take-off until it is gone, the hero and the saucer are both in
+// the frame; and the hero stays in the frame on every frame until the
+// ATTACK sign shows on wave A's ground, whatever he does meanwhile.
+TEST(LevelShowcaseTest, TakeOffShotHoldsTheHeroAndTheSaucerUntilTheAttackSign) {
+    const Report& r = autopilotToWaveA();
+    int takingOff = 0;
+    int gone = 0;
+    for (const auto& [frame, ufos] : r.ufos) {
+        const auto it = ufos.find("0 2");
+        takingOff = takingOff == 0 && it != ufos.end() && it->second.state == 9 ? frame : takingOff;
+    }
+    ASSERT_GT(takingOff, 0) << "the saucer never took off";
+    const int attack = firstFrameWithSign(r, "tut_atacar", takingOff);
+    ASSERT_GT(attack, takingOff) << "no ATTACK sign after the take-off";
+    for (int frame = takingOff; frame <= attack; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(r.camera.count(frame) != 0 && r.player.count(frame) != 0);
+        const CameraFrame& view = r.camera.at(frame);
+        const PlayerFrame& p = r.player.at(frame);
+        const Vec3 feet(p.x, p.y, p.z);
+        EXPECT_TRUE(inFrame(view, feet)) << "the hero's feet are out of the frame";
+        EXPECT_TRUE(inFrame(view, feet + Vec3(0.0f, 1.8f, 0.0f)))
+            << "the hero's head is out of the frame";
+        const auto ufos = r.ufos.find(frame);
+        const bool there = ufos != r.ufos.end() && ufos->second.count("0 2") != 0;
+        if (there) {
+            const UfoFrame& u = ufos->second.at("0 2");
+            EXPECT_TRUE(inFrame(view, Vec3(u.x, u.y, u.z))) << "the saucer is out of the frame";
+        } else if (gone == 0) {
+            gone = frame;
+        }
+    }
+    EXPECT_GT(gone, takingOff + 20) << "the take-off was not watched";
 }

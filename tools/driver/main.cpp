@@ -5,7 +5,7 @@
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
 //                 [--bone-boxes] [--size WxH] [--debug-text] [--timed-screenshots]
-//                 [--antialias LEVEL] [--hud] [--boss]
+//                 [--antialias LEVEL] [--hud] [--boss] [--signs] [--train] [--light]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -72,6 +72,12 @@
 // and for each block of the body the fight's views keep out of their line to
 // the hero "frame N boss-body AX AY AZ BX BY BZ R" (the points within R of the
 // segment from A to B).
+// --signs prints "frame N sign NAME" for each sign on show after the frame;
+// --train prints, once the train has started and while it has pieces, "frame N
+// train STATE X Y Z" (its state and the place of its leading piece, the
+// locomotive); --light prints
+// "frame N light EXTENT GOAL" (the shadow light's extent and the one it moves
+// toward).
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -84,11 +90,15 @@
 #include "game/Globals.h"
 #include "platform/SDLVirtualPad.h"
 #include "render/CameraManager.h"
+#include "render/Light.h"
 #include "tools/driver/Autopilot.h"
 #include "tools/driver/Bench.h"
 #include "tools/driver/NewGame.h"
+#include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
+#include "world/Scene.h"
+#include "world/Tren.h"
 
 #include <stb_image_write.h>
 
@@ -127,6 +137,9 @@ struct Options {
     int antialias = -1;  // -1: config.xml's
     bool printHud = false;
     bool printBoss = false;
+    bool printSigns = false;
+    bool printTrain = false;
+    bool printLight = false;
 };
 
 int usage(const char* problem) {
@@ -137,6 +150,7 @@ int usage(const char* problem) {
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
                  "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss]\n"
+                 "       [--signs] [--train] [--light]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -322,6 +336,12 @@ int main(int argc, char** argv) {
             g_debugSwitches.timedScreenshots = true;
         } else if (arg == "--boss") {
             options.printBoss = true;
+        } else if (arg == "--signs") {
+            options.printSigns = true;
+        } else if (arg == "--train") {
+            options.printTrain = true;
+        } else if (arg == "--light") {
+            options.printLight = true;
         } else if (arg == "--debug-view" && hasValue) {
             const std::string view = argv[++i];
             if (view != "render" && view != "collision" && view != "logic") {
@@ -591,6 +611,23 @@ int main(int argc, char** argv) {
         }
         if (options.printBoss) {
             printBoss(frame);
+        }
+        if (options.printSigns) {
+            for (const TCartel& sign : g_entityManager.carteles.getShown()) {
+                std::printf("frame %d sign %s\n", frame, sign.name.c_str());
+            }
+        }
+        if (options.printTrain && g_scene.train.getState() != CTren::kNotStarted &&
+            !g_scene.train.getPieces().empty()) {
+            const Vec3& lead = g_scene.train.getPieces().front()->position;
+            std::printf("frame %d train %d %.3f %.3f %.3f\n", frame, g_scene.train.getState(),
+                        static_cast<double>(lead.x), static_cast<double>(lead.y),
+                        static_cast<double>(lead.z));
+        }
+        if (options.printLight) {
+            std::printf("frame %d light %.3f %.3f\n", frame,
+                        static_cast<double>(g_light.getExtent()),
+                        static_cast<double>(g_light.getGoalExtent()));
         }
         if (options.printActions) {
             std::string pressed;
