@@ -104,16 +104,16 @@ void CCameraController3rdPerson::update(ICamera& camera, float dt, float turnTim
     yaw_ = wrapAngleOnce(yaw_ + cameraAngleStep(yaw_, goalYaw_, factor_, dt, turnTime));
     pitch_ = wrapAngleOnce(pitch_ + cameraAngleStep(pitch_, goalPitch_, factor_, dt, turnTime));
     distance_ = kept * distance_ + (1.0f - kept) * goalDistance_;
-    Vec3 previous = eye_;
+    previousEye_ = eye_;
     eye_ = target_ - distance_ * directionFromYawPitch(yaw_, pitch_);
-    eyeMovement_ = manhattanDistance(eye_, previous);
+    eyeMovement_ = manhattanDistance(eye_, previousEye_);
     camera.setFov(kept * camera.getFov() + (1.0f - kept) * goalAngle_);
     camera.lookAt(eye_, target_);
 }
 
 void CCameraController3rdPerson::placeEye(ICamera& camera, const Vec3& eye) {
-    eyeMovement_ += manhattanDistance(eye, eye_);
     eye_ = eye;
+    eyeMovement_ = manhattanDistance(eye_, previousEye_);
     camera.lookAt(eye_, target_);
 }
 

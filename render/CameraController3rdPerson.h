@@ -50,8 +50,9 @@ public:
     // second) and at most half a circle per turnTime (no such limit when
     // turnTime is 0).
     void update(ICamera& camera, float dt, float turnTime, int mode);
-    // Puts this frame's eye elsewhere, still looking at the current target;
-    // the next update places it from distance, yaw and pitch again.
+    // Puts this frame's eye elsewhere, still looking at the current target
+    // (the eye movement counts from the last frame's eye to it); the next
+    // update places it from distance, yaw and pitch again.
     void placeEye(ICamera& camera, const Vec3& eye);
 
     const Vec3& getCurrentTarget() const { return target_; }
@@ -70,6 +71,7 @@ public:
 protected:
     Vec3 target_{0.0f};
     Vec3 eye_{0.0f};
+    Vec3 previousEye_{0.0f};  // before the last update
     float eyeMovement_ = 0.0f;
     float distance_ = 2.0f;
     float yaw_ = 0.0f;

@@ -554,7 +554,10 @@ void CCameraManager::updateShake(float dt) {
 }
 
 void CCameraManager::updateGodRays(float dt) {
-    float movement = controller_.getEyeMovement();
+    // The rays follow the eye's movement over a sixtieth of a second, the
+    // step they were tuned at: at a slower frame rate the eye moves farther
+    // in a frame, and would smear the view more and for longer.
+    const float movement = dt > 0.0f ? controller_.getEyeMovement() * (1.0f / 60.0f) / dt : 0.0f;
     host_->showGodRays((mode_ == 8 ? -0.15f : 0.15f) * movement, camera_.getTarget());
     if (godRaysCountdownRunning_) {
         godRaysCountdown_ -= dt;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -239,6 +240,10 @@ struct Rate {
     const char* step;
     int framesASecond;
 };
+
+void PrintTo(const Rate& rate, std::ostream* out) {
+    *out << rate.name;
+}
 
 class BossFightViewsTest : public testing::TestWithParam<Rate> {};
 

@@ -560,3 +560,38 @@ TEST_F(CameraManagerTest, BossViewsKeepTheirEyeOutOfAMovingBody) {
     }
     host.body.clear();
 }
+
+// The fight's god rays, which grow with the eye's movement as the view
+// swings to the boss, are as strong and last as long at twenty frames a
+// second as at sixty.
+TEST_F(CameraManagerTest, GodRaysAreAlikeAtAnyFrameRate) {
+    struct Rays {
+        float strongest;
+        float lastShown;  // seconds
+    };
+    auto swing = [this](int framesASecond) {
+        host.godRayFrames = 0;
+        CCameraManager manager;
+        manager.init(&host, kPlayer, &light);
+        manager.setMode(6);
+        Rays rays{0.0f, 0.0f};
+        const float dt = 1.0f / float(framesASecond);
+        for (int i = 1; i <= 2 * framesASecond; ++i) {
+            const int shown = host.godRayFrames;
+            manager.update(dt);
+            if (host.godRayFrames != shown) {
+                rays.strongest = std::max(rays.strongest, host.lastDensity);
+                rays.lastShown = float(i) * dt;
+            }
+        }
+        return rays;
+    };
+    const Rays tuned = swing(60);
+    ASSERT_GT(tuned.strongest, 0.0f);
+    for (int framesASecond : {20, 30}) {
+        SCOPED_TRACE(framesASecond);
+        const Rays rays = swing(framesASecond);
+        EXPECT_NEAR(rays.strongest, tuned.strongest, 0.2f * tuned.strongest);
+        EXPECT_NEAR(rays.lastShown, tuned.lastShown, 0.1f);
+    }
+}
