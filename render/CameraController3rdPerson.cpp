@@ -8,7 +8,13 @@
 
 namespace {
 
-constexpr float kMaxTurnPerFrame = 0.08726647f;  // 5 degrees
+// The camera was tuned at sixty frames a second: the factor is the share of
+// the way to a goal kept over one such frame, and a turn took at most 5
+// degrees of one. Over a step of dt the share kept is factor^(60 dt) and the
+// turn at most 300 degrees a second, so a slow frame rate eases and lags
+// no more than a fast one.
+constexpr float kTunedStep = 1.0f / 60.0f;
+constexpr float kMaxTurnPerSecond = 0.08726647f / kTunedStep;  // 5 degrees a tuned frame
 
 // to - from the short way round, in [-pi, pi], however many turns apart the
 // two are (goals come from scripts in degrees and from the player's yaw).
@@ -17,6 +23,10 @@ float shortestTurn(float from, float to) {
 }
 
 }  // namespace
+
+float cameraKeptShare(float factor, float dt) {
+    return dt > 0.0f ? std::pow(factor, dt / kTunedStep) : 1.0f;
+}
 
 float wrapAngleOnce(float a) {
     if (a > kPi) {
@@ -31,8 +41,8 @@ float wrapAngleOnce(float a) {
 float cameraAngleStep(float c, float g, float factor, float dt, float turnTime) {
     // Eased along the shorter way round: blending the raw angles would turn
     // the long way whenever the goal lies across +-pi.
-    float d = (1.0f - factor) * shortestTurn(c, g);
-    float s = sign(d) * std::min(std::fabs(d), kMaxTurnPerFrame);
+    float d = (1.0f - cameraKeptShare(factor, dt)) * shortestTurn(c, g);
+    float s = sign(d) * std::min(std::fabs(d), kMaxTurnPerSecond * dt);
     if (turnTime > 0.0f) {
         float limit = dt * kPi / turnTime;
         if (std::fabs(s) > limit) {
@@ -81,10 +91,11 @@ void CCameraController3rdPerson::restoreUp(ICamera& camera) {
 }
 
 void CCameraController3rdPerson::update(ICamera& camera, float dt, float turnTime, int mode) {
+    const float kept = cameraKeptShare(factor_, dt);
     if (mode == -1 || target_ != goalTarget_) {
         float k = mode == -1 ? 3.0f : 5.0f;
         float maxStep = k * 5.0f * dt;
-        Vec3 p = factor_ * target_ + (1.0f - factor_) * goalTarget_;
+        Vec3 p = kept * target_ + (1.0f - kept) * goalTarget_;
         if (vec3Length(p - target_) > maxStep) {
             p = target_ + vec3Normalize(goalTarget_ - target_) * maxStep;
         }
@@ -92,11 +103,17 @@ void CCameraController3rdPerson::update(ICamera& camera, float dt, float turnTim
     }
     yaw_ = wrapAngleOnce(yaw_ + cameraAngleStep(yaw_, goalYaw_, factor_, dt, turnTime));
     pitch_ = wrapAngleOnce(pitch_ + cameraAngleStep(pitch_, goalPitch_, factor_, dt, turnTime));
-    distance_ = factor_ * distance_ + (1.0f - factor_) * goalDistance_;
-    Vec3 previous = eye_;
+    distance_ = kept * distance_ + (1.0f - kept) * goalDistance_;
+    previousEye_ = eye_;
     eye_ = target_ - distance_ * directionFromYawPitch(yaw_, pitch_);
-    eyeMovement_ = manhattanDistance(eye_, previous);
-    camera.setFov(factor_ * camera.getFov() + (1.0f - factor_) * goalAngle_);
+    eyeMovement_ = manhattanDistance(eye_, previousEye_);
+    camera.setFov(kept * camera.getFov() + (1.0f - kept) * goalAngle_);
+    camera.lookAt(eye_, target_);
+}
+
+void CCameraController3rdPerson::placeEye(ICamera& camera, const Vec3& eye) {
+    eye_ = eye;
+    eyeMovement_ = manhattanDistance(eye_, previousEye_);
     camera.lookAt(eye_, target_);
 }
 

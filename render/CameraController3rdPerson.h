@@ -42,11 +42,18 @@ public:
     void roll(ICamera& camera, float angle);
     void restoreUp(ICamera& camera);
 
-    // One eased step. mode -1 always eases the target (at most 15 units a
-    // second); modes 2 to 4 ease it only when it differs from its goal (at
-    // most 25 a second). Yaw and pitch turn at most 5 degrees a frame and at
-    // most half a circle per turnTime (no such limit when turnTime is 0).
+    // One eased step of dt seconds, alike at any frame rate: each value
+    // keeps cameraKeptShare(factor, dt) of its way to its goal. mode -1
+    // always eases the target (at most 15 units a second); modes 2 to 4 ease
+    // it only when it differs from its goal (at most 25 a second). Yaw and
+    // pitch turn at most 300 degrees a second (5 a frame at sixty frames a
+    // second) and at most half a circle per turnTime (no such limit when
+    // turnTime is 0).
     void update(ICamera& camera, float dt, float turnTime, int mode);
+    // Puts this frame's eye elsewhere, still looking at the current target
+    // (the eye movement counts from the last frame's eye to it); the next
+    // update places it from distance, yaw and pitch again.
+    void placeEye(ICamera& camera, const Vec3& eye);
 
     const Vec3& getCurrentTarget() const { return target_; }
     const Vec3& getCurrentEye() const { return eye_; }
@@ -64,6 +71,7 @@ public:
 protected:
     Vec3 target_{0.0f};
     Vec3 eye_{0.0f};
+    Vec3 previousEye_{0.0f};  // before the last update
     float eyeMovement_ = 0.0f;
     float distance_ = 2.0f;
     float yaw_ = 0.0f;
@@ -88,6 +96,9 @@ public:
     bool hasArrived() const override;
 };
 
+// The share of the way to a goal that a value eased with this factor keeps
+// over dt seconds: the factor itself over a sixtieth of a second.
+float cameraKeptShare(float factor, float dt);
 // One eased angle step from c towards g (see update); exposed for tests.
 float cameraAngleStep(float c, float g, float factor, float dt, float turnTime);
 // a brought into [-pi, pi] by at most one turn of 2 pi.

@@ -272,6 +272,59 @@ CCameraManager::BossView CCameraManager::clearBossView(const BossView& level, co
     return view(bestHeight);
 }
 
+void CCameraManager::keepEyeOutOfBossBody() {
+    // The views are chosen with their eye clear of the body, but the eye
+    // swings round to them and the body moves (it falls, lies, gets up)
+    // while it does: where the eye comes into a block it is put back out of
+    // it, the shortest way that does not take it down toward the floor.
+    Vec3 eye = controller_.getCurrentEye();
+    bool moved = false;
+    for (int pass = 0; pass < 4; ++pass) {
+        bool clear = true;
+        for (const CameraObstacle& part : bossBody_) {
+            const float room = part.radius + kBossEyeRoom;
+            if (segmentDistanceSquared(eye, eye, part.from, part.to) >= room * room) {
+                continue;
+            }
+            clear = false;
+            const Vec3 along = part.to - part.from;
+            const float length2 = vec3Dot(along, along);
+            const float t = length2 > 0.0f
+                                ? std::clamp(vec3Dot(eye - part.from, along) / length2, 0.0f, 1.0f)
+                                : 0.0f;
+            Vec3 out = eye - (part.from + along * t);
+            out.y = std::max(out.y, 0.0f);
+            out = vec3Length(out) > 1e-3f ? vec3Normalize(out) : Vec3(0.0f, 1.0f, 0.0f);
+            // Out along that way: the first point of it clear of the block.
+            float step = room;
+            float lo = 0.0f;
+            for (int i = 0; i < 16 && segmentDistanceSquared(eye + out * step, eye + out * step,
+                                                             part.from, part.to) < room * room;
+                 ++i) {
+                lo = step;
+                step *= 2.0f;
+            }
+            for (int i = 0; i < 12; ++i) {
+                const float mid = 0.5f * (lo + step);
+                const Vec3 p = eye + out * mid;
+                if (segmentDistanceSquared(p, p, part.from, part.to) < room * room) {
+                    lo = mid;
+                } else {
+                    step = mid;
+                }
+            }
+            eye += out * step;
+            moved = true;
+        }
+        if (clear) {
+            break;
+        }
+    }
+    if (moved) {
+        controller_.placeEye(camera_, eye);
+    }
+}
+
 bool CCameraManager::isTurning() const {
     const float far = 10.0f * kDeg;
     return std::fabs(angleDifference(controller_.getYaw(), controller_.getGoalYaw())) > far ||
@@ -363,6 +416,9 @@ void CCameraManager::update(float dt) {
                 updateShake(dt);
             }
             controller_.update(camera_, dt, 0.1f, -1);
+            if (mode_ != 9) {
+                keepEyeOutOfBossBody();
+            }
             if (godRays_) {
                 updateGodRays(dt);
             }
@@ -498,7 +554,10 @@ void CCameraManager::updateShake(float dt) {
 }
 
 void CCameraManager::updateGodRays(float dt) {
-    float movement = controller_.getEyeMovement();
+    // The rays follow the eye's movement over a sixtieth of a second, the
+    // step they were tuned at: at a slower frame rate the eye moves farther
+    // in a frame, and would smear the view more and for longer.
+    const float movement = dt > 0.0f ? controller_.getEyeMovement() * (1.0f / 60.0f) / dt : 0.0f;
     host_->showGodRays((mode_ == 8 ? -0.15f : 0.15f) * movement, camera_.getTarget());
     if (godRaysCountdownRunning_) {
         godRaysCountdown_ -= dt;

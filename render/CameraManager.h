@@ -100,6 +100,9 @@ private:
     // The fight's view nearest `level` that sees the hero past the boss's
     // body; keeps the turn about him and the height it takes.
     BossView clearBossView(const BossView& level, const Vec3& player);
+    // Puts this frame's eye of the fight's views back out of the boss's
+    // body where it has come into it.
+    void keepEyeOutOfBossBody();
     Vec3 followedPoint() const;
     void updateShake(float dt);
     void updateGodRays(float dt);

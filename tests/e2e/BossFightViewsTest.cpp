@@ -1,8 +1,11 @@
 // The boss fight as it is played reads on the screen: the driver's autopilot
-// plays from the main menu to the end credits at the game's own sixty frames
-// a second, and at each second of the fight the test takes the hero's, the
-// robot's and the camera's places and checks what the view shows. Long:
-// left out of the sanitized run (tests/e2e/CMakeLists.txt runs it on its
+// plays from the main menu to the end credits, once at the game's own sixty
+// frames a second and once at twenty, as a slow machine runs it, and on every
+// frame of the fight the test projects the hero, the robot and its weak
+// points through the camera the frame was drawn with and checks what the
+// view shows. Frames where the view settles after a change of mode, shakes
+// or swings round are what the player sees too: none is left out. Long: left
+// out of the sanitized run (tests/e2e/CMakeLists.txt runs each rate on its
 // own).
 
 #include "base/Math.h"
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,12 +34,22 @@ struct Volume {
     float radius = 0.0f;  // sphere
 };
 
+// A block of the robot's body: the points within radius of the segment.
+struct Block {
+    Vec3 from{0.0f};
+    Vec3 to{0.0f};
+    float radius = 0.0f;
+};
+
 struct Frame {
     bool hasCamera = false;
     Vec3 eye{0.0f};
     Vec3 target{0.0f};
     int mode = -1;
-    bool settling = false;  // a hit's shake, or the view swinging round
+    bool hasLens = false;
+    float fovDegrees = 0.0f;
+    float nearPlane = 0.0f;
+    Vec3 up{0.0f, 1.0f, 0.0f};
     bool hasPlayer = false;
     Vec3 hero{0.0f};
     bool hasBoss = false;
@@ -43,6 +57,7 @@ struct Frame {
     bool weakPointsOpen = false;
     std::vector<Vec3> weakPoints;
     std::vector<Volume> volumes;
+    std::vector<Block> body;
 };
 
 std::map<int, Frame> readFrames(const std::string& out) {
@@ -65,8 +80,9 @@ std::map<int, Frame> readFrames(const std::string& out) {
                 frame.hasCamera = true;
                 frame.mode = mode;
             }
-        } else if (k == "camera-settling") {
-            frame.settling = true;
+        } else if (k == "camera-lens") {
+            frame.hasLens = std::sscanf(rest, "%f %f %f %f %f", &frame.fovDegrees, &frame.nearPlane,
+                                        &frame.up.x, &frame.up.y, &frame.up.z) == 5;
         } else if (k == "player") {
             int state = 0;
             frame.hasPlayer = std::sscanf(rest, "%d %f %f %f", &state, &frame.hero.x, &frame.hero.y,
@@ -82,6 +98,12 @@ std::map<int, Frame> readFrames(const std::string& out) {
             Vec3 p(0.0f);
             if (std::sscanf(rest, "%d %f %f %f", &index, &p.x, &p.y, &p.z) == 4) {
                 frame.weakPoints.push_back(p);
+            }
+        } else if (k == "boss-body") {
+            Block b;
+            if (std::sscanf(rest, "%f %f %f %f %f %f %f", &b.from.x, &b.from.y, &b.from.z, &b.to.x,
+                            &b.to.y, &b.to.z, &b.radius) == 7) {
+                frame.body.push_back(b);
             }
         } else if (k == "boss-volume") {
             Volume v;
@@ -140,118 +162,190 @@ bool touches(const Volume& v, const Vec3& a, const Vec3& b) {
     return true;
 }
 
-// Where the point falls in the frame, as fractions from the top left; false
-// behind the eye. The fight's views and the revolver's see 60 degrees high,
-// the others 45, all at the driver's 4:3.
-bool project(const Frame& frame, const Vec3& p, Vec2& at) {
-    const bool close = frame.mode == 1 || frame.mode >= 5;
-    CCamera camera;
-    camera.setProjection((close ? 60.0f : 45.0f) * kPi / 180.0f, 4.0f / 3.0f, 0.1f, 2000.0f);
-    camera.lookAt(frame.eye, frame.target);
-    if (vec3Dot(p - frame.eye, camera.getForward()) < 0.5f) {
-        return false;
-    }
-    at = camera.project(p);
-    return true;
+bool inside(const Block& b, const Vec3& p) {
+    const Vec3 along = b.to - b.from;
+    const float length2 = vec3Dot(along, along);
+    const float t =
+        length2 > 0.0f ? std::clamp(vec3Dot(p - b.from, along) / length2, 0.0f, 1.0f) : 0.0f;
+    return vec3Length(p - (b.from + along * t)) < b.radius;
 }
 
+// Whether the point is drawn inside the frame: in front of the near plane
+// and within the edges of the driver's 4:3 frame, seen through the frame's
+// own field of view, near plane and (rolled) up vector.
 bool inFrame(const Frame& frame, const Vec3& p) {
-    Vec2 at(0.0f);
-    return project(frame, p, at) && at.x >= 0.0f && at.x <= 1.0f && at.y >= 0.0f && at.y <= 1.0f;
+    CCamera camera;
+    camera.setProjection(frame.fovDegrees * kPi / 180.0f, 4.0f / 3.0f, frame.nearPlane, 2000.0f);
+    camera.setUp(frame.up);
+    camera.lookAt(frame.eye, frame.target);
+    if (vec3Dot(p - frame.eye, camera.getForward()) < frame.nearPlane) {
+        return false;
+    }
+    const Vec2 at = camera.project(p);
+    return at.x >= 0.0f && at.x <= 1.0f && at.y >= 0.0f && at.y <= 1.0f;
 }
 
 constexpr float kHeroHeight = 1.8f;
 constexpr float kHeroHalfWidth = 0.3f;
-constexpr int kFramesASecond = 60;
 
-TEST(BossFightViewsTest, DISABLED_TheFightShowsTheHeroAndTheOpenWeakPointsWhereverItGoes) {
+// The hero whole in the frame; in the revolver's view over his shoulder,
+// his waist and head.
+bool heroInFrame(const Frame& frame) {
+    const Vec3& hero = frame.hero;
+    if (frame.mode == 1) {
+        return inFrame(frame, hero + Vec3(0, 0.9f, 0)) && inFrame(frame, hero + Vec3(0, 1.7f, 0));
+    }
+    for (float dx : {-kHeroHalfWidth, kHeroHalfWidth}) {
+        for (float dz : {-kHeroHalfWidth, kHeroHalfWidth}) {
+            for (float dy : {0.0f, kHeroHeight}) {
+                if (!inFrame(frame, hero + Vec3(dx, dy, dz))) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// A collision volume of the robot between the eye and the hero's feet,
+// waist or head; one that reaches him (the fallen head's and the forearm's
+// blows land around him) he is drawn in front of.
+bool robotInTheWay(const Frame& frame) {
+    const Vec3& hero = frame.hero;
+    for (const Volume& v : frame.volumes) {
+        if (touches(v, hero, hero + Vec3(0, kHeroHeight, 0))) {
+            continue;
+        }
+        for (float h : {0.2f, 0.9f, 1.7f}) {
+            if (touches(v, frame.eye, hero + Vec3(0, h, 0))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool eyeInsideTheBody(const Frame& frame) {
+    return std::any_of(frame.body.begin(), frame.body.end(),
+                       [&frame](const Block& b) { return inside(b, frame.eye); });
+}
+
+bool openWeakPointInView(const Frame& frame) {
+    return std::any_of(frame.weakPoints.begin(), frame.weakPoints.end(),
+                       [&frame](const Vec3& p) { return inFrame(frame, p); });
+}
+
+struct Rate {
+    const char* name;
+    const char* step;
+    int framesASecond;
+};
+
+void PrintTo(const Rate& rate, std::ostream* out) {
+    *out << rate.name;
+}
+
+class BossFightViewsTest : public testing::TestWithParam<Rate> {};
+
+// A few of the frames a check failed on, for the message.
+struct Failures {
+    int count = 0;
+    std::string first;
+    void add(int frame, const Frame& f) {
+        if (++count <= 12) {
+            first += " " + std::to_string(frame) + " (mode " + std::to_string(f.mode) +
+                     ", boss state " + std::to_string(f.bossState) + ")";
+        }
+    }
+};
+
+TEST_P(BossFightViewsTest, DISABLED_TheFightShowsTheHeroOnEveryFrame) {
+    const Rate& rate = GetParam();
     TempDir dir;
-    const e2e::DriverRun run = e2e::runDriver(
-        "--autopilot --frames 40000 --step 0.0166667 --state --camera --player --boss",
-        dir.file("stderr.txt"));
+    const e2e::DriverRun run = e2e::runDriver(std::string("--autopilot --frames 40000 --step ") +
+                                                  rate.step + " --state --camera --player --boss",
+                                              dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_NE(run.out.find("autopilot section credits"), std::string::npos)
         << "the autopilot did not win";
     const std::map<int, Frame> frames = readFrames(run.out);
 
     // The fight runs from the robot's first idle after its intro to its
-    // death; a sample each second of it, except while the view settles: for
-    // a second after the camera changes mode, during a hit's shake, and
-    // while it swings round to another side of the hero.
+    // death.
     int start = -1;
-    for (const auto& [f, frame] : frames) {
-        if (frame.hasBoss && frame.bossState == 2) {
-            start = f;
+    for (const auto& entry : frames) {
+        if (entry.second.hasBoss && entry.second.bossState == 2) {
+            start = entry.first;
             break;
         }
     }
     ASSERT_GE(start, 0) << "the fight never started";
-    int lastMode = -1;
-    int modeChanged = 0;
-    int samples = 0;
-    int fallenSamples = 0;
-    int openSamples = 0;
-    for (const auto& [f, frame] : frames) {
-        if (!frame.hasCamera) {
+    int looked = 0;
+    int fallen = 0;
+    int open = 0;
+    int cutRun = 0;
+    int longestCutRun = 0;
+    int longestCutRunEnd = 0;
+    Failures cut;
+    Failures inTheWay;
+    Failures eyeInside;
+    Failures weakPointHidden;
+    for (const auto& entry : frames) {
+        const int f = entry.first;
+        const Frame& frame = entry.second;
+        if (f < start || !frame.hasBoss || frame.bossState >= 21 || !frame.hasPlayer) {
             continue;
         }
-        if (frame.mode != lastMode) {
-            lastMode = frame.mode;
-            modeChanged = f;
-        }
-        if (f < start || !frame.hasBoss || frame.bossState >= 21 || !frame.hasPlayer ||
-            (f - start) % kFramesASecond != 0 || frame.settling ||
-            f - modeChanged < kFramesASecond) {
-            continue;
-        }
-        SCOPED_TRACE("frame " + std::to_string(f) + " mode " + std::to_string(frame.mode) +
-                     " boss state " + std::to_string(frame.bossState));
-        ++samples;
-        fallenSamples += frame.bossState >= 17 && frame.bossState <= 20 ? 1 : 0;
-        const Vec3& hero = frame.hero;
-
-        // The hero whole in the frame; in the revolver's view over his
-        // shoulder, his waist and head.
-        if (frame.mode == 1) {
-            for (float h : {0.9f, 1.7f}) {
-                EXPECT_TRUE(inFrame(frame, hero + Vec3(0, h, 0))) << "the aiming hero at " << h;
-            }
+        ASSERT_TRUE(frame.hasCamera && frame.hasLens) << "frame " << f << " has no camera";
+        ++looked;
+        fallen += frame.bossState >= 17 && frame.bossState <= 20 ? 1 : 0;
+        if (heroInFrame(frame)) {
+            cutRun = 0;
         } else {
-            for (float dx : {-kHeroHalfWidth, kHeroHalfWidth}) {
-                for (float dz : {-kHeroHalfWidth, kHeroHalfWidth}) {
-                    for (float dy : {0.0f, kHeroHeight}) {
-                        EXPECT_TRUE(inFrame(frame, hero + Vec3(dx, dy, dz)))
-                            << "the hero is cut by the frame's edge";
-                    }
-                }
+            cut.add(f, frame);
+            if (++cutRun > longestCutRun) {
+                longestCutRun = cutRun;
+                longestCutRunEnd = f;
             }
         }
-        // The robot's collision volumes do not stand between the eye and
-        // him; one that reaches him (the fallen head's and the forearm's
-        // blows land around him) he is drawn in front of.
-        for (const Volume& v : frame.volumes) {
-            if (touches(v, hero, hero + Vec3(0, kHeroHeight, 0))) {
-                continue;
-            }
-            for (float h : {0.2f, 0.9f, 1.7f}) {
-                EXPECT_FALSE(touches(v, frame.eye, hero + Vec3(0, h, 0)))
-                    << "the robot hides the hero at " << h << " (a " << (v.box ? "box" : "sphere")
-                    << " at " << v.centre.x << " " << v.centre.y << " " << v.centre.z << ")";
-            }
+        if (robotInTheWay(frame)) {
+            inTheWay.add(f, frame);
         }
-        // An open weak point is in the frame.
+        if (eyeInsideTheBody(frame)) {
+            eyeInside.add(f, frame);
+        }
         if (frame.weakPointsOpen) {
-            ++openSamples;
-            const bool seen = std::any_of(frame.weakPoints.begin(), frame.weakPoints.end(),
-                                          [&view = frame](const Vec3& p) { return inFrame(view, p); });
-            EXPECT_TRUE(seen) << "no open weak point in the frame";
+            ++open;
+            if (!openWeakPointInView(frame)) {
+                weakPointHidden.add(f, frame);
+            }
         }
     }
+    EXPECT_LE(cut.count * 50, looked) << "the hero is cut by the frame's edge on " << cut.count
+                                      << " of " << looked << " frames:" << cut.first;
+    EXPECT_LE(longestCutRun * 2, rate.framesASecond)
+        << "the hero stays cut by the frame's edge for " << longestCutRun
+        << " frames on end, up to frame " << longestCutRunEnd;
+    EXPECT_LE(inTheWay.count * 100, looked) << "the robot hides the hero on " << inTheWay.count
+                                            << " of " << looked << " frames:" << inTheWay.first;
+    EXPECT_EQ(eyeInside.count, 0) << "the eye is inside the robot's body on frames"
+                                  << eyeInside.first;
+    EXPECT_EQ(weakPointHidden.count, 0)
+        << "no open weak point in the frame on frames" << weakPointHidden.first;
     // The fight was looked at throughout: with the robot up and down, its
     // weak points open and shut.
-    EXPECT_GE(samples, 40);
-    EXPECT_GE(fallenSamples, 5);
-    EXPECT_GE(openSamples, 10);
+    EXPECT_GE(looked, 60 * rate.framesASecond);
+    EXPECT_GE(fallen, 5 * rate.framesASecond);
+    EXPECT_GE(open, 10 * rate.framesASecond);
 }
+
+std::string rateName(const testing::TestParamInfo<Rate>& rate) {
+    return rate.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, BossFightViewsTest,
+                         testing::Values(Rate{"SixtyFramesASecond", "0.0166667", 60},
+                                         Rate{"TwentyFramesASecond", "0.05", 20}),
+                         rateName);
 
 }  // namespace

@@ -460,3 +460,138 @@ TEST_F(CameraManagerTest, BossViewsHoldTheirHeadingAtTheRobotsFeet) {
     run(1);
     EXPECT_NEAR(cameras.getController().getGoalYaw(), yawFromDirection(Vec3(12, 0, 0)), 1e-5f);
 }
+
+// The camera eases towards its goals alike at any frame rate: a second of
+// play at twenty or at a hundred and forty-four frames a second turns,
+// draws back and follows a running hero as far as the same second at sixty,
+// the rate it was tuned at.
+TEST_F(CameraManagerTest, CameraEasesAlikeAtAnyFrameRate) {
+    struct Eased {
+        float yaw, pitch, distance, fov, lag;
+    };
+    // A second of easing from rest towards goals far off, the goal target
+    // running at 8 units a second, as the hero does.
+    auto easeOneSecond = [](int framesASecond) {
+        CCameraController3rdPersonCow controller;
+        CCamera camera;
+        camera.setFov(45 * kDeg);
+        controller.setYaw(0.0f);
+        controller.setPitch(0.0f);
+        controller.setDistance(4.0f);
+        controller.setTarget(Vec3(0.0f));
+        controller.setGoalYaw(2.0f);
+        controller.setGoalPitch(-0.8f);
+        controller.setGoalDistance(12.0f);
+        controller.setGoalAngle(60 * kDeg);
+        const float dt = 1.0f / float(framesASecond);
+        Vec3 goal(0.0f);
+        for (int i = 0; i < framesASecond; ++i) {
+            goal += Vec3(8.0f * dt, 0.0f, 0.0f);
+            controller.setGoalTarget(goal);
+            controller.update(camera, dt, 0.1f, -1);
+        }
+        return Eased{controller.getYaw(), controller.getPitch(), controller.getDistance(),
+                     camera.getFov(), vec3Length(goal - controller.getCurrentTarget())};
+    };
+    const Eased tuned = easeOneSecond(60);
+    // What a second at sixty does: most of the way to every goal, the target
+    // a little over a unit behind the runner.
+    EXPECT_NEAR(tuned.distance, 12.0f, 0.1f);
+    EXPECT_NEAR(tuned.lag, 1.3f, 0.2f);
+    struct Row {
+        const char* fault;
+        int framesASecond;
+    };
+    const Row rows[] = {
+        {"a slow machine lags behind the hero", 20},
+        {"thirty frames a second lags", 30},
+        {"a fast machine eases ahead", 144},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        const Eased eased = easeOneSecond(row.framesASecond);
+        EXPECT_NEAR(eased.yaw, tuned.yaw, 2 * kDeg);
+        EXPECT_NEAR(eased.pitch, tuned.pitch, 2 * kDeg);
+        EXPECT_NEAR(eased.distance, tuned.distance, 0.1f);
+        EXPECT_NEAR(eased.fov, tuned.fov, 0.5f * kDeg);
+        EXPECT_NEAR(eased.lag, tuned.lag, 0.15f);
+    }
+}
+
+// A block of the robot's body that sweeps through where the fight's view
+// has its eye (it falls, lies down, gets up) never has the eye inside it on
+// any frame, while the view swings away from it, at any frame rate.
+TEST_F(CameraManagerTest, BossViewsKeepTheirEyeOutOfAMovingBody) {
+    struct Row {
+        const char* fault;
+        int framesASecond;
+        float speed;  // of the block, units a second
+        float radius;
+    };
+    const Row rows[] = {
+        {"a trunk sweeps through the eye", 60, 10.0f, 2.5f},
+        {"a trunk sweeps through the eye at twenty frames", 20, 10.0f, 2.5f},
+        {"a fast fist catches the swinging eye", 60, 20.0f, 1.5f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        for (int mode : {6, 7, 8}) {
+            SCOPED_TRACE(mode);
+            host.body.clear();
+            CCameraManager manager;
+            manager.init(&host, kPlayer, &light);
+            manager.setMode(mode);
+            const float dt = 1.0f / float(row.framesASecond);
+            for (int i = 0; i < 3 * row.framesASecond; ++i) {
+                manager.update(dt);
+            }
+            // Across the arena through the eye's place, level with it.
+            const Vec3 eye = manager.getCamera().getEye();
+            const Vec3 across(1.0f, 0.0f, 0.0f);
+            CameraObstacle part{eye - 15.0f * across, eye - 15.0f * across, row.radius};
+            for (float travelled = 0.0f; travelled < 30.0f; travelled += row.speed * dt) {
+                part.from = part.to = eye + (travelled - 15.0f) * across;
+                host.body = {part};
+                manager.update(dt);
+                EXPECT_GE(vec3Length(manager.getCamera().getEye() - part.from), row.radius)
+                    << "the eye is inside the body with the block " << travelled << " units along";
+            }
+        }
+    }
+    host.body.clear();
+}
+
+// The fight's god rays, which grow with the eye's movement as the view
+// swings to the boss, are as strong and last as long at twenty frames a
+// second as at sixty.
+TEST_F(CameraManagerTest, GodRaysAreAlikeAtAnyFrameRate) {
+    struct Rays {
+        float strongest;
+        float lastShown;  // seconds
+    };
+    auto swing = [this](int framesASecond) {
+        host.godRayFrames = 0;
+        CCameraManager manager;
+        manager.init(&host, kPlayer, &light);
+        manager.setMode(6);
+        Rays rays{0.0f, 0.0f};
+        const float dt = 1.0f / float(framesASecond);
+        for (int i = 1; i <= 2 * framesASecond; ++i) {
+            const int shown = host.godRayFrames;
+            manager.update(dt);
+            if (host.godRayFrames != shown) {
+                rays.strongest = std::max(rays.strongest, host.lastDensity);
+                rays.lastShown = float(i) * dt;
+            }
+        }
+        return rays;
+    };
+    const Rays tuned = swing(60);
+    ASSERT_GT(tuned.strongest, 0.0f);
+    for (int framesASecond : {20, 30}) {
+        SCOPED_TRACE(framesASecond);
+        const Rays rays = swing(framesASecond);
+        EXPECT_NEAR(rays.strongest, tuned.strongest, 0.2f * tuned.strongest);
+        EXPECT_NEAR(rays.lastShown, tuned.lastShown, 0.1f);
+    }
+}

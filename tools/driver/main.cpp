@@ -48,7 +48,9 @@
 // or another entity, and the bone it looks at, "-" for none) after each frame,
 // and "frame N camera-settling shaking|turning..." while a hit's shake moves
 // the view or it swings round to a heading or height still more than ten
-// degrees away.
+// degrees away, and "frame N camera-lens FOV NEAR UX UY UZ" (the vertical
+// field of view in degrees, the near plane and the up vector, rolled while
+// a hit shakes the view).
 // --ufos prints "frame N ufo G I STATE X Y Z" for every saucer after each
 // frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
 // boxes that trackers carry on bones. --debug-text prints "frame N debug
@@ -574,6 +576,11 @@ int main(int argc, char** argv) {
                         static_cast<double>(target.y), static_cast<double>(target.z),
                         g_cameraManager.getMode(), followsPlayer ? "player" : "other",
                         bone.empty() ? "-" : bone.c_str());
+            const CCamera& lens = g_cameraManager.getCamera();
+            std::printf("frame %d camera-lens %.3f %.3f %.5f %.5f %.5f\n", frame,
+                        static_cast<double>(lens.getFov() * 180.0f / kPi),
+                        static_cast<double>(lens.getNear()), static_cast<double>(lens.getUp().x),
+                        static_cast<double>(lens.getUp().y), static_cast<double>(lens.getUp().z));
             if (g_cameraManager.isShaking() || g_cameraManager.isTurning()) {
                 std::printf("frame %d camera-settling%s%s\n", frame,
                             g_cameraManager.isShaking() ? " shaking" : "",
