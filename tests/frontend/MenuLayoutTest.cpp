@@ -1,3 +1,4 @@
+#include "frontend/Creditos.h"
 #include "frontend/GuiGameover.h"
 #include "frontend/MenuInstructions.h"
 #include "frontend/MenuMain.h"
@@ -372,6 +373,8 @@ namespace {
 struct TextLine {
     int top;
     int height;
+    int left = 0;
+    int width = 0;
 };
 
 std::vector<TextLine> textLines(const Rgba& image) {
@@ -465,7 +468,7 @@ std::vector<TextLine> textLines(const Rgba& image) {
         const int lw = line.x1 - line.x0 + 1;
         const int lh = line.y1 - line.y0 + 1;
         if (lw >= lh && lh >= 4) {
-            found.push_back({line.y0, lh});
+            found.push_back({line.y0, lh, line.x0, lw});
         }
     }
     return found;
@@ -734,3 +737,123 @@ TEST(MenuLayoutTest, TitleIsWholeOnTheMainMenuAndCentredOnTheNewGameScreen) {
             << pixels(centred);
     }
 }
+
+namespace {
+
+// Every size the options page offers, the two display classes' art.
+const DisplayCase kEverySize[] = {
+    {1024, 768, "1366/"},  {1280, 720, "1366/"},  {1366, 768, "1366/"},  {1400, 1050, "1920/"},
+    {1600, 1200, "1920/"}, {1920, 1080, "1920/"}, {1920, 1200, "1920/"},
+};
+
+// The end credits' pictures, by image number (23 is the cow's animation).
+const char* const kCreditsFiles[CCreditos::kImages] = {
+    "endtitle1_txt1.dds",         "endtitle1_txt2.dds",         "endtitle1_txt3.dds",
+    "endtitle2_vesk_head.dds",    "endtitle2_vesk_txt.dds",     "endtitle2_tamsk_head.dds",
+    "endtitle2_tamsk_txt.dds",    "endtitle2_krosi_head.dds",   "endtitle2_krosi_txt.dds",
+    "endtitle2_wendl_head.dds",   "endtitle2_wendl_txt.dds",    "endtitle2_photos.dds",
+    "endtitle2_createdby.dds",    "endtitle3_musicby.dds",      "endtitle3_quillbrook_txt.dds",
+    "endtitle3_thanksto.dds",     "endtitle3_thanks_vesk.dds",  "endtitle3_thanks_tamsk.dds",
+    "endtitle3_thanks_krosi.dds", "endtitle3_thanks_wendl.dds", "endtitle3_photo1.dds",
+    "endtitle3_photo2.dds",       "endtitle4_nocowharmed.dds",  "",
+    "endtitle5_thanks_txt.dds",   "endtitle5_photo.dds",        "endtitle_exit_txt.dds",
+};
+
+struct ShownLine {
+    std::string what;
+    Rect rect;  // its letters, in screen pixels
+};
+
+}  // namespace
+
+// The end credits are the last thing a player sees: on every page, at every
+// size, each line of letters stands clear of every other line and of every
+// picture shown with it (each frame of the cow's animation in turn), all on
+// the screen. The positions are the credits' own layout on the generated
+// art, the lines and pictures what that art shows.
+TEST(MenuLayoutTest, EndCreditsLinesStandClearOfEachOtherAndOfThePictures) {
+    const std::string base = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
+    const struct {
+        int page;
+        std::vector<int> lines;
+        std::vector<int> pictures;
+    } kPages[] = {
+        {0, {0, 1, 2}, {}},
+        {1, {12, 3, 4, 5, 6, 7, 8, 9, 10}, {11}},
+        {2, {13, 14, 15, 16, 17, 18, 19}, {20, 21}},
+        {3, {22}, {CCreditos::kAnimImage}},
+        {4, {24, 26}, {25}},
+    };
+    const auto centred = [](int image) { return image <= 2 || image >= 22; };
+    for (const DisplayCase& display : kEverySize) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        CCreditos credits;
+        credits.init(f.context);
+        const Rect screen{0.0f, 0.0f, static_cast<float>(display.width),
+                          static_cast<float>(display.height)};
+        for (const auto& page : kPages) {
+            SCOPED_TRACE("page " + std::to_string(page.page));
+            std::vector<ShownLine> lines;
+            for (int image : page.lines) {
+                const std::string file = std::string("creditos/") + kCreditsFiles[image];
+                const CImageElement& e = credits.images[static_cast<std::size_t>(image)];
+                ASSERT_NE(e.texture, nullptr) << file;
+                const Rgba art = loadRgba(base + display.folder + file);
+                const std::vector<TextLine> found = textLines(art);
+                EXPECT_FALSE(found.empty()) << file << ": no line of text found";
+                const TTextureSize size =
+                    getTextureSize(e.texture, display.width, display.height);
+                const float w = size.w * display.width;
+                const float h = size.h * display.height;
+                const float x = e.x * display.width - (centred(image) ? 0.5f * w : 0.0f);
+                const float y = e.y * display.height - (centred(image) ? 0.5f * h : 0.0f);
+                const float sx = w / static_cast<float>(std::max(1, art.width));
+                const float sy = h / static_cast<float>(std::max(1, art.height));
+                for (const TextLine& l : found) {
+                    lines.push_back({file, Rect{x + sx * l.left, y + sy * l.top,
+                                                x + sx * (l.left + l.width),
+                                                y + sy * (l.top + l.height)}});
+                }
+            }
+            for (const ShownLine& l : lines) {
+                EXPECT_TRUE(l.rect.inside(screen)) << l.what << " " << pixels(l.rect);
+            }
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                for (std::size_t j = i + 1; j < lines.size(); ++j) {
+                    // Room for both lines' outlines and some air.
+                    EXPECT_FALSE(lines[i].rect.near(lines[j].rect, 6.0f, 6.0f))
+                        << lines[i].what << " " << pixels(lines[i].rect) << " runs into "
+                        << lines[j].what << " " << pixels(lines[j].rect);
+                }
+            }
+            for (int image : page.pictures) {
+                const CImageElement& e = credits.images[static_cast<std::size_t>(image)];
+                std::vector<std::pair<std::string, const TTexture*>> frames;
+                if (image == CCreditos::kAnimImage) {
+                    for (int i = 0; i < CCreditos::kAnimFrames; ++i) {
+                        char name[64];
+                        std::snprintf(name, sizeof name, "creditos/endtitle4_clementine_%03d.dds",
+                                      i + 1);
+                        frames.emplace_back(name, credits.animFrames[static_cast<std::size_t>(i)]);
+                    }
+                } else {
+                    frames.emplace_back(std::string("creditos/") + kCreditsFiles[image], e.texture);
+                }
+                for (const auto& [file, texture] : frames) {
+                    ASSERT_NE(texture, nullptr) << file;
+                    const Rect shown =
+                        shownPixels(display, texture, file, {e.x, e.y}, centred(image));
+                    ASSERT_FALSE(shown.empty()) << file << " shows nothing";
+                    EXPECT_TRUE(shown.inside(screen)) << file << " " << pixels(shown);
+                    for (const ShownLine& l : lines) {
+                        EXPECT_FALSE(shown.near(l.rect, 4.0f, 4.0f))
+                            << file << " " << pixels(shown) << " lies over " << l.what << " "
+                            << pixels(l.rect);
+                    }
+                }
+            }
+        }
+    }
+}
+
