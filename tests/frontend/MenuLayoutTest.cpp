@@ -857,3 +857,39 @@ TEST(MenuLayoutTest, EndCreditsLinesStandClearOfEachOtherAndOfThePictures) {
     }
 }
 
+// The menu's credits page shows each section's names on a board of its own:
+// every line of them stands inside the board's rim with the board's ground
+// round it (room for the letters' outline and some air), in both display
+// classes.
+TEST(MenuLayoutTest, CreditsPageNamesSitOnTheirBoards) {
+    const std::string base = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
+    const struct {
+        const char* folder;
+        int rim;  // the board's rim, in pixels
+    } kClasses[] = {{"1366/", 4}, {"1920/", 6}};
+    for (const auto& display : kClasses) {
+        for (const char* file : {"credmenu_programmers.dds", "credmenu_art.dds",
+                                 "credmenu_music.dds", "credmenu_media.dds"}) {
+            const std::string path = std::string(display.folder) + "menu/creditsmenu/" + file;
+            SCOPED_TRACE(path);
+            const Rgba art = loadRgba(base + path);
+            const Rect board = opaqueShare(base + path);
+            ASSERT_FALSE(board.empty()) << "no board";
+            const float w = static_cast<float>(art.width);
+            const float h = static_cast<float>(art.height);
+            const float clear = display.rim + 4.0f;
+            const Rect inner{board.left * w + clear, board.top * h + clear,
+                             board.right * w - clear, board.bottom * h - clear};
+            const std::vector<TextLine> lines = textLines(art);
+            ASSERT_FALSE(lines.empty()) << "no names";
+            for (const TextLine& l : lines) {
+                const Rect line{static_cast<float>(l.left), static_cast<float>(l.top),
+                                static_cast<float>(l.left + l.width),
+                                static_cast<float>(l.top + l.height)};
+                EXPECT_TRUE(line.inside(inner))
+                    << "a line " << pixels(line) << " crosses the rim of its board "
+                    << pixels(inner);
+            }
+        }
+    }
+}

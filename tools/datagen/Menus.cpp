@@ -11,6 +11,7 @@
 // enough. Nothing is stretched, so letters keep their shape.
 
 #include "platform/InputBindings.h"
+#include "tools/datagen/CreditsRoll.h"
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
 #include "tools/datagen/HelpTexts.h"
@@ -273,6 +274,17 @@ public:
             font_.draw(image, line, 0.5f * s, baseline, s, kCream, 1.5f, kOutline);
             baseline += pitch * s;
         }
+        return image;
+    }
+
+    // One line in the middle of a board of the given height, well inside
+    // its rim: a credits page's names.
+    CImage nameBoard(float w, const std::string& text, float size, float h) const {
+        const float s = size * display_.scale;
+        CImage image = panelPixels(roundUp4(w * display_.scale),
+                                   static_cast<int>(std::lround(h * display_.scale)));
+        font_.draw(image, text, 0.8f * s, firstBaseline(image, 1, s, 1.0f), s, kCream, 1.5f,
+                   kOutline);
         return image;
     }
 
@@ -724,31 +736,33 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
         cred + "credmenu_qel.dds",
         [&](const CMenuArt& a) { return a.caption("a Drovanta production", 20.0f, kCream); },
         true);
-    const struct {
-        const char* stem;
-        const char* heading;
-        std::vector<std::string> names;
-    } credits[] = {
-        {"credmenu_programmers", "Programming", {"engine crew, gameplay crew"}},
-        {"credmenu_art", "Art", {"the cow painters"}},
-        {"credmenu_music", "Music", {"the banjo band"}},
-        {"credmenu_media", "Media", {"the trailer team"}},
-    };
-    for (const auto& c : credits) {
+    // The same people the end credits name, from the one roll.
+    for (const MenuCreditsSection& c : menuCreditsSections(creditsRoll())) {
+        // The media heading comes just past the music board (the layout's
+        // shortest step): its letters start a little lower on their canvas.
+        const bool belowMusic = c.stem == "credmenu_media";
         art.saveText(
             cred + c.stem + "_txt.dds",
-            [&](const CMenuArt& a) { return a.caption(c.heading, 24.0f, kGold); }, true);
+            [&](const CMenuArt& a) {
+                const CImage heading = a.caption(c.heading, 24.0f, kGold);
+                return belowMusic ? a.placed(heading, 0, 8) : heading;
+            },
+            true);
+        std::string names;
+        for (const std::string& name : c.names) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
         // Narrower than the room between the column and the divide, and one
-        // line high: the column steps on by a share of each item's height.
+        // line high, the line in the middle of its board and clear of the
+        // rim. The column steps on from a board by a share of its canvas
+        // (the music board by the shortest, just past the board), so the
+        // low class's canvas is the board's power of two, clear below; the
+        // high class steps by larger shares and takes a taller canvas.
         art.saveText(
             cred + c.stem + ".dds",
             [&](const CMenuArt& a) {
-                // The high class steps the music names by a shorter share
-                // than its board's height: a taller canvas, clear below.
-                // Short, on a taller canvas clear below: the column steps on
-                // by a share of the canvas.
-                const CImage names = a.board(256, c.names, 17.0f, 0.35f);
-                return a.padded(names, 0.0f, 0.0f, 0.0f, 0.5f);
+                const CImage board = a.nameBoard(256, names, 18.0f, 38.0f);
+                return a.high() ? a.padded(board, 0.0f, 0.0f, 0.0f, 0.5f) : board;
             },
             true);
     }
