@@ -893,3 +893,118 @@ TEST(MenuLayoutTest, CreditsPageNamesSitOnTheirBoards) {
         }
     }
 }
+
+namespace {
+
+// A point inside a rectangle whose corners are rounded by the radius.
+bool insideRounded(float x, float y, const Rect& r, float radius) {
+    if (x < r.left || x > r.right || y < r.top || y > r.bottom) {
+        return false;
+    }
+    const float cx = std::clamp(x, r.left + radius, r.right - radius);
+    const float cy = std::clamp(y, r.top + radius, r.bottom - radius);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+}
+
+}  // namespace
+
+// The instructions page at every size: each of its texts is at least as
+// tall, for the screen's height, as at 1024x768, and the lines of the
+// controls map, the combo chart and the HUD picture stand on their boxes'
+// ground, clear of the rim and of its rounded corners.
+TEST(MenuLayoutTest, InstructionsPageTextKeepsItsSizeInsideItsBoxes) {
+    const std::string base = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
+    const std::string inst = "menu/instructionsmenu/";
+    const struct {
+        const char* what;
+        const char* file;
+        bool boxed;
+    } kTexts[] = {
+        {"logo", "instmenu_logo.dds", false},
+        {"heading", "instmenu_howtoplay_txt.dds", false},
+        {"device row", "instmenu_controls_txt.dds", false},
+        {"exit row", "instmenu_exit_txt.dds", false},
+        {"keyboard label", "instmenu_controls_oppc.dds", false},
+        {"pad label", "instmenu_controls_opxbox.dds", false},
+        {"keyboard map", "instmenu_pcmap.dds", true},
+        {"pad map", "instmenu_xboxmap.dds", true},
+        {"keyboard chart", "instmenu_pccombos.dds", true},
+        {"pad chart", "instmenu_xboxcombos.dds", true},
+        {"HUD heading", "instmenu_gui_txt.dds", false},
+        {"HUD picture", "instmenu_gui_elements.dds", true},
+    };
+    // The letters' height as a share of the screen's, at 1024x768.
+    std::map<std::string, float> reference;
+    for (const DisplayCase& display : kEverySize) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        CMenuInstructions page;
+        page.init(f.context);
+        const bool high = std::string(display.folder) == "1920/";
+        const float scale = high ? 1.4f : 1.0f;
+        const std::map<std::string, const TTexture*> textures = {
+            {"instmenu_logo.dds", page.logo},
+            {"instmenu_howtoplay_txt.dds", page.heading},
+            {"instmenu_controls_txt.dds", page.rowLabels[0]},
+            {"instmenu_exit_txt.dds", page.rowLabels[1]},
+            {"instmenu_controls_oppc.dds", page.deviceLabels[0]},
+            {"instmenu_controls_opxbox.dds", page.deviceLabels[1]},
+            {"instmenu_pcmap.dds", page.maps[0]},
+            {"instmenu_xboxmap.dds", page.maps[1]},
+            {"instmenu_pccombos.dds", page.charts[0]},
+            {"instmenu_xboxcombos.dds", page.charts[1]},
+            {"instmenu_gui_txt.dds", page.hudHeading},
+            {"instmenu_gui_elements.dds", page.hudPicture},
+        };
+        for (const auto& t : kTexts) {
+            SCOPED_TRACE(t.what);
+            const std::string path = base + display.folder + inst + t.file;
+            const Rgba art = loadRgba(path);
+            const std::vector<TextLine> lines = textLines(art);
+            ASSERT_FALSE(lines.empty()) << "no text found";
+            // Screen pixels per texture pixel, as the page draws it.
+            const TTextureSize size =
+                getTextureSize(textures.at(t.file), display.width, display.height);
+            const float sy = size.h * display.height / static_cast<float>(art.height);
+            // The tallest line, from its highest ascender to its lowest
+            // descender, stands for the picture's letter size.
+            int tallest = 0;
+            for (const TextLine& l : lines) {
+                tallest = std::max(tallest, l.height);
+            }
+            const float share = tallest * sy / display.height;
+            if (display.width == 1024 && display.height == 768) {
+                reference[t.what] = share;
+            } else {
+                // Half a pixel for the letters' rounding.
+                EXPECT_GE(share * display.height, reference[t.what] * display.height - 0.5f)
+                    << "its letters are " << tallest * sy << " pixels tall, "
+                    << reference[t.what] * 768.0f << " at 1024x768";
+            }
+            if (!t.boxed) {
+                continue;
+            }
+            // The box is the picture's opaque part; its ground lies inside the
+            // rim, its corners rounded.
+            const Rect share01 = opaqueShare(path);
+            const float w = static_cast<float>(art.width);
+            const float h = static_cast<float>(art.height);
+            const float rim = 4.0f * scale + 2.0f;
+            const Rect ground{share01.left * w + rim, share01.top * h + rim,
+                              share01.right * w - rim, share01.bottom * h - rim};
+            const float radius = 14.0f * scale;
+            for (const TextLine& l : lines) {
+                const float x0 = static_cast<float>(l.left);
+                const float y0 = static_cast<float>(l.top);
+                const float x1 = static_cast<float>(l.left + l.width);
+                const float y1 = static_cast<float>(l.top + l.height);
+                const Rect line{x0, y0, x1, y1};
+                EXPECT_TRUE(insideRounded(x0, y0, ground, radius) &&
+                            insideRounded(x1, y0, ground, radius) &&
+                            insideRounded(x0, y1, ground, radius) &&
+                            insideRounded(x1, y1, ground, radius))
+                    << "a line " << pixels(line) << " meets the rim of its box " << pixels(ground);
+            }
+        }
+    }
+}
