@@ -989,6 +989,10 @@ TEST(MenuLayoutTest, InstructionsPageTextKeepsItsSizeInsideItsBoxes) {
             const Rect share01 = opaqueShare(path);
             const float w = static_cast<float>(art.width);
             const float h = static_cast<float>(art.height);
+            // The whole box, its rim on every side, within its picture.
+            EXPECT_TRUE(share01.left * w >= 1.0f && share01.top * h >= 1.0f &&
+                        share01.right * w <= w - 1.0f && share01.bottom * h <= h - 1.0f)
+                << "the box is cut by its picture's edge";
             const float rim = 4.0f * scale + 2.0f;
             const Rect ground{share01.left * w + rim, share01.top * h + rim,
                               share01.right * w - rim, share01.bottom * h - rim};

@@ -795,8 +795,9 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
         CImage canvas(hudW, hudH);
         canvas.paste(a.textBox({"life: top left", "gun, bullets: bottom right",
                                 "checkpoint: bottom"},
-                               18.0f * growBox, 1.3f, 0.8f, 0.7f, false),
-                     a.high() ? 0 : 10, 0);
+                               17.0f * (a.high() ? 1.9f / 1.4f : 1.0f), 1.3f, 1.2f, 0.8f,
+                               false),
+                     a.high() ? 0 : 5, 0);
         return canvas;
     };
     art.saveSized(inst + "instmenu_gui_elements.dds", hudPicture, hudW, hudH);
