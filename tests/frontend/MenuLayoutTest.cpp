@@ -1012,3 +1012,47 @@ TEST(MenuLayoutTest, InstructionsPageTextKeepsItsSizeInsideItsBoxes) {
         }
     }
 }
+
+// The instructions page fills its panel: from the title to the footer (the
+// exit row and the confirm hint) the page's pictures span most of the
+// panel's height, with no empty band above or below them.
+TEST(MenuLayoutTest, InstructionsPageFillsItsPanel) {
+    const std::string inst = "menu/instructionsmenu/";
+    for (const DisplayCase& display : kEverySize) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        CMenuInstructions page;
+        page.init(f.context);
+        const Rect left = shownPixels(display, page.backgroundLeft, inst + "instmenu_bg_001.dds",
+                                      page.leftPos, true);
+        const Rect right = shownPixels(display, page.backgroundRight,
+                                       inst + "instmenu_bg_002.dds", page.rightPos, true);
+        const float panelTop = std::max(left.top, right.top);
+        const float panelBottom = std::min(left.bottom, right.bottom);
+        const struct {
+            const TTexture* texture;
+            std::string file;
+            TScreenPos at;
+        } kShown[] = {
+            {page.logo, inst + "instmenu_logo.dds", page.logoPos},
+            {page.heading, inst + "instmenu_howtoplay_txt.dds", page.headingPos},
+            {page.rowLabels[0], inst + "instmenu_controls_txt.dds", page.rowPos[0]},
+            {page.rowLabels[1], inst + "instmenu_exit_txt.dds", page.rowPos[1]},
+            {page.maps[0], inst + "instmenu_pcmap.dds", page.mapPos[0]},
+            {page.charts[0], inst + "instmenu_pccombos.dds", page.chartPos[0]},
+            {page.hudHeading, inst + "instmenu_gui_txt.dds", page.hudHeadingPos},
+            {page.hudPicture, inst + "instmenu_gui_elements.dds", page.hudPicturePos},
+            {page.confirmHint, kUtilities + "menu_confrim_txt.dds", page.confirmPos},
+        };
+        float top = panelBottom;
+        float bottom = panelTop;
+        for (const auto& s : kShown) {
+            const Rect r = shownPixels(display, s.texture, s.file, s.at, false);
+            top = std::min(top, r.top);
+            bottom = std::max(bottom, r.bottom);
+        }
+        EXPECT_GE(bottom - top, 0.85f * (panelBottom - panelTop))
+            << "the page spans " << top << " to " << bottom << " of a panel from " << panelTop
+            << " to " << panelBottom;
+    }
+}

@@ -644,13 +644,15 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
     // One panel in two halves, as the options page's; the high class's right
     // half is as wide as its left, so the credits' confirm hint, at a share
     // of the left half's width right of the centre, stays on it.
-    // The high class's panel ends a fifth of the way up from its texture's
-    // foot: the page's footer (the exit row and the confirm hint at 0.3 of
-    // the height below the centre) and the credits page's column and hint
-    // stand on it, with nothing empty under them.
+    // The panel holds what the two pages put on it and little more: the low
+    // class's starts just over the credits page's title (0.348 of the
+    // height above the centre; the instructions' title is lower), the high
+    // class's ends a fifth of the way up from its texture's foot, under the
+    // page's footer (the exit row and the confirm hint at 0.3 of the height
+    // below the centre) and the credits page's column and hint.
     const int instHeight = display.high ? 1024 : 512;
-    const int instShown = display.high ? 922 : 512;
-    const int instRaise = (instHeight - instShown) / 2;
+    const int instShown = display.high ? 922 : 446;
+    const int instRaise = display.high ? (instHeight - instShown) / 2 : -(512 - 446) / 2;
     art.savePanelHalf(inst + "instmenu_bg_001.dds", true, 512, 512, instHeight, instShown,
                       instRaise);
     const int instRight = display.high ? 512 : 256;
