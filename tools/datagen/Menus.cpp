@@ -1,7 +1,8 @@
 // The front end's textures: the main menu's title and hints, the dialogs,
 // the options, instructions and credits pages, once per display class
-// ("1366/" and "1920/", the second drawn 1.4 times larger). Captions are
-// real text; panels are rounded boxes; pictures are framed text.
+// ("1366/" and "1920/", the second drawn 1.4 times larger, the instructions
+// page's letters more). Captions are real text; panels are rounded boxes;
+// pictures are framed text.
 //
 // The game's loader stretches every texture to power-of-two sides and the
 // layouts place sprites by the loaded size, so each picture is authored
