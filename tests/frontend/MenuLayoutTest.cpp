@@ -1,3 +1,4 @@
+#include "frontend/Creditos.h"
 #include "frontend/GuiGameover.h"
 #include "frontend/MenuInstructions.h"
 #include "frontend/MenuMain.h"
@@ -372,6 +373,8 @@ namespace {
 struct TextLine {
     int top;
     int height;
+    int left = 0;
+    int width = 0;
 };
 
 std::vector<TextLine> textLines(const Rgba& image) {
@@ -465,7 +468,7 @@ std::vector<TextLine> textLines(const Rgba& image) {
         const int lw = line.x1 - line.x0 + 1;
         const int lh = line.y1 - line.y0 + 1;
         if (lw >= lh && lh >= 4) {
-            found.push_back({line.y0, lh});
+            found.push_back({line.y0, lh, line.x0, lw});
         }
     }
     return found;
@@ -732,5 +735,324 @@ TEST(MenuLayoutTest, TitleIsWholeOnTheMainMenuAndCentredOnTheNewGameScreen) {
             << pixels(centred);
         EXPECT_NEAR(0.5f * (centred.top + centred.bottom), 0.5f * h, 0.02f * size.h * h)
             << pixels(centred);
+    }
+}
+
+namespace {
+
+// Every size the options page offers, the two display classes' art.
+const DisplayCase kEverySize[] = {
+    {1024, 768, "1366/"},  {1280, 720, "1366/"},  {1366, 768, "1366/"},  {1400, 1050, "1920/"},
+    {1600, 1200, "1920/"}, {1920, 1080, "1920/"}, {1920, 1200, "1920/"},
+};
+
+// The end credits' pictures, by image number (23 is the cow's animation).
+const char* const kCreditsFiles[CCreditos::kImages] = {
+    "endtitle1_txt1.dds",         "endtitle1_txt2.dds",         "endtitle1_txt3.dds",
+    "endtitle2_vesk_head.dds",    "endtitle2_vesk_txt.dds",     "endtitle2_tamsk_head.dds",
+    "endtitle2_tamsk_txt.dds",    "endtitle2_krosi_head.dds",   "endtitle2_krosi_txt.dds",
+    "endtitle2_wendl_head.dds",   "endtitle2_wendl_txt.dds",    "endtitle2_photos.dds",
+    "endtitle2_createdby.dds",    "endtitle3_musicby.dds",      "endtitle3_quillbrook_txt.dds",
+    "endtitle3_thanksto.dds",     "endtitle3_thanks_vesk.dds",  "endtitle3_thanks_tamsk.dds",
+    "endtitle3_thanks_krosi.dds", "endtitle3_thanks_wendl.dds", "endtitle3_photo1.dds",
+    "endtitle3_photo2.dds",       "endtitle4_nocowharmed.dds",  "",
+    "endtitle5_thanks_txt.dds",   "endtitle5_photo.dds",        "endtitle_exit_txt.dds",
+};
+
+struct ShownLine {
+    std::string what;
+    Rect rect;  // its letters, in screen pixels
+};
+
+}  // namespace
+
+// The end credits are the last thing a player sees: on every page, at every
+// size, each line of letters stands clear of every other line and of every
+// picture shown with it (each frame of the cow's animation in turn), all on
+// the screen. The positions are the credits' own layout on the generated
+// art, the lines and pictures what that art shows.
+TEST(MenuLayoutTest, EndCreditsLinesStandClearOfEachOtherAndOfThePictures) {
+    const std::string base = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
+    const struct {
+        int page;
+        std::vector<int> lines;
+        std::vector<int> pictures;
+    } kPages[] = {
+        {0, {0, 1, 2}, {}},
+        {1, {12, 3, 4, 5, 6, 7, 8, 9, 10}, {11}},
+        {2, {13, 14, 15, 16, 17, 18, 19}, {20, 21}},
+        {3, {22}, {CCreditos::kAnimImage}},
+        {4, {24, 26}, {25}},
+    };
+    const auto centred = [](int image) { return image <= 2 || image >= 22; };
+    for (const DisplayCase& display : kEverySize) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        CCreditos credits;
+        credits.init(f.context);
+        const Rect screen{0.0f, 0.0f, static_cast<float>(display.width),
+                          static_cast<float>(display.height)};
+        for (const auto& page : kPages) {
+            SCOPED_TRACE("page " + std::to_string(page.page));
+            std::vector<ShownLine> lines;
+            for (int image : page.lines) {
+                const std::string file = std::string("creditos/") + kCreditsFiles[image];
+                const CImageElement& e = credits.images[static_cast<std::size_t>(image)];
+                ASSERT_NE(e.texture, nullptr) << file;
+                const Rgba art = loadRgba(base + display.folder + file);
+                const std::vector<TextLine> found = textLines(art);
+                EXPECT_FALSE(found.empty()) << file << ": no line of text found";
+                const TTextureSize size =
+                    getTextureSize(e.texture, display.width, display.height);
+                const float w = size.w * display.width;
+                const float h = size.h * display.height;
+                const float x = e.x * display.width - (centred(image) ? 0.5f * w : 0.0f);
+                const float y = e.y * display.height - (centred(image) ? 0.5f * h : 0.0f);
+                const float sx = w / static_cast<float>(std::max(1, art.width));
+                const float sy = h / static_cast<float>(std::max(1, art.height));
+                for (const TextLine& l : found) {
+                    lines.push_back({file, Rect{x + sx * l.left, y + sy * l.top,
+                                                x + sx * (l.left + l.width),
+                                                y + sy * (l.top + l.height)}});
+                }
+            }
+            for (const ShownLine& l : lines) {
+                EXPECT_TRUE(l.rect.inside(screen)) << l.what << " " << pixels(l.rect);
+            }
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                for (std::size_t j = i + 1; j < lines.size(); ++j) {
+                    // Room for both lines' outlines and some air.
+                    EXPECT_FALSE(lines[i].rect.near(lines[j].rect, 6.0f, 6.0f))
+                        << lines[i].what << " " << pixels(lines[i].rect) << " runs into "
+                        << lines[j].what << " " << pixels(lines[j].rect);
+                }
+            }
+            for (int image : page.pictures) {
+                const CImageElement& e = credits.images[static_cast<std::size_t>(image)];
+                std::vector<std::pair<std::string, const TTexture*>> frames;
+                if (image == CCreditos::kAnimImage) {
+                    for (int i = 0; i < CCreditos::kAnimFrames; ++i) {
+                        char name[64];
+                        std::snprintf(name, sizeof name, "creditos/endtitle4_clementine_%03d.dds",
+                                      i + 1);
+                        frames.emplace_back(name, credits.animFrames[static_cast<std::size_t>(i)]);
+                    }
+                } else {
+                    frames.emplace_back(std::string("creditos/") + kCreditsFiles[image], e.texture);
+                }
+                for (const auto& [file, texture] : frames) {
+                    ASSERT_NE(texture, nullptr) << file;
+                    const Rect shown =
+                        shownPixels(display, texture, file, {e.x, e.y}, centred(image));
+                    ASSERT_FALSE(shown.empty()) << file << " shows nothing";
+                    EXPECT_TRUE(shown.inside(screen)) << file << " " << pixels(shown);
+                    for (const ShownLine& l : lines) {
+                        EXPECT_FALSE(shown.near(l.rect, 4.0f, 4.0f))
+                            << file << " " << pixels(shown) << " lies over " << l.what << " "
+                            << pixels(l.rect);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The menu's credits page shows each section's names on a board of its own:
+// every line of them stands inside the board's rim with the board's ground
+// round it (room for the letters' outline and some air), in both display
+// classes.
+TEST(MenuLayoutTest, CreditsPageNamesSitOnTheirBoards) {
+    const std::string base = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
+    const struct {
+        const char* folder;
+        int rim;  // the board's rim, in pixels
+    } kClasses[] = {{"1366/", 4}, {"1920/", 6}};
+    for (const auto& display : kClasses) {
+        for (const char* file : {"credmenu_programmers.dds", "credmenu_art.dds",
+                                 "credmenu_music.dds", "credmenu_media.dds"}) {
+            const std::string path = std::string(display.folder) + "menu/creditsmenu/" + file;
+            SCOPED_TRACE(path);
+            const Rgba art = loadRgba(base + path);
+            const Rect board = opaqueShare(base + path);
+            ASSERT_FALSE(board.empty()) << "no board";
+            const float w = static_cast<float>(art.width);
+            const float h = static_cast<float>(art.height);
+            const float clear = display.rim + 4.0f;
+            const Rect inner{board.left * w + clear, board.top * h + clear,
+                             board.right * w - clear, board.bottom * h - clear};
+            const std::vector<TextLine> lines = textLines(art);
+            ASSERT_FALSE(lines.empty()) << "no names";
+            for (const TextLine& l : lines) {
+                const Rect line{static_cast<float>(l.left), static_cast<float>(l.top),
+                                static_cast<float>(l.left + l.width),
+                                static_cast<float>(l.top + l.height)};
+                EXPECT_TRUE(line.inside(inner))
+                    << "a line " << pixels(line) << " crosses the rim of its board "
+                    << pixels(inner);
+            }
+        }
+    }
+}
+
+namespace {
+
+// A point inside a rectangle whose corners are rounded by the radius.
+bool insideRounded(float x, float y, const Rect& r, float radius) {
+    if (x < r.left || x > r.right || y < r.top || y > r.bottom) {
+        return false;
+    }
+    const float cx = std::clamp(x, r.left + radius, r.right - radius);
+    const float cy = std::clamp(y, r.top + radius, r.bottom - radius);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+}
+
+}  // namespace
+
+// The instructions page at every size: each of its texts is at least as
+// tall, for the screen's height, as at 1024x768, and the lines of the
+// controls map, the combo chart and the HUD picture stand on their boxes'
+// ground, clear of the rim and of its rounded corners.
+TEST(MenuLayoutTest, InstructionsPageTextKeepsItsSizeInsideItsBoxes) {
+    const std::string base = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
+    const std::string inst = "menu/instructionsmenu/";
+    const struct {
+        const char* what;
+        const char* file;
+        bool boxed;
+    } kTexts[] = {
+        {"logo", "instmenu_logo.dds", false},
+        {"heading", "instmenu_howtoplay_txt.dds", false},
+        {"device row", "instmenu_controls_txt.dds", false},
+        {"exit row", "instmenu_exit_txt.dds", false},
+        {"keyboard label", "instmenu_controls_oppc.dds", false},
+        {"pad label", "instmenu_controls_opxbox.dds", false},
+        {"keyboard map", "instmenu_pcmap.dds", true},
+        {"pad map", "instmenu_xboxmap.dds", true},
+        {"keyboard chart", "instmenu_pccombos.dds", true},
+        {"pad chart", "instmenu_xboxcombos.dds", true},
+        {"HUD heading", "instmenu_gui_txt.dds", false},
+        {"HUD picture", "instmenu_gui_elements.dds", true},
+    };
+    // The letters' height as a share of the screen's, at 1024x768.
+    std::map<std::string, float> reference;
+    for (const DisplayCase& display : kEverySize) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        CMenuInstructions page;
+        page.init(f.context);
+        const bool high = std::string(display.folder) == "1920/";
+        const float scale = high ? 1.4f : 1.0f;
+        const std::map<std::string, const TTexture*> textures = {
+            {"instmenu_logo.dds", page.logo},
+            {"instmenu_howtoplay_txt.dds", page.heading},
+            {"instmenu_controls_txt.dds", page.rowLabels[0]},
+            {"instmenu_exit_txt.dds", page.rowLabels[1]},
+            {"instmenu_controls_oppc.dds", page.deviceLabels[0]},
+            {"instmenu_controls_opxbox.dds", page.deviceLabels[1]},
+            {"instmenu_pcmap.dds", page.maps[0]},
+            {"instmenu_xboxmap.dds", page.maps[1]},
+            {"instmenu_pccombos.dds", page.charts[0]},
+            {"instmenu_xboxcombos.dds", page.charts[1]},
+            {"instmenu_gui_txt.dds", page.hudHeading},
+            {"instmenu_gui_elements.dds", page.hudPicture},
+        };
+        for (const auto& t : kTexts) {
+            SCOPED_TRACE(t.what);
+            const std::string path = base + display.folder + inst + t.file;
+            const Rgba art = loadRgba(path);
+            const std::vector<TextLine> lines = textLines(art);
+            ASSERT_FALSE(lines.empty()) << "no text found";
+            // Screen pixels per texture pixel, as the page draws it.
+            const TTextureSize size =
+                getTextureSize(textures.at(t.file), display.width, display.height);
+            const float sy = size.h * display.height / static_cast<float>(art.height);
+            // The tallest line, from its highest ascender to its lowest
+            // descender, stands for the picture's letter size.
+            int tallest = 0;
+            for (const TextLine& l : lines) {
+                tallest = std::max(tallest, l.height);
+            }
+            const float share = tallest * sy / display.height;
+            if (display.width == 1024 && display.height == 768) {
+                reference[t.what] = share;
+            } else {
+                // Half a pixel for the letters' rounding.
+                EXPECT_GE(share * display.height, reference[t.what] * display.height - 0.5f)
+                    << "its letters are " << tallest * sy << " pixels tall, "
+                    << reference[t.what] * 768.0f << " at 1024x768";
+            }
+            if (!t.boxed) {
+                continue;
+            }
+            // The box is the picture's opaque part; its ground lies inside the
+            // rim, its corners rounded.
+            const Rect share01 = opaqueShare(path);
+            const float w = static_cast<float>(art.width);
+            const float h = static_cast<float>(art.height);
+            // The whole box, its rim on every side, within its picture.
+            EXPECT_TRUE(share01.left * w >= 1.0f && share01.top * h >= 1.0f &&
+                        share01.right * w <= w - 1.0f && share01.bottom * h <= h - 1.0f)
+                << "the box is cut by its picture's edge";
+            const float rim = 4.0f * scale + 2.0f;
+            const Rect ground{share01.left * w + rim, share01.top * h + rim,
+                              share01.right * w - rim, share01.bottom * h - rim};
+            const float radius = 14.0f * scale;
+            for (const TextLine& l : lines) {
+                const float x0 = static_cast<float>(l.left);
+                const float y0 = static_cast<float>(l.top);
+                const float x1 = static_cast<float>(l.left + l.width);
+                const float y1 = static_cast<float>(l.top + l.height);
+                const Rect line{x0, y0, x1, y1};
+                EXPECT_TRUE(insideRounded(x0, y0, ground, radius) &&
+                            insideRounded(x1, y0, ground, radius) &&
+                            insideRounded(x0, y1, ground, radius) &&
+                            insideRounded(x1, y1, ground, radius))
+                    << "a line " << pixels(line) << " meets the rim of its box " << pixels(ground);
+            }
+        }
+    }
+}
+
+// The instructions page fills its panel: from the title to the footer (the
+// exit row and the confirm hint) the page's pictures span most of the
+// panel's height, with no empty band above or below them.
+TEST(MenuLayoutTest, InstructionsPageFillsItsPanel) {
+    const std::string inst = "menu/instructionsmenu/";
+    for (const DisplayCase& display : kEverySize) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        CMenuInstructions page;
+        page.init(f.context);
+        const Rect left = shownPixels(display, page.backgroundLeft, inst + "instmenu_bg_001.dds",
+                                      page.leftPos, true);
+        const Rect right = shownPixels(display, page.backgroundRight,
+                                       inst + "instmenu_bg_002.dds", page.rightPos, true);
+        const float panelTop = std::max(left.top, right.top);
+        const float panelBottom = std::min(left.bottom, right.bottom);
+        const struct {
+            const TTexture* texture;
+            std::string file;
+            TScreenPos at;
+        } kShown[] = {
+            {page.logo, inst + "instmenu_logo.dds", page.logoPos},
+            {page.heading, inst + "instmenu_howtoplay_txt.dds", page.headingPos},
+            {page.rowLabels[0], inst + "instmenu_controls_txt.dds", page.rowPos[0]},
+            {page.rowLabels[1], inst + "instmenu_exit_txt.dds", page.rowPos[1]},
+            {page.maps[0], inst + "instmenu_pcmap.dds", page.mapPos[0]},
+            {page.charts[0], inst + "instmenu_pccombos.dds", page.chartPos[0]},
+            {page.hudHeading, inst + "instmenu_gui_txt.dds", page.hudHeadingPos},
+            {page.hudPicture, inst + "instmenu_gui_elements.dds", page.hudPicturePos},
+            {page.confirmHint, kUtilities + "menu_confrim_txt.dds", page.confirmPos},
+        };
+        float top = panelBottom;
+        float bottom = panelTop;
+        for (const auto& s : kShown) {
+            const Rect r = shownPixels(display, s.texture, s.file, s.at, false);
+            top = std::min(top, r.top);
+            bottom = std::max(bottom, r.bottom);
+        }
+        EXPECT_GE(bottom - top, 0.85f * (panelBottom - panelTop))
+            << "the page spans " << top << " to " << bottom << " of a panel from " << panelTop
+            << " to " << panelBottom;
     }
 }

@@ -5,6 +5,7 @@
 // the layouts place sprites by the loaded size). The HUD's pieces of one
 // indicator share one canvas and are drawn over each other at one centre.
 
+#include "tools/datagen/CreditsRoll.h"
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
 #include "tools/datagen/ImageFiles.h"
@@ -136,6 +137,38 @@ public:
         return image;
     }
 
+    // One line on a canvas of the given size with its baseline on the given
+    // row: centred, or from `left` pixels in when that is not negative.
+    CImage line(int w, int h, const std::string& text, float size, Color colour, float baseline,
+                float left = -1.0f) const {
+        CImage image(w, h);
+        const float s = std::min(size, size * (w - 8.0f) / std::max(1.0f, font_.measure(text, size)));
+        const float x = left >= 0.0f ? left : (w - font_.measure(text, s)) * 0.5f;
+        font_.draw(image, text, x, baseline, s, colour, std::max(2.0f, 0.07f * s), kInk);
+        return image;
+    }
+
+    // A picture of w x h at (x, y) on a clear canvas: the credits place
+    // their canvases by shares of the screen and of other pictures' sizes,
+    // and the clear part keeps the picture off the lines beside it.
+    static CImage onCanvas(const CImage& picture, int canvasW, int canvasH, int x, int y) {
+        CImage image(canvasW, canvasH);
+        image.paste(picture, x, y);
+        return image;
+    }
+
+    // The cow of the fourth credits page, frame 1 to 18: it turns its head
+    // to the camera and winks.
+    CImage clementine(int w, int h, int frame) const {
+        CImage image = photo(w, h, 4.0f + frame * 0.05f);
+        if (frame > 14) {
+            const float u = w / 256.0f, v = h / 128.0f;
+            image.capsule(glm::vec2(160.0f * u, 70.0f * v), glm::vec2(170.0f * u, 70.0f * v),
+                          2.0f * v, kInk);
+        }
+        return image;
+    }
+
     // --- revolver indicator, 128 x 128: the cylinder and its chambers ---
     // loaded chambers filled; turn rotates the cylinder; kick moves the gun
     // back; flash lights the muzzle.
@@ -241,7 +274,153 @@ private:
     bool preview_;
 };
 
-void hudSet(COutput& out, const CFont& font, const std::string& folder, bool preview) {
+// A column of the credits' lines. The game stacks each picture under the
+// one above by a share of that one's height and places the column by the
+// first one's size, so each canvas is as tall as the spacing it gives needs,
+// and its line stands on the baseline the column's even leading puts there.
+struct CreditsLine {
+    std::string file;
+    std::string text;
+    float size;
+    bool gold;
+    int height;  // of the canvas
+    float step;  // the share of that height the layout steps on by
+    float lead;  // from this line's baseline to the next one's
+};
+
+void creditsColumn(CHudArt& art, const std::string& folder, int width,
+                   float firstBaseline, float left, const std::vector<CreditsLine>& column) {
+    float top = 0.0f;
+    float baseline = firstBaseline;
+    for (const CreditsLine& l : column) {
+        art.save(folder + l.file, art.line(width, l.height, l.text, l.size,
+                                              l.gold ? kGold : kCream, baseline - top, left));
+        top += l.step * static_cast<float>(l.height);
+        baseline += l.lead;
+    }
+}
+
+// The end credits' pictures. The high class's screens are 1.4 times the
+// low class's in height, and so are its letters and photos.
+void endCredits(CHudArt& art, const std::string& cred, bool high) {
+    const CreditsRoll& roll = creditsRoll();
+    const int titleW = high ? 1024 : 512;
+    const int titleH = high ? 128 : 64;
+    const float k = high ? 1.4f : 1.0f;
+    art.save(cred + "endtitle1_txt1.dds", art.text(titleW, titleH, "DROVANTA", 56.0f * k, kGold));
+    art.save(cred + "endtitle1_txt2.dds",
+             art.text(titleW, titleH, "the herd strikes back", 36.0f * k, kCream));
+    art.save(cred + "endtitle1_txt3.dds",
+             art.text(titleW, titleH, "thank you for playing", 36.0f * k, kCream));
+
+    // The makers: a column left of the screen's centre with a photo right
+    // of it. The low class steps every line by its canvas's height; the high
+    // class steps the last two makers' lines by shorter shares, so there
+    // each name's canvas is taller than the line under it and every maker's
+    // pair keeps the same leading as the first two.
+    std::vector<CreditsLine> makers;
+    if (high) {
+        makers.push_back({"endtitle2_createdby.dds", "created by", 36.0f, true, 64, 1.0f, 64.0f});
+        const float steps[4][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}, {0.6f, 0.85f}, {0.6f, 1.0f}};
+        const int heights[4][2] = {{64, 32}, {64, 32}, {64, 64}, {64, 64}};
+        for (std::size_t i = 0; i < roll.makers.size() && i < 4; ++i) {
+            const CreditedPerson& p = roll.makers[i];
+            makers.push_back({"endtitle2_" + p.file + "_head.dds", p.name, 36.0f, true,
+                              heights[i][0], steps[i][0], 34.0f});
+            makers.push_back({"endtitle2_" + p.file + "_txt.dds", p.work, 26.0f, false,
+                              heights[i][1], steps[i][1], 61.0f});
+        }
+        creditsColumn(art, cred, 512, 54.0f, -1.0f, makers);
+    } else {
+        makers.push_back({"endtitle2_createdby.dds", "created by", 26.0f, true, 32, 1.0f, 32.0f});
+        for (const CreditedPerson& p : roll.makers) {
+            makers.push_back(
+                {"endtitle2_" + p.file + "_head.dds", p.name, 26.0f, true, 32, 1.0f, 32.0f});
+            makers.push_back(
+                {"endtitle2_" + p.file + "_txt.dds", p.work, 20.0f, false, 32, 1.0f, 32.0f});
+        }
+        creditsColumn(art, cred, 256, 25.0f, -1.0f, makers);
+    }
+    // Its left edge 0.01 (high class 0.3) of its width left of the centre:
+    // the high class's picture keeps to the canvas's middle, right of the
+    // column's lines.
+    if (high) {
+        art.save(cred + "endtitle2_photos.dds",
+                 CHudArt::onCanvas(art.photo(358, 358, 0.5f), 512, 512, 77, 77));
+    } else {
+        art.save(cred + "endtitle2_photos.dds", art.photo(256, 256, 0.5f));
+    }
+
+    // Music and thanks: a column that ends with the makers' families, the
+    // first photo right of the screen's centre beside the column, the second
+    // under the column's last line.
+    std::vector<CreditsLine> thanks;
+    if (high) {
+        // Lines from the column's left, clear of the photo that starts 0.2
+        // of its width left of the centre.
+        thanks = {{"endtitle3_musicby.dds", "music by", 36.0f, true, 64, 1.0f, 34.0f},
+                  {"endtitle3_quillbrook_txt.dds", roll.band, 26.0f, false, 64, 1.5f, 126.0f},
+                  {"endtitle3_thanksto.dds", "thanks to", 36.0f, true, 64, 1.0f, 34.0f}};
+        for (const CreditedPerson& p : roll.makers) {
+            thanks.push_back({"endtitle3_thanks_" + p.file + ".dds", familyThanks(p), 24.0f,
+                              false, 32, 1.0f, 32.0f});
+        }
+        creditsColumn(art, cred, 512, 54.0f, 12.0f, thanks);
+        // The first photo at the right end of its canvas, whose left edge
+        // comes 0.2 of its width left of the centre; the second hangs from
+        // just above the last family's line, so its picture starts below it.
+        art.save(cred + "endtitle3_photo1.dds",
+                 CHudArt::onCanvas(art.photo(358, 179, 1.5f), 512, 256, 146, 38));
+        art.save(cred + "endtitle3_photo2.dds",
+                 CHudArt::onCanvas(art.photo(358, 179, 2.5f), 512, 256, 0, 48));
+    } else {
+        thanks = {{"endtitle3_musicby.dds", "music by", 26.0f, true, 32, 1.0f, 32.0f},
+                  {"endtitle3_quillbrook_txt.dds", roll.band, 20.0f, false, 32, 1.5f, 48.0f},
+                  {"endtitle3_thanksto.dds", "thanks to", 26.0f, true, 32, 1.0f, 32.0f}};
+        for (const CreditedPerson& p : roll.makers) {
+            thanks.push_back({"endtitle3_thanks_" + p.file + ".dds", familyThanks(p), 20.0f,
+                              false, 32, 1.0f, 32.0f});
+        }
+        creditsColumn(art, cred, 256, 25.0f, -1.0f, thanks);
+        // The first photo starts at the centre, clear on its left where the
+        // column's widest line ends; the second hangs from the middle of the
+        // last family's line, so its picture starts below it.
+        art.save(cred + "endtitle3_photo1.dds",
+                 CHudArt::onCanvas(art.photo(224, 112, 1.5f), 256, 128, 28, 8));
+        art.save(cred + "endtitle3_photo2.dds",
+                 CHudArt::onCanvas(art.photo(208, 100, 2.5f), 256, 128, 0, 26));
+    }
+
+    // The line stands below the screen's middle by a share of its canvas's
+    // height (0.4, high class 0.9) and the cow above by half (high class
+    // all) of that height: the canvas is tall and its line low (the
+    // high class's cow keeps to the top of its frames), so the two stay apart.
+    const std::string noCow = "no cow was harmed in the making of this game";
+    if (high) {
+        art.save(cred + "endtitle4_nocowharmed.dds", art.text(1024, 64, noCow, 36.0f, kCream));
+        for (int i = 1; i <= 18; ++i) {
+            art.save(cred + numbered("endtitle4_clementine_", i),
+                     CHudArt::onCanvas(art.clementine(358, 179, i), 512, 256, 77, 0));
+        }
+    } else {
+        art.save(cred + "endtitle4_nocowharmed.dds",
+                 art.line(512, 128, noCow, 26.0f, kCream, 90.0f));
+        for (int i = 1; i <= 18; ++i) {
+            art.save(cred + numbered("endtitle4_clementine_", i), art.clementine(256, 128, i));
+        }
+    }
+
+    art.save(cred + "endtitle5_thanks_txt.dds",
+             art.text(titleW, 64, "THANKS FOR PLAYING", 44.0f * k, kGold));
+    if (high) {
+        art.save(cred + "endtitle5_photo.dds",
+                 CHudArt::onCanvas(art.photo(358, 358, 3.5f), 512, 512, 77, 77));
+    } else {
+        art.save(cred + "endtitle5_photo.dds", art.photo(256, 256, 3.5f));
+    }
+}
+
+void hudSet(COutput& out, const CFont& font, const std::string& folder, bool preview, bool high) {
     CHudArt art(out, font, folder, preview);
 
     const std::string life = "gui/life/";
@@ -310,59 +489,15 @@ void hudSet(COutput& out, const CFont& font, const std::string& folder, bool pre
              art.text(512, 64, "P  continue from the checkpoint", 30.0f, kCream));
 
     const std::string cred = "creditos/";
-    const struct {
-        const char* file;
-        int w, h;
-        const char* text;
-        float size;
-        bool gold;
-    } kTexts[] = {
-        {"endtitle1_txt1.dds", 512, 64, "DROVANTA", 56.0f, true},
-        {"endtitle1_txt2.dds", 512, 64, "the herd strikes back", 36.0f, false},
-        {"endtitle1_txt3.dds", 512, 64, "thank you for playing", 36.0f, false},
-        {"endtitle2_createdby.dds", 256, 32, "created by", 26.0f, true},
-        {"endtitle2_vesk_head.dds", 256, 32, "Vesk", 26.0f, true},
-        {"endtitle2_vesk_txt.dds", 256, 32, "code and cows", 20.0f, false},
-        {"endtitle2_tamsk_head.dds", 256, 32, "Tamsk", 26.0f, true},
-        {"endtitle2_tamsk_txt.dds", 256, 32, "art and saucers", 20.0f, false},
-        {"endtitle2_krosi_head.dds", 256, 32, "Krosi", 26.0f, true},
-        {"endtitle2_krosi_txt.dds", 256, 32, "levels and scripts", 20.0f, false},
-        {"endtitle2_wendl_head.dds", 256, 32, "Wendl", 26.0f, true},
-        {"endtitle2_wendl_txt.dds", 256, 32, "animation", 20.0f, false},
-        {"endtitle3_musicby.dds", 256, 32, "music by", 26.0f, true},
-        {"endtitle3_quillbrook_txt.dds", 256, 32, "the Quillbrook band", 20.0f, false},
-        {"endtitle3_thanksto.dds", 256, 32, "thanks to", 26.0f, true},
-        {"endtitle3_thanks_vesk.dds", 256, 32, "the Vesk family", 20.0f, false},
-        {"endtitle3_thanks_tamsk.dds", 256, 32, "the Tamsk family", 20.0f, false},
-        {"endtitle3_thanks_krosi.dds", 256, 32, "the Krosi family", 20.0f, false},
-        {"endtitle3_thanks_wendl.dds", 256, 32, "the Wendl family", 20.0f, false},
-        {"endtitle4_nocowharmed.dds", 512, 64, "no cow was harmed in the making of this game",
-         26.0f, false},
-        {"endtitle5_thanks_txt.dds", 512, 64, "THANKS FOR PLAYING", 44.0f, true},
-        {"endtitle_exit_txt.dds", 256, 32, "P  exit", 24.0f, false},
-    };
-    for (const auto& t : kTexts) {
-        art.save(cred + t.file, art.text(t.w, t.h, t.text, t.size, t.gold ? kGold : kCream));
-    }
-    art.save(cred + "endtitle2_photos.dds", art.photo(256, 256, 0.5f));
-    art.save(cred + "endtitle3_photo1.dds", art.photo(256, 128, 1.5f));
-    art.save(cred + "endtitle3_photo2.dds", art.photo(256, 128, 2.5f));
-    art.save(cred + "endtitle5_photo.dds", art.photo(256, 256, 3.5f));
-    for (int i = 1; i <= 18; ++i) {
-        // The cow's head turns to the camera and winks.
-        CImage frame = art.photo(256, 128, 4.0f + i * 0.05f);
-        if (i > 14) {
-            frame.capsule(glm::vec2(160.0f, 70.0f), glm::vec2(170.0f, 70.0f), 2.0f, kInk);
-        }
-        art.save(cred + numbered("endtitle4_clementine_", i), frame);
-    }
+    endCredits(art, cred, high);
+    art.save(cred + "endtitle_exit_txt.dds", art.text(256, 32, "P  exit", 24.0f, kCream));
 }
 
 }  // namespace
 
 void generateHudTextures(COutput& out, const CFont& font) {
-    hudSet(out, font, "1366/", true);
-    hudSet(out, font, "1920/", false);
+    hudSet(out, font, "1366/", true, false);
+    hudSet(out, font, "1920/", false, true);
 }
 
 }  // namespace datagen

@@ -1,7 +1,8 @@
 // The front end's textures: the main menu's title and hints, the dialogs,
 // the options, instructions and credits pages, once per display class
-// ("1366/" and "1920/", the second drawn 1.4 times larger). Captions are
-// real text; panels are rounded boxes; pictures are framed text.
+// ("1366/" and "1920/", the second drawn 1.4 times larger, the instructions
+// page's letters more). Captions are real text; panels are rounded boxes;
+// pictures are framed text.
 //
 // The game's loader stretches every texture to power-of-two sides and the
 // layouts place sprites by the loaded size, so each picture is authored
@@ -11,6 +12,7 @@
 // enough. Nothing is stretched, so letters keep their shape.
 
 #include "platform/InputBindings.h"
+#include "tools/datagen/CreditsRoll.h"
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
 #include "tools/datagen/HelpTexts.h"
@@ -167,14 +169,15 @@ public:
     // stretches the rest); the panel shown may be smaller, from the divide
     // outward and centred in height, with the rest of the texture clear.
     void savePanelHalf(const std::string& name, bool left, int width, int shown, int height,
-                       int shownHeight) {
+                       int shownHeight, int raise = 0) {
         CImage image(width, height);
         const float k = display_.scale;
         const float e = 4.0f * k;
         // The open side runs past the texture's edge, corners and rim with it.
         const float past = 40.0f * k;
-        const float top = 0.5f * static_cast<float>(height - shownHeight) + 1.0f;
-        const float bottom = static_cast<float>(height) - top;
+        const float top = 0.5f * static_cast<float>(height - shownHeight) + 1.0f -
+                          static_cast<float>(raise);
+        const float bottom = top + static_cast<float>(shownHeight) - 2.0f;
         const float lo = left ? static_cast<float>(width - shown) + 1.0f : -past;
         const float hi = left ? static_cast<float>(width) + past : static_cast<float>(shown) - 1.0f;
         image.box(glm::vec2(lo, top), glm::vec2(hi, bottom), 18.0f * k, kPanelEdge);
@@ -271,6 +274,54 @@ public:
         float baseline = firstBaseline(image, lines.size(), s, pitch);
         for (const std::string& line : lines) {
             font_.draw(image, line, 0.5f * s, baseline, s, kCream, 1.5f, kOutline);
+            baseline += pitch * s;
+        }
+        return image;
+    }
+
+    // One line in the middle of a board of the given height, well inside
+    // its rim: a credits page's names.
+    CImage nameBoard(float w, const std::string& text, float size, float h) const {
+        const float s = size * display_.scale;
+        CImage image = panelPixels(roundUp4(w * display_.scale),
+                                   static_cast<int>(std::lround(h * display_.scale)));
+        font_.draw(image, text, 0.8f * s, firstBaseline(image, 1, s, 1.0f), s, kCream, 1.5f,
+                   kOutline);
+        return image;
+    }
+
+    // Width in pixels of a line at a letter size of this class.
+    float measure(const std::string& text, float size) const {
+        return font_.measure(text, size * display_.scale);
+    }
+
+    // A box of rows, `pitch` letter sizes apart, in its middle with `spare`
+    // rows' room above and below and `margin` letter sizes left and right,
+    // so the first and last rows keep off the rim's rounded corners. A row
+    // "keys  does" shows its keys in gold in a column of their own.
+    CImage textBox(const std::vector<std::string>& rows, float size, float pitch, float spare,
+                   float margin, bool columns) const {
+        const float s = size * display_.scale;
+        std::vector<std::pair<std::string, std::string>> cells;
+        float keysWidth = 0.0f;
+        float doesWidth = 0.0f;
+        for (const std::string& row : rows) {
+            const std::size_t gap = columns ? row.find("  ") : std::string::npos;
+            cells.emplace_back(row.substr(0, gap),
+                               gap == std::string::npos ? "" : row.substr(gap + 2));
+            keysWidth = std::max(keysWidth, font_.measure(cells.back().first, s));
+            doesWidth = std::max(doesWidth, font_.measure(cells.back().second, s));
+        }
+        const float left = margin * s;
+        const float divide = columns ? left + keysWidth + 0.6f * s : left;
+        CImage image = panelPixels(roundUp4(divide + doesWidth + left + (columns ? 0.0f : keysWidth)),
+                                   roundUp4((rows.size() + spare) * pitch * s));
+        float baseline = firstBaseline(image, rows.size(), s, pitch);
+        for (const auto& [keys, does] : cells) {
+            font_.draw(image, keys, left, baseline, s, columns ? kGold : kCream, 1.5f, kOutline);
+            if (!does.empty()) {
+                font_.draw(image, does, divide, baseline, s, kCream, 1.5f, kOutline);
+            }
             baseline += pitch * s;
         }
         return image;
@@ -594,11 +645,28 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
     // One panel in two halves, as the options page's; the high class's right
     // half is as wide as its left, so the credits' confirm hint, at a share
     // of the left half's width right of the centre, stays on it.
+    // The panel holds what the two pages put on it and little more: the low
+    // class's starts just over the credits page's title (0.348 of the
+    // height above the centre; the instructions' title is lower), the high
+    // class's ends a fifth of the way up from its texture's foot, under the
+    // page's footer (the exit row and the confirm hint at 0.3 of the height
+    // below the centre) and the credits page's column and hint.
     const int instHeight = display.high ? 1024 : 512;
-    art.savePanelHalf(inst + "instmenu_bg_001.dds", true, 512, 512, instHeight, instHeight);
+    const int instShown = display.high ? 922 : 446;
+    const int instRaise = display.high ? (instHeight - instShown) / 2 : -(512 - 446) / 2;
+    art.savePanelHalf(inst + "instmenu_bg_001.dds", true, 512, 512, instHeight, instShown,
+                      instRaise);
     const int instRight = display.high ? 512 : 256;
     art.savePanelHalf(inst + "instmenu_bg_002.dds", false, instRight, instRight, instHeight,
-                      instHeight);
+                      instShown, instRaise);
+    // The page's letters, in the high class, are 1.68 times the low class's:
+    // as large for the screen's height as at 1024x768 on every screen of the
+    // class, the 1200 pixel tall ones too.
+    const float grow = display.high ? 1.68f / 1.4f : 1.0f;
+    // The boxes' lines a little more (their letters round down), the title
+    // a little less (its canvas keeps the height the layout steps by).
+    const float growBox = display.high ? 1.75f / 1.4f : 1.0f;
+    const float growTitle = display.high ? 1.6f / 1.4f : 1.0f;
     // The page stands on a panel of 768 x 512 (low class) whose left edge
     // the logo sits on: the heading, the control maps and the exit row hang
     // from it to the left and below by shares of the logo's, the maps' and the
@@ -611,7 +679,7 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
     // that stays within one power of two: the title keeps to the canvas's
     // right end, clear of the panel's rim on its left.
     art.saveText(inst + "instmenu_logo.dds", [&](const CMenuArt& a) {
-        const CImage title = a.caption("INSTRUCTIONS", 29.0f, kGold);
+        const CImage title = a.caption("INSTRUCTIONS", 29.0f * growTitle, kGold);
         const int canvas = powerOfTwoAtLeast(title.width());
         return a.padded(title, 1.0f - static_cast<float>(title.width()) / canvas, 0.0f);
     });
@@ -621,20 +689,31 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
     art.saveText(
         inst + "instmenu_howtoplay_txt.dds",
         [&](const CMenuArt& a) {
-            return a.padded(a.caption("How to play", 22.0f, kCream), 0.37f, 0.0f, 0.0f,
+            return a.padded(a.caption("How to play", 22.0f * grow, kCream), 0.37f, 0.0f, 0.0f,
                             a.high() ? 0.0f : 0.4f);
         },
         true);
-    // Both device labels share one width; the layout hangs the arrows at
-    // -0.43 and +0.9 of the pad label's width.
-    // The caption keeps to the left of its canvas, clear of the right arrow
-    // at 0.9 of the canvas. The high class puts the label at the screen's
-    // centre, its left arrow just left of that and the divide of the halves
-    // close on its right.
-    const auto deviceLabel = [](const CMenuArt& a, const char* text) {
-        const CImage label =
-            a.widened(a.caption(text, 20.0f, kGold), a.caption("KEYBOARD", 20.0f, kGold).width());
-        return a.high() ? a.padded(label, 0.2f, 0.0f) : label;
+    // Both device labels share one width; the low class hangs the arrows at
+    // -0.43 and +0.9 of the pad label's width, and the caption keeps to the
+    // left of its canvas, clear of the right arrow at 0.9 of the canvas.
+    // The high class puts the label's canvas at the screen's centre, its
+    // left arrow just left of that and its right arrow 0.8 of the canvas's
+    // width right of it, both hung a quarter of their height above the
+    // label's top: the label's letters stand in the middle between the
+    // arrows and at their height, at the canvas's top.
+    const auto deviceLabel = [&](const CMenuArt& a, const char* text) {
+        const CImage label = a.widened(a.caption(text, 20.0f * grow, kGold),
+                                       a.caption("KEYBOARD", 20.0f * grow, kGold).width());
+        if (!a.high()) {
+            return label;
+        }
+        const float k = 1.4f;
+        const float leftArrowEnd = 40.0f * k - 0.02f * 1400.0f;
+        const float rightArrowStart = 0.8f * 256.0f + 12.0f * k;
+        CImage canvas(256, label.height());
+        canvas.paste(label,
+                     static_cast<int>(0.5f * (leftArrowEnd + rightArrowStart - label.width())), 0);
+        return canvas;
     };
     art.saveText(
         inst + "instmenu_controls_oppc.dds",
@@ -643,34 +722,46 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
         inst + "instmenu_controls_opxbox.dds",
         [&](const CMenuArt& a) { return deviceLabel(a, "PAD"); }, true);
     art.saveText(inst + "instmenu_controls_txt.dds",
-                 [&](const CMenuArt& a) { return a.caption("Controls", 22.0f, kCream); });
+                 [&](const CMenuArt& a) { return a.caption("Controls", 22.0f * grow, kCream); });
     art.saveText(inst + "instmenu_exit_txt.dds",
-                 [&](const CMenuArt& a) { return a.caption("Exit", 22.0f, kCream); });
+                 [&](const CMenuArt& a) { return a.caption("Exit", 22.0f * grow, kCream); });
     // The maps start where the heading does, left of the panel, and the combo
-    // chart goes 0.69 of their width to the right; the HUD heading comes 0.8
-    // of their height down. The high class raises the maps over the device
-    // row (its label stays clear above the board), puts the chart 0.88 of
-    // their width along, across the divide of the halves, and hangs the
-    // device arrows over the chart's top.
-    const int mapHeight = display.high ? 256 : 128;
-    // The controls go two to a line, so they keep a readable size on a
-    // canvas the layout keeps short.
-    const auto map = [](const CMenuArt& a, const std::vector<std::string>& lines) {
-        std::vector<std::string> paired;
-        for (std::size_t i = 0; i < lines.size(); i += 2) {
-            paired.push_back(i + 1 < lines.size() ? lines[i] + "     " + lines[i + 1] : lines[i]);
-        }
+    // chart goes 0.69 (high class 0.88) of their width to the right; the HUD
+    // heading comes 0.8 (0.75) of their height down. Each box is drawn 1:1
+    // on a canvas of the map's size, clear where the layout overhangs the
+    // panel or hangs a neighbour.
+    //
+    // Low class: the controls go two to a line, the longest with the
+    // shortest, on a box that starts just under the device row and ends
+    // left of the device label, over the chart, and above the HUD heading.
+    // High class: the maps hang a share of the screen's height above the
+    // device row, so the box starts below the row, the label and the arrows
+    // on every screen of the class, one control to a line; the taller
+    // canvas brings the HUD heading, its picture and the exit row down the
+    // panel.
+    const int mapHeight = display.high ? 512 : 128;
+    const auto map = [&](const CMenuArt& a, const std::vector<std::string>& lines) {
+        CImage canvas(512, mapHeight);
         if (a.high()) {
-            return a.padded(a.board(330, paired, 16.0f), 0.16f, 0.18f, 0.42f, 0.26f);
+            canvas.paste(a.textBox(lines, 17.0f * growBox, 1.15f, 1.0f, 0.9f, false), 70, 106);
+            return canvas;
         }
-        // Clear on the left, where the canvas overhangs the panel. The low
-        // class hangs the HUD heading 0.8 of the canvas's height below its
-        // top and the device label just above it: the board keeps to the
-        // canvas's top, a few pixels down, in close lines.
-        const CImage board = a.closeBoard(330, paired, 17.0f, 0.3f, 1.12f);
-        const float top = 19.0f / 128.0f;
-        return a.padded(board, 0.14f, 0.215f, top,
-                        1.0f - top - static_cast<float>(board.height()) / 128.0f);
+        std::vector<std::string> byWidth = lines;
+        std::sort(byWidth.begin(), byWidth.end(), [&](const std::string& l, const std::string& r) {
+            return a.measure(l, 18.0f) > a.measure(r, 18.0f);
+        });
+        // An odd one out, the longest, has a line of its own.
+        std::vector<std::string> paired;
+        std::size_t i = 0;
+        if (byWidth.size() % 2 == 1) {
+            paired.push_back(byWidth[i++]);
+        }
+        for (std::size_t j = byWidth.size(); i < j; ++i) {
+            --j;
+            paired.push_back(byWidth[i] + "    " + byWidth[j]);
+        }
+        canvas.paste(a.textBox(paired, 18.0f, 1.0f, 1.1f, 0.8f, false), 72, 10);
+        return canvas;
     };
     art.saveSized(
         inst + "instmenu_pcmap.dds",
@@ -681,14 +772,14 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
         [&](const CMenuArt& a) { return map(a, controlLines(Device::kPad)); },
         512, mapHeight);
     // Placed by its top-left corner and drawn 1:1. Clear on top, where the
-    // device label (and in the high class its arrows) hang; in the high class
-    // it starts after the divide of the halves. The low class's chart keeps
-    // above the confirm hint, which the layout puts below its left part.
-    const auto combos = [](const CMenuArt& a, const std::vector<std::string>& lines) {
-        return a.high() ? a.placed(a.table(lines, 14.0f, 0.4f, 1.2f), 125, 116)
-                        : a.placed(a.table(lines, 18.0f, 0.5f, 1.2f), 77, 19);
+    // device label (and in the high class its arrows) hang. The low class's
+    // chart keeps above the confirm hint, which the layout puts below its
+    // left part.
+    const auto combos = [&](const CMenuArt& a, const std::vector<std::string>& lines) {
+        return a.high() ? a.placed(a.textBox(lines, 18.0f * growBox, 1.2f, 1.0f, 0.9f, true), 20, 106)
+                        : a.placed(a.textBox(lines, 18.0f, 1.2f, 1.0f, 0.9f, true), 77, 19);
     };
-    const CanvasFit chart{512, 256, 1.0f};
+    const CanvasFit chart{display.high ? 1024 : 512, display.high ? 512 : 256, 1.0f};
     art.saveOn(
         inst + "instmenu_pccombos.dds",
         [&](const CMenuArt& a) { return combos(a, comboLines(Device::kKeyboard)); }, chart,
@@ -697,21 +788,22 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
         inst + "instmenu_xboxcombos.dds",
         [&](const CMenuArt& a) { return combos(a, comboLines(Device::kPad)); }, chart, true);
     art.saveText(inst + "instmenu_gui_txt.dds",
-                 [&](const CMenuArt& a) { return a.caption("On screen", 22.0f, kCream); });
+                 [&](const CMenuArt& a) { return a.caption("On screen", 22.0f * grow, kCream); });
     // Left of the confirm hint, which the layout puts beside it.
     // Clear on the left, where the low class's canvas meets the panel's rim;
     // on a canvas of its own size there, so the picture keeps its place.
-    const auto hudPicture = [](const CMenuArt& a) {
-        return a.padded(
-            a.board(246, {"life: top left", "gun, bullets: bottom right", "checkpoint: bottom"},
-                    18.0f),
-            0.04f, 0.0f);
+    const int hudW = display.high ? 512 : 256;
+    const int hudH = display.high ? 256 : 128;
+    const auto hudPicture = [&](const CMenuArt& a) {
+        CImage canvas(hudW, hudH);
+        canvas.paste(a.textBox({"life: top left", "gun, bullets: bottom right",
+                                "checkpoint: bottom"},
+                               17.0f * (a.high() ? 1.9f / 1.4f : 1.0f), 1.3f, 1.2f, 0.8f,
+                               false),
+                     a.high() ? 0 : 5, 0);
+        return canvas;
     };
-    if (display.high) {
-        art.save(inst + "instmenu_gui_elements.dds", hudPicture);
-    } else {
-        art.saveSized(inst + "instmenu_gui_elements.dds", hudPicture, 256, 128);
-    }
+    art.saveSized(inst + "instmenu_gui_elements.dds", hudPicture, hudW, hudH);
 
     // The credits column is placed by top-left corners and stepped by a share
     // of each sprite's height, so every item keeps its picture in that corner:
@@ -724,31 +816,33 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
         cred + "credmenu_qel.dds",
         [&](const CMenuArt& a) { return a.caption("a Drovanta production", 20.0f, kCream); },
         true);
-    const struct {
-        const char* stem;
-        const char* heading;
-        std::vector<std::string> names;
-    } credits[] = {
-        {"credmenu_programmers", "Programming", {"engine crew, gameplay crew"}},
-        {"credmenu_art", "Art", {"the cow painters"}},
-        {"credmenu_music", "Music", {"the banjo band"}},
-        {"credmenu_media", "Media", {"the trailer team"}},
-    };
-    for (const auto& c : credits) {
+    // The same people the end credits name, from the one roll.
+    for (const MenuCreditsSection& c : menuCreditsSections(creditsRoll())) {
+        // The media heading comes just past the music board (the layout's
+        // shortest step): its letters start a little lower on their canvas.
+        const bool belowMusic = c.stem == "credmenu_media";
         art.saveText(
             cred + c.stem + "_txt.dds",
-            [&](const CMenuArt& a) { return a.caption(c.heading, 24.0f, kGold); }, true);
+            [&](const CMenuArt& a) {
+                const CImage heading = a.caption(c.heading, 24.0f, kGold);
+                return belowMusic ? a.placed(heading, 0, 8) : heading;
+            },
+            true);
+        std::string names;
+        for (const std::string& name : c.names) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
         // Narrower than the room between the column and the divide, and one
-        // line high: the column steps on by a share of each item's height.
+        // line high, the line in the middle of its board and clear of the
+        // rim. The column steps on from a board by a share of its canvas
+        // (the music board by the shortest, just past the board), so the
+        // low class's canvas is the board's power of two, clear below; the
+        // high class steps by larger shares and takes a taller canvas.
         art.saveText(
             cred + c.stem + ".dds",
             [&](const CMenuArt& a) {
-                // The high class steps the music names by a shorter share
-                // than its board's height: a taller canvas, clear below.
-                // Short, on a taller canvas clear below: the column steps on
-                // by a share of the canvas.
-                const CImage names = a.board(256, c.names, 17.0f, 0.35f);
-                return a.padded(names, 0.0f, 0.0f, 0.0f, 0.5f);
+                const CImage board = a.nameBoard(256, names, 18.0f, 38.0f);
+                return a.high() ? a.padded(board, 0.0f, 0.0f, 0.0f, 0.5f) : board;
             },
             true);
     }
