@@ -7,6 +7,7 @@
 
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
+#include "tools/datagen/HelpTexts.h"
 #include "tools/datagen/ImageFiles.h"
 #include "tools/datagen/Output.h"
 
@@ -241,7 +242,8 @@ private:
     bool preview_;
 };
 
-void hudSet(COutput& out, const CFont& font, const std::string& folder, bool preview) {
+void hudSet(COutput& out, const CFont& font, const std::string& folder, bool preview,
+            const HelpTexts& texts) {
     CHudArt art(out, font, folder, preview);
 
     const std::string life = "gui/life/";
@@ -307,7 +309,7 @@ void hudSet(COutput& out, const CFont& font, const std::string& folder, bool pre
     art.save(otros + "over.dds", art.text(256, 128, "OVER", 96.0f, kRed, 0.8f * 256.0f));
     art.save(otros + "feng_dead.dds", art.fallenHero());
     art.save(otros + "continueplaying_txt.dds",
-             art.text(512, 64, "P  continue from the checkpoint", 30.0f, kCream));
+             art.text(512, 64, texts.gameOver, 30.0f, kCream));
 
     const std::string cred = "creditos/";
     const struct {
@@ -339,7 +341,7 @@ void hudSet(COutput& out, const CFont& font, const std::string& folder, bool pre
         {"endtitle4_nocowharmed.dds", 512, 64, "no cow was harmed in the making of this game",
          26.0f, false},
         {"endtitle5_thanks_txt.dds", 512, 64, "THANKS FOR PLAYING", 44.0f, true},
-        {"endtitle_exit_txt.dds", 256, 32, "P  exit", 24.0f, false},
+        {"endtitle_exit_txt.dds", 256, 32, texts.creditsExit.c_str(), 24.0f, false},
     };
     for (const auto& t : kTexts) {
         art.save(cred + t.file, art.text(t.w, t.h, t.text, t.size, t.gold ? kGold : kCream));
@@ -360,9 +362,9 @@ void hudSet(COutput& out, const CFont& font, const std::string& folder, bool pre
 
 }  // namespace
 
-void generateHudTextures(COutput& out, const CFont& font) {
-    hudSet(out, font, "1366/", true);
-    hudSet(out, font, "1920/", false);
+void generateHudTextures(COutput& out, const CFont& font, const HelpTexts& texts) {
+    hudSet(out, font, "1366/", true, texts);
+    hudSet(out, font, "1920/", false, texts);
 }
 
 }  // namespace datagen
