@@ -30,6 +30,7 @@ const Color kOutline(0.08f, 0.05f, 0.1f, 1.0f);
 const Color kCream(1.0f, 0.93f, 0.7f, 1.0f);
 const Color kGold(1.0f, 0.78f, 0.2f, 1.0f);
 const Color kGlow(1.0f, 0.55f, 0.1f, 1.0f);
+const Color kLitLetters(1.0f, 0.98f, 0.82f, 1.0f);
 const Color kPanel(0.1f, 0.12f, 0.2f, 0.85f);
 const Color kPanelEdge(0.85f, 0.7f, 0.35f, 1.0f);
 // Under captions that may stand straight on the scene.
@@ -201,9 +202,15 @@ public:
         const float x = pad;
         const float baseline = 0.2f * s + font_.ascent(s);
         if (lit) {
-            // The lit twin: a wide warm halo under the letters.
-            font_.draw(image, text, x, baseline, s, Color(0.0f), 0.22f * s,
-                       Color(kGlow.r, kGlow.g, kGlow.b, 0.8f));
+            // The lit twin, drawn over the plain item with the glow's alpha:
+            // letters brighter than the plain ones in a thin warm halo that
+            // keeps off them, so the selected item reads brighter than the
+            // other at every alpha of the glow, never washed out.
+            font_.draw(image, text, x, baseline, s, Color(0.0f), 0.16f * s,
+                       Color(kGlow.r, kGlow.g, kGlow.b, 0.45f));
+            font_.draw(image, text, x, baseline, s, kLitLetters, std::max(2.0f, 0.07f * s),
+                       kOutline);
+            return image;
         }
         font_.draw(image, text, x, baseline, s, colour, std::max(2.0f, 0.07f * s), kOutline);
         return image;
