@@ -160,3 +160,21 @@ TEST(PlayerSettingsTest, TheGameReportsEachProblemOfTheFileOnce) {
     EXPECT_EQ(linesContaining(again, "line 3"), 1) << again;
     EXPECT_EQ(TempDir::read(folder.configPath()), broken);
 }
+
+// A size the screens are not laid out for (800 x 600 written in the file by
+// hand) is said once, with the file, the line and the size the game runs at
+// instead; the file stays as the player left it.
+TEST(PlayerSettingsTest, TheGameSaysWhichSizeItUsesForOneItCannotLayOut) {
+    PlayerFolder folder;
+    const std::string players =
+        "<config>\n<screen width=\"800\" height=\"600\" fullscreen=\"false\"/>\n"
+        "<tutorial value=\"true\"/>\n<aaf value=\"0\"/>\n</config>\n";
+    folder.writeConfig(players);
+    int exitCode = -1;
+    const std::string out = folder.run("drovanta", "", kNoVideo, exitCode);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_EQ(linesContaining(out, "config.xml:2:"), 1) << out;
+    EXPECT_EQ(linesContaining(out, "800 x 600"), 1) << out;
+    EXPECT_EQ(linesContaining(out, "using 1024 x 768"), 1) << out;
+    EXPECT_EQ(TempDir::read(folder.configPath()), players);
+}

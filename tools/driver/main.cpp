@@ -388,8 +388,11 @@ int main(int argc, char** argv) {
             ScreenMode& screen = options.screen;
             char tail = '\0';
             if (std::sscanf(argv[++i], "%dx%d%c", &screen.width, &screen.height, &tail) != 2 ||
-                std::min(screen.width, screen.height) < CConfig::kMinScreenSize ||
-                std::max(screen.width, screen.height) > CConfig::kMaxScreenSize) {
+                std::min(screen.width, screen.height) < 320 ||
+                std::max(screen.width, screen.height) > 16384) {
+                // The settings take the size as a player's file would give
+                // it: one the screens are not laid out for is reported there
+                // and replaced.
                 return usage("--size needs WxH, each 320 to 16384");
             }
         } else if (arg == "--antialias" && hasValue) {
