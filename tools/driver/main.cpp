@@ -60,8 +60,9 @@
 // read or written, so a player's choice cannot change a test's frames.
 // --antialias runs at that antialiasing level (0 to 4) in place of the shipped
 // one.
-// --hud prints "frame N hud BULLETS", the bullet count the HUD's revolver
-// shows.
+// --hud prints "frame N hud BULLETS chambers C label L": the bullet count the
+// HUD's revolver shows, the bullets its pictures draw (read from the art) and
+// the count its label says ("-" while no label is drawn).
 // --boss prints, while the final boss
 // exists, "frame N boss STATE OPEN X Y Z YAW" (its state, 1 when its weak
 // points are open, its place and heading), "frame N boss-weak I X Y Z" for
@@ -86,6 +87,7 @@
 #include "render/CameraManager.h"
 #include "tools/driver/Autopilot.h"
 #include "tools/driver/Bench.h"
+#include "tools/driver/HudChambers.h"
 #include "tools/driver/NewGame.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
@@ -564,7 +566,19 @@ int main(int argc, char** argv) {
             }
         }
         if (options.printHud) {
-            std::printf("frame %d hud %d\n", frame, g_hud.gun.shown);
+            // What the revolver draws: the bullets in its pictures, and the
+            // count its label says ("-" while it draws none).
+            const std::vector<CGuiGun::Layer> layers = g_hud.gun.drawnLayers();
+            std::vector<std::string> files;
+            for (const CGuiGun::Layer& layer : layers) {
+                files.push_back(layer.file);
+            }
+            const bool labelled = layers.size() > 1;  // the count's overlay over the gun
+            std::printf("frame %d hud %d chambers %d label %s\n", frame, g_hud.gun.shown,
+                        files.empty() ? 0
+                                      : countDrawnChambers(files, std::string("./data/textures/") +
+                                                                      g_game.config.getTextureFolder()),
+                        labelled ? std::to_string(g_hud.gun.shown).c_str() : "-");
         }
         if (options.printUfos) {
             for (unsigned g = 0; g < g_actorManager.ufoGroupCount(); ++g) {
