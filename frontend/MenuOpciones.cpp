@@ -11,10 +11,10 @@ constexpr float kRowX = 0.35f;
 constexpr float kRowY[CMenuOpciones::kRowCount] = {0.4f, 0.515f, 0.63f, 0.745f};
 // Half the gap between a value label and its arrows, per value row.
 constexpr float kArrowGap[CMenuOpciones::kValueRows] = {0.065f, 0.11f, 0.085f};
-// A failed save's reason: warm yellow lines under the confirm hint, left on
-// the panel, so a long reason runs along under the hint, not into it.
+// A failed save's reason: warm yellow lines under the confirm hint, from the
+// marker's centre on the panel, so a long reason runs along under the hint,
+// not into it.
 constexpr std::uint32_t kFailureColour = 0xFFFFD040u;
-constexpr float kFailureX = 0.14f;
 // Pixels between the hint's foot and the first line, and from line to line
 // (the debug text's letters are 15 pixels).
 constexpr float kFailureGap = 6.0f;
@@ -345,10 +345,11 @@ void CMenuOpciones::render() {
                 context_ != nullptr && context_->config != nullptr
                     ? static_cast<float>(std::max(1, context_->config->getScreen().height))
                     : 768.0f;
+            const float left = markerTarget.x;
             float top = confirmPos.y + 0.5f * sizeOf(confirmHint).h + kFailureGap / screenHeight;
             for (const std::string& line : lines) {
                 if (!line.empty()) {
-                    drawText(line, withAlpha(kFailureColour, (colour >> 24) & 0xFF), kFailureX,
+                    drawText(line, withAlpha(kFailureColour, (colour >> 24) & 0xFF), left,
                              top);
                 }
                 top += kFailureLineStep / screenHeight;

@@ -356,7 +356,7 @@ TEST_F(MenuOpcionesTest, RowMovesStopAtTheEndsAndTheMarkerFollows) {
 // A failed save's reason is a line or two of text on the page: as drawn, on
 // every display the options offer, it keeps clear of the confirm hint (the
 // hint's letters as they stand; the text at a generous 10 pixels a letter
-// and 15 pixels a line) and stays on the screen.
+// and 15 pixels a line) and starts on the panel, not over its rim.
 TEST_F(MenuOpcionesTest, FailedSaveReasonStandsApartFromTheConfirmHint) {
     const struct {
         int width;
@@ -378,6 +378,10 @@ TEST_F(MenuOpcionesTest, FailedSaveReasonStandsApartFromTheConfirmHint) {
             std::string(f_->config.getTextureFolder()) + "menu/utilities/menu_confrim_txt.dds",
             page_.confirmHint, page_.confirmPos.x, page_.confirmPos.y, true, d.width, d.height);
         ASSERT_FALSE(hint.empty());
+        const art_pixels::Rect panel = art_pixels::shownRect(
+            std::string(f_->config.getTextureFolder()) + "menu/optionsmenu/optionsmenu_bg_001.dds",
+            page_.backgroundLeft, page_.leftPos.x, page_.leftPos.y, true, d.width, d.height);
+        ASSERT_FALSE(panel.empty());
         int lines = 0;
         for (const TTextRecord& line : f_->sprites.getTextQueue()) {
             ++lines;
@@ -388,8 +392,9 @@ TEST_F(MenuOpcionesTest, FailedSaveReasonStandsApartFromTheConfirmHint) {
                                                 << art_pixels::describe(text)
                                                 << " runs into the hint "
                                                 << art_pixels::describe(hint);
-            EXPECT_GE(text.left, 0.0f);
-            EXPECT_LE(text.bottom, static_cast<float>(d.height)) << line.text;
+            EXPECT_GE(text.left, panel.left + 8.0f)
+                << "'" << line.text << "' starts over the panel's rim at " << text.left;
+            EXPECT_LE(text.bottom, panel.bottom - 8.0f) << line.text;
         }
         EXPECT_GT(lines, 0) << "the reason is not shown";
         std::filesystem::remove_all(path_);
