@@ -178,3 +178,41 @@ TEST(PlayerSettingsTest, TheGameSaysWhichSizeItUsesForOneItCannotLayOut) {
     EXPECT_EQ(linesContaining(out, "using 1024 x 768"), 1) << out;
     EXPECT_EQ(TempDir::read(folder.configPath()), players);
 }
+
+// With --settings the driver reads its settings from the file given, as the
+// game reads the player's: its frames take the file's size (one the screens
+// are not laid out for gives 1024 x 768), and the player's file is untouched.
+TEST(PlayerSettingsTest, TheDriverReadsTheSettingsFileItIsGiven) {
+    PlayerFolder folder;
+    folder.writeConfig(kShippedFile);
+    struct Row {
+        const char* fault;
+        int fileWidth;
+        int fileHeight;
+        int width;
+        int height;
+    };
+    const Row rows[] = {
+        {"the file's size was not taken", 1280, 720, 1280, 720},
+        {"a size the screens are not laid out for was taken", 800, 600, 1024, 768},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        const std::string settings = folder.file("settings.xml");
+        std::ofstream(settings, std::ios::binary)
+            << "<config>\n<screen width=\"" << r.fileWidth << "\" height=\"" << r.fileHeight
+            << "\" fullscreen=\"false\"/>\n</config>\n";
+        const std::string shot = folder.file("shot.png");
+        int exitCode = -1;
+        const std::string out = folder.run(
+            "drovanta_driver", "--frames 2 --shot 2:" + shot + " --settings " + settings, "",
+            exitCode);
+        ASSERT_EQ(exitCode, 0) << out;
+        ImageData image;
+        std::string error;
+        ASSERT_TRUE(loadImageFile(shot, image, error)) << error;
+        EXPECT_EQ(image.width, r.width);
+        EXPECT_EQ(image.height, r.height);
+        EXPECT_EQ(TempDir::read(folder.configPath()), kShippedFile);
+    }
+}

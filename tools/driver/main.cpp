@@ -4,7 +4,8 @@
 //                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
-//                 [--bone-boxes] [--size WxH] [--debug-text] [--timed-screenshots]
+//                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
+//                 [--timed-screenshots]
 //                 [--antialias LEVEL] [--hud] [--boss]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
@@ -58,6 +59,9 @@
 // The settings are the driver's own, held in memory: the shipped ones in a
 // WxH window (1024x768 unless --size says); the player's config.xml is never
 // read or written, so a player's choice cannot change a test's frames.
+// --settings FILE reads the settings from FILE and writes the options page's
+// changes there instead, as the game does with config.xml (--size is then
+// the file's).
 // --antialias runs at that antialiasing level (0 to 4) in place of the shipped
 // one.
 // --hud prints "frame N hud BULLETS chambers C label L": the bullet count the
@@ -125,6 +129,7 @@ struct Options {
     bool printUfos = false;
     bool printBoneBoxes = false;
     ScreenMode screen;  // windowed at the shipped size unless --size says
+    std::string settingsFile;  // --settings: read and written as the game does config.xml
     bool printDebugText = false;
     int antialias = -1;  // -1: config.xml's
     bool printHud = false;
@@ -138,7 +143,8 @@ int usage(const char* problem) {
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
-                 "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss]\n"
+                 "[--size WxH] [--settings FILE] [--debug-text] [--timed-screenshots] "
+                 "[--antialias LEVEL] [--hud] [--boss]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -397,6 +403,8 @@ int main(int argc, char** argv) {
                 // and replaced.
                 return usage("--size needs WxH, each 320 to 16384");
             }
+        } else if (arg == "--settings" && hasValue) {
+            options.settingsFile = argv[++i];
         } else if (arg == "--antialias" && hasValue) {
             if (!parseInt(argv[++i], options.antialias) || options.antialias > 4) {
                 return usage("--antialias needs a level from 0 to 4");
@@ -433,8 +441,14 @@ int main(int argc, char** argv) {
     CAutopilot autopilot;
     AutopilotControls autopilotBefore;
     g_debugSwitches.testView = options.testView;
-    g_game.config.keepInMemory(options.screen, CConfig::kShippedTutorial,
-                               CConfig::kShippedAntialias);
+    if (options.settingsFile.empty()) {
+        g_game.config.keepInMemory(options.screen, CConfig::kShippedTutorial,
+                                   CConfig::kShippedAntialias);
+    } else {
+        // The file stands for a player's config.xml: read at the start,
+        // written by the options page (a folder there makes its save fail).
+        g_game.config = CConfig(&gScreenMode, options.settingsFile);
+    }
     CApp app;
     app.setAntialiasOverride(options.antialias);
     if (!app.startUp()) {
