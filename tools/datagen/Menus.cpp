@@ -207,7 +207,7 @@ public:
             // keeps off them, so the selected item reads brighter than the
             // other at every alpha of the glow, never washed out.
             font_.draw(image, text, x, baseline, s, Color(0.0f), 0.16f * s,
-                       Color(kGlow.r, kGlow.g, kGlow.b, 0.45f));
+                       Color(1.0f, 0.72f, 0.25f, 0.7f));
             font_.draw(image, text, x, baseline, s, kLitLetters, std::max(2.0f, 0.07f * s),
                        kOutline);
             return image;
