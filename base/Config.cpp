@@ -23,8 +23,9 @@ constexpr Resolution kResolutions[CConfig::kModeCount] = {
 };
 constexpr int kMaxAntialiasLevel = 4;
 
-bool sizeInRange(int size) {
-    return size >= CConfig::kMinScreenSize && size <= CConfig::kMaxScreenSize;
+bool sizeInRange(int width, int height) {
+    return width >= CConfig::kMinScreenWidth && width <= CConfig::kMaxScreenWidth &&
+           height >= CConfig::kMinScreenHeight && height <= CConfig::kMaxScreenHeight;
 }
 
 // Reads the file's values strictly: a value that is not a number or a truth
@@ -46,9 +47,14 @@ protected:
             width = readInt(attributes, name, "width", 1024, ScreenMode{}.width);
             height = readInt(attributes, name, "height", 768, ScreenMode{}.height);
             fullscreen = readBool(attributes, name, "fullscreen", true, ScreenMode{}.fullscreen);
-            if (!sizeInRange(width) || !sizeInRange(height)) {
+            if (!sizeInRange(width, height)) {
                 reportIssue("screen size " + std::to_string(width) + " x " +
-                            std::to_string(height) + " is out of range; using 1024 x 768");
+                            std::to_string(height) + " is outside the " +
+                            std::to_string(CConfig::kMinScreenWidth) + " x " +
+                            std::to_string(CConfig::kMinScreenHeight) + " to " +
+                            std::to_string(CConfig::kMaxScreenWidth) + " x " +
+                            std::to_string(CConfig::kMaxScreenHeight) +
+                            " the screens are laid out for; using 1024 x 768");
                 width = 1024;
                 height = 768;
             }

@@ -37,9 +37,13 @@ class CConfig {
 public:
     static constexpr const char* kDefaultPath = "./data/xml/config.xml";
     static constexpr int kModeCount = 7;
-    // Sizes outside this range fall back to 1024 x 768.
-    static constexpr int kMinScreenSize = 320;
-    static constexpr int kMaxScreenSize = 16384;
+    // The screens are laid out for the sizes between the table's smallest
+    // width and height and its largest: a size outside these bounds (a
+    // hand-edited file) is reported with its line and 1024 x 768 is used.
+    static constexpr int kMinScreenWidth = 1024;
+    static constexpr int kMinScreenHeight = 720;
+    static constexpr int kMaxScreenWidth = 1920;
+    static constexpr int kMaxScreenHeight = 1200;
     // The shipped settings besides the display mode (ScreenMode's defaults).
     static constexpr bool kShippedTutorial = true;
     static constexpr int kShippedAntialias = 0;

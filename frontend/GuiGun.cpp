@@ -11,6 +11,18 @@ std::string gunFrame(int number) {
     return name;
 }
 
+std::string overlayFile(int count) {
+    return "gui/gun/gui_gun_" + std::to_string(count) + "bullet.dds";
+}
+
+// The number of each list's first picture: the load sequences of 0 to 6
+// bullets, the loop and the recoil, each list running on to the next.
+constexpr int kSequenceFirst[CGuiGun::kMaxBullets + 2] = {1, 2, 6, 10, 14, 18, 22, 32};
+constexpr int kLoopFirst = 32;
+constexpr int kLoopLast = 41;
+constexpr int kRecoilFirst = 42;
+constexpr int kRecoilLast = 48;
+
 }  // namespace
 
 void CGuiGun::init(const TFrontendContext& context) {
@@ -22,14 +34,15 @@ void CGuiGun::init(const TFrontendContext& context) {
         }
         return list;
     };
-    loadSequences = {frames(1, 1),   frames(2, 5),   frames(6, 9),  frames(10, 13),
-                     frames(14, 17), frames(18, 21), frames(22, 31)};
-    loopFrames = frames(32, 41);
-    recoilFrames = frames(42, 48);
+    loadSequences.clear();
+    for (int n = 0; n <= kMaxBullets; ++n) {
+        loadSequences.push_back(frames(kSequenceFirst[n], kSequenceFirst[n + 1] - 1));
+    }
+    loopFrames = frames(kLoopFirst, kLoopLast);
+    recoilFrames = frames(kRecoilFirst, kRecoilLast);
     bulletOverlays.clear();
     for (int i = 0; i <= kMaxBullets; ++i) {
-        bulletOverlays.push_back(
-            loadTexture("gui/gun/gui_gun_" + std::to_string(i) + "bullet.dds", false));
+        bulletOverlays.push_back(loadTexture(overlayFile(i), false));
     }
 }
 
@@ -58,6 +71,12 @@ void CGuiGun::setBullets(int n) {
 void CGuiGun::setCurrentSequence(int n) {
     shown = n;
     loadQueue.clear();
+    // A marked shot plays no load: a gun resting on a sequence's picture
+    // rests on the last one of the new count's.
+    if (state == kLoading) {
+        frame = lastFrameOf(n);
+        time = 0.0f;
+    }
 }
 
 void CGuiGun::animateBullets(int n) {
@@ -138,24 +157,40 @@ void CGuiGun::update(float dt) {
     }
 }
 
-void CGuiGun::render() {
+std::vector<CGuiGun::Layer> CGuiGun::drawnLayers() const {
+    std::vector<Layer> layers;
     if (!visible) {
-        return;
+        return layers;
     }
+    const auto add = [&](const std::vector<const TTexture*>& list, int index, int firstFile) {
+        layers.push_back({pick(list, index), gunFrame(firstFile + index)});
+    };
+    const bool counted = shown >= 0 && shown <= kMaxBullets;
     switch (state) {
         case kLoading:
-            if (shown >= 0 && shown < static_cast<int>(loadSequences.size())) {
-                drawSprite(pick(loadSequences[static_cast<std::size_t>(shown)], frame), colour, x,
-                           y, true);
+            if (counted) {
+                // A count changed under a sequence rests on the last picture
+                // of its own.
+                const int last = lastFrameOf(shown);
+                add(loadSequences[static_cast<std::size_t>(shown)], frame < last ? frame : last,
+                    kSequenceFirst[shown]);
             }
             break;
         case kRecoiling:
-            drawSprite(pick(recoilFrames, frame), colour, x, y, true);
-            drawSprite(pick(bulletOverlays, shown), colour, x, y, true);
+            add(recoilFrames, frame, kRecoilFirst);
             break;
         default:
-            drawSprite(pick(loopFrames, frame), colour, x, y, true);
-            drawSprite(pick(bulletOverlays, shown), colour, x, y, true);
+            add(loopFrames, frame, kLoopFirst);
             break;
+    }
+    if (state != kLoading && counted) {
+        layers.push_back({pick(bulletOverlays, shown), overlayFile(shown)});
+    }
+    return layers;
+}
+
+void CGuiGun::render() {
+    for (const Layer& layer : drawnLayers()) {
+        drawSprite(layer.texture, colour, x, y, true);
     }
 }

@@ -3,6 +3,7 @@
 #include "frontend/GuiElement.h"
 
 #include <deque>
+#include <string>
 #include <vector>
 
 // The revolver indicator in the lower right: the gun loads bullet by bullet
@@ -10,7 +11,9 @@
 // every shot. Counts earned while a sequence plays wait their turn, and so
 // do shots fired during a recoil. Whatever was called last, the count shown
 // ends at the count given last: a count given at once drops the loads still
-// waiting, which would otherwise play an older count over it.
+// waiting, which would otherwise play an older count over it. The loop and
+// recoil pictures hold no bullets: the count's overlay drawn over them holds
+// the chambers with the label, so the bullets drawn are the count shown.
 class CGuiGun : public CGuiElement {
 public:
     enum State { kLoading = 0, kRecoiling = 1, kLooping = 2 };
@@ -37,6 +40,15 @@ public:
     // The count shown once the waiting loads have played.
     int finalCount() const { return loadQueue.empty() ? shown : loadQueue.back(); }
     void fire();
+
+    // A picture render draws: the texture and its file under the display
+    // class's folder (what a test reads the drawn chambers from).
+    struct Layer {
+        const TTexture* texture = nullptr;
+        std::string file;
+    };
+    // What render draws now, bottom first; nothing while hidden.
+    std::vector<Layer> drawnLayers() const;
 
     std::vector<std::vector<const TTexture*>> loadSequences;
     std::deque<int> loadQueue;

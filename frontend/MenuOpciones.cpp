@@ -11,10 +11,14 @@ constexpr float kRowX = 0.35f;
 constexpr float kRowY[CMenuOpciones::kRowCount] = {0.4f, 0.515f, 0.63f, 0.745f};
 // Half the gap between a value label and its arrows, per value row.
 constexpr float kArrowGap[CMenuOpciones::kValueRows] = {0.065f, 0.11f, 0.085f};
-// A failed save's reason: a warm yellow line under the rows.
+// A failed save's reason: warm yellow lines under the confirm hint, from the
+// marker's centre on the panel, so a long reason runs along under the hint,
+// not into it.
 constexpr std::uint32_t kFailureColour = 0xFFFFD040u;
-constexpr float kFailureX = 0.14f;
-constexpr float kFailureY = 0.84f;
+// Pixels between the hint's foot and the first line, and from line to line
+// (the debug text's letters are 15 pixels).
+constexpr float kFailureGap = 6.0f;
+constexpr float kFailureLineStep = 18.0f;
 
 // The label of an index, or none when the index lies outside the table (a
 // value read from a hand-edited file).
@@ -323,14 +327,33 @@ void CMenuOpciones::render() {
         drawSprite(logo, colour, logoPos.x, logoPos.y, false);
         drawSprite(marker, colour, markerPos.x, markerPos.y, true);
         drawSprite(markerLit, markerLitColour, markerPos.x, markerPos.y, true);
-        drawSprite(confirmHint, colour, confirmPos.x, confirmPos.y, true);
+        // The restart notice brings its own hint.
+        if (!restart.visible) {
+            drawSprite(confirmHint, colour, confirmPos.x, confirmPos.y, true);
+        }
         drawValueRow(kRowTutorial, labelAt(tutorialLabels, 2, tutorialOff));
         drawValueRow(kRowResolution, labelAt(resolutionLabels, kResolutionLabels, resolutionIndex));
         drawValueRow(kRowAntialias, labelAt(antialiasLabels, kAntialiasLabels, antialiasIndex));
         drawSprite(rowLabels[kRowExit], colour, rowPos[kRowExit].x, rowPos[kRowExit].y, true);
         if (!saveFailure.empty()) {
-            drawText(saveFailure, withAlpha(kFailureColour, (colour >> 24) & 0xFF),
-                     kFailureX, kFailureY);
+            // The heading on one line, the writer's reason on the next.
+            const std::size_t cut = saveFailure.find(": ");
+            const std::string lines[2] = {
+                cut == std::string::npos ? saveFailure : saveFailure.substr(0, cut + 1),
+                cut == std::string::npos ? std::string() : saveFailure.substr(cut + 2)};
+            const float screenHeight =
+                context_ != nullptr && context_->config != nullptr
+                    ? static_cast<float>(std::max(1, context_->config->getScreen().height))
+                    : 768.0f;
+            const float left = markerTarget.x;
+            float top = confirmPos.y + 0.5f * sizeOf(confirmHint).h + kFailureGap / screenHeight;
+            for (const std::string& line : lines) {
+                if (!line.empty()) {
+                    drawText(line, withAlpha(kFailureColour, (colour >> 24) & 0xFF), left,
+                             top);
+                }
+                top += kFailureLineStep / screenHeight;
+            }
         }
     }
     restart.render();

@@ -107,12 +107,16 @@ void CMenuExit::update(float dt) {
     }
 }
 
+// The confirm hint, which names the keys of both devices, stands centred
+// under the answers: the panel stays narrow enough to leave the options'
+// values beside the restart notice in sight, and the hint is too wide to
+// stand right of the centre on it.
 void CMenuExit::layoutLowRes() {
-    place(0.0f, 0.215f, 0.225f, 0.15f, 0.1f, -0.2f);
+    place(0.0f, 0.0f, 0.225f, 0.15f, 0.1f, -0.2f);
 }
 
 void CMenuExit::layoutHighRes() {
-    place(0.0f, 0.28f, 0.285f, 0.2f, 0.1f, -0.2f);
+    place(0.0f, 0.0f, 0.285f, 0.2f, 0.1f, -0.2f);
 }
 
 void CMenuExit::reset() {
@@ -138,12 +142,13 @@ void CMenuRestart::update(float dt) {
     }
 }
 
+// The exit confirmation's layout, for the same reasons.
 void CMenuRestart::layoutLowRes() {
-    place(0.0f, 0.215f, 0.225f, 0.15f, 0.1f, -0.2f);
+    place(0.0f, 0.0f, 0.225f, 0.15f, 0.1f, -0.2f);
 }
 
 void CMenuRestart::layoutHighRes() {
-    place(0.0f, 0.28f, 0.285f, 0.2f, 0.1f, -0.2f);
+    place(0.0f, 0.0f, 0.285f, 0.2f, 0.1f, -0.2f);
 }
 
 void CMenuRestart::reset() {

@@ -48,9 +48,29 @@ TEST(ConfigTest, LoadTable) {
          true,
          {1024, 768, true, 0, false, false, 0}},
         {"a size not in the table is used as read, with index 0",
+         "<config><screen width=\"1100\" height=\"800\" fullscreen=\"yes\"/></config>",
+         true,
+         {1100, 800, true, 0, false, true, 0}},
+        {"a size smaller than the screens are laid out for falls back",
          "<config><screen width=\"800\" height=\"600\" fullscreen=\"yes\"/></config>",
          true,
-         {800, 600, true, 0, false, true, 0}},
+         {1024, 768, true, 0, false, true, 0}},
+        {"a width one short of the smallest falls back",
+         "<c><screen width=\"1023\" height=\"768\"/></c>",
+         true,
+         {1024, 768, true, 0, false, true, 0}},
+        {"a height one short of the smallest falls back",
+         "<c><screen width=\"1280\" height=\"719\"/></c>",
+         true,
+         {1024, 768, true, 0, false, true, 0}},
+        {"a width one past the largest falls back",
+         "<c><screen width=\"1921\" height=\"1080\"/></c>",
+         true,
+         {1024, 768, true, 0, false, true, 0}},
+        {"a height one past the largest falls back",
+         "<c><screen width=\"1920\" height=\"1201\"/></c>",
+         true,
+         {1024, 768, true, 0, false, true, 0}},
         {"fullscreen 'no' is false",
          "<c><screen width=\"1366\" height=\"768\" fullscreen=\"no\"/></c>",
          true,
@@ -79,10 +99,14 @@ TEST(ConfigTest, LoadTable) {
          "<c><screen width=\"99999999999999\" height=\"1080\"/></c>",
          true,
          {1024, 768, true, 0, false, true, 0}},
-        {"edge sizes are accepted",
-         "<c><screen width=\"320\" height=\"16384\"/></c>",
+        {"the smallest size laid out for is accepted",
+         "<c><screen width=\"1024\" height=\"720\"/></c>",
          true,
-         {320, 16384, true, 0, false, true, 0}},
+         {1024, 720, true, 0, false, true, 0}},
+        {"the largest size laid out for is accepted",
+         "<c><screen width=\"1920\" height=\"1200\"/></c>",
+         true,
+         {1920, 1200, true, 6, true, true, 0}},
         {"antialias level out of range becomes 0",
          "<c><aaf value=\"9\"/></c>",
          true,
@@ -333,4 +357,28 @@ TEST(ConfigTest, FailedSaveKeepsItsReason) {
     CConfig fine(&screen, dir.file("config.xml"));
     EXPECT_TRUE(fine.save(1, 0, true));
     EXPECT_EQ(fine.getSaveError(), "");
+}
+
+// A size the screens are not laid out for is said once, with the file, the
+// line, the size found and the size used instead.
+TEST(ConfigTest, SizeTheScreensAreNotLaidOutForIsReportedOnceWithTheSizeUsed) {
+    ScreenMode screen{640, 480, false};
+    CConfig config(&screen, "unused.xml");
+    CLogCapture log;
+    EXPECT_TRUE(config.loadText(
+        "<config>\n<tutorial value='true'/>\n<screen width='800' height='600'/>\n</config>",
+        "config.xml"));
+    EXPECT_EQ(screen.width, 1024);
+    EXPECT_EQ(screen.height, 768);
+    ASSERT_EQ(config.getIssues().size(), 1u);
+    const LoadIssue& issue = config.getIssues()[0];
+    EXPECT_EQ(issue.file, "config.xml");
+    EXPECT_EQ(issue.line, 3);
+    EXPECT_NE(issue.text.find("800 x 600"), std::string::npos) << issue.text;
+    EXPECT_NE(issue.text.find("using 1024 x 768"), std::string::npos) << issue.text;
+    int said = 0;
+    for (const LogRecord& record : log.records()) {
+        said += record.text.find("800 x 600") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(said, 1);
 }

@@ -2,7 +2,8 @@
 // change (the driver's fill at the start, kills that earn bullets one after
 // another, a combo that pays for itself, the revolver's shots and its
 // holster), the count the revolver shows ends at the count the player holds,
-// as the driver reports both frame by frame.
+// as the driver reports both frame by frame; and the bullets the revolver's
+// pictures draw, read from the art, are the count it shows.
 
 #include "tests/TempDir.h"
 #include "tests/e2e/DriverRun.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,8 +19,10 @@
 namespace {
 
 struct Counts {
-    int player = -1;  // the player's bullets
-    int hud = -1;     // the count the HUD's revolver shows
+    int player = -1;    // the player's bullets
+    int hud = -1;       // the count the HUD's revolver shows
+    int chambers = -1;  // the bullets its pictures draw
+    int label = -1;     // the count its label says; -1 while it has none
 };
 
 std::map<int, Counts> countsByFrame(const std::string& out) {
@@ -35,6 +39,13 @@ std::map<int, Counts> countsByFrame(const std::string& out) {
             frames[frame].player = value;
         } else if (std::sscanf(line.c_str(), "frame %d hud %d", &frame, &value) == 2) {
             frames[frame].hud = value;
+            int chambers = -1;
+            char label[8] = {};
+            if (std::sscanf(line.c_str(), "frame %*d hud %*d chambers %d label %7s", &chambers,
+                            label) == 2) {
+                frames[frame].chambers = chambers;
+                frames[frame].label = label[0] == '-' ? -1 : std::atoi(label);
+            }
         }
     }
     return frames;
@@ -47,6 +58,9 @@ struct HudRun {
     std::string args;
     int frames;
     bool paysUnderALoad;  // a count is paid while loads still play
+    // From this frame on the gun plays no load: every frame it draws the
+    // bullets of the count it shows (0: loads play, checked by the label).
+    int drawsTheCountFrom;
 };
 
 TEST(HudBulletsTest, TheRevolverShowsThePlayersCountOnceItHasChanged) {
@@ -58,13 +72,13 @@ TEST(HudBulletsTest, TheRevolverShowsThePlayersCountOnceItHasChanged) {
          "--bullets 2 --alien 0,0,-1.8,0 --alien 1.5,0,-1,300 --alien -1.5,0,-1,60"
          " --alien 1.5,0,1,240 --alien -1.5,0,1,120 --alien 0,0,1.8,180"
          " --press 50:7 --press 58:7 --press 66:6",
-         200, true},
+         200, true, 0},
         // A full cylinder: the revolver opens the aim, six shots are marked
         // (each counted down on the HUD), fired, and the gun holstered.
         {"the revolver's marks, shots and holster",
          "--bullets 6 --alien 0,0,-6,0 --press 10:8 --press 90:9 --press 96:9 --press 102:9"
          " --press 108:9 --press 114:9 --press 120:9 --press 130:8",
-         300, false},
+         300, false, 11},
     };
     for (const HudRun& run : kRuns) {
         SCOPED_TRACE(run.what);
@@ -101,6 +115,25 @@ TEST(HudBulletsTest, TheRevolverShowsThePlayersCountOnceItHasChanged) {
         EXPECT_TRUE(paid) << "the run spent no bullet";
         if (run.paysUnderALoad) {
             EXPECT_TRUE(queued) << "paid with no load under way: nothing was tested";
+        }
+        // What the gun draws: under a label, the label's count of bullets;
+        // while the revolver aims and fires, the count shown on every frame.
+        int labelled = 0;
+        for (int f = 2; f <= run.frames; ++f) {
+            const Counts& now = counts.at(f);
+            ASSERT_GE(now.chambers, 0) << "frame " << f << ": the driver did not read the art";
+            if (now.label >= 0) {
+                ++labelled;
+                EXPECT_EQ(now.chambers, now.label) << "frame " << f << ": the label says "
+                                                   << now.label << " over " << now.chambers
+                                                   << " bullets";
+            }
+            if (run.drawsTheCountFrom > 0 && f >= run.drawsTheCountFrom) {
+                EXPECT_EQ(now.chambers, now.hud) << "frame " << f;
+            }
+        }
+        if (run.drawsTheCountFrom > 0) {
+            EXPECT_GT(labelled, 10) << "the label was never drawn: nothing was tested";
         }
         const Counts& last = counts.at(run.frames);
         EXPECT_EQ(last.hud, last.player) << "at the end";

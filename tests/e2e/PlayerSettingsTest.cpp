@@ -160,3 +160,59 @@ TEST(PlayerSettingsTest, TheGameReportsEachProblemOfTheFileOnce) {
     EXPECT_EQ(linesContaining(again, "line 3"), 1) << again;
     EXPECT_EQ(TempDir::read(folder.configPath()), broken);
 }
+
+// A size the screens are not laid out for (800 x 600 written in the file by
+// hand) is said once, with the file, the line and the size the game runs at
+// instead; the file stays as the player left it.
+TEST(PlayerSettingsTest, TheGameSaysWhichSizeItUsesForOneItCannotLayOut) {
+    PlayerFolder folder;
+    const std::string players =
+        "<config>\n<screen width=\"800\" height=\"600\" fullscreen=\"false\"/>\n"
+        "<tutorial value=\"true\"/>\n<aaf value=\"0\"/>\n</config>\n";
+    folder.writeConfig(players);
+    int exitCode = -1;
+    const std::string out = folder.run("drovanta", "", kNoVideo, exitCode);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_EQ(linesContaining(out, "config.xml:2:"), 1) << out;
+    EXPECT_EQ(linesContaining(out, "800 x 600"), 1) << out;
+    EXPECT_EQ(linesContaining(out, "using 1024 x 768"), 1) << out;
+    EXPECT_EQ(TempDir::read(folder.configPath()), players);
+}
+
+// With --settings the driver reads its settings from the file given, as the
+// game reads the player's: its frames take the file's size (one the screens
+// are not laid out for gives 1024 x 768), and the player's file is untouched.
+TEST(PlayerSettingsTest, TheDriverReadsTheSettingsFileItIsGiven) {
+    PlayerFolder folder;
+    folder.writeConfig(kShippedFile);
+    struct Row {
+        const char* fault;
+        int fileWidth;
+        int fileHeight;
+        int width;
+        int height;
+    };
+    const Row rows[] = {
+        {"the file's size was not taken", 1280, 720, 1280, 720},
+        {"a size the screens are not laid out for was taken", 800, 600, 1024, 768},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        const std::string settings = folder.file("settings.xml");
+        std::ofstream(settings, std::ios::binary)
+            << "<config>\n<screen width=\"" << r.fileWidth << "\" height=\"" << r.fileHeight
+            << "\" fullscreen=\"false\"/>\n</config>\n";
+        const std::string shot = folder.file("shot.png");
+        int exitCode = -1;
+        const std::string out = folder.run(
+            "drovanta_driver", "--frames 2 --shot 2:" + shot + " --settings " + settings, "",
+            exitCode);
+        ASSERT_EQ(exitCode, 0) << out;
+        ImageData image;
+        std::string error;
+        ASSERT_TRUE(loadImageFile(shot, image, error)) << error;
+        EXPECT_EQ(image.width, r.width);
+        EXPECT_EQ(image.height, r.height);
+        EXPECT_EQ(TempDir::read(folder.configPath()), kShippedFile);
+    }
+}

@@ -1,5 +1,6 @@
 #include "frontend/GuiGun.h"
 #include "tests/frontend/FrontendFixture.h"
+#include "tools/driver/HudChambers.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,60 @@ TEST_F(GuiGunTest, BulletCountAppearsOverTheLoopAndTheRecoilOnly) {
             overlay = overlay || (r.texture != nullptr && r.texture == gun.bulletOverlays[3]);
         }
         EXPECT_EQ(overlay, row.overlay);
+    }
+}
+
+// The bullets the gun draws, read from its pictures as they stack on the
+// screen, are the count it shows in every state and on every picture: the
+// rest after a load or a holster, each picture of the recoil and of the loop
+// that follows, and a shot marked (the count lowered) while it loops or
+// while it rests on a load's last picture.
+TEST(GuiGunArtTest, BulletsDrawnAreTheCountShownOnEveryPicture) {
+    for (const auto& size : {std::pair<int, int>{1024, 768}, std::pair<int, int>{1920, 1080}}) {
+        SCOPED_TRACE(size.first);
+        CFrontendFixture f(size.first, size.second);
+        const std::string folder = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/" +
+                                   f.config.getTextureFolder();
+        CGuiGun gun;
+        gun.init(f.context);
+        gun.fadeState = CGuiElement::kFadingIn;
+        for (int i = 0; i < 100; ++i) {
+            gun.update(kFrame);
+        }
+        ASSERT_TRUE(gun.visible);
+        int checked = 0;
+        const auto expectDrawn = [&](int count, const std::string& when) {
+            std::vector<std::string> files;
+            for (const CGuiGun::Layer& layer : gun.drawnLayers()) {
+                files.push_back(layer.file);
+            }
+            ASSERT_FALSE(files.empty()) << when;
+            EXPECT_EQ(countDrawnChambers(files, folder), count)
+                << when << ", state " << gun.state << ", picture " << gun.frame;
+            ++checked;
+        };
+        for (int n = 0; n <= CGuiGun::kMaxBullets; ++n) {
+            SCOPED_TRACE("count " + std::to_string(n));
+            gun.setBullets(n);
+            expectDrawn(n, "at rest");
+            gun.fire();
+            while (gun.state == CGuiGun::kRecoiling) {
+                expectDrawn(n, "recoiling");
+                gun.update(kFrame);
+            }
+            for (int i = 0; i < 12; ++i) {
+                expectDrawn(n, "looping");
+                gun.update(kFrame);
+            }
+            if (n > 0) {
+                gun.setCurrentSequence(n - 1);
+                expectDrawn(n - 1, "a shot marked while looping");
+                gun.setBullets(n);
+                gun.setCurrentSequence(n - 1);
+                expectDrawn(n - 1, "a shot marked at rest");
+            }
+        }
+        EXPECT_GT(checked, 100);
     }
 }
 

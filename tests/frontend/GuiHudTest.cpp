@@ -1,4 +1,5 @@
 #include "frontend/GuiHud.h"
+#include "tests/frontend/ArtPixels.h"
 #include "tests/frontend/FrontendFixture.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,53 @@ TEST_F(GuiHudTest, CheckpointNoticeRunsItsTimeline) {
         EXPECT_EQ(hud.checkpoint.phase, row.phase);
         EXPECT_NEAR(hud.checkpoint.labelAlpha, row.labelAlpha, 0.01f);
         EXPECT_EQ(hud.checkpoint.fadeState, row.fade);
+    }
+}
+
+// On the smallest screen the settings accept, as on the shipped one, every
+// piece of the HUD and of the game-over screen is whole on the screen: the
+// life gauge with its heart, the revolver, the game-over words, picture and
+// prompt (its letters as drawn, not cut at an edge).
+TEST(GuiHudLayoutTest, EveryPieceIsWholeOnTheSmallestScreen) {
+    const struct {
+        int width;
+        int height;
+    } kDisplays[] = {{CConfig::kMinScreenWidth, CConfig::kMinScreenHeight}, {1024, 768}};
+    for (const auto& d : kDisplays) {
+        SCOPED_TRACE(std::to_string(d.width) + "x" + std::to_string(d.height));
+        CFrontendFixture f(d.width, d.height);
+        CGuiHud hud;
+        hud.setContext(&f.context);
+        hud.init();
+        const std::string folder = f.config.getTextureFolder();
+        const struct {
+            const char* what;
+            std::string file;
+            const TTexture* texture;
+            float x, y;
+        } kPieces[] = {
+            {"life gauge", "gui/life/gui_life_background.dds", hud.life.background, hud.life.x,
+             hud.life.y},
+            {"revolver", "gui/gun/gui_gun_022.dds", hud.gun.loadSequences[6].front(), hud.gun.x,
+             hud.gun.y},
+            {"GAME", "menu/otros/game.dds", hud.gameover.game, hud.gameover.gamePos.x,
+             hud.gameover.gamePos.y},
+            {"OVER", "menu/otros/over.dds", hud.gameover.over, hud.gameover.overPos.x,
+             hud.gameover.overPos.y},
+            {"fallen hero", "menu/otros/feng_dead.dds", hud.gameover.picture,
+             hud.gameover.picturePos.x, hud.gameover.picturePos.y},
+            {"prompt", "menu/otros/continueplaying_txt.dds", hud.gameover.prompt,
+             hud.gameover.promptPos.x, hud.gameover.promptPos.y},
+        };
+        for (const auto& piece : kPieces) {
+            const art_pixels::Rect r = art_pixels::shownRect(folder + piece.file, piece.texture,
+                                                             piece.x, piece.y, true, d.width,
+                                                             d.height);
+            ASSERT_FALSE(r.empty()) << piece.what;
+            EXPECT_TRUE(r.left >= 0.0f && r.top >= 0.0f && r.right <= d.width &&
+                        r.bottom <= d.height)
+                << piece.what << " " << art_pixels::describe(r) << " leaves the screen";
+        }
     }
 }
 

@@ -142,9 +142,11 @@ struct DisplayCase {
     const char* folder;
 };
 
+// Every size of the options page, and the smallest the settings accept.
 const DisplayCase kDisplays[] = {
     {1024, 768, "1366/"},  {1280, 720, "1366/"},  {1366, 768, "1366/"},
     {1400, 1050, "1920/"}, {1920, 1080, "1920/"}, {1920, 1200, "1920/"},
+    {CConfig::kMinScreenWidth, CConfig::kMinScreenHeight, "1366/"},
 };
 
 const std::string kUtilities = "menu/utilities/";

@@ -1,6 +1,7 @@
 #include "base/Log.h"
 #include "frontend/MenuOpciones.h"
 #include "tests/TempDir.h"
+#include "tests/frontend/ArtPixels.h"
 #include "tests/frontend/FrontendFixture.h"
 
 #include <gtest/gtest.h>
@@ -351,3 +352,70 @@ TEST_F(MenuOpcionesTest, RowMovesStopAtTheEndsAndTheMarkerFollows) {
 }
 
 }  // namespace
+
+// A failed save's reason is a line or two of text on the page: as drawn, on
+// every display the options offer, it keeps clear of the confirm hint (the
+// hint's letters as they stand; the text at a generous 10 pixels a letter
+// and 15 pixels a line) and starts on the panel, not over its rim.
+TEST_F(MenuOpcionesTest, FailedSaveReasonStandsApartFromTheConfirmHint) {
+    const struct {
+        int width;
+        int height;
+    } kDisplays[] = {{1024, 768}, {1280, 720}, {1366, 768}, {1400, 1050}, {1920, 1080}, {1920, 1200}};
+    for (const auto& d : kDisplays) {
+        SCOPED_TRACE(std::to_string(d.width) + "x" + std::to_string(d.height));
+        open(d.width, d.height, true, 0);
+        makeFileUnwritable();
+        CLogCapture log;
+        press(13);
+        press(17);
+        ASSERT_FALSE(page_.saveFailure.empty());
+        f_->sprites.reset();
+        f_->sprites.beginRecording();
+        page_.render();
+        f_->sprites.endRecording();
+        const art_pixels::Rect hint = art_pixels::shownRect(
+            std::string(f_->config.getTextureFolder()) + "menu/utilities/menu_confrim_txt.dds",
+            page_.confirmHint, page_.confirmPos.x, page_.confirmPos.y, true, d.width, d.height);
+        ASSERT_FALSE(hint.empty());
+        const art_pixels::Rect panel = art_pixels::shownRect(
+            std::string(f_->config.getTextureFolder()) + "menu/optionsmenu/optionsmenu_bg_001.dds",
+            page_.backgroundLeft, page_.leftPos.x, page_.leftPos.y, true, d.width, d.height);
+        ASSERT_FALSE(panel.empty());
+        int lines = 0;
+        for (const TTextRecord& line : f_->sprites.getTextQueue()) {
+            ++lines;
+            const float left = line.x * d.width;
+            const float top = line.y * d.height;
+            const art_pixels::Rect text{left, top, left + 10.0f * line.text.size(), top + 15.0f};
+            EXPECT_FALSE(text.near(hint, 4.0f)) << "'" << line.text << "' "
+                                                << art_pixels::describe(text)
+                                                << " runs into the hint "
+                                                << art_pixels::describe(hint);
+            EXPECT_GE(text.left, panel.left + 8.0f)
+                << "'" << line.text << "' starts over the panel's rim at " << text.left;
+            EXPECT_LE(text.bottom, panel.bottom - 8.0f) << line.text;
+        }
+        EXPECT_GT(lines, 0) << "the reason is not shown";
+        std::filesystem::remove_all(path_);
+    }
+}
+
+// While the restart notice is up, one confirm hint shows: the notice's own.
+TEST_F(MenuOpcionesTest, RestartNoticeShowsOneConfirmHint) {
+    open(1024, 768, true, 0);
+    press(15);
+    press(13);
+    press(17);
+    idle(60);
+    ASSERT_EQ(page_.restart.fadeState, CGuiElement::kShown);
+    f_->sprites.reset();
+    f_->sprites.beginRecording();
+    page_.render();
+    f_->sprites.endRecording();
+    int hints = 0;
+    for (const TSpriteRecord& sprite : f_->sprites.getQueue()) {
+        hints += sprite.texture != nullptr && sprite.texture == page_.restart.tex.confirm ? 1 : 0;
+    }
+    EXPECT_EQ(hints, 1);
+}

@@ -1,10 +1,12 @@
 #include "frontend/MenuPause.h"
 #include "frontend/MenuRestart.h"
 #include "frontend/MenuYesNo.h"
+#include "tests/frontend/ArtPixels.h"
 #include "tests/frontend/FrontendFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -186,6 +188,89 @@ TEST(MenuYesNoTest, LayoutsPlaceYesLeftAndPauseAboveTheCentre) {
         pause.layoutHighRes();
         EXPECT_EQ(pause.noPos.x, low.noPos.x);
         EXPECT_EQ(pause.confirmPos.y, low.confirmPos.y);
+    }
+}
+
+float luminance(const float rgb[3]) {
+    return 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2];
+}
+
+// The answer as drawn on its panel: the plain item, then its lit twin with
+// the glow's alpha, each blended over what lies below. Means of the letters'
+// fill (where the plain item shows its gold) and of the rest of its plate.
+struct Brightness {
+    float letters = 0.0f;
+    float ground = 0.0f;
+};
+
+Brightness drawnAnswer(const art_pixels::Rgba& plain, const art_pixels::Rgba& lit,
+                       const std::uint8_t panel[4], float glow) {
+    Brightness b;
+    int letters = 0;
+    int ground = 0;
+    for (int y = 0; y < plain.height; ++y) {
+        for (int x = 0; x < plain.width; ++x) {
+            const std::uint8_t* p = plain.at(x, y);
+            if (p[3] < 128) {
+                continue;
+            }
+            const std::uint8_t* l = lit.at(x, y);
+            float rgb[3];
+            for (int c = 0; c < 3; ++c) {
+                const float pa = p[3] / 255.0f;
+                const float under = panel[c] / 255.0f * (1.0f - pa) + p[c] / 255.0f * pa;
+                const float la = glow * l[3] / 255.0f;
+                rgb[c] = under * (1.0f - la) + l[c] / 255.0f * la;
+            }
+            const bool gold = p[3] > 230 && p[0] > 200 && p[1] > 150 && p[2] < 120;
+            (gold ? b.letters : b.ground) += luminance(rgb);
+            ++(gold ? letters : ground);
+        }
+    }
+    b.letters /= std::max(1, letters);
+    b.ground /= std::max(1, ground);
+    return b;
+}
+
+// The selected answer reads brighter than the other at every alpha its glow
+// takes over a whole cycle (the glow pulses from 0.3 to 1.0): its letters
+// are brighter, and they stand out from their plate at least nearly as
+// well as the other's, so the glow never washes the letters out.
+TEST(MenuYesNoTest, SelectedAnswerReadsBrighterThanTheOtherWheneverItIsLit) {
+    for (const auto& size : {std::pair<int, int>{1024, 768}, std::pair<int, int>{1920, 1080}}) {
+        SCOPED_TRACE(size.first);
+        CFrontendFixture f(size.first, size.second);
+        CMenuRestart dialog;
+        dialog.init(f.context);
+        showDialog(dialog);
+        std::vector<float> glows;
+        for (int i = 0; i < 100; ++i) {
+            dialog.update(kDt);
+            glows.push_back(static_cast<float>(dialog.yesLitColour >> 24) / 255.0f);
+        }
+        ASSERT_GT(*std::min_element(glows.begin(), glows.end()), 0.25f);
+        ASSERT_GT(*std::max_element(glows.begin(), glows.end()), 0.95f);
+        const std::string folder = f.config.getTextureFolder();
+        const art_pixels::Rgba background = art_pixels::load(folder + "menu/restart/restart_bg.dds");
+        ASSERT_GT(background.width, 0);
+        const std::uint8_t* panel = background.at(background.width / 2, background.height / 2);
+        for (const char* answer : {"yes", "no"}) {
+            SCOPED_TRACE(answer);
+            const std::string stem = folder + "menu/restart/restart_" + answer;
+            const art_pixels::Rgba plain = art_pixels::load(stem + "_001.dds");
+            const art_pixels::Rgba lit = art_pixels::load(stem + "_002.dds");
+            ASSERT_EQ(plain.width, lit.width);
+            ASSERT_EQ(plain.height, lit.height);
+            const Brightness other = drawnAnswer(plain, lit, panel, 0.0f);
+            ASSERT_GT(other.letters, other.ground) << "no letters found";
+            for (float glow : glows) {
+                const Brightness selected = drawnAnswer(plain, lit, panel, glow);
+                EXPECT_GT(selected.letters, other.letters + 0.03f) << "glow " << glow;
+                EXPECT_GT(selected.letters - selected.ground,
+                          0.8f * (other.letters - other.ground))
+                    << "glow " << glow << ": the halo washes the letters out";
+            }
+        }
     }
 }
 

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScreenMode screen;
     CConfig config(&screen, "/nonexistent/config.xml");
     config.loadText(text);
-    if (screen.width < CConfig::kMinScreenSize || screen.height > CConfig::kMaxScreenSize) {
+    if (screen.width < CConfig::kMinScreenWidth || screen.width > CConfig::kMaxScreenWidth ||
+        screen.height < CConfig::kMinScreenHeight || screen.height > CConfig::kMaxScreenHeight) {
         __builtin_trap();
     }
     return 0;

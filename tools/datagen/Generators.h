@@ -34,7 +34,7 @@ void generateMenuTextures(COutput& out, const CFont& font, const HelpTexts& text
 // The boards the main menu's actors hold up, each with its entry's name.
 void generateMenuPlacards(COutput& out, const CFont& font);
 // The HUD, the game-over screen and the end credits, per display class.
-void generateHudTextures(COutput& out, const CFont& font);
+void generateHudTextures(COutput& out, const CFont& font, const HelpTexts& texts);
 // The test character's skin, also used to colour its previews.
 CImage characterSkinImage();
 void generateSounds(COutput& out);

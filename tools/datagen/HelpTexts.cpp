@@ -2,6 +2,9 @@
 
 #include "characters/EntityPlayer.h"
 #include "characters/XMLCombosParser.h"
+#include "frontend/Creditos.h"
+#include "frontend/GuiGameover.h"
+#include "frontend/IMenuAbstract.h"
 #include "frontend/Tutorial.h"
 
 #include <algorithm>
@@ -31,6 +34,13 @@ const ChartCombo kChart[] = {
 std::string keys(int action) {
     return input_bindings::joinedNames(Device::kKeyboard, action) + " / " +
            input_bindings::joinedNames(Device::kPad, action);
+}
+
+// The menus take ENTER on the keyboard and the weak attack's button on the
+// pad (its key J accepts too, but ENTER is the one a menu teaches).
+std::string menuKeys(int keyboardAction, int padAction) {
+    return input_bindings::joinedNames(Device::kKeyboard, keyboardAction) + " / " +
+           input_bindings::joinedNames(Device::kPad, padAction);
 }
 
 std::string moveKeys() {
@@ -147,6 +157,13 @@ bool makeHelpTexts(const XMLCombosParser& combos, HelpTexts& texts, std::string&
          keys(kRevolver) + "  take aim", keys(kGuard) + "  mark a shot",
          keys(kLeft) + "  previous target", keys(kRight) + "  next target",
          keys(kRevolver) + "  fire marked shots", keys(CTutorial::kAccept) + "  close"}};
+    texts.confirm = menuKeys(menu_action::kReturn, menu_action::kAcceptPad) + "  confirm";
+    texts.gameOver = keys(CGuiGameover::kConfirm) + "  continue from the checkpoint";
+    texts.creditsExit = keys(CCreditos::kAccept) + "  exit";
+    // ESC has no twin on the pad, and quits without asking: the panel says
+    // so before a player presses it to resume.
+    texts.pauseKeys = keys(menu_action::kStart) + "  continue      " +
+                      joinedNames(Device::kKeyboard, menu_action::kEscape) + "  quit the game";
     for (Device device : {Device::kKeyboard, Device::kPad}) {
         const int d = static_cast<int>(device);
         for (const ControlLine& line : kControlLines) {

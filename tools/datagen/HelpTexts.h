@@ -27,6 +27,14 @@ struct HelpTexts {
     // Indexed by input_bindings::Device.
     std::vector<std::string> controls[2];
     std::vector<std::string> combos[2];
+    // The prompts of the screens that wait for a press, "keys  does", each
+    // naming the inputs of both devices that the screen reads.
+    std::string confirm;      // the menus' and dialogs' confirm hint
+    std::string gameOver;     // the game-over screen's way back to play
+    std::string creditsExit;  // the end credits' way out
+    // The pause panel's line: the key that always continues and the one
+    // that ends the program at once, whatever answer is selected.
+    std::string pauseKeys;
 };
 
 // The presses that run a chain of moves, the opening move first, and the

@@ -8,6 +8,7 @@
 #include "tools/datagen/CreditsRoll.h"
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
+#include "tools/datagen/HelpTexts.h"
 #include "tools/datagen/ImageFiles.h"
 #include "tools/datagen/Output.h"
 
@@ -170,60 +171,103 @@ public:
     }
 
     // --- revolver indicator, 128 x 128: the cylinder and its chambers ---
-    // loaded chambers filled; turn rotates the cylinder; kick moves the gun
-    // back; flash lights the muzzle.
-    CImage gun(int loaded, float turn, float kick, float flash) const {
+    // The gun turns about the cylinder's centre: tilt raises the muzzle
+    // (the recoil), turn rotates the cylinder, loaded chambers are filled,
+    // flash lights the muzzle and glint runs a shine along the barrel
+    // (0 to 1, none below 0).
+    static constexpr float kCylinderX = 64.0f, kCylinderY = 64.0f, kChamberRadius = 19.0f;
+
+    CImage gun(int loaded, float turn, float tilt, float flash, float glint = -1.0f) const {
         CImage image(128, 128);
-        const glm::vec2 c(64.0f + kick * 10.0f, 64.0f + kick * 4.0f);
-        image.box(c + glm::vec2(-58.0f, -14.0f), c + glm::vec2(-18.0f, -2.0f), 3.0f, kInk);
-        image.box(c + glm::vec2(-56.0f, -12.0f), c + glm::vec2(-18.0f, -4.0f), 2.0f, kSteel);
-        if (flash > 0.0f) {
-            image.circle(c + glm::vec2(-62.0f, -8.0f), 10.0f * flash,
-                         Color(1.0f, 0.8f, 0.3f, flash));
+        const glm::vec2 c(kCylinderX, kCylinderY);
+        const float ct = std::cos(tilt), st = std::sin(tilt);
+        const auto turned = [&](glm::vec2 p) {
+            return c + glm::vec2(p.x * ct - p.y * st, p.x * st + p.y * ct);
+        };
+        const glm::vec2 breech = turned(glm::vec2(-18.0f, -8.0f));
+        const glm::vec2 muzzle = turned(glm::vec2(-54.0f, -8.0f));
+        image.capsule(breech, muzzle, 7.0f, kInk);
+        image.capsule(breech, muzzle, 5.0f, kSteel);
+        if (glint >= 0.0f) {
+            const glm::vec2 at = breech + (muzzle - breech) * glint;
+            image.capsule(at + glm::vec2(-3.0f, -2.0f), at + glm::vec2(3.0f, -2.0f), 1.5f,
+                          Color(1.0f));
         }
-        image.capsule(c + glm::vec2(28.0f, 10.0f), c + glm::vec2(40.0f, 44.0f), 9.0f, kInk);
-        image.capsule(c + glm::vec2(28.0f, 10.0f), c + glm::vec2(40.0f, 44.0f), 7.0f,
-                      Color(0.45f, 0.25f, 0.1f, 1.0f));
+        if (flash > 0.0f) {
+            image.circle(turned(glm::vec2(-62.0f, -8.0f)), 10.0f * flash,
+                         Color(1.0f, 0.96f, 0.8f, flash));
+        }
+        const glm::vec2 grip0 = turned(glm::vec2(28.0f, 10.0f));
+        const glm::vec2 grip1 = turned(glm::vec2(40.0f, 44.0f));
+        image.capsule(grip0, grip1, 9.0f, kInk);
+        image.capsule(grip0, grip1, 7.0f, Color(0.45f, 0.25f, 0.1f, 1.0f));
         image.circle(c, 34.0f, kInk);
         image.circle(c, 31.0f, kSteel);
+        chambers(image, loaded, turn);
+        image.circle(c, 5.0f, kInk);
+        return image;
+    }
+    // The six chambers about the cylinder's centre, the first `loaded` with
+    // a bullet in them.
+    static void chambers(CImage& image, int loaded, float turn) {
         for (int i = 0; i < 6; ++i) {
             const float a = turn + i * 3.14159265f / 3.0f;
-            const glm::vec2 p = c + 19.0f * glm::vec2(std::sin(a), -std::cos(a));
+            const glm::vec2 p = glm::vec2(kCylinderX, kCylinderY) +
+                                kChamberRadius * glm::vec2(std::sin(a), -std::cos(a));
             image.circle(p, 8.0f, kInk);
             if (i < loaded) {
                 image.circle(p, 6.5f, kGold);
                 image.circle(p, 2.5f, Color(0.6f, 0.4f, 0.1f, 1.0f));
             }
         }
-        image.circle(c, 5.0f, kInk);
-        return image;
     }
-    // The count in the corner over the looping and recoiling gun.
+    // Drawn over the looping and recoiling gun, whose chambers are empty:
+    // the bullets in the cylinder at rest, and the count in the corner.
     CImage bulletCount(int n) const {
         CImage image(128, 128);
+        chambers(image, n, 0.0f);
         const std::string label = "x" + std::to_string(n);
         font_.draw(image, label, 84.0f, 124.0f, 28.0f, n > 0 ? kCream : kRed, 2.0f, kInk);
         return image;
     }
 
     // --- checkpoint: a flag raised in 15 frames, and its label ---
+    // The notice draws the flag's frame from the screen's left edge and the
+    // label, twice as wide, from that same edge: the flag keeps to the
+    // frame's left half (to 68 pixels, its shadow included) and the label's
+    // letters start right of it.
+    static constexpr float kLabelLeft = 78.0f;
+
     CImage checkFlag(float raised) const {
         CImage image(128, 128);
-        image.capsule(glm::vec2(40.0f, 20.0f), glm::vec2(40.0f, 116.0f), 4.0f, kInk);
-        image.capsule(glm::vec2(40.0f, 20.0f), glm::vec2(40.0f, 116.0f), 2.5f, kSteel);
+        image.capsule(glm::vec2(14.0f, 20.0f), glm::vec2(14.0f, 116.0f), 4.0f, kInk);
+        image.capsule(glm::vec2(14.0f, 20.0f), glm::vec2(14.0f, 116.0f), 2.5f, kSteel);
         const float top = 100.0f - 76.0f * raised;
-        image.box(glm::vec2(43.0f, top), glm::vec2(100.0f, top + 30.0f), 3.0f, kInk);
-        image.box(glm::vec2(45.0f, top + 2.0f), glm::vec2(98.0f, top + 28.0f), 2.0f, kGold);
-        image.circle(glm::vec2(71.0f, top + 15.0f), 7.0f, Color(1.0f));
-        image.circle(glm::vec2(69.0f, top + 13.0f), 2.5f, kInk);
-        image.ellipse(glm::vec2(64.0f, 120.0f), glm::vec2(40.0f, 6.0f),
+        image.box(glm::vec2(17.0f, top), glm::vec2(66.0f, top + 28.0f), 3.0f, kInk);
+        image.box(glm::vec2(19.0f, top + 2.0f), glm::vec2(64.0f, top + 26.0f), 2.0f, kGold);
+        image.circle(glm::vec2(41.0f, top + 14.0f), 7.0f, Color(1.0f));
+        image.circle(glm::vec2(39.0f, top + 12.0f), 2.5f, kInk);
+        image.ellipse(glm::vec2(40.0f, 120.0f), glm::vec2(28.0f, 6.0f),
                       Color(0.0f, 0.0f, 0.0f, 0.4f));
         return image;
     }
-    // Reveals the label from its left end as the threshold rises.
-    CImage sweepMask(int w, int h) const {
+    CImage checkLabel(const std::string& line) const {
+        CImage image(256, 64);
+        const float room = 256.0f - kLabelLeft - 4.0f;
+        const float size = 40.0f;
+        const float s = std::min(size, size * room / std::max(1.0f, font_.measure(line, size)));
+        const float baseline = 32.0f + font_.ascent(s) * 0.5f;
+        font_.draw(image, line, kLabelLeft + 2.0f, baseline, s, kGold, std::max(2.0f, 0.07f * s),
+                   kInk);
+        return image;
+    }
+    // Reveals the label from its first letter as the threshold rises.
+    CImage sweepMask(int w, int h, float from) const {
         CImage image(w, h);
-        image.fillWith([](float u, float) { return Color(u, u, u, 1.0f); });
+        image.fillWith([&](float u, float) {
+            const float t = std::clamp((u * w - from) / (w - from), 0.0f, 1.0f);
+            return Color(t, t, t, 1.0f);
+        });
         return image;
     }
 
@@ -420,7 +464,8 @@ void endCredits(CHudArt& art, const std::string& cred, bool high) {
     }
 }
 
-void hudSet(COutput& out, const CFont& font, const std::string& folder, bool preview, bool high) {
+void hudSet(COutput& out, const CFont& font, const std::string& folder, bool preview, bool high,
+            const HelpTexts& texts) {
     CHudArt art(out, font, folder, preview);
 
     const std::string life = "gui/life/";
@@ -455,19 +500,22 @@ void hudSet(COutput& out, const CFont& font, const std::string& folder, bool pre
         }
     }
     for (int f = 0; f < 10; ++f) {
-        // The sixth bullet, then a full turn to close the cylinder.
+        // The sixth bullet, then a third of a turn to close the cylinder,
+        // ending where a full cylinder looks as at rest.
         art.save(gun + numbered("gui_gun_", 22 + f),
-                 art.gun(f < 3 ? 5 : 6, f * 2.0f * sixth / 10.0f, 0.0f, 0.0f));
+                 art.gun(f < 3 ? 5 : 6, f * 2.0f * sixth / 9.0f, 0.0f, 0.0f));
     }
+    // The loop and the recoil show the cylinder at rest with its chambers
+    // empty: the overlay drawn over them holds the bullets of the count it
+    // shows. Full, a shine runs along the barrel.
     for (int f = 0; f < 10; ++f) {
-        // Full: the cylinder rocks to and fro.
-        art.save(gun + numbered("gui_gun_", 32 + f),
-                 art.gun(6, 0.12f * std::sin(f * 2.0f * 3.14159265f / 10.0f), 0.0f, 0.0f));
+        art.save(gun + numbered("gui_gun_", 32 + f), art.gun(0, 0.0f, 0.0f, 0.0f, f / 9.0f));
     }
     for (int f = 0; f < 7; ++f) {
+        // The muzzle jumps up about the cylinder and settles.
         const float kick = f < 2 ? 1.0f - f * 0.3f : std::max(0.0f, 0.6f - (f - 2) * 0.15f);
         art.save(gun + numbered("gui_gun_", 42 + f),
-                 art.gun(0, 0.0f, kick, f < 2 ? 1.0f - f * 0.4f : 0.0f));
+                 art.gun(0, 0.0f, 0.35f * kick, f < 2 ? 1.0f - f * 0.4f : 0.0f));
     }
     for (int n = 0; n <= 6; ++n) {
         art.save(gun + "gui_gun_" + std::to_string(n) + "bullet.dds", art.bulletCount(n));
@@ -476,8 +524,9 @@ void hudSet(COutput& out, const CFont& font, const std::string& folder, bool pre
     for (int i = 1; i <= 15; ++i) {
         art.save(numbered("carteles/feng_check_", i), art.checkFlag(std::min(1.0f, i / 12.0f)));
     }
-    art.save("carteles/checkpoint.dds", art.text(256, 64, "CHECKPOINT", 40.0f, kGold));
-    art.save("carteles/checkpoint_mask.dds", art.sweepMask(256, 64), DdsFormat::kBgra);
+    art.save("carteles/checkpoint.dds", art.checkLabel("CHECKPOINT"));
+    art.save("carteles/checkpoint_mask.dds", art.sweepMask(256, 64, CHudArt::kLabelLeft),
+             DdsFormat::kBgra);
 
     const std::string otros = "menu/otros/";
     // The game-over screen centres the two words 0.95 of a canvas apart: each
@@ -486,18 +535,18 @@ void hudSet(COutput& out, const CFont& font, const std::string& folder, bool pre
     art.save(otros + "over.dds", art.text(256, 128, "OVER", 96.0f, kRed, 0.8f * 256.0f));
     art.save(otros + "feng_dead.dds", art.fallenHero());
     art.save(otros + "continueplaying_txt.dds",
-             art.text(512, 64, "P  continue from the checkpoint", 30.0f, kCream));
+             art.text(512, 64, texts.gameOver, 30.0f, kCream));
 
     const std::string cred = "creditos/";
     endCredits(art, cred, high);
-    art.save(cred + "endtitle_exit_txt.dds", art.text(256, 32, "P  exit", 24.0f, kCream));
+    art.save(cred + "endtitle_exit_txt.dds", art.text(256, 32, texts.creditsExit, 24.0f, kCream));
 }
 
 }  // namespace
 
-void generateHudTextures(COutput& out, const CFont& font) {
-    hudSet(out, font, "1366/", true, false);
-    hudSet(out, font, "1920/", false, true);
+void generateHudTextures(COutput& out, const CFont& font, const HelpTexts& texts) {
+    hudSet(out, font, "1366/", true, false, texts);
+    hudSet(out, font, "1920/", false, true, texts);
 }
 
 }  // namespace datagen

@@ -32,6 +32,7 @@ const Color kOutline(0.08f, 0.05f, 0.1f, 1.0f);
 const Color kCream(1.0f, 0.93f, 0.7f, 1.0f);
 const Color kGold(1.0f, 0.78f, 0.2f, 1.0f);
 const Color kGlow(1.0f, 0.55f, 0.1f, 1.0f);
+const Color kLitLetters(1.0f, 0.98f, 0.82f, 1.0f);
 const Color kPanel(0.1f, 0.12f, 0.2f, 0.85f);
 const Color kPanelEdge(0.85f, 0.7f, 0.35f, 1.0f);
 // Under captions that may stand straight on the scene.
@@ -204,9 +205,15 @@ public:
         const float x = pad;
         const float baseline = 0.2f * s + font_.ascent(s);
         if (lit) {
-            // The lit twin: a wide warm halo under the letters.
-            font_.draw(image, text, x, baseline, s, Color(0.0f), 0.22f * s,
-                       Color(kGlow.r, kGlow.g, kGlow.b, 0.8f));
+            // The lit twin, drawn over the plain item with the glow's alpha:
+            // letters brighter than the plain ones in a thin warm halo that
+            // keeps off them, so the selected item reads brighter than the
+            // other at every alpha of the glow, never washed out.
+            font_.draw(image, text, x, baseline, s, Color(0.0f), 0.16f * s,
+                       Color(1.0f, 0.72f, 0.25f, 0.7f));
+            font_.draw(image, text, x, baseline, s, kLitLetters, std::max(2.0f, 0.07f * s),
+                       kOutline);
+            return image;
         }
         font_.draw(image, text, x, baseline, s, colour, std::max(2.0f, 0.07f * s), kOutline);
         return image;
@@ -412,6 +419,7 @@ public:
         float halfW;              // the panel's half width
         float top, bottom;        // the panel's top and bottom, from the foot
         float titleSize, titleBaseline, questionSize;
+        float keysSize, keysBaseline;  // the keys' line under the answers
     };
     PauseShape pauseShape() const {
         const float k = display_.scale;
@@ -423,7 +431,11 @@ public:
         const float itemHalfW = 0.5f * roundUp4(font_.measure("YES", item) + 0.6f * item);
         const float itemHalfH = 0.5f * roundUp4(1.35f * item);
         p.halfW = std::round(0.25f * p.canvasW + itemHalfW + 24.0f * k);
-        p.bottom = std::round(0.15f * p.canvasH + itemHalfH + 18.0f * k);
+        // Under the answers, the keys that act whatever is selected.
+        p.keysSize = 18.0f * k;
+        const float keysTop = 0.15f * p.canvasH + itemHalfH + 8.0f * k;
+        p.keysBaseline = keysTop + 0.2f * p.keysSize + font_.ascent(p.keysSize);
+        p.bottom = std::round(keysTop + 1.35f * p.keysSize + 14.0f * k);
         p.questionSize = 30.0f * k;
         p.titleSize = 44.0f * k;
         const float questionTop = p.questionY - 0.675f * p.questionSize;
@@ -472,7 +484,7 @@ public:
 
     // The question: its line, and under it the panel from the background's
     // foot down past the answers, open at the top.
-    CImage pauseQuestion(const std::string& text) const {
+    CImage pauseQuestion(const std::string& text, const std::string& keys) const {
         const PauseShape p = pauseShape();
         // Centred on the question, tall enough to reach the panel's bottom.
         const int h =
@@ -488,6 +500,9 @@ public:
         const float x = (image.width() - font_.measure(text, s)) * 0.5f;
         font_.draw(image, text, x, centre - 0.675f * s + 0.2f * s + font_.ascent(s), s, kCream,
                    std::max(2.0f, 0.07f * s), kOutline);
+        const float ks = p.keysSize;
+        font_.draw(image, keys, (image.width() - font_.measure(keys, ks)) * 0.5f,
+                   foot + p.keysBaseline, ks, kCream, std::max(2.0f, 0.07f * ks), kOutline);
         return image;
     }
 
@@ -599,7 +614,7 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
     // the scene (the main and the pause menus).
     art.saveText(utilities + "menu_confrim_txt.dds", [&](const CMenuArt& a) {
         return a.plated(
-            a.caption("ENTER  confirm", display.high ? 16.0f : 18.0f, kCream, false, 0.1f));
+            a.caption(texts.confirm, display.high ? 16.0f : 18.0f, kCream, false, 0.1f));
     });
     art.saveText(utilities + "menu_sword_001.dds",
                  [&](const CMenuArt& a) { return a.sword(false); });
@@ -635,7 +650,7 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
                  [&](const CMenuArt& a) { return a.caption("NO", 40.0f, kGold, true); });
     // The pause panel in its two pieces (see pauseShape).
     art.write(otros + "pause.dds", art.pausePanel());
-    art.write(otros + "continue_txt.dds", art.pauseQuestion("Continue?"));
+    art.write(otros + "continue_txt.dds", art.pauseQuestion("Continue?", texts.pauseKeys));
 
     // The halves differ: the instructions page hangs its logo and heading
     // left of the left half's edge, a full left-half width plus half the right

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     datagen::generateSigns(out, font, texts);
     datagen::generateMenuTextures(out, font, texts);
     datagen::generateMenuPlacards(out, font);
-    datagen::generateHudTextures(out, font);
+    datagen::generateHudTextures(out, font, texts);
     datagen::generateSounds(out);
     datagen::generateSongs(out);
     bool ok = datagen::generateCharacter(out);

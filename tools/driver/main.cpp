@@ -4,8 +4,9 @@
 //                 [--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME]
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
-//                 [--bone-boxes] [--size WxH] [--debug-text] [--timed-screenshots]
-//                 [--antialias LEVEL] [--hud] [--boss] [--signs] [--train] [--light]
+//                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
+//                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
+//                 [--train] [--light]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -60,10 +61,14 @@
 // The settings are the driver's own, held in memory: the shipped ones in a
 // WxH window (1024x768 unless --size says); the player's config.xml is never
 // read or written, so a player's choice cannot change a test's frames.
+// --settings FILE reads the settings from FILE and writes the options page's
+// changes there instead, as the game does with config.xml (--size is then
+// the file's).
 // --antialias runs at that antialiasing level (0 to 4) in place of the shipped
 // one.
-// --hud prints "frame N hud BULLETS", the bullet count the HUD's revolver
-// shows.
+// --hud prints "frame N hud BULLETS chambers C label L": the bullet count the
+// HUD's revolver shows, the bullets its pictures draw (read from the art) and
+// the count its label says ("-" while no label is drawn).
 // --boss prints, while the final boss
 // exists, "frame N boss STATE OPEN X Y Z YAW" (its state, 1 when its weak
 // points are open, its place and heading), "frame N boss-weak I X Y Z" for
@@ -95,6 +100,7 @@
 #include "render/Light.h"
 #include "tools/driver/Autopilot.h"
 #include "tools/driver/Bench.h"
+#include "tools/driver/HudChambers.h"
 #include "tools/driver/NewGame.h"
 #include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
@@ -135,6 +141,7 @@ struct Options {
     bool printUfos = false;
     bool printBoneBoxes = false;
     ScreenMode screen;  // windowed at the shipped size unless --size says
+    std::string settingsFile;  // --settings: read and written as the game does config.xml
     bool printDebugText = false;
     int antialias = -1;  // -1: config.xml's
     bool printHud = false;
@@ -151,7 +158,8 @@ int usage(const char* problem) {
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
-                 "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss]\n"
+                 "[--size WxH] [--settings FILE] [--debug-text] [--timed-screenshots] "
+                 "[--antialias LEVEL] [--hud] [--boss]\n"
                  "       [--signs] [--train] [--light]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
@@ -410,10 +418,15 @@ int main(int argc, char** argv) {
             ScreenMode& screen = options.screen;
             char tail = '\0';
             if (std::sscanf(argv[++i], "%dx%d%c", &screen.width, &screen.height, &tail) != 2 ||
-                std::min(screen.width, screen.height) < CConfig::kMinScreenSize ||
-                std::max(screen.width, screen.height) > CConfig::kMaxScreenSize) {
+                std::min(screen.width, screen.height) < 320 ||
+                std::max(screen.width, screen.height) > 16384) {
+                // The settings take the size as a player's file would give
+                // it: one the screens are not laid out for is reported there
+                // and replaced.
                 return usage("--size needs WxH, each 320 to 16384");
             }
+        } else if (arg == "--settings" && hasValue) {
+            options.settingsFile = argv[++i];
         } else if (arg == "--antialias" && hasValue) {
             if (!parseInt(argv[++i], options.antialias) || options.antialias > 4) {
                 return usage("--antialias needs a level from 0 to 4");
@@ -450,8 +463,14 @@ int main(int argc, char** argv) {
     CAutopilot autopilot;
     AutopilotControls autopilotBefore;
     g_debugSwitches.testView = options.testView;
-    g_game.config.keepInMemory(options.screen, CConfig::kShippedTutorial,
-                               CConfig::kShippedAntialias);
+    if (options.settingsFile.empty()) {
+        g_game.config.keepInMemory(options.screen, CConfig::kShippedTutorial,
+                                   CConfig::kShippedAntialias);
+    } else {
+        // The file stands for a player's config.xml: read at the start,
+        // written by the options page (a folder there makes its save fail).
+        g_game.config = CConfig(&gScreenMode, options.settingsFile);
+    }
     CApp app;
     app.setAntialiasOverride(options.antialias);
     if (!app.startUp()) {
@@ -588,7 +607,19 @@ int main(int argc, char** argv) {
             }
         }
         if (options.printHud) {
-            std::printf("frame %d hud %d\n", frame, g_hud.gun.shown);
+            // What the revolver draws: the bullets in its pictures, and the
+            // count its label says ("-" while it draws none).
+            const std::vector<CGuiGun::Layer> layers = g_hud.gun.drawnLayers();
+            std::vector<std::string> files;
+            for (const CGuiGun::Layer& layer : layers) {
+                files.push_back(layer.file);
+            }
+            const bool labelled = layers.size() > 1;  // the count's overlay over the gun
+            std::printf("frame %d hud %d chambers %d label %s\n", frame, g_hud.gun.shown,
+                        files.empty() ? 0
+                                      : countDrawnChambers(files, std::string("./data/textures/") +
+                                                                      g_game.config.getTextureFolder()),
+                        labelled ? std::to_string(g_hud.gun.shown).c_str() : "-");
         }
         if (options.printUfos) {
             for (unsigned g = 0; g < g_actorManager.ufoGroupCount(); ++g) {

@@ -7,6 +7,9 @@
 
 #include "characters/EntityPlayer.h"
 #include "characters/XMLCombosParser.h"
+#include "frontend/Creditos.h"
+#include "frontend/GuiGameover.h"
+#include "frontend/IMenuAbstract.h"
 #include "frontend/Tutorial.h"
 #include "platform/InputBindings.h"
 
@@ -464,4 +467,66 @@ TEST(HelpTextsTest, AChainTheDiagramDoesNotRunIsRefused) {
     std::string error;
     EXPECT_FALSE(datagen::makeHelpTexts(combos, texts, error)) << "the stampede is not in it";
     EXPECT_NE(error.find("adebil"), std::string::npos) << error;
+}
+
+// The prompts of the screens that wait for a press name, on both devices,
+// the inputs the screen reads (the keyboard's before the slash, the pad's
+// after), what they do, and no other input. The pause panel also says that
+// ESC, which has no pad twin, ends the game rather than resuming it.
+TEST(HelpTextsTest, EveryPromptNamesTheInputsItsScreenReadsOnBothDevices) {
+    const Loaded loaded;
+    const datagen::HelpTexts& t = loaded.texts;
+    const struct {
+        const char* fault;
+        std::string text;
+        int keyboard;  // the action whose keys the prompt names
+        int pad;       // the action whose buttons it names
+        const char* does;
+    } kPrompts[] = {
+        {"the confirm hint names only the keyboard", t.confirm, menu_action::kReturn,
+         menu_action::kAcceptPad, "confirm"},
+        {"the game-over prompt names only the keyboard", t.gameOver, CGuiGameover::kConfirm,
+         CGuiGameover::kConfirm, "continue from the checkpoint"},
+        {"the credits' exit prompt names only the keyboard", t.creditsExit, CCreditos::kAccept,
+         CCreditos::kAccept, "exit"},
+        {"the pause panel does not say how to continue", t.pauseKeys, menu_action::kStart,
+         menu_action::kStart, "continue"},
+    };
+    for (const auto& prompt : kPrompts) {
+        SCOPED_TRACE(prompt.fault);
+        SCOPED_TRACE(prompt.text);
+        const std::string keyboard = input_bindings::joinedNames(Device::kKeyboard, prompt.keyboard);
+        const std::string pad = input_bindings::joinedNames(Device::kPad, prompt.pad);
+        ASSERT_FALSE(keyboard.empty() || pad.empty());
+        const std::string keys = keyboard + " / " + pad;
+        EXPECT_NE(findWords(prompt.text, keys + "  " + prompt.does), std::string::npos)
+            << "does not say '" << keys << "  " << prompt.does << "'";
+        std::set<std::string> taught;
+        for (const std::string& n : input_bindings::namesFor(Device::kKeyboard, prompt.keyboard)) {
+            taught.insert(n);
+        }
+        for (const std::string& n : input_bindings::namesFor(Device::kPad, prompt.pad)) {
+            taught.insert(n);
+        }
+        if (prompt.text == t.pauseKeys) {
+            const std::string escape =
+                input_bindings::joinedNames(Device::kKeyboard, menu_action::kEscape);
+            EXPECT_NE(findWords(prompt.text, escape + "  quit the game"), std::string::npos)
+                << "does not say that " << escape << " quits";
+            taught.insert(escape);
+        }
+        std::string rest = prompt.text;
+        std::vector<std::string> cut(taught.begin(), taught.end());
+        std::sort(cut.begin(), cut.end(),
+                  [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+        for (const std::string& name : cut) {
+            for (std::size_t at; (at = findWords(rest, name)) != std::string::npos;) {
+                rest.replace(at, name.size(), " ");
+            }
+        }
+        for (const std::string& name : allNames()) {
+            EXPECT_EQ(findWords(rest, name), std::string::npos)
+                << "names '" << name << "', which its screen does not read";
+        }
+    }
 }
