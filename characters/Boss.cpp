@@ -24,17 +24,24 @@ const char* const kStep = "robot_step_b";
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
 const float kObstacleHeight = 5.69f;
 
+// The missiles land on the arena's floor at these points: their height is
+// the floor's under them (see floorUnder), so each blast bursts where the
+// hero stands and its marker lies on the ground.
 struct MissileShot {
     Vec3 launch;
-    Vec3 target;
+    float targetX;
+    float targetZ;
 };
 const MissileShot kMissiles[5] = {
-    {{-4.709f, 62.772f, 339.564f}, {10.0f, 54.12f, 272.0f}},
-    {{-4.679f, 62.348f, 339.435f}, {5.5f, 54.12f, 263.33f}},
-    {{-4.709f, 62.772f, 339.564f}, {-4.512f, 54.12f, 260.0f}},
-    {{-4.679f, 62.348f, 339.435f}, {-14.0f, 54.12f, 263.33f}},
-    {{-4.711f, 64.652f, 337.49f}, {-17.825f, 54.12f, 272.0f}},
+    {{-4.709f, 62.772f, 339.564f}, 10.0f, 272.0f},
+    {{-4.679f, 62.348f, 339.435f}, 5.5f, 263.33f},
+    {{-4.709f, 62.772f, 339.564f}, -4.512f, 260.0f},
+    {{-4.679f, 62.348f, 339.435f}, -14.0f, 263.33f},
+    {{-4.711f, 64.652f, 337.49f}, -17.825f, 272.0f},
 };
+// How far above the stage's floor the ground under a point is looked for: a
+// step's height, so nothing overhead is taken for the floor.
+const float kFloorSearchHeight = 1.0f;
 
 // The spheres the fallen body puts in the player's way: radius, offset
 // along the facing, offset to the side.
@@ -221,6 +228,18 @@ TEntityPlayer* CFinal_Boss::player() const {
 
 Vec3 CFinal_Boss::centre() const {
     return Vec3(tuning.centreX, tuning.centreY, tuning.centreZ);
+}
+
+float CFinal_Boss::floorUnder(float x, float z) const {
+    float floor = tuning.centreY;
+    const CCollisionWorld* world =
+        manager != nullptr && manager->services().collisionWorld != nullptr
+            ? manager->services().collisionWorld
+            : getCollisionWorld();
+    if (world != nullptr) {
+        world->groundHeightBelow(Vec3(x, tuning.centreY + kFloorSearchHeight, z), floor);
+    }
+    return floor;
 }
 
 Vec3 CFinal_Boss::bonePosition(const std::string& bone) const {
@@ -967,7 +986,8 @@ void CFinal_Boss::stateMissiles(float t) {
         sound("misil");
         explosion(shot.launch, "lanzar_misil");
         if (manager != nullptr) {
-            manager->createMissile(shot.launch, shot.target, static_cast<int>(tuning.missileDamage),
+            const Vec3 target(shot.targetX, floorUnder(shot.targetX, shot.targetZ), shot.targetZ);
+            manager->createMissile(shot.launch, target, static_cast<int>(tuning.missileDamage),
                                    2.0f);
         }
         missileCount += 1;

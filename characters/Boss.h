@@ -192,6 +192,9 @@ public:
     // The beam's absolute yaw at state time t.
     float laserAngle(float t) const;
     Vec3 bonePosition(const std::string& bone) const;
+    // The height of the arena's floor under a point: the collision world's
+    // ground there, or the stage centre's height where it has none.
+    float floorUnder(float x, float z) const;
 
     CEnemyManager* manager;
     int bossLife = 0;
