@@ -17,12 +17,20 @@
 #include <cmath>
 #include <cstdio>
 
+// A sphere the robot's body puts in the hero's way, on one part of its pose.
+struct TBossObstaclePart {
+    const char* from;
+    const char* to;
+    float share;
+    float beyond;
+    float radius;
+};
+
 namespace {
 
 const char* const kRightHand = "Bip02 R Hand";
 const char* const kStep = "robot_step_b";
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
-const float kObstacleHeight = 5.69f;
 
 // The missiles land on the arena's floor at these points: their height is
 // the floor's under them (see floorUnder), so each blast bursts where the
@@ -43,28 +51,35 @@ const MissileShot kMissiles[5] = {
 // step's height, so nothing overhead is taken for the floor.
 const float kFloorSearchHeight = 1.0f;
 
-// The spheres the fallen body puts in the player's way: radius, offset
-// along the facing, offset to the side.
-struct ObstacleSphere {
-    float radius;
-    float along;
-    float side;
+// The spheres the robot's body puts in the hero's way while it lies fallen
+// or its fist is stuck: each stands on one part of the pose, at a share of
+// the way from one bone to the next (and some units on past it, for the
+// blocks that run beyond their last bone), as thick as the block drawn
+// there. They follow the pose every frame, so they are where it is drawn.
+const TBossObstaclePart kBodyObstacles[CFinal_Boss::kBodyObstacleCount] = {
+    {"Bip02", "Bip02 Spine", 0.0f, 0.0f, 1.4f},        // hips
+    {"Bip02 Spine", "Bip02 Neck", 0.25f, 0.0f, 1.8f},  // waist
+    {"Bip02 Spine", "Bip02 Neck", 0.75f, 0.0f, 2.2f},  // chest
+    {"Bip02 Neck", "Bip02 Head", 1.0f, 1.15f, 1.1f},   // head
+    {"Bip02 L UpperArm", "Bip02 L Forearm", 0.5f, 0.0f, 0.7f},
+    {"Bip02 L Forearm", "Bip02 L Hand", 0.5f, 0.0f, 0.9f},
+    {"Bip02 R UpperArm", "Bip02 R Forearm", 0.5f, 0.0f, 0.7f},
+    {"Bip02 R Forearm", "Bip02 R Hand", 0.5f, 0.0f, 0.9f},
+    {"Bip02 L Thigh", "Bip02 L Calf", 0.5f, 0.0f, 0.8f},
+    {"Bip02 L Calf", "Bip02 L Foot", 0.5f, 0.0f, 0.8f},
+    {"Bip02 R Thigh", "Bip02 R Calf", 0.5f, 0.0f, 0.8f},
+    {"Bip02 R Calf", "Bip02 R Foot", 0.5f, 0.0f, 0.8f},
 };
-const ObstacleSphere kBodyObstacles[4] = {
-    {2.0f, 2.343f, -0.275f},
-    {1.0f, 3.976f, 2.195f},
-    {4.16f, -7.124f, -10.363f},
-    {3.0f, 0.642f, -8.414f},
+const TBossObstaclePart kFistObstacles[CFinal_Boss::kFistObstacleCount] = {
+    {"Bip02 R Forearm", "Bip02 R Hand", 1.0f, 0.4f, 0.8f},  // the fist
+    {"Bip02 R Forearm", "Bip02 R Hand", 0.5f, 0.0f, 0.9f},  // the forearm
 };
-const ObstacleSphere kFistObstacles[2] = {
-    {2.0f, 10.5f, -0.154f},
-    {1.5f, 7.28f, -2.136f},
-};
-
-Vec3 obstaclePlace(const Vec3& p, float yaw, const ObstacleSphere& o) {
-    return p + directionFromYaw(yaw) * o.along + directionFromYaw(yaw + kHalfPi) * o.side +
-           Vec3(0.0f, kObstacleHeight, 0.0f);
-}
+// A part whose axis lies within its radius and this much of the floor rests
+// on the ground: its sphere is centred on the floor under it, so it also
+// closes the ground under the part to the hero and to the aliens' lines of
+// sight, which run along the ground. A part higher up keeps its sphere on
+// its axis, and the hero walks under it.
+const float kRestingMargin = 0.8f;
 
 std::unique_ptr<CObjeto_colision_LOD> makeBox(float x, float y, float z) {
     auto box = std::make_unique<CObjeto_colision_LOD>(kTagHitVolume, CObjeto_colision_LOD::kBox);
@@ -196,13 +211,17 @@ CFinal_Boss::~CFinal_Boss() {
     weakPoints = {};
     jammedEffect.reset();
     CCollisionWorld* world = getCollisionWorld();
-    for (auto* list : {&fistObstacles[0], &fistObstacles[1], &bodyObstacles[0], &bodyObstacles[1],
-                       &bodyObstacles[2], &bodyObstacles[3]}) {
-        if (*list != nullptr && world != nullptr) {
-            world->removeScenery(list->get());
-        }
-        list->reset();
+    if (manager != nullptr && manager->services().collisionWorld != nullptr) {
+        world = manager->services().collisionWorld;
     }
+    auto drop = [world](std::unique_ptr<CObjeto_colision_LOD>& sphere) {
+        if (sphere != nullptr && world != nullptr) {
+            world->removeScenery(sphere.get());
+        }
+        sphere.reset();
+    };
+    std::for_each(fistObstacles.begin(), fistObstacles.end(), drop);
+    std::for_each(bodyObstacles.begin(), bodyObstacles.end(), drop);
     damageSparks.reset();
     hitList.clear();
     deactivate();
@@ -733,6 +752,22 @@ float CFinal_Boss::laserAngle(float t) const {
     return angle;
 }
 
+Vec3 CFinal_Boss::obstaclePlace(const TBossObstaclePart& part) const {
+    const Vec3 a = bonePosition(part.from);
+    const Vec3 b = bonePosition(part.to);
+    const Vec3 d = b - a;
+    const float length = glm::length(d);
+    Vec3 at = a + d * part.share;
+    if (length > 0.0f) {
+        at += d / length * part.beyond;
+    }
+    const float floor = floorUnder(at.x, at.z);
+    if (at.y - floor <= part.radius + kRestingMargin) {
+        at.y = floor;
+    }
+    return at;
+}
+
 void CFinal_Boss::updateBodyObstacles() {
     CCollisionWorld* world = getCollisionWorld();
     if (manager != nullptr && manager->services().collisionWorld != nullptr) {
@@ -755,8 +790,15 @@ void CFinal_Boss::updateBodyObstacles() {
                 world->addScenery(sphere.get());
             }
         }
-        const Vec3 at = obstaclePlace(position, yaw, kBodyObstacles[i]);
+        const Vec3 at = obstaclePlace(kBodyObstacles[i]);
         sphere->setPosition(at.x, at.y, at.z);
+    }
+    // The stuck fist's spheres ride its pose as it tugs at the ground.
+    for (std::size_t i = 0; i < fistObstacles.size(); ++i) {
+        if (fistObstacles[i] != nullptr) {
+            const Vec3 at = obstaclePlace(kFistObstacles[i]);
+            fistObstacles[i]->setPosition(at.x, at.y, at.z);
+        }
     }
 }
 
@@ -1075,7 +1117,7 @@ void CFinal_Boss::statePunch(float t) {
             auto sphere =
                 std::make_unique<CObjeto_colision_LOD>(kTagScenery, CObjeto_colision_LOD::kSphere);
             sphere->makeSphere(kFistObstacles[i].radius);
-            const Vec3 at = obstaclePlace(position, yaw, kFistObstacles[i]);
+            const Vec3 at = obstaclePlace(kFistObstacles[i]);
             sphere->setPosition(at.x, at.y, at.z);
             if (world != nullptr) {
                 world->addScenery(sphere.get());
