@@ -47,6 +47,13 @@ const MissileShot kMissiles[5] = {
     {{-4.679f, 62.348f, 339.435f}, -14.0f, 263.33f},
     {{-4.711f, 64.652f, 337.49f}, -17.825f, 272.0f},
 };
+// The beam leaves the head at this point of the head bone's frame, and
+// strikes the ground on the middle line of its hit box, where the hero
+// stands along it (never nearer the robot than the first of these, nor
+// beyond the box's end).
+const Vec3 kBeamOrigin(0.0f, 0.4f, 0.8f);
+const float kBeamNearest = 10.0f;
+const float kBeamLength = 90.0f;
 // How far above the stage's floor the ground under a point is looked for: a
 // step's height, so nothing overhead is taken for the floor.
 const float kFloorSearchHeight = 1.0f;
@@ -292,6 +299,42 @@ void CFinal_Boss::laserOff() {
     }
 }
 
+void CFinal_Boss::aimBeam(float angle) {
+    const int head = findBoneId("Bip02 Head");
+    Quat rotation;
+    Vec3 translation;
+    if (head < 0 || !getBoneAbsolute(head, rotation, translation)) {
+        return;  // no model: no beam is drawn
+    }
+    Matrix headWorld = matrixRotationQuaternion(rotation);
+    headWorld[3] = Vec4(translation, 1.0f);
+    const Vec3 origin = transformCoord(kBeamOrigin, headWorld);
+    const Vec3 along = directionFromYaw(angle);
+    float reach = 0.5f * kBeamLength;
+    if (const TEntityPlayer* hero = player()) {
+        reach = std::clamp(glm::dot(hero->position - position, along), kBeamNearest, kBeamLength);
+    }
+    Vec3 strike = position + along * reach;
+    strike.y = floorUnder(strike.x, strike.z);
+    const Vec3 forward = vec3Normalize(strike - origin);
+    const Vec3 side = vec3Normalize(vec3Cross(kUp, forward));
+    Matrix beam(1.0f);
+    beam[0] = Vec4(side, 0.0f);
+    beam[1] = Vec4(vec3Cross(forward, side), 0.0f);
+    beam[2] = Vec4(forward, 0.0f);
+    beam[3] = Vec4(origin, 1.0f);
+    // The tracker places its item at offset x bone: the offset that puts the
+    // rod on this line in the head's present pose.
+    const Matrix offset = matrixMultiply(beam, matrixInverse(headWorld));
+    CTrackerManager* trackers = worldServices().trackers;
+    for (std::uint32_t handle : meshTrackers) {
+        TTracker* tracker = trackers != nullptr ? trackers->find(handle) : nullptr;
+        if (tracker != nullptr) {
+            tracker->offset = offset;
+        }
+    }
+}
+
 void CFinal_Boss::renderDebugCollision() const {
     headBox->render(kDebugColour);
     forearmBox->render(kDebugColour);
@@ -435,6 +478,10 @@ bool CFinal_Boss::step(float dt) {
     updateSkeleton(animate ? dt : 0.0f);
     damageSparks->update(dt, static_cast<float>(bossLife));
     updateBodyObstacles();
+    // On the pose this frame draws: the head turns as the beam sweeps.
+    if (state == kBossLaser && actionDone) {
+        aimBeam(laserAngle(stateTime));
+    }
     if (manager != nullptr) {
         manager->setBossCameraPlace(position, yaw);
     }

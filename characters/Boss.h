@@ -174,6 +174,9 @@ public:
     // The laser beam model carried by the boss's tracker.
     void laserOn();
     void laserOff();
+    // The beam runs from the head down to the floor on its hit box's middle
+    // line (the box's yaw), where the hero stands along it.
+    void aimBeam(float angle);
     void renderDebugCollision() const;
 
     void setServices(const TBossServices& services) { services_ = services; }
