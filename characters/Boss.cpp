@@ -17,47 +17,76 @@
 #include <cmath>
 #include <cstdio>
 
+// A sphere the robot's body puts in the hero's way, on one part of its pose.
+struct TBossObstaclePart {
+    const char* from;
+    const char* to;
+    float share;
+    float beyond;
+    float radius;
+};
+
 namespace {
 
 const char* const kRightHand = "Bip02 R Hand";
 const char* const kStep = "robot_step_b";
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
-const float kObstacleHeight = 5.69f;
 
+// The missiles land on the arena's floor at these points: their height is
+// the floor's under them (see floorUnder), so each blast bursts where the
+// hero stands and its marker lies on the ground.
 struct MissileShot {
     Vec3 launch;
-    Vec3 target;
+    float targetX;
+    float targetZ;
 };
 const MissileShot kMissiles[5] = {
-    {{-4.709f, 62.772f, 339.564f}, {10.0f, 54.12f, 272.0f}},
-    {{-4.679f, 62.348f, 339.435f}, {5.5f, 54.12f, 263.33f}},
-    {{-4.709f, 62.772f, 339.564f}, {-4.512f, 54.12f, 260.0f}},
-    {{-4.679f, 62.348f, 339.435f}, {-14.0f, 54.12f, 263.33f}},
-    {{-4.711f, 64.652f, 337.49f}, {-17.825f, 54.12f, 272.0f}},
+    {{-4.709f, 62.772f, 339.564f}, 10.0f, 272.0f},
+    {{-4.679f, 62.348f, 339.435f}, 5.5f, 263.33f},
+    {{-4.709f, 62.772f, 339.564f}, -4.512f, 260.0f},
+    {{-4.679f, 62.348f, 339.435f}, -14.0f, 263.33f},
+    {{-4.711f, 64.652f, 337.49f}, -17.825f, 272.0f},
 };
+// The beam leaves the head at this point of the head bone's frame, and
+// strikes the ground on the middle line of its hit box, where the hero
+// stands along it (never nearer the robot than the first of these, nor
+// beyond the box's end).
+const Vec3 kBeamOrigin(0.0f, 0.4f, 0.8f);
+const float kBeamNearest = 10.0f;
+const float kBeamLength = 90.0f;
+// How far above the stage's floor the ground under a point is looked for: a
+// step's height, so nothing overhead is taken for the floor.
+const float kFloorSearchHeight = 1.0f;
 
-// The spheres the fallen body puts in the player's way: radius, offset
-// along the facing, offset to the side.
-struct ObstacleSphere {
-    float radius;
-    float along;
-    float side;
+// The spheres the robot's body puts in the hero's way while it lies fallen
+// or its fist is stuck: each stands on one part of the pose, at a share of
+// the way from one bone to the next (and some units on past it, for the
+// blocks that run beyond their last bone), as thick as the block drawn
+// there. They follow the pose every frame, so they are where it is drawn.
+const TBossObstaclePart kBodyObstacles[CFinal_Boss::kBodyObstacleCount] = {
+    {"Bip02", "Bip02 Spine", 0.0f, 0.0f, 1.4f},        // hips
+    {"Bip02 Spine", "Bip02 Neck", 0.25f, 0.0f, 1.8f},  // waist
+    {"Bip02 Spine", "Bip02 Neck", 0.75f, 0.0f, 2.2f},  // chest
+    {"Bip02 Neck", "Bip02 Head", 1.0f, 1.15f, 1.1f},   // head
+    {"Bip02 L UpperArm", "Bip02 L Forearm", 0.5f, 0.0f, 0.7f},
+    {"Bip02 L Forearm", "Bip02 L Hand", 0.5f, 0.0f, 0.9f},
+    {"Bip02 R UpperArm", "Bip02 R Forearm", 0.5f, 0.0f, 0.7f},
+    {"Bip02 R Forearm", "Bip02 R Hand", 0.5f, 0.0f, 0.9f},
+    {"Bip02 L Thigh", "Bip02 L Calf", 0.5f, 0.0f, 0.8f},
+    {"Bip02 L Calf", "Bip02 L Foot", 0.5f, 0.0f, 0.8f},
+    {"Bip02 R Thigh", "Bip02 R Calf", 0.5f, 0.0f, 0.8f},
+    {"Bip02 R Calf", "Bip02 R Foot", 0.5f, 0.0f, 0.8f},
 };
-const ObstacleSphere kBodyObstacles[4] = {
-    {2.0f, 2.343f, -0.275f},
-    {1.0f, 3.976f, 2.195f},
-    {4.16f, -7.124f, -10.363f},
-    {3.0f, 0.642f, -8.414f},
+const TBossObstaclePart kFistObstacles[CFinal_Boss::kFistObstacleCount] = {
+    {"Bip02 R Forearm", "Bip02 R Hand", 1.0f, 0.4f, 0.8f},  // the fist
+    {"Bip02 R Forearm", "Bip02 R Hand", 0.5f, 0.0f, 0.9f},  // the forearm
 };
-const ObstacleSphere kFistObstacles[2] = {
-    {2.0f, 10.5f, -0.154f},
-    {1.5f, 7.28f, -2.136f},
-};
-
-Vec3 obstaclePlace(const Vec3& p, float yaw, const ObstacleSphere& o) {
-    return p + directionFromYaw(yaw) * o.along + directionFromYaw(yaw + kHalfPi) * o.side +
-           Vec3(0.0f, kObstacleHeight, 0.0f);
-}
+// A part whose axis lies within its radius and this much of the floor rests
+// on the ground: its sphere is centred on the floor under it, so it also
+// closes the ground under the part to the hero and to the aliens' lines of
+// sight, which run along the ground. A part higher up keeps its sphere on
+// its axis, and the hero walks under it.
+const float kRestingMargin = 0.8f;
 
 std::unique_ptr<CObjeto_colision_LOD> makeBox(float x, float y, float z) {
     auto box = std::make_unique<CObjeto_colision_LOD>(kTagHitVolume, CObjeto_colision_LOD::kBox);
@@ -189,13 +218,17 @@ CFinal_Boss::~CFinal_Boss() {
     weakPoints = {};
     jammedEffect.reset();
     CCollisionWorld* world = getCollisionWorld();
-    for (auto* list : {&fistObstacles[0], &fistObstacles[1], &bodyObstacles[0], &bodyObstacles[1],
-                       &bodyObstacles[2], &bodyObstacles[3]}) {
-        if (*list != nullptr && world != nullptr) {
-            world->removeScenery(list->get());
-        }
-        list->reset();
+    if (manager != nullptr && manager->services().collisionWorld != nullptr) {
+        world = manager->services().collisionWorld;
     }
+    auto drop = [world](std::unique_ptr<CObjeto_colision_LOD>& sphere) {
+        if (sphere != nullptr && world != nullptr) {
+            world->removeScenery(sphere.get());
+        }
+        sphere.reset();
+    };
+    std::for_each(fistObstacles.begin(), fistObstacles.end(), drop);
+    std::for_each(bodyObstacles.begin(), bodyObstacles.end(), drop);
     damageSparks.reset();
     hitList.clear();
     deactivate();
@@ -221,6 +254,18 @@ TEntityPlayer* CFinal_Boss::player() const {
 
 Vec3 CFinal_Boss::centre() const {
     return Vec3(tuning.centreX, tuning.centreY, tuning.centreZ);
+}
+
+float CFinal_Boss::floorUnder(float x, float z) const {
+    float floor = tuning.centreY;
+    const CCollisionWorld* world =
+        manager != nullptr && manager->services().collisionWorld != nullptr
+            ? manager->services().collisionWorld
+            : getCollisionWorld();
+    if (world != nullptr) {
+        world->groundHeightBelow(Vec3(x, tuning.centreY + kFloorSearchHeight, z), floor);
+    }
+    return floor;
 }
 
 Vec3 CFinal_Boss::bonePosition(const std::string& bone) const {
@@ -250,6 +295,42 @@ void CFinal_Boss::laserOff() {
         TTracker* tracker = trackers != nullptr ? trackers->find(handle) : nullptr;
         if (tracker != nullptr && tracker->attached != nullptr) {
             tracker->attached->deactivate();
+        }
+    }
+}
+
+void CFinal_Boss::aimBeam(float angle) {
+    const int head = findBoneId("Bip02 Head");
+    Quat rotation;
+    Vec3 translation;
+    if (head < 0 || !getBoneAbsolute(head, rotation, translation)) {
+        return;  // no model: no beam is drawn
+    }
+    Matrix headWorld = matrixRotationQuaternion(rotation);
+    headWorld[3] = Vec4(translation, 1.0f);
+    const Vec3 origin = transformCoord(kBeamOrigin, headWorld);
+    const Vec3 along = directionFromYaw(angle);
+    float reach = 0.5f * kBeamLength;
+    if (const TEntityPlayer* hero = player()) {
+        reach = std::clamp(glm::dot(hero->position - position, along), kBeamNearest, kBeamLength);
+    }
+    Vec3 strike = position + along * reach;
+    strike.y = floorUnder(strike.x, strike.z);
+    const Vec3 forward = vec3Normalize(strike - origin);
+    const Vec3 side = vec3Normalize(vec3Cross(kUp, forward));
+    Matrix beam(1.0f);
+    beam[0] = Vec4(side, 0.0f);
+    beam[1] = Vec4(vec3Cross(forward, side), 0.0f);
+    beam[2] = Vec4(forward, 0.0f);
+    beam[3] = Vec4(origin, 1.0f);
+    // The tracker places its item at offset x bone: the offset that puts the
+    // rod on this line in the head's present pose.
+    const Matrix offset = matrixMultiply(beam, matrixInverse(headWorld));
+    CTrackerManager* trackers = worldServices().trackers;
+    for (std::uint32_t handle : meshTrackers) {
+        TTracker* tracker = trackers != nullptr ? trackers->find(handle) : nullptr;
+        if (tracker != nullptr) {
+            tracker->offset = offset;
         }
     }
 }
@@ -397,6 +478,10 @@ bool CFinal_Boss::step(float dt) {
     updateSkeleton(animate ? dt : 0.0f);
     damageSparks->update(dt, static_cast<float>(bossLife));
     updateBodyObstacles();
+    // On the pose this frame draws: the head turns as the beam sweeps.
+    if (state == kBossLaser && actionDone) {
+        aimBeam(laserAngle(stateTime));
+    }
     if (manager != nullptr) {
         manager->setBossCameraPlace(position, yaw);
     }
@@ -714,6 +799,22 @@ float CFinal_Boss::laserAngle(float t) const {
     return angle;
 }
 
+Vec3 CFinal_Boss::obstaclePlace(const TBossObstaclePart& part) const {
+    const Vec3 a = bonePosition(part.from);
+    const Vec3 b = bonePosition(part.to);
+    const Vec3 d = b - a;
+    const float length = glm::length(d);
+    Vec3 at = a + d * part.share;
+    if (length > 0.0f) {
+        at += d / length * part.beyond;
+    }
+    const float floor = floorUnder(at.x, at.z);
+    if (at.y - floor <= part.radius + kRestingMargin) {
+        at.y = floor;
+    }
+    return at;
+}
+
 void CFinal_Boss::updateBodyObstacles() {
     CCollisionWorld* world = getCollisionWorld();
     if (manager != nullptr && manager->services().collisionWorld != nullptr) {
@@ -736,8 +837,15 @@ void CFinal_Boss::updateBodyObstacles() {
                 world->addScenery(sphere.get());
             }
         }
-        const Vec3 at = obstaclePlace(position, yaw, kBodyObstacles[i]);
+        const Vec3 at = obstaclePlace(kBodyObstacles[i]);
         sphere->setPosition(at.x, at.y, at.z);
+    }
+    // The stuck fist's spheres ride its pose as it tugs at the ground.
+    for (std::size_t i = 0; i < fistObstacles.size(); ++i) {
+        if (fistObstacles[i] != nullptr) {
+            const Vec3 at = obstaclePlace(kFistObstacles[i]);
+            fistObstacles[i]->setPosition(at.x, at.y, at.z);
+        }
     }
 }
 
@@ -967,7 +1075,8 @@ void CFinal_Boss::stateMissiles(float t) {
         sound("misil");
         explosion(shot.launch, "lanzar_misil");
         if (manager != nullptr) {
-            manager->createMissile(shot.launch, shot.target, static_cast<int>(tuning.missileDamage),
+            const Vec3 target(shot.targetX, floorUnder(shot.targetX, shot.targetZ), shot.targetZ);
+            manager->createMissile(shot.launch, target, static_cast<int>(tuning.missileDamage),
                                    2.0f);
         }
         missileCount += 1;
@@ -1055,7 +1164,7 @@ void CFinal_Boss::statePunch(float t) {
             auto sphere =
                 std::make_unique<CObjeto_colision_LOD>(kTagScenery, CObjeto_colision_LOD::kSphere);
             sphere->makeSphere(kFistObstacles[i].radius);
-            const Vec3 at = obstaclePlace(position, yaw, kFistObstacles[i]);
+            const Vec3 at = obstaclePlace(kFistObstacles[i]);
             sphere->setPosition(at.x, at.y, at.z);
             if (world != nullptr) {
                 world->addScenery(sphere.get());

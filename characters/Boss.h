@@ -34,6 +34,7 @@ class CEnemyManager;
 class CObjeto_colision;
 class CObjeto_colision_LOD;
 class CWeakness;
+struct TBossObstaclePart;
 class IEntity;
 class TEntityPlayer;
 
@@ -134,6 +135,9 @@ public:
     static constexpr float kPlayerOffAxis = 0.2617994f;  // 15 degrees
     static constexpr int kLaserKillDamage = 1000;
     static constexpr float kWonDuration = 8.0f;
+    // The spheres the fallen body and the stuck fist put in the hero's way.
+    static constexpr int kBodyObstacleCount = 12;
+    static constexpr int kFistObstacleCount = 2;
     static constexpr std::uint32_t kDebugColour = 0xFF0000FF;
     // The sign the level's "tutorial_boss" shows: how to reach the weak
     // points.
@@ -170,6 +174,9 @@ public:
     // The laser beam model carried by the boss's tracker.
     void laserOn();
     void laserOff();
+    // The beam runs from the head down to the floor on its hit box's middle
+    // line (the box's yaw), where the hero stands along it.
+    void aimBeam(float angle);
     void renderDebugCollision() const;
 
     void setServices(const TBossServices& services) { services_ = services; }
@@ -192,6 +199,11 @@ public:
     // The beam's absolute yaw at state time t.
     float laserAngle(float t) const;
     Vec3 bonePosition(const std::string& bone) const;
+    // The height of the arena's floor under a point: the collision world's
+    // ground there, or the stage centre's height where it has none.
+    float floorUnder(float x, float z) const;
+    // Where an obstacle sphere of the body stands in the current pose.
+    Vec3 obstaclePlace(const TBossObstaclePart& part) const;
 
     CEnemyManager* manager;
     int bossLife = 0;
@@ -201,8 +213,8 @@ public:
     float attackInterval = 0.0f;
     float idleDuration = 0.0f;  // frames
     std::unique_ptr<CBossDamageSparks> damageSparks;
-    std::array<std::unique_ptr<CObjeto_colision_LOD>, 2> fistObstacles;
-    std::array<std::unique_ptr<CObjeto_colision_LOD>, 4> bodyObstacles;
+    std::array<std::unique_ptr<CObjeto_colision_LOD>, kFistObstacleCount> fistObstacles;
+    std::array<std::unique_ptr<CObjeto_colision_LOD>, kBodyObstacleCount> bodyObstacles;
     bool bodyObstaclesOn = false;
     Vec3 punchTarget{0.0f};
     float punchYaw = 0.0f;

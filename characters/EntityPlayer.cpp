@@ -351,10 +351,7 @@ void TEntityPlayer::update(float dt) {
 
         applyMovement(dt);
         updateSkeleton(dt);
-        if (bodyCollision != nullptr) {
-            bodyCollision->setPosition(position.x, position.y + bodyCollision->getSizeY() * 0.5f,
-                                       position.z);
-        }
+        placeBody();
         // The sword's box follows its bone as this frame's pose has it.
         if (TTrackerBoneEntityColision* weapon = weaponTracker()) {
             weapon->update(dt);

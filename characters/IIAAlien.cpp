@@ -75,9 +75,7 @@ void IIAAlien::update(float dt) {
 }
 
 void IIAAlien::placeCollision() {
-    if (bodyCollision != nullptr) {
-        bodyCollision->setPosition(position.x, position.y + bodyCollision->getRadius(), position.z);
-    }
+    placeBody();
     if (hitObject != nullptr) {
         hitObject->setPosition(position.x, position.y + hitObject->getSizeY() * 0.5f, position.z);
     }

@@ -39,6 +39,12 @@ void IPersonaje::deactivate() {
     commonDeactivate();
 }
 
+void IPersonaje::placeBody() {
+    if (bodyCollision != nullptr) {
+        bodyCollision->setPosition(position.x, position.y + bodyCollision->getRadius(), position.z);
+    }
+}
+
 void IPersonaje::initFromCatalogue(const std::string& catalogueName, const std::string& group) {
     const TEntidadData* record = lookUp(catalogueName, group);
     if (record != nullptr) {
@@ -50,8 +56,8 @@ void IPersonaje::initFromCatalogue(const std::string& catalogueName, const std::
     dropBody();
     bodyCollision = std::make_unique<CObjeto_colision_LOD>(kTagCharacterBody);
     bodyCollision->makeCapsule(kBodyRadius, kBodyLength);
-    bodyCollision->setPosition(position.x, position.y + kBodyLength * 0.5f, position.z);
     bodyCollision->setOwner(this);
+    placeBody();
     if (!isPlayer) {
         auto box = std::make_unique<CObjeto_colision_LOD>(kTagCharacterBody);
         box->makeBox(1.0f, kBodyLength, 1.0f);

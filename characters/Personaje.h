@@ -64,6 +64,10 @@ public:
     // Turns toward a yaw at pi / halfTurnTime radians per second, never more
     // than the per-call limit.
     void turnTowards(float dt, float goalYaw, float halfTurnTime);
+    // The body capsule's segment starts at its place and its margin reaches
+    // one radius below: at feet + radius it stands on the ground, as the
+    // collision world places every body at its step.
+    void placeBody();
     // The handler of state -1 of the classes that need nothing else.
     void stateInitGeneric() { setAnimState(0); }
     // Copies a loaded state table in.

@@ -137,7 +137,13 @@ void CGameCameraHost::getBossBody(std::vector<CameraObstacle>& body) const {
 
 void CGameCameraHost::showGodRays(float density, const Vec3& lightWorldPosition) {
     TGodRays& rays = g_renderer.postEffects.godRays;
+    // The last explosion leaves its own weight, decay and exposure behind (a
+    // revolver blast's exposure smears the whole frame): the fight's rays
+    // set every parameter, not only their density.
     rays.density = density;
+    rays.weight = TGodRays::kOwnWeight;
+    rays.decay = TGodRays::kOwnDecay;
+    rays.exposure = TGodRays::kOwnExposure;
     rays.setLightWorldPosition(g_cameraManager.getCamera(), lightWorldPosition);
     rays.enabled = true;
 }

@@ -137,11 +137,17 @@ public:
     void setScreenPosAndDensity(float x, float y, float amount);
     void setParams(float x, float y, float density, float weight, float decay, float exposure);
 
+    // The effect's own values; an explosion's post curve overwrites them
+    // while it drives the rays.
+    static constexpr float kOwnWeight = 1.0f;
+    static constexpr float kOwnDecay = 1.0f;
+    static constexpr float kOwnExposure = 0.09f;
+
     Vec2 screenLightPos{0.5f};
     float density = 0.05f;
-    float weight = 1.0f;
-    float decay = 1.0f;
-    float exposure = 0.09f;
+    float weight = kOwnWeight;
+    float decay = kOwnDecay;
+    float exposure = kOwnExposure;
 
 protected:
     const char* techniqueName() const override { return "GodRay"; }

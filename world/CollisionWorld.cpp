@@ -426,6 +426,29 @@ bool CCollisionWorld::inHitScene(const CObjeto_colision* object) const {
     return isCharacter(object) && characterOf(object)->collidesWithScenery;
 }
 
+bool CCollisionWorld::groundHeightBelow(const Vec3& point, float& height) const {
+    bool found = false;
+    float best = 0.0f;
+    for (const CObjeto_colision* object : ground_) {
+        const auto* ground = static_cast<const CObjeto_colision_suelo*>(object);
+        const Vec3& g = ground->getPosition();
+        float sx = 0.0f, sy = 0.0f, sz = 0.0f;
+        ground->getSize(sx, sy, sz);
+        if (std::fabs(point.x - g.x) > sx * 0.5f || std::fabs(point.z - g.z) > sz * 0.5f) {
+            continue;
+        }
+        const float h = ground->getHeightAt(point);
+        if (h <= point.y && (!found || h > best)) {
+            best = h;
+            found = true;
+        }
+    }
+    if (found) {
+        height = best;
+    }
+    return found;
+}
+
 void CCollisionWorld::placeCharacterBodies() {
     for (CObjeto_colision* body : characters_) {
         const Vec3& p = characterOf(body)->position;

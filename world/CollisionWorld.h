@@ -129,6 +129,9 @@ public:
     bool touchesAnyCharacter(CObjeto_colision* volume);
     // The trigger boxes the player's body is in, where the frame left it.
     std::vector<CObjeto_colision*> testTriggers();
+    // The highest walking height of the ground under the point that is not
+    // above it; false (height untouched) when no ground lies under it.
+    bool groundHeightBelow(const Vec3& point, float& height) const;
     // True when the segment from the first point to the second meets scenery.
     bool rayCast(float fromX, float fromY, float fromZ, float toX, float toY, float toZ);
 

@@ -465,6 +465,8 @@ function empieza_boss()
     activar_input()
     uiVisible(true)
     activar_boss()
+    -- Reinforcements find the hero round the robot by the arena's own points.
+    cambiar_pathfinding()
     refuerzo_boss = 0
     encolarFuncion(20, "refuerzos_boss")
 end
@@ -549,6 +551,7 @@ function restoreCheckpoint6()
     resetRigidEscena("menhir_caido", true)
     resetearTrigger(3)
     fulminarTodosVacas()
+    cambiar_pathfinding()
     mover_player(-4.5, 48.87, 258, 0, true)
 end
 

@@ -9,6 +9,7 @@
 #include "tests/characters/EnemyFixture.h"
 #include "world/CollisionWorld.h"
 #include "world/Entity.h"
+#include "world/ExplosionManager.h"
 #include "world/Tracker.h"
 #include "world/TrackerManager.h"
 #include "world/WorldServices.h"
@@ -338,6 +339,67 @@ TEST(BossTest, MissileAttackFiresItsFiveMissilesOncePerMoment) {
     EXPECT_EQ(f.count("sound misil"), 5) << "misil_5 at 145 frames lies inside 150";
     EXPECT_EQ(f.count("explosion lanzar_misil"), 5);
     EXPECT_EQ(f.enemies.manager.getTntListSize(), 5u);
+}
+
+// The missiles in the shipped arena: its floor and its explosions.
+struct ArenaMissileFixture : BossFixture {
+    ArenaMissileFixture() {
+        EXPECT_TRUE(world.loadGround("./data/nivel_0/", "objetos_colision_suelo.xml"));
+        TExplosionServices blast;
+        blast.collision = &world;
+        explosions.setServices(blast);
+        EXPECT_TRUE(explosions.loadDefinitions());
+        TEnemyServices services = enemies.manager.services();
+        services.spawnExplosion = [this](const Vec3& at, const std::string& name, int kind,
+                                         int radius, int damage) {
+            blasts.push_back(at);
+            return explosions.spawn(at, name, kind, radius, damage);
+        };
+        services.createMarker = [this](const Vec3& at) {
+            markers.push_back(at);
+            return static_cast<int>(markers.size());
+        };
+        services.removeMarker = [](int) {};
+        enemies.manager.setServices(services);
+    }
+    CExplosionManager explosions;
+    std::vector<Vec3> blasts;
+    std::vector<Vec3> markers;
+};
+
+struct MissileLandingCase {
+    const char* fault;
+    float distance;  // from the third missile's target, across the arena
+    int lifeAfter;
+};
+const MissileLandingCase kMissileLandings[] = {
+    {"a missile landing by his feet burst over his head", 0.5f, 70},
+    {"a missile landing within its radius of his body spared him", 1.5f, 70},
+    {"a missile landing farther than its radius hurt him", 3.5f, 100},
+};
+
+// The arena's floor lies at 48.87 under the five targets; the hero stands
+// by the third one (-4.512, 260) through the whole attack.
+TEST(BossTest, MissilesBurstOnTheArenaFloorWhereTheHeroStands) {
+    for (const MissileLandingCase& c : kMissileLandings) {
+        SCOPED_TRACE(c.fault);
+        ArenaMissileFixture f;
+        f.frame();
+        f.enter(kBossMissiles);
+        f.boss->missileCount = 1;
+        farAttack(f);
+        f.enemies.movePlayer(Vec3(-4.512f + c.distance, 48.87f, 260.0f));
+        f.runWhileIn(kBossMissiles, 6.0f);
+        f.run(2.0f);  // the last missile's flight
+        ASSERT_EQ(f.blasts.size(), 5u);
+        ASSERT_EQ(f.markers.size(), 5u);
+        for (std::size_t i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(f.markers[i].y, 48.87f, 0.2f) << "the marker floats over the ground";
+            EXPECT_NEAR(f.blasts[i].y, 48.87f + 1.0f, 0.75f) << "the blast bursts in the air";
+        }
+        EXPECT_EQ(f.enemies.player.life, c.lifeAfter);
+    }
 }
 
 TEST(BossTest, WeakPointHitFellsTheStandingBossOnly) {

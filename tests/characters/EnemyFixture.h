@@ -79,10 +79,7 @@ struct EnemyFixture {
         player.yaw = yaw;
         player.updateWorldMatrix();
         player.createHitVolumes();  // placed where the player stands now
-        if (player.bodyCollision != nullptr) {  // as the player's update places it
-            player.bodyCollision->setPosition(
-                at.x, at.y + player.bodyCollision->getSizeY() * 0.5f, at.z);
-        }
+        player.placeBody();  // as the player's update places it
     }
 
     bool wasForgotten(const IEntity* entity) const {

@@ -359,6 +359,36 @@ TEST(EnemyManagerTest, ShotTestsThePlayerWhereItStandsNow) {
     }
 }
 
+struct ShotHeightCase {
+    const char* fault;
+    float height;  // the shot's height over the player's feet
+    int lifeAfter;
+};
+const ShotHeightCase kShotHeightCases[] = {
+    {"a shot at his ankles flew under a lifted body", 0.15f, 90},
+    {"a shot at his waist missed", 1.0f, 90},
+    {"a shot at his head missed", 2.5f, 90},
+    {"a shot over his head struck a body lifted above him", 3.0f, 100},
+};
+
+// The body the player's own update places stands on the ground under him,
+// from his soles to the top of his head.
+TEST(EnemyManagerTest, ShotStrikesThePlayersBodyFromFeetToHead) {
+    for (const ShotHeightCase& c : kShotHeightCases) {
+        SCOPED_TRACE(c.fault);
+        EnemyFixture f;
+        f.movePlayer(Vec3(0.0f, 48.87f, 0.0f), 0.0f);
+        f.player.update(1.0f / 30.0f);
+        ASSERT_EQ(f.player.state, kPlayerIdle);
+        f.manager.createProjectile(Vec3(0.0f, 48.87f + c.height, -2.0f), 0.0f, 10);
+        for (int i = 0; i < 30 && f.manager.getLiveProjectileCount() > 0; ++i) {
+            f.player.update(1.0f / 30.0f);
+            f.manager.update(1.0f / 30.0f);
+        }
+        EXPECT_EQ(f.player.life, c.lifeAfter);
+    }
+}
+
 TEST(EnemyManagerTest, ShotEndedWithAWrongIndexIsNotDeletedTwice) {
     EnemyFixture f;
     TProyectil* a = f.manager.createProjectile(Vec3(0.0f, 0.0f, -100.0f), 0.0f, 1);

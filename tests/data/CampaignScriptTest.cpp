@@ -15,6 +15,7 @@
 #include "tests/data/ScriptInterface.h"
 #include "tests/scripting/RecordingLogicWorld.h"
 #include "world/CartelManager.h"
+#include "world/XMLObjetos_colision_escenario.h"
 
 #include <gtest/gtest.h>
 
@@ -757,6 +758,36 @@ TEST_F(CampaignRun, BossHintShowsTheWeakPointSignTheBossTakesDown) {
     EXPECT_EQ(signs.getShown()[0].name, CFinal_Boss::kHintSign);
     EXPECT_FALSE(signs.getShown()[0].images.empty()) << "the hint has no picture";
     world.signs = nullptr;
+}
+
+// The arena's reinforcements find the hero by the arena's own points (the
+// level's "wpt_boss"), not by the road's, whose last one waits at the
+// arena's mouth: from the fight's start, and after its checkpoint is
+// restored.
+TEST_F(CampaignRun, BossFightGivesTheAliensTheArenasPaths) {
+    XMLObjetos_colision_escenario level;
+    ASSERT_TRUE(level.parseFile(kData + "nivel_0/colisiones_escenario.xml"));
+    ASSERT_FALSE(level.getAlternativeWaypoints().empty());
+    ASSERT_NE(level.getWaypoints(), level.getAlternativeWaypoints());
+    const struct {
+        const char* fault;
+        bool restore;  // else the fight starts
+    } rows[] = {
+        {"the fight started on the road's paths", false},
+        {"the fight's checkpoint restored the road's paths", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        collision.setWaypoints(level.getWaypoints());
+        collision.setAlternativeWaypoints(level.getAlternativeWaypoints());
+        if (row.restore) {
+            logic.restoreCheckpoint(6);
+        } else {
+            EXPECT_TRUE(logic.callFunction("onFirstEnterVol0_3"));
+            wait(5.0f);  // the robot's entrance, then the fight
+        }
+        EXPECT_EQ(collision.getWaypoints(), level.getAlternativeWaypoints());
+    }
 }
 
 // A restore puts the player before the box of its stretch and re-arms it,

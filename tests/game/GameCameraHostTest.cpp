@@ -10,6 +10,7 @@
 #include "render/Light.h"
 #include "tests/world/EntityFixtures.h"
 #include "world/Entity.h"
+#include "world/ExplosionManager.h"
 #include "world/ModelSkeleton.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,54 @@ TEST_F(GameCameraHostTest, BossViewsSwitchTheFramesGodRaysOn) {
         EXPECT_TRUE(rays.enabled) << "a boss view left the god rays off";
         EXPECT_NE(rays.density, 0.0f);
         EXPECT_EQ(rays.density < 0.0f, mode == 8) << "the far view's rays point the other way";
+    }
+}
+
+// A revolver's "mistica" blast drives the rays through its own post curve
+// and leaves its weight, decay and exposure behind when it ends; the fight's
+// views then draw their rays with the effect's own values on every frame.
+TEST_F(GameCameraHostTest, BossViewRaysAfterABlastDrawWithTheirOwnValues) {
+    CExplosionManager explosions;
+    TExplosionServices services;
+    services.postEffects = &g_renderer.postEffects;
+    services.view = &g_cameraManager.getCamera();
+    explosions.setServices(services);
+    ASSERT_TRUE(explosions.loadDefinitions());
+    TGodRays& rays = g_renderer.postEffects.godRays;
+    explosions.spawn(Vec3(0.0f), "mistica", kDamageNone, 0, 0);
+    for (int i = 0; i < 90 && !explosions.getLive().empty(); ++i) {
+        explosions.update(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(explosions.getLive().empty());
+    const float leftWeight = rays.weight;
+    const float leftDecay = rays.decay;
+    const float leftExposure = rays.exposure;
+    ASSERT_TRUE(leftWeight != 1.0f || leftDecay != 1.0f || leftExposure != 0.09f)
+        << "the blast should leave its own values behind";
+
+    for (int mode : {6, 7, 8}) {
+        SCOPED_TRACE(mode);
+        rays.weight = leftWeight;
+        rays.decay = leftDecay;
+        rays.exposure = leftExposure;
+        TLight light;
+        CCameraManager camera;
+        camera.init(&host_, &g_player, &light);
+        camera.setMode(mode);
+        int drawn = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            SCOPED_TRACE(frame);
+            rays.enabled = false;
+            camera.update(1.0f / 60.0f);
+            if (!rays.enabled) {
+                continue;  // no rays drawn this frame
+            }
+            ++drawn;
+            EXPECT_FLOAT_EQ(rays.weight, 1.0f);
+            EXPECT_FLOAT_EQ(rays.decay, 1.0f);
+            EXPECT_FLOAT_EQ(rays.exposure, 0.09f) << "the blast's exposure smears the frame";
+        }
+        EXPECT_GT(drawn, 0);
     }
 }
 

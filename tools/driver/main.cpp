@@ -78,7 +78,9 @@
 // (centre, full sizes, orientation) or "frame N boss-volume sphere CX CY CZ R",
 // and for each block of the body the fight's views keep out of their line to
 // the hero "frame N boss-body AX AY AZ BX BY BZ R" (the points within R of the
-// segment from A to B).
+// segment from A to B); while the laser is lit, "frame N boss-beam OX OY OZ DX
+// DY DZ" (the drawn rod's start and unit direction, 90 units long) and
+// "frame N boss-laser-box" with its hit box as a boss-volume box.
 // --signs prints "frame N sign NAME" for each sign on show after the frame;
 // --train prints, once the train has started and while it has pieces, "frame N
 // train STATE X Y Z" (its state and the place of its leading piece, the
@@ -106,6 +108,8 @@
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/Scene.h"
+#include "world/Tracker.h"
+#include "world/TrackerManager.h"
 #include "world/Tren.h"
 
 #include <stb_image_write.h>
@@ -268,6 +272,31 @@ void printBoss(int frame) {
     }
     for (const auto& sphere : boss->fistObstacles) {
         printBossVolume(frame, sphere.get());
+    }
+    // The laser while it is lit: the drawn rod (its start and unit
+    // direction; the rod is 90 units long) and its hit box.
+    for (std::uint32_t handle : boss->meshTrackers) {
+        const TTracker* tracker = g_entityManager.trackers.find(handle);
+        const IEntity* beam = tracker != nullptr ? tracker->attached.get() : nullptr;
+        if (beam == nullptr || !beam->active) {
+            continue;
+        }
+        std::printf("frame %d boss-beam %.3f %.3f %.3f %.5f %.5f %.5f\n", frame,
+                    static_cast<double>(beam->world[3][0]), static_cast<double>(beam->world[3][1]),
+                    static_cast<double>(beam->world[3][2]), static_cast<double>(beam->world[2][0]),
+                    static_cast<double>(beam->world[2][1]), static_cast<double>(beam->world[2][2]));
+        if (const CObjeto_colision* box = boss->laserBox.get()) {
+            const Vec3& c = box->getPosition();
+            Vec3 size(0.0f);
+            box->getSize(size.x, size.y, size.z);
+            const Quat& q = box->getOrientation();
+            std::printf(
+                "frame %d boss-laser-box %.3f %.3f %.3f %.3f %.3f %.3f %.5f %.5f %.5f %.5f\n", frame,
+                static_cast<double>(c.x), static_cast<double>(c.y), static_cast<double>(c.z),
+                static_cast<double>(size.x), static_cast<double>(size.y),
+                static_cast<double>(size.z), static_cast<double>(q.w), static_cast<double>(q.x),
+                static_cast<double>(q.y), static_cast<double>(q.z));
+        }
     }
     std::vector<CameraObstacle> body;
     CGameCameraHost().getBossBody(body);
