@@ -190,9 +190,15 @@ void CMenuInstructions::layoutLowRes() {
     hudPicturePos = {logoPos.x + 0.05f * hudHd.w, hudHeadingPos.y + hudHd.h};
     arrowRightPos = {devicePos.x + 0.9f * padLabel.w, y1 - 0.25f * arrow.h};
     arrowLeftPos = {devicePos.x - 0.43f * padLabel.w, arrowRightPos.y};
+    // Half the label's height below the device row left its letters hanging
+    // under the arrows; centred on the arrows' height they read as one row.
+    devicePos.y = arrowRightPos.y + 0.5f * (arrow.h - padLabel.h);
     markerPos = rowPos[0];
     markerTarget = rowPos[0];
-    confirmPos = {rightPos.x - 1.5f * sizeOf(confirmHint).w, 0.5f + 0.25f * l.h};
+    // At the panel's foot (the halves' foot), as the other pages' hints, not
+    // a quarter of the way up where it floated over the HUD picture's row.
+    const TTextureSize confirm = sizeOf(confirmHint);
+    confirmPos = {rightPos.x - 1.5f * confirm.w, 0.5f + 0.5f * l.h - 1.25f * confirm.h};
     rowPos[1] = {rowPos[0].x, hudPicturePos.y + hudPic.h};
     rowPos[0].x += rowIndent;
     rowTarget[0] = rowPos[0];

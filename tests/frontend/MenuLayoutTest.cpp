@@ -1058,3 +1058,86 @@ TEST(MenuLayoutTest, InstructionsPageFillsItsPanel) {
             << " to " << panelBottom;
     }
 }
+
+namespace {
+
+// Where a picture's letters (every line of them) land, in pixels.
+Rect shownLetters(const DisplayCase& display, const TTexture* texture, const std::string& file,
+                  const TScreenPos& at) {
+    const Rgba art = loadRgba(std::string(DROVANTA_SOURCE_DIR) + "/data/textures/" +
+                              display.folder + file);
+    const std::vector<TextLine> lines = textLines(art);
+    if (lines.empty()) {
+        ADD_FAILURE() << file << " shows no letters";
+        return {};
+    }
+    Rect ink{static_cast<float>(art.width), static_cast<float>(art.height), 0.0f, 0.0f};
+    for (const TextLine& l : lines) {
+        ink = {std::min(ink.left, static_cast<float>(l.left)),
+               std::min(ink.top, static_cast<float>(l.top)),
+               std::max(ink.right, static_cast<float>(l.left + l.width)),
+               std::max(ink.bottom, static_cast<float>(l.top + l.height))};
+    }
+    const TTextureSize size = getTextureSize(texture, display.width, display.height);
+    const float sx = size.w * display.width / static_cast<float>(art.width);
+    const float sy = size.h * display.height / static_cast<float>(art.height);
+    const float x = at.x * display.width;
+    const float y = at.y * display.height;
+    return {x + ink.left * sx, y + ink.top * sy, x + ink.right * sx, y + ink.bottom * sy};
+}
+
+}  // namespace
+
+// The instructions page's device row reads "<  KEYBOARD  >": the label's
+// letters stand between its two arrows and level with them, and the confirm
+// hint's letters sit at the panel's foot, as on the other pages, not adrift
+// in the middle of the page.
+TEST(MenuLayoutTest, InstructionsDeviceLabelStandsBetweenItsArrowsAndTheHintAtThePanelsFoot) {
+    const std::string inst = "menu/instructionsmenu/";
+    const char* labels[2] = {"instmenu_controls_oppc.dds", "instmenu_controls_opxbox.dds"};
+    for (const DisplayCase& display : kEverySize) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        CMenuInstructions page;
+        page.init(f.context);
+        const Rect right = shownPixels(display, page.arrowRight,
+                                       kUtilities + "menu_cownavigate_right_001.dds",
+                                       page.arrowRightPos, false);
+        const Rect left = shownPixels(display, page.arrowLeft,
+                                      kUtilities + "menu_cownavigate_left_001.dds",
+                                      page.arrowLeftPos, false);
+        for (int devicePage = 0; devicePage < 2; ++devicePage) {
+            SCOPED_TRACE(labels[devicePage]);
+            const Rect label = shownLetters(display, page.deviceLabels[devicePage],
+                                            inst + labels[devicePage], page.devicePos);
+            const float letters = label.bottom - label.top;
+            ASSERT_GT(letters, 0.0f);
+            for (const Rect& arrow : {left, right}) {
+                // Most of the letters' rows are rows the arrow is drawn on.
+                const float shared =
+                    std::min(label.bottom, arrow.bottom) - std::max(label.top, arrow.top);
+                EXPECT_GE(shared, 0.8f * letters)
+                    << "the letters " << pixels(label) << " are not level with the arrow "
+                    << pixels(arrow);
+            }
+            EXPECT_GE(label.left, left.right + 4.0f)
+                << "the letters " << pixels(label) << " run into the left arrow " << pixels(left);
+            EXPECT_LE(label.right, right.left - 4.0f)
+                << "the letters " << pixels(label) << " run into the right arrow "
+                << pixels(right);
+        }
+        const Rect halfLeft = shownPixels(display, page.backgroundLeft,
+                                          inst + "instmenu_bg_001.dds", page.leftPos, true);
+        const Rect halfRight = shownPixels(display, page.backgroundRight,
+                                           inst + "instmenu_bg_002.dds", page.rightPos, true);
+        const float panelTop = std::max(halfLeft.top, halfRight.top);
+        const float panelBottom = std::min(halfLeft.bottom, halfRight.bottom);
+        const Rect hint = shownLetters(display, page.confirmHint,
+                                       kUtilities + "menu_confrim_txt.dds", page.confirmPos);
+        EXPECT_LE(hint.bottom, panelBottom - 4.0f)
+            << "the hint " << pixels(hint) << " runs off the panel's foot at " << panelBottom;
+        EXPECT_GE(hint.bottom, panelBottom - 0.1f * (panelBottom - panelTop))
+            << "the hint " << pixels(hint) << " is not at the foot of the panel from "
+            << panelTop << " to " << panelBottom;
+    }
+}
