@@ -103,6 +103,28 @@ const Vec3 kArenaWait{-9.5f, 48.87f, 257.5f};
 // How far ahead of the felled boss its head's box lies.
 constexpr float kFallenHeadReach = 10.8f;
 
+// The felled boss lies along its fall's heading, from its fall place to its
+// head, its arms spread up to about seven units to either side near the
+// head. A hero behind it (on its legs' side) goes out past the arms and
+// along that side, instead of running into the trunk that now stops him.
+constexpr float kBodySide = 9.5f;
+
+Vec3 roundTheFallenBody(const Vec3& from, const Vec3& head, float fallYaw) {
+    const Vec3 axis = directionFromYaw(fallYaw);
+    const Vec3 side(axis.z, 0.0f, -axis.x);
+    const Vec3 r = from - head;
+    const float behind = -(r.x * axis.x + r.z * axis.z);
+    const float lateral = r.x * side.x + r.z * side.z;
+    if (behind < 2.0f) {
+        return head;
+    }
+    const float s = lateral >= 0.0f ? 1.0f : -1.0f;
+    if (std::fabs(lateral) < kBodySide - 0.5f) {
+        return head + side * (s * kBodySide) - axis * behind;
+    }
+    return head + side * (s * kBodySide) + axis * 0.5f;
+}
+
 // From the road below the arena on, the cylinder is kept full for the
 // boss: the aliens there are fought with the sword alone.
 constexpr float kKeepCylinderZ = 192.0f;
@@ -440,7 +462,7 @@ void CAutopilot::decideBoss(AutopilotControls& c) {
         } else {
             goal_ = falling ? "boss: run to where its head comes down"
                             : "boss: run to it while it is down";
-            steerToward(c, runTo);
+            steerToward(c, roundTheFallenBody(p.position, runTo, t.fallYaw));
         }
         return;
     }
@@ -452,6 +474,16 @@ void CAutopilot::decideBoss(AutopilotControls& c) {
     }
     if (p.bullets == 6 && boss->areWeakPointsExposed() &&
         (p.state == kPlayerIdle || p.state == kPlayerRunning)) {
+        // Felled from far off (after a fight elsewhere in the arena), the
+        // robot would be up again before the hero got round its body to
+        // its head: he fires from near the waiting place.
+        const float away = flatDistance(kArenaWait, p.position);
+        const char* toFire = "boss: to the waiting place to fire";
+        if (away > 8.0f || (goal_ == toFire && away > 3.0f)) {
+            goal_ = toFire;
+            steerToward(c, kArenaWait);
+            return;
+        }
         if (angleBetween(p.yaw, yawToward(p.position, boss->position)) > 0.3f) {
             goal_ = "boss: face it";
             steerToward(c, boss->position);
