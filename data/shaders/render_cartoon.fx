@@ -247,6 +247,20 @@ vec3 cartoonLit(vec3 n, vec3 albedo, vec3 specularMask, float shadow) {
 vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
     return cartoonLit(normalize(vNormal), albedo, specularMask, shadow);
 }
+
+// The ground's relief comes from its normal maps, and hard bands would cut
+// every bump into a two-tone blotch: the ground's light ramps smoothly, its
+// shine is a soft sheen, and it has no rim, which would pale the far ground
+// seen at a grazing angle.
+vec3 groundLit(vec3 n, vec3 albedo, vec3 specularMask, float shadow) {
+    vec3 l = normalize(world_light_pos.xyz - vWorldPos);
+    vec3 v = normalize(world_eye_position.xyz - vWorldPos);
+    float ndl = max(dot(n, l), 0.0) * shadow;
+    float ramp = smoothstep(0.05, 0.8, ndl);
+    float sheen = pow(max(dot(n, normalize(l + v)), 0.0), specular_power) * ramp;
+    return albedo * (ambientLight(n) + light_color.rgb * ramp) +
+           specularMask * light_color.rgb * sheen;
+}
 >>>
 
 // Full-screen quads carry texture coordinates shifted by half a texel, which
@@ -393,7 +407,7 @@ void main() {
         mix(texture(SpecularTexture, vUV0).rgb, texture(SpecularTexture2, vUV0).rgb, mask);
     vec3 lightmap = texture(LightmapTexture, vUV2).rgb;
     vec4 bump = mix(texture(NormalTexture, vUV0), texture(NormalTexture2, vUV0), mask);
-    result = vec4(cartoonLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm()), 1.0);
+    result = vec4(groundLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm()), 1.0);
 }
         >>>
     }
