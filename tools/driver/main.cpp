@@ -5,7 +5,7 @@
 //                 [--autopilot]
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
 //                 [--bone-boxes] [--size WxH] [--debug-text] [--timed-screenshots]
-//                 [--antialias LEVEL] [--hud] [--boss]
+//                 [--antialias LEVEL] [--hud] [--boss] [--signs]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -72,6 +72,11 @@
 // and for each block of the body the fight's views keep out of their line to
 // the hero "frame N boss-body AX AY AZ BX BY BZ R" (the points within R of the
 // segment from A to B).
+// --signs prints, for each image of each sign on the screen, "frame N sign
+// NAME ALPHA X0 Y0 X1 Y1" (its rectangle as fractions of the screen, top left
+// to bottom right), and "frame N hero-box X0 Y0 X1 Y1", the box the hero
+// stands in (0.6 m wide, 1.8 m high) projected through the game camera, when
+// all of it is in front of the eye.
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -87,7 +92,9 @@
 #include "tools/driver/Autopilot.h"
 #include "tools/driver/Bench.h"
 #include "tools/driver/NewGame.h"
+#include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
+#include "world/EntityManager.h"
 #include "world/Objeto_colision_LOD.h"
 
 #include <stb_image_write.h>
@@ -127,6 +134,7 @@ struct Options {
     int antialias = -1;  // -1: config.xml's
     bool printHud = false;
     bool printBoss = false;
+    bool printSigns = false;
 };
 
 int usage(const char* problem) {
@@ -136,7 +144,8 @@ int usage(const char* problem) {
                  "[--state] [--actions] [--player] [--start-game] [--test-view] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--defeat-boss FRAME] [--autopilot] "
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
-                 "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss]\n"
+                 "[--size WxH] [--debug-text] [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] "
+                 "[--signs]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -256,6 +265,38 @@ void printBoss(int frame) {
     }
 }
 
+void printSigns(int frame) {
+    for (const TCartel& sign : g_entityManager.carteles.getShown()) {
+        for (const TCartelImagen& image : sign.images) {
+            const float x0 = image.centred ? image.x - image.width * 0.5f : image.x;
+            const float y0 = image.centred ? image.y - image.height * 0.5f : image.y;
+            std::printf("frame %d sign %s %.3f %.4f %.4f %.4f %.4f\n", frame, sign.name.c_str(),
+                        static_cast<double>(sign.alpha), static_cast<double>(x0),
+                        static_cast<double>(y0), static_cast<double>(x0 + image.width),
+                        static_cast<double>(y0 + image.height));
+        }
+    }
+    const CCamera& camera = g_cameraManager.getCamera();
+    Vec2 low(1e9f);
+    Vec2 high(-1e9f);
+    for (float dx : {-0.3f, 0.3f}) {
+        for (float dz : {-0.3f, 0.3f}) {
+            for (float dy : {0.0f, 1.8f}) {
+                const Vec3 corner = g_player.position + Vec3(dx, dy, dz);
+                if (vec3Dot(corner - camera.getEye(), camera.getForward()) < camera.getNear()) {
+                    return;
+                }
+                const Vec2 at = camera.project(corner);
+                low = glm::min(low, at);
+                high = glm::max(high, at);
+            }
+        }
+    }
+    std::printf("frame %d hero-box %.4f %.4f %.4f %.4f\n", frame, static_cast<double>(low.x),
+                static_cast<double>(low.y), static_cast<double>(high.x),
+                static_cast<double>(high.y));
+}
+
 constexpr int kAutopilotDrawEvery = 20;
 
 // Keys go down and up as the autopilot holds them; actions without a key go
@@ -322,6 +363,8 @@ int main(int argc, char** argv) {
             g_debugSwitches.timedScreenshots = true;
         } else if (arg == "--boss") {
             options.printBoss = true;
+        } else if (arg == "--signs") {
+            options.printSigns = true;
         } else if (arg == "--debug-view" && hasValue) {
             const std::string view = argv[++i];
             if (view != "render" && view != "collision" && view != "logic") {
@@ -591,6 +634,9 @@ int main(int argc, char** argv) {
         }
         if (options.printBoss) {
             printBoss(frame);
+        }
+        if (options.printSigns) {
+            printSigns(frame);
         }
         if (options.printActions) {
             std::string pressed;
