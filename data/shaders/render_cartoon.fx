@@ -251,12 +251,14 @@ vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
 // The ground's relief comes from its normal maps, and hard bands would cut
 // every bump into a two-tone blotch: the ground's light ramps smoothly, its
 // shine is a soft sheen, and it has no rim, which would pale the far ground
-// seen at a grazing angle.
+// seen at a grazing angle. The sun stands so far off that its light falls
+// the same way on the whole level: the ground takes the light's direction
+// from the origin, so far ground is lit as the near.
 vec3 groundLit(vec3 n, vec3 albedo, vec3 specularMask, float shadow) {
-    vec3 l = normalize(world_light_pos.xyz - vWorldPos);
+    vec3 l = normalize(world_light_pos.xyz);
     vec3 v = normalize(world_eye_position.xyz - vWorldPos);
     float ndl = max(dot(n, l), 0.0) * shadow;
-    float ramp = smoothstep(0.05, 0.8, ndl);
+    float ramp = smoothstep(0.0, 0.6, ndl);
     float sheen = pow(max(dot(n, normalize(l + v)), 0.0), specular_power) * ramp;
     return albedo * (ambientLight(n) + light_color.rgb * ramp) +
            specularMask * light_color.rgb * sheen;
