@@ -649,6 +649,10 @@ void main() {
     gl_Position = view_proj * vec4(place.xyz + offset, 1.0);
     vUV = vec2(c.x * 0.5 + 0.5, 0.5 - c.y * 0.5);
     vColour = vec4(floor(look.x) / 255.0, fract(look.x), floor(look.y) / 255.0, fract(look.y));
+    // A puff about to reach the eye would veil the whole screen: it fades
+    // out as the camera comes within a few of its sizes.
+    float eyeDistance = length(place.xyz - world_eye_position.xyz);
+    vColour.a *= smoothstep(place.w + 0.5, 2.0 * place.w + 3.0, eyeDistance);
 }
         >>>
         fragment <<<
