@@ -75,7 +75,9 @@ bool readLine(const std::string& line, std::map<int, Frame>& frames, int& frame)
 }
 
 // The share of the lower half of the frame (the ground, in play) where a
-// channel is at its top: light that the frame could not hold.
+// channel is at its top: light that the frame could not hold. Sky that
+// reaches below the middle (a low horizon) is blue above all and counts
+// nothing.
 float clippedGround(const ImageData& image) {
     if (image.levels.empty()) {
         return 1.0f;
@@ -86,7 +88,8 @@ float clippedGround(const ImageData& image) {
         for (int x = 0; x < image.width; ++x) {
             const std::uint8_t* p =
                 &image.levels[0].bytes[(static_cast<std::size_t>(y) * image.width + x) * 4];
-            clipped += p[0] == 255 || p[1] == 255 || p[2] == 255 ? 1 : 0;
+            const bool sky = p[2] > p[0] && p[2] > p[1];
+            clipped += !sky && (p[0] == 255 || p[1] == 255 || p[2] == 255) ? 1 : 0;
         }
     }
     return static_cast<float>(clipped) / static_cast<float>(image.width * (image.height - top));

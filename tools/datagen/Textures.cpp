@@ -441,15 +441,16 @@ CImage bladeCard(const BladeCard& card,
 }
 
 void levelTextures(COutput& out) {
-    // Deep green in the hollows of the patches to a sunny yellow-green,
-    // straw where it dries, and blade strokes on top.
+    // A fresh green in the hollows of the patches to a sunny yellow-green,
+    // straw where it dries, and blade strokes on top; lighter than the
+    // tufts of grass that stand on it, so they show.
     const CImage grass = tiled(512, [](float u, float v) {
         const float n = grassNoise(u, v);
         const float tone = std::clamp((n - 0.5f) * 1.6f + 0.5f, 0.0f, 1.0f);
-        Color c = mix(rgb(48, 92, 30), rgb(118, 160, 58), tone);
-        c = mix(c, rgb(150, 148, 80), grassDry(u, v) * 0.55f);
+        Color c = mix(rgb(78, 138, 42), rgb(128, 178, 62), tone);
+        c = mix(c, rgb(160, 165, 85), grassDry(u, v) * 0.5f);
         const float blade = grassBlades(u, v);
-        return mix(c, blade > 0.5f ? rgb(160, 190, 90) : rgb(30, 60, 20),
+        return mix(c, blade > 0.5f ? rgb(165, 200, 95) : rgb(60, 110, 35),
                    std::abs(blade - 0.5f) * 0.7f);
     });
     saveDds(out, "nivel_0/terreno_hierba.dds", grass, DdsFormat::kDxt1);
