@@ -447,10 +447,10 @@ void levelTextures(COutput& out) {
     const CImage grass = tiled(512, [](float u, float v) {
         const float n = grassNoise(u, v);
         const float tone = std::clamp((n - 0.5f) * 1.6f + 0.5f, 0.0f, 1.0f);
-        Color c = mix(rgb(78, 138, 42), rgb(128, 178, 62), tone);
-        c = mix(c, rgb(160, 165, 85), grassDry(u, v) * 0.5f);
+        Color c = mix(rgb(66, 122, 36), rgb(118, 166, 58), tone);
+        c = mix(c, rgb(150, 155, 80), grassDry(u, v) * 0.5f);
         const float blade = grassBlades(u, v);
-        return mix(c, blade > 0.5f ? rgb(165, 200, 95) : rgb(60, 110, 35),
+        return mix(c, blade > 0.5f ? rgb(155, 190, 90) : rgb(55, 100, 32),
                    std::abs(blade - 0.5f) * 0.7f);
     });
     saveDds(out, "nivel_0/terreno_hierba.dds", grass, DdsFormat::kDxt1);
