@@ -27,12 +27,11 @@ struct Rgba {
     }
 };
 
-// The file under data/textures/ as 8-bit RGBA, its top level.
-inline Rgba load(const std::string& file) {
+// The image file at `path` as 8-bit RGBA, its top level.
+inline Rgba loadPath(const std::string& path) {
     Rgba out;
     ImageData image;
     std::string error;
-    const std::string path = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/" + file;
     if (!loadImageFile(path, image, error)) {
         ADD_FAILURE() << error;
         return out;
@@ -47,6 +46,11 @@ inline Rgba load(const std::string& file) {
         out.bytes = level.bytes;
     }
     return out;
+}
+
+// The file under data/textures/ as 8-bit RGBA, its top level.
+inline Rgba load(const std::string& file) {
+    return loadPath(std::string(DROVANTA_SOURCE_DIR) + "/data/textures/" + file);
 }
 
 // In screen pixels.

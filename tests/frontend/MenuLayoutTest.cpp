@@ -5,8 +5,7 @@
 #include "frontend/MenuOpciones.h"
 #include "frontend/MenuPause.h"
 #include "frontend/MenuYesNo.h"
-#include "platform/DDSReader.h"
-#include "platform/ImageLoader.h"
+#include "tests/frontend/ArtPixels.h"
 #include "tests/frontend/FrontendFixture.h"
 #include "world/CartelManager.h"
 #include "world/XMLCarteles.h"
@@ -55,32 +54,7 @@ std::string describe(const Rect& r, int width, int height) {
     return text;
 }
 
-struct Rgba {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> bytes;  // rows top to bottom
-};
-
-// The texture file's top level as 8-bit RGBA.
-Rgba loadRgba(const std::string& path) {
-    Rgba out;
-    ImageData image;
-    std::string error;
-    if (!loadImageFile(path, image, error)) {
-        ADD_FAILURE() << error;
-        return out;
-    }
-    const ImageLevel& level = image.levels.front();
-    out.width = level.width;
-    out.height = level.height;
-    if (isBlockCompressed(image.format)) {
-        EXPECT_TRUE(decodeDXTToRGBA(image.format, level.width, level.height, level.bytes.data(),
-                                    level.bytes.size(), out.bytes));
-    } else {
-        out.bytes = level.bytes;
-    }
-    return out;
-}
+using art_pixels::Rgba;
 
 // The part of the texture file that is not clear, as shares of its sides.
 Rect opaqueShare(const std::string& path) {
@@ -89,7 +63,7 @@ Rect opaqueShare(const std::string& path) {
     if (known != cache.end()) {
         return known->second;
     }
-    const Rgba image = loadRgba(path);
+    const Rgba image = art_pixels::loadPath(path);
     const std::vector<std::uint8_t>& rgba = image.bytes;
     struct {
         int width;
@@ -522,7 +496,7 @@ TEST(MenuLayoutTest, EveryLineOfTextIsTallEnoughToRead) {
         }
         std::sort(files.begin(), files.end());
         for (const std::string& file : files) {
-            const std::vector<TextLine> lines = textLines(loadRgba(file));
+            const std::vector<TextLine> lines = textLines(art_pixels::loadPath(file));
             EXPECT_FALSE(lines.empty()) << file.substr(base.size()) << ": no legible text found";
             measured += lines.empty() ? 0 : 1;
             for (const TextLine& line : lines) {
@@ -801,7 +775,7 @@ TEST(MenuLayoutTest, EndCreditsLinesStandClearOfEachOtherAndOfThePictures) {
                 const std::string file = std::string("creditos/") + kCreditsFiles[image];
                 const CImageElement& e = credits.images[static_cast<std::size_t>(image)];
                 ASSERT_NE(e.texture, nullptr) << file;
-                const Rgba art = loadRgba(base + display.folder + file);
+                const Rgba art = art_pixels::loadPath(base + display.folder + file);
                 const std::vector<TextLine> found = textLines(art);
                 EXPECT_FALSE(found.empty()) << file << ": no line of text found";
                 const TTextureSize size =
@@ -874,7 +848,7 @@ TEST(MenuLayoutTest, CreditsPageNamesSitOnTheirBoards) {
                                  "credmenu_music.dds", "credmenu_media.dds"}) {
             const std::string path = std::string(display.folder) + "menu/creditsmenu/" + file;
             SCOPED_TRACE(path);
-            const Rgba art = loadRgba(base + path);
+            const Rgba art = art_pixels::loadPath(base + path);
             const Rect board = opaqueShare(base + path);
             ASSERT_FALSE(board.empty()) << "no board";
             const float w = static_cast<float>(art.width);
@@ -961,7 +935,7 @@ TEST(MenuLayoutTest, InstructionsPageTextKeepsItsSizeInsideItsBoxes) {
         for (const auto& t : kTexts) {
             SCOPED_TRACE(t.what);
             const std::string path = base + display.folder + inst + t.file;
-            const Rgba art = loadRgba(path);
+            const Rgba art = art_pixels::loadPath(path);
             const std::vector<TextLine> lines = textLines(art);
             ASSERT_FALSE(lines.empty()) << "no text found";
             // Screen pixels per texture pixel, as the page draws it.
@@ -1064,7 +1038,7 @@ namespace {
 // Where a picture's letters (every line of them) land, in pixels.
 Rect shownLetters(const DisplayCase& display, const TTexture* texture, const std::string& file,
                   const TScreenPos& at) {
-    const Rgba art = loadRgba(std::string(DROVANTA_SOURCE_DIR) + "/data/textures/" +
+    const Rgba art = art_pixels::loadPath(std::string(DROVANTA_SOURCE_DIR) + "/data/textures/" +
                               display.folder + file);
     const std::vector<TextLine> lines = textLines(art);
     if (lines.empty()) {
