@@ -88,6 +88,24 @@ std::set<std::string> allNames() {
     return names;
 }
 
+// The text names no input of the table but the taught ones. The taught names
+// are cut out first, longest first, so "PAD LEFT" leaves no "LEFT".
+void expectNoOtherInput(const std::string& text, const std::set<std::string>& taught,
+                        const char* why) {
+    std::string rest = text;
+    std::vector<std::string> cut(taught.begin(), taught.end());
+    std::sort(cut.begin(), cut.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& name : cut) {
+        for (std::size_t at; (at = findWords(rest, name)) != std::string::npos;) {
+            rest.replace(at, name.size(), " ");
+        }
+    }
+    for (const std::string& name : allNames()) {
+        EXPECT_EQ(findWords(rest, name), std::string::npos) << "names '" << name << "', " << why;
+    }
+}
+
 // The action of each name of the device's table (a name raises one action
 // on a device, the stick aside, whose name stands for the moves).
 std::map<std::string, int> actionsByName(Device device) {
@@ -286,21 +304,8 @@ TEST(HelpTextsTest, EverySignNamesTheInputsItTeachesOnBothDevicesAndNoOther) {
                 taught.insert(run.begin(), run.end());
             }
         }
-        // No other input of the table: a stale key would show here. The
-        // taught names are cut out first, so "PAD LEFT" leaves no "LEFT".
-        std::string rest = text;
-        std::vector<std::string> cut(taught.begin(), taught.end());
-        std::sort(cut.begin(), cut.end(),
-                  [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-        for (const std::string& name : cut) {
-            for (std::size_t at; (at = findWords(rest, name)) != std::string::npos;) {
-                rest.replace(at, name.size(), " ");
-            }
-        }
-        for (const std::string& name : allNames()) {
-            EXPECT_EQ(findWords(rest, name), std::string::npos)
-                << "names '" << name << "', which it does not teach";
-        }
+        // No other input of the table: a stale key would show here.
+        expectNoOtherInput(text, taught, "which it does not teach");
     }
     for (const datagen::SignText& sign : signs) {
         EXPECT_EQ(covered.count(sign.file), 1u) << sign.file << ": nothing checks what it teaches";
@@ -515,18 +520,6 @@ TEST(HelpTextsTest, EveryPromptNamesTheInputsItsScreenReadsOnBothDevices) {
                 << "does not say that " << escape << " quits";
             taught.insert(escape);
         }
-        std::string rest = prompt.text;
-        std::vector<std::string> cut(taught.begin(), taught.end());
-        std::sort(cut.begin(), cut.end(),
-                  [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-        for (const std::string& name : cut) {
-            for (std::size_t at; (at = findWords(rest, name)) != std::string::npos;) {
-                rest.replace(at, name.size(), " ");
-            }
-        }
-        for (const std::string& name : allNames()) {
-            EXPECT_EQ(findWords(rest, name), std::string::npos)
-                << "names '" << name << "', which its screen does not read";
-        }
+        expectNoOtherInput(prompt.text, taught, "which its screen does not read");
     }
 }
