@@ -6,7 +6,7 @@
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
-//                 [--train] [--light]
+//                 [--train] [--light] [--aliens]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -87,10 +87,15 @@
 // locomotive); --light prints
 // "frame N light EXTENT GOAL" (the shadow light's extent and the one it moves
 // toward).
+// --aliens prints "frame N alien G I STATE X Y Z REACH" for every alien in
+// play after the frame: its group and slot, its state, its place and the
+// distance (along x plus along z to the hero) within which it strikes.
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
 #include "characters/Boss.h"
+#include "characters/EnemyManager.h"
+#include "characters/IIAAlien.h"
 #include "characters/Ovni.h"
 #include "characters/Weakness.h"
 #include "game/App.h"
@@ -153,6 +158,7 @@ struct Options {
     bool printSigns = false;
     bool printTrain = false;
     bool printLight = false;
+    bool printAliens = false;
 };
 
 int usage(const char* problem) {
@@ -164,7 +170,7 @@ int usage(const char* problem) {
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
                  "[--size WxH] [--settings FILE] [--debug-text] [--timed-screenshots] "
                  "[--antialias LEVEL] [--hud] [--boss]\n"
-                 "       [--signs] [--train] [--light]\n"
+                 "       [--signs] [--train] [--light] [--aliens]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -309,6 +315,21 @@ void printBoss(int frame) {
     }
 }
 
+void printAliens(int frame) {
+    for (int g = 0; g < g_enemyManager.groupCount(); ++g) {
+        const TAlienGroup* group = g_enemyManager.getGroup(g);
+        for (std::size_t i = 0; group != nullptr && i < group->slots.size(); ++i) {
+            if (const IIAAlien* alien = group->slots[i].get()) {
+                std::printf("frame %d alien %d %zu %d %.3f %.3f %.3f %.3f\n", frame, g, i,
+                            alien->state, static_cast<double>(alien->position.x),
+                            static_cast<double>(alien->position.y),
+                            static_cast<double>(alien->position.z),
+                            static_cast<double>(alien->params.weaponReach));
+            }
+        }
+    }
+}
+
 constexpr int kAutopilotDrawEvery = 20;
 
 // Keys go down and up as the autopilot holds them; actions without a key go
@@ -381,6 +402,8 @@ int main(int argc, char** argv) {
             options.printTrain = true;
         } else if (arg == "--light") {
             options.printLight = true;
+        } else if (arg == "--aliens") {
+            options.printAliens = true;
         } else if (arg == "--debug-view" && hasValue) {
             const std::string view = argv[++i];
             if (view != "render" && view != "collision" && view != "logic") {
@@ -695,6 +718,9 @@ int main(int argc, char** argv) {
             std::printf("frame %d light %.3f %.3f\n", frame,
                         static_cast<double>(g_light.getExtent()),
                         static_cast<double>(g_light.getGoalExtent()));
+        }
+        if (options.printAliens) {
+            printAliens(frame);
         }
         if (options.printActions) {
             std::string pressed;
