@@ -247,6 +247,22 @@ vec3 cartoonLit(vec3 n, vec3 albedo, vec3 specularMask, float shadow) {
 vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
     return cartoonLit(normalize(vNormal), albedo, specularMask, shadow);
 }
+
+// The ground's relief comes from its normal maps, and hard bands would cut
+// every bump into a two-tone blotch: the ground's light ramps smoothly, its
+// shine is a soft sheen, and it has no rim, which would pale the far ground
+// seen at a grazing angle. The sun stands so far off that its light falls
+// the same way on the whole level: the ground takes the light's direction
+// from the origin, so far ground is lit as the near.
+vec3 groundLit(vec3 n, vec3 albedo, vec3 specularMask, float shadow) {
+    vec3 l = normalize(world_light_pos.xyz);
+    vec3 v = normalize(world_eye_position.xyz - vWorldPos);
+    float ndl = max(dot(n, l), 0.0) * shadow;
+    float ramp = smoothstep(0.0, 0.6, ndl);
+    float sheen = pow(max(dot(n, normalize(l + v)), 0.0), specular_power) * ramp;
+    return albedo * (ambientLight(n) + light_color.rgb * ramp) +
+           specularMask * light_color.rgb * sheen;
+}
 >>>
 
 // Full-screen quads carry texture coordinates shifted by half a texel, which
@@ -393,7 +409,7 @@ void main() {
         mix(texture(SpecularTexture, vUV0).rgb, texture(SpecularTexture2, vUV0).rgb, mask);
     vec3 lightmap = texture(LightmapTexture, vUV2).rgb;
     vec4 bump = mix(texture(NormalTexture, vUV0), texture(NormalTexture2, vUV0), mask);
-    result = vec4(cartoonLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm()), 1.0);
+    result = vec4(groundLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm()), 1.0);
 }
         >>>
     }
@@ -633,6 +649,10 @@ void main() {
     gl_Position = view_proj * vec4(place.xyz + offset, 1.0);
     vUV = vec2(c.x * 0.5 + 0.5, 0.5 - c.y * 0.5);
     vColour = vec4(floor(look.x) / 255.0, fract(look.x), floor(look.y) / 255.0, fract(look.y));
+    // A puff about to reach the eye would veil the whole screen: it fades
+    // out as the camera comes within a few of its sizes.
+    float eyeDistance = length(place.xyz - world_eye_position.xyz);
+    vColour.a *= smoothstep(place.w + 0.5, 2.0 * place.w + 3.0, eyeDistance);
 }
         >>>
         fragment <<<
