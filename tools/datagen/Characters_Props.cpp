@@ -266,7 +266,7 @@ bool writeStampedeCow(COutput& out, std::vector<MeshSummary>& models) {
     m.skin = cowSkin();
     m.writeSkin = false;  // the herd's own hide, personajes/vaca.dds
     m.previewHeight = 2.6f * kFifth;
-    const auto gallop = [kFifth](float p) {
+    const auto gallop = [&](float p) {
         rig::Pose pose = cowGallop(p);
         pose.rootOffset *= kFifth;
         return pose;
