@@ -257,8 +257,9 @@ vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
 vec3 groundLit(vec3 n, vec3 albedo, vec3 specularMask, float shadow) {
     vec3 l = normalize(world_light_pos.xyz);
     vec3 v = normalize(world_eye_position.xyz - vWorldPos);
-    float ndl = max(dot(n, l), 0.0) * shadow;
-    float ramp = smoothstep(0.0, 0.6, ndl);
+    // The shadow scales the ramped light, so a cast shadow darkens the
+    // ground by its strength wherever the sun would light it.
+    float ramp = smoothstep(0.0, 0.6, max(dot(n, l), 0.0)) * shadow;
     float sheen = pow(max(dot(n, normalize(l + v)), 0.0), specular_power) * ramp;
     return albedo * (ambientLight(n) + light_color.rgb * ramp) +
            specularMask * light_color.rgb * sheen;
