@@ -797,6 +797,11 @@ void main() {
 }
 
 // Light shafts: samples marched from the pixel towards the light's screen point.
+// Only what shines throws a shaft: the sky, the sun's glare, a blast's fire.
+// Lit ground at its whole colour would add itself to every pixel along the
+// shafts, and a blast's rays would burn the whole frame out; a colour
+// shines by how far its brightest channel passes the threshold, keeping
+// its hue.
 technique GodRay {
     pass p0 {
         ZEnable = false;
@@ -808,6 +813,12 @@ technique GodRay {
         >>>
         fragment <<<
 #include screen_fs
+const float kShineFrom = 0.6;
+vec3 shining(vec3 c) {
+    float top = max(c.r, max(c.g, c.b));
+    return c * (max(top - kShineFrom, 0.0) / ((1.0 - kShineFrom) * max(top, 1e-4)));
+}
+
 void main() {
     const int kSamples = 48;
     vec2 uv = vUV;
@@ -817,7 +828,7 @@ void main() {
     float illumination = 1.0;
     for (int i = 0; i < kSamples; ++i) {
         uv -= stepUV;
-        shafts += texture(GodRayTexture, rt(uv)).rgb * illumination * Weight;
+        shafts += shining(texture(GodRayTexture, rt(uv)).rgb) * illumination * Weight;
         illumination *= Decay;
     }
     // Exposure scales the mean of the samples: added whole, 48 samples at
