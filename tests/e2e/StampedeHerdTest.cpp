@@ -36,7 +36,7 @@ TEST(StampedeHerdTest, TheHerdChargesOutOfTheDustInFrontOfTheHero) {
     for (int f : {kBefore, kAfter}) {
         args += " --shot " + std::to_string(f) + ":" + dir.file(std::to_string(f) + ".png");
     }
-    for (int f = kRunFrom; f <= kRunTo; f += 2) {
+    for (int f = kRunFrom; f <= kRunTo; ++f) {
         args += " --shot " + std::to_string(f) + ":" + dir.file(std::to_string(f) + ".png");
     }
     const e2e::DriverRun run = e2e::runDriver(args, dir.file("stderr.txt"));
@@ -51,7 +51,7 @@ TEST(StampedeHerdTest, TheHerdChargesOutOfTheDustInFrontOfTheHero) {
         const ImageData shot = e2e::loadShot(dir.file(std::to_string(f) + ".png"));
         EXPECT_LT(e2e::countPixels(shot, kGround, whiteHide), 500);
     }
-    for (int f = kRunFrom; f <= kRunTo; f += 2) {
+    for (int f = kRunFrom; f <= kRunTo; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f));
         const ImageData shot = e2e::loadShot(dir.file(std::to_string(f) + ".png"));
         EXPECT_GT(e2e::countPixels(shot, kGround, whiteHide), 3000) << "no herd on the screen";
