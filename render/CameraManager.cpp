@@ -23,6 +23,7 @@ constexpr float kPlayerNear = 1.75f;
 // body and the lines to the hero when a view is chosen and while it is
 // kept; the steps in which the view turns about the hero.
 constexpr float kBossFeetRange = 6.0f;
+constexpr float kCutBackDistance = 30.0f;
 constexpr float kBossEyeRoom = 1.0f;
 constexpr float kBossChooseRoom = 1.5f;
 constexpr float kBossKeepRoom = 0.3f;
@@ -487,6 +488,20 @@ void CCameraManager::setDebug() {
     followed_ = defaultEntity_;
     boneName_.clear();
     setMode(0);
+    // Back from a view far from the player (a cutscene's, skipped or over)
+    // the camera cuts to him: easing the target back at its 15 units a
+    // second would sweep the view across the level, through the hills
+    // between, for seconds. From a near view it eases back as ever.
+    if (mode_ == 0 && host_ != nullptr) {
+        const Vec3 point = followedPoint();
+        if (vec3Length(controller_.getCurrentTarget() - point) > kCutBackDistance) {
+            controller_.setTarget(point);
+            controller_.setDistance(controller_.getGoalDistance());
+            controller_.setYaw(controller_.getGoalYaw());
+            controller_.setPitch(controller_.getGoalPitch());
+            controller_.applyToCamera(camera_);
+        }
+    }
 }
 
 void CCameraManager::forgetEntity(IEntity* entity) {

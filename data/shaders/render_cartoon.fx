@@ -247,6 +247,23 @@ vec3 cartoonLit(vec3 n, vec3 albedo, vec3 specularMask, float shadow) {
 vec3 cartoon(vec3 albedo, vec3 specularMask, float shadow) {
     return cartoonLit(normalize(vNormal), albedo, specularMask, shadow);
 }
+
+// The ground's relief comes from its normal maps, and hard bands would cut
+// every bump into a two-tone blotch: the ground's light ramps smoothly, its
+// shine is a soft sheen, and it has no rim, which would pale the far ground
+// seen at a grazing angle. The sun stands so far off that its light falls
+// the same way on the whole level: the ground takes the light's direction
+// from the origin, so far ground is lit as the near.
+vec3 groundLit(vec3 n, vec3 albedo, vec3 specularMask, float shadow) {
+    vec3 l = normalize(world_light_pos.xyz);
+    vec3 v = normalize(world_eye_position.xyz - vWorldPos);
+    // The shadow scales the ramped light, so a cast shadow darkens the
+    // ground by its strength wherever the sun would light it.
+    float ramp = smoothstep(0.0, 0.6, max(dot(n, l), 0.0)) * shadow;
+    float sheen = pow(max(dot(n, normalize(l + v)), 0.0), specular_power) * ramp;
+    return albedo * (ambientLight(n) + light_color.rgb * ramp) +
+           specularMask * light_color.rgb * sheen;
+}
 >>>
 
 // Full-screen quads carry texture coordinates shifted by half a texel, which
@@ -393,7 +410,7 @@ void main() {
         mix(texture(SpecularTexture, vUV0).rgb, texture(SpecularTexture2, vUV0).rgb, mask);
     vec3 lightmap = texture(LightmapTexture, vUV2).rgb;
     vec4 bump = mix(texture(NormalTexture, vUV0), texture(NormalTexture2, vUV0), mask);
-    result = vec4(cartoonLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm()), 1.0);
+    result = vec4(groundLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm()), 1.0);
 }
         >>>
     }
@@ -633,6 +650,10 @@ void main() {
     gl_Position = view_proj * vec4(place.xyz + offset, 1.0);
     vUV = vec2(c.x * 0.5 + 0.5, 0.5 - c.y * 0.5);
     vColour = vec4(floor(look.x) / 255.0, fract(look.x), floor(look.y) / 255.0, fract(look.y));
+    // A puff about to reach the eye would veil the whole screen: it fades
+    // out as the camera comes within a few of its sizes.
+    float eyeDistance = length(place.xyz - world_eye_position.xyz);
+    vColour.a *= smoothstep(place.w + 0.5, 2.0 * place.w + 3.0, eyeDistance);
 }
         >>>
         fragment <<<
@@ -776,6 +797,11 @@ void main() {
 }
 
 // Light shafts: samples marched from the pixel towards the light's screen point.
+// Only what shines throws a shaft: the sky, the sun's glare, a blast's fire.
+// Lit ground at its whole colour would add itself to every pixel along the
+// shafts, and a blast's rays would burn the whole frame out; a colour
+// shines by how far its brightest channel passes the threshold, keeping
+// its hue.
 technique GodRay {
     pass p0 {
         ZEnable = false;
@@ -787,6 +813,12 @@ technique GodRay {
         >>>
         fragment <<<
 #include screen_fs
+const float kShineFrom = 0.6;
+vec3 shining(vec3 c) {
+    float top = max(c.r, max(c.g, c.b));
+    return c * (max(top - kShineFrom, 0.0) / ((1.0 - kShineFrom) * max(top, 1e-4)));
+}
+
 void main() {
     const int kSamples = 48;
     vec2 uv = vUV;
@@ -796,7 +828,7 @@ void main() {
     float illumination = 1.0;
     for (int i = 0; i < kSamples; ++i) {
         uv -= stepUV;
-        shafts += texture(GodRayTexture, rt(uv)).rgb * illumination * Weight;
+        shafts += shining(texture(GodRayTexture, rt(uv)).rgb) * illumination * Weight;
         illumination *= Decay;
     }
     // Exposure scales the mean of the samples: added whole, 48 samples at

@@ -1271,7 +1271,7 @@ TEST(DataCheckTest, CatalogueRecordsNameExistingFiles) {
     for (const char* group : {"props", "escenario_nivel_0", "personajes", "efectos", "barriles",
                               "indicadores", "", "aliens", "boss", "vacas", "vacas_menu", "ovnis",
                               "barril_menu", "tren", "final_boss", "sombrero_pequenyo", "bolica",
-                              "misil", "dinamiteros", "escombros", "escudos"}) {
+                              "misil", "dinamiteros", "escombros", "escudos", "estampida"}) {
         groups.insert(group);
         EXPECT_FALSE(catalogue.getGroup(group).empty()) << "empty group " << group;
     }
@@ -2283,6 +2283,7 @@ TEST(DataCheckTest, CharacterRecordsNameTheirModelSkinAndSphere) {
         {"saucer", "ovni", "ovnis"},
         {"menu barrel", "barril_menu", "barril_menu"},
         {"boss scrap debris", "chatarra", "escombros"},
+        {"the stampede's galloping cow", "vaca_estampida", "estampida"},
         {"scripted alien", "alien", "aliens"},
         {"scripted boss", "boss", "boss"},
     };

@@ -154,10 +154,13 @@ inline Region boundsOf(const ImageData& image, bool (*kind)(int, int, int)) {
 inline bool barrelLid(int r, int g, int b) {
     return r > 175 && g > 175 && b > 185 && b >= r;
 }
-// Barrel-lid pixels at the bottom left of a play frame, below the MOVE sign
-// and left of the revolver's gauge, where that barrel would stand.
+// Barrel-lid pixels at the bottom left of a play frame, around the MOVE sign
+// and left of the revolver's gauge, where that barrel would stand. The
+// tutorial panel's board hides whatever stands behind it, and the white of
+// its letters is no lid: its part of the band is left out.
 inline int barrelLidPixels(const ImageData& image) {
-    return countPixels(image, {0, 690, 800, 768}, barrelLid);
+    return countPixels(image, {0, 690, 800, 768}, barrelLid) -
+           countPixels(image, {256, 690, 768, 756}, barrelLid);
 }
 
 // The driver's frames, unless a run asks for another size with --size.

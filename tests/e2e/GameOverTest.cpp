@@ -42,6 +42,14 @@ std::map<int, PlayerFrame> playerFrames(const std::string& out) {
 bool wordRed(int r, int g, int b) {
     return r > 150 && g < 90 && b < 90;
 }
+
+// The dead hero's sticker: his green poncho; no blue that is not his.
+bool ponchoGreen(int r, int g, int b) {
+    return g > r + 25 && g > b + 10;
+}
+bool notHisBlue(int r, int g, int b) {
+    return b > r + 40 && b > g + 25;
+}
 // The menu barrel's red staves, at the side of the view while the camera
 // swings back behind the restarted player; once it stands behind him, the
 // barrel's lid would show at the bottom left (e2e::barrelLidPixels).
@@ -131,6 +139,10 @@ TEST(GameOverTest, AliensKillAnIdlePlayerAndTheConfirmRestartsAtTheCheckpoint) {
     const int redOver = e2e::countPixels(second, words, wordRed);
     EXPECT_GT(redOver, 3000) << "no GAME OVER on the screen";
     EXPECT_GT(redOver, 4 * redBefore + 1000) << "the middle was as red before";
+    // Under the words lies the sticker of the fallen hero, in his colours.
+    const e2e::Region sticker{380, 400, 640, 475};
+    EXPECT_GT(e2e::countPixels(second, sticker, ponchoGreen), 1500) << "no hero's poncho";
+    EXPECT_LT(e2e::countPixels(second, sticker, notHisBlue), 100) << "the sticker wears blue";
 
     // Back at the start, nothing of the menu's scene stands between the
     // camera and the player.

@@ -76,9 +76,10 @@ bool gold(int r, int g, int b) {
 bool cream(int r, int g, int b) {
     return r > 200 && g > 190 && b > 120 && b < 220;
 }
-// The life bar's green.
+// The life bar's green (about 40, 170-210, 50), bluer and deeper than the
+// meadow's sunlit grass (about 95, 150, 45) that shows behind it.
 bool green(int r, int g, int b) {
-    return r < 110 && g > 150 && b < 110;
+    return r < 70 && g > 160 && b < 100;
 }
 // The dialog panels' dark blue-grey.
 bool panel(int r, int g, int b) {

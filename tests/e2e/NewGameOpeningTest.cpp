@@ -56,7 +56,7 @@ bool rimGold(int r, int g, int b) {
 const e2e::Region kTopBand{0, 0, 1024, 250};
 const e2e::Region kBottomBand{0, 470, 1024, 768};
 const e2e::Region kHero{440, 250, 600, 520};
-const e2e::Region kSign{255, 560, 770, 692};
+const e2e::Region kSign{255, 620, 770, 760};
 
 // Share of the pixels whose colour differs by more than a little.
 double differingShare(const ImageData& a, const ImageData& b) {

@@ -291,6 +291,38 @@ TEST_F(CameraManagerTest, FollowModesTrackTheFollowedPointAndForgetDeadEntities)
     expectNear(cameras.getTarget(), host.playerPosition + Vec3(0, 1, 0), 0.05f);
 }
 
+// Back to the player from a cutscene's view: from far off the camera cuts
+// to him (easing the target at 15 units a second would sweep the view
+// across the level for seconds); from a near view it eases as before.
+TEST_F(CameraManagerTest, BackToThePlayerCutsFromAFarViewAndEasesFromANearOne) {
+    const Vec3 point = host.playerPosition + Vec3(0, 1, 0);
+    const struct {
+        const char* fault;
+        Vec3 eye, target;
+        bool cuts;
+    } rows[] = {
+        {"a view 45 units off glided back", Vec3(60, 20, 40), Vec3(50, 10, 45), true},
+        {"a view 4 units off cut instead of easing", Vec3(12, 6, -4), Vec3(12, 1, 8), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        cameras.setDebug();
+        run(300);
+        cameras.setFixed(row.eye, row.target, true, 0.5f);
+        run(2);
+        cameras.setDebug();
+        run(1);
+        const float off = vec3Length(cameras.getTarget() - point);
+        if (row.cuts) {
+            EXPECT_LT(off, 0.01f);
+            EXPECT_NEAR(vec3Length(cameras.getEye() - cameras.getTarget()),
+                        cameras.getController().getGoalDistance(), 0.01f);
+        } else {
+            EXPECT_GT(off, 1.0f);
+        }
+    }
+}
+
 TEST_F(CameraManagerTest, RailPointsProjectOntoTheLine) {
     struct Row {
         const char* fault;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -523,6 +524,75 @@ TEST(GaussianBlurGpuTest, OneWhiteTexelKeepsItsEnergyAndSpreadsSymmetrically) {
         blur.release();
     }
     gl.device().destroyTexture(input);
+    quad.release();
+    textures.releaseAll();
+}
+
+// A blast's strongest rays (the "area" move's): the shafts shine from what is
+// bright, the sky, and the lit ground throws none of its own. Ground that
+// added itself along every shaft burnt the whole frame out to a flat green.
+TEST(GodRaysGpuTest, ShaftsShineFromTheSkyAndLeaveTheGroundItsColour) {
+    constexpr int kW = 64;
+    constexpr int kH = 48;
+    HeadlessGL gl;
+    ASSERT_TRUE(gl.open(kW, kH));
+    CTextureManager textures;
+    textures.setDevice(&gl.device());
+    CShader effect{"render_cartoon", kData + "shaders/"};
+    ASSERT_TRUE(effect.load(gl.device(), kData + "nivel_0/"));
+    CScreenQuad quad;
+    ASSERT_TRUE(quad.init(gl.device()));
+    const std::uint8_t kGrass[3] = {100, 150, 50};
+    const std::uint8_t kSky[3] = {150, 190, 250};
+    struct Row {
+        const char* fault;
+        bool sky;  // the upper half is sky, else all of it is ground
+    };
+    const Row kRows[] = {
+        {"the ground's own light burnt it out", false},
+        {"the sky threw no shafts onto the ground", true},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        std::vector<std::uint8_t> texels;
+        // A texture that is not a render target reads upside down through
+        // the screen pass: its first rows come out on top.
+        for (int y = 0; y < kH; ++y) {
+            const std::uint8_t* c = row.sky && y < kH / 2 ? kSky : kGrass;
+            for (int x = 0; x < kW; ++x) {
+                texels.insert(texels.end(), {c[0], c[1], c[2], 255});
+            }
+        }
+        const TextureHandle scene = gl.makeTexture(kW, kH, texels);
+        struct ReadableRays : TGodRays {
+            const TRenderTarget& output() const { return target_; }
+        } rays;
+        rays.create(TPostEfectoContext{&gl.device(), &effect, &quad, &textures}, kW, kH);
+        rays.setParams(0.5f, 0.5f, 1.0f, 1.0f, 0.98f, 0.4f);
+        ASSERT_TRUE(gl.device().beginScene());
+        rays.apply(scene);
+        effect.endTechnique();
+        gl.device().endScene();
+        int w = 0, h = 0;
+        const std::vector<std::uint8_t> out = gl.read(rays.output().getHandle(), w, h);
+        ASSERT_EQ(w, kW);
+        ASSERT_EQ(h, kH);
+        if (row.sky) {
+            // A ground texel a quarter up from the bottom, the light above it.
+            const std::uint8_t* ground = &out[(std::size_t(kH / 4) * kW + kW / 2) * 4];
+            EXPECT_GT(ground[2], kGrass[2] + 20) << "no shaft";
+        } else {
+            int changed = 0;
+            for (std::size_t i = 0; i < std::size_t(kW) * kH; ++i) {
+                for (int c = 0; c < 3; ++c) {
+                    changed += std::abs(out[i * 4 + c] - kGrass[c]) > 2 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(changed, 0) << "of " << kW * kH * 3 << " channels";
+        }
+        rays.release();
+        gl.device().destroyTexture(scene);
+    }
     quad.release();
     textures.releaseAll();
 }

@@ -81,14 +81,17 @@ rig::MeshBuild alienMesh(const rig::Skeleton& s) {
     return m;
 }
 
+// The sunlit band lights a colour about 1.37 times over: the green skin and
+// the belly stay under 0.73 so the lit side keeps its shading, not a flat
+// clipped green.
 CImage alienSkin() {
-    const Color c[16] = {{0.45f, 0.8f, 0.3f, 1}, {0.7f, 0.9f, 0.5f, 1},
-                         {0.45f, 0.8f, 0.3f, 1}, {0.05f, 0.05f, 0.08f, 1},
-                         {0.45f, 0.8f, 0.3f, 1}, {1.0f, 0.85f, 0.2f, 1},
+    const Color c[16] = {{0.4f, 0.7f, 0.27f, 1}, {0.6f, 0.72f, 0.44f, 1},
+                         {0.4f, 0.7f, 0.27f, 1}, {0.05f, 0.05f, 0.08f, 1},
+                         {0.4f, 0.7f, 0.27f, 1}, {1.0f, 0.85f, 0.2f, 1},
                          {0.5f, 0.3f, 0.65f, 1}, {1, 1, 1, 1},
-                         {0.45f, 0.8f, 0.3f, 1}, {0.7f, 0.9f, 0.5f, 1},
-                         {0.45f, 0.8f, 0.3f, 1}, {0.05f, 0.05f, 0.08f, 1},
-                         {0.45f, 0.8f, 0.3f, 1}, {1.0f, 0.85f, 0.2f, 1},
+                         {0.4f, 0.7f, 0.27f, 1}, {0.6f, 0.72f, 0.44f, 1},
+                         {0.4f, 0.7f, 0.27f, 1}, {0.05f, 0.05f, 0.08f, 1},
+                         {0.4f, 0.7f, 0.27f, 1}, {1.0f, 0.85f, 0.2f, 1},
                          {0.5f, 0.3f, 0.65f, 1}, {1, 1, 1, 1}};
     return rig::cellSkin(c, 223);
 }

@@ -228,6 +228,57 @@ bool writeCow(COutput& out, std::vector<MeshSummary>& models) {
     return rig::writeModel(out, m);
 }
 
+// The herd the stampede calls: the cow at a fifth of its size (effects
+// draw their skeleton particles five times over) in a gallop, the diagonal
+// legs of the walk swung wider and faster with the body bounding.
+rig::Pose cowGallop(float phase) {
+    rig::Pose p = cowWalk(phase);
+    const float a = rig::kTau * phase;
+    auto leg = [&](int hip, float offset) {
+        p.rotation[static_cast<size_t>(hip)] = rig::forward(0.7f * std::sin(a + offset));
+        p.rotation[static_cast<size_t>(hip + 1)] =
+            rig::forward(0.8f * std::max(0.0f, std::cos(a + offset)));
+    };
+    leg(kLHip, 0.0f);
+    leg(kRShoulder, 0.3f);
+    leg(kRHip, kPi);
+    leg(kLShoulder, kPi + 0.3f);
+    p.rotation[kNeck] = rig::forward(0.15f * std::sin(2 * a) - 0.2f);
+    p.rotation[kTail] = rig::joint(-0.9f, 0.2f * std::sin(a), 0);
+    p.rootOffset = glm::vec3(0, 0.08f * std::abs(std::sin(a)), 0);
+    return p;
+}
+
+bool writeStampedeCow(COutput& out, std::vector<MeshSummary>& models) {
+    constexpr float kFifth = 0.2f;
+    rig::Model m;
+    m.name = "vaca_estampida";
+    m.comment = "The stampede's cow: the herd's cow at a fifth of its size, galloping.";
+    const rig::Skeleton full = cowSkeleton();
+    m.mesh = cowMesh(full);
+    m.skeleton = full;
+    for (rig::BoneDef& bone : m.skeleton.bones) {
+        bone.offset *= kFifth;
+    }
+    for (rig::Vertex& v : m.mesh.vertices) {
+        v.position *= kFifth;
+    }
+    m.skin = cowSkin();
+    m.writeSkin = false;  // the herd's own hide, personajes/vaca.dds
+    m.previewHeight = 2.6f * kFifth;
+    const auto gallop = [&](float p) {
+        rig::Pose pose = cowGallop(p);
+        pose.rootOffset *= kFifth;
+        return pose;
+    };
+    // A particle starts in "idle" and blends into its animation: the idle
+    // is the gallop too, so the cow is running from its first frame.
+    m.clips = {rig::cycle("idle", 0.45f, gallop), rig::cycle("galope", 0.45f, gallop)};
+    m.shots = {{"galope", 0.25f, true, "galope"}};
+    models.push_back({m.name + ".cmf", rig::boundingRadius(m.mesh)});
+    return rig::writeModel(out, m);
+}
+
 // ---- The flying saucer ---------------------------------------------------------
 
 enum SaucerBone { kSaucer, kHull, kDome, kLights, kLeg1, kLeg2, kLeg3, kSaucerBones };
@@ -435,6 +486,7 @@ bool generateProps(COutput& out, std::vector<MeshSummary>& models) {
     ok = writeSaucer(out, models) && ok;
     ok = writeMenuBarrel(out, models) && ok;
     ok = writeScrap(out, models) && ok;
+    ok = writeStampedeCow(out, models) && ok;
     return ok;
 }
 

@@ -272,24 +272,40 @@ public:
     }
 
     // --- game over: a hero lying flat ---
+    // In the hero's own colours: the green poncho, the leather trousers, the
+    // dark brown hat and boots, crosses for eyes.
     CImage fallenHero() const {
+        const Color poncho(0.25f, 0.45f, 0.3f, 1.0f);
+        const Color trousers(0.42f, 0.28f, 0.18f, 1.0f);
+        const Color hatAndBoots(0.3f, 0.2f, 0.12f, 1.0f);
+        const Color skin(0.9f, 0.72f, 0.55f, 1.0f);
         CImage image(256, 128);
         image.ellipse(glm::vec2(128.0f, 104.0f), glm::vec2(110.0f, 12.0f),
                       Color(0.0f, 0.0f, 0.0f, 0.45f));
-        image.capsule(glm::vec2(70.0f, 92.0f), glm::vec2(170.0f, 92.0f), 15.0f, kInk);
-        image.capsule(glm::vec2(70.0f, 92.0f), glm::vec2(170.0f, 92.0f), 12.0f,
-                      Color(0.35f, 0.45f, 0.7f, 1.0f));
-        image.capsule(glm::vec2(170.0f, 92.0f), glm::vec2(215.0f, 84.0f), 6.0f, kInk);
-        image.capsule(glm::vec2(170.0f, 96.0f), glm::vec2(218.0f, 100.0f), 6.0f, kInk);
+        // Legs first, under the poncho's hem, each ending in a boot.
+        const glm::vec2 hip(150.0f, 92.0f);
+        const glm::vec2 feet[2] = {glm::vec2(212.0f, 84.0f), glm::vec2(216.0f, 100.0f)};
+        for (const glm::vec2& foot : feet) {
+            image.capsule(hip, foot, 8.5f, kInk);
+            image.capsule(hip, foot, 6.0f, trousers);
+            image.capsule(foot + glm::vec2(-4.0f, 0.0f), foot + glm::vec2(8.0f, -6.0f), 7.5f, kInk);
+            image.capsule(foot + glm::vec2(-4.0f, 0.0f), foot + glm::vec2(8.0f, -6.0f), 5.0f,
+                          hatAndBoots);
+        }
+        image.capsule(glm::vec2(70.0f, 92.0f), glm::vec2(165.0f, 92.0f), 17.0f, kInk);
+        image.capsule(glm::vec2(70.0f, 92.0f), glm::vec2(165.0f, 92.0f), 14.0f, poncho);
         image.circle(glm::vec2(50.0f, 84.0f), 20.0f, kInk);
-        image.circle(glm::vec2(50.0f, 84.0f), 17.0f, Color(0.95f, 0.8f, 0.65f, 1.0f));
+        image.circle(glm::vec2(50.0f, 84.0f), 17.0f, skin);
         for (float dx : {-6.0f, 6.0f}) {
             const glm::vec2 e(50.0f + dx, 80.0f);
             image.capsule(e + glm::vec2(-3.0f, -3.0f), e + glm::vec2(3.0f, 3.0f), 1.2f, kInk);
             image.capsule(e + glm::vec2(-3.0f, 3.0f), e + glm::vec2(3.0f, -3.0f), 1.2f, kInk);
         }
-        image.ellipse(glm::vec2(44.0f, 62.0f), glm::vec2(24.0f, 6.0f),
-                      Color(0.45f, 0.3f, 0.15f, 1.0f));
+        // The hat knocked off his head: a wide brim and its crown.
+        image.ellipse(glm::vec2(34.0f, 58.0f), glm::vec2(28.0f, 8.0f), kInk);
+        image.ellipse(glm::vec2(34.0f, 58.0f), glm::vec2(25.0f, 5.5f), hatAndBoots);
+        image.ellipse(glm::vec2(34.0f, 50.0f), glm::vec2(13.0f, 9.0f), kInk);
+        image.ellipse(glm::vec2(34.0f, 50.0f), glm::vec2(10.5f, 7.0f), hatAndBoots);
         return image;
     }
 

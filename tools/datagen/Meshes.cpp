@@ -290,7 +290,7 @@ void terrainLightmap(COutput& out) {
             around += terrainHeight(x + d.x, z + d.y);
         }
         const float hollow = std::clamp((around / 4.0f - h) * 0.25f, 0.0f, 1.0f);
-        const float light = std::clamp(0.42f + 0.3f * direct - 0.15f * hollow, 0.3f, 0.75f);
+        const float light = std::clamp(0.6f + 0.15f * direct - 0.15f * hollow, 0.5f, 0.78f);
         // A touch warmer in the sun, cooler in the shade.
         return Color(light * 1.03f, light, light * 0.95f, 1.0f);
     });

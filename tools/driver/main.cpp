@@ -81,7 +81,11 @@
 // segment from A to B); while the laser is lit, "frame N boss-beam OX OY OZ DX
 // DY DZ" (the drawn rod's start and unit direction, 90 units long) and
 // "frame N boss-laser-box" with its hit box as a boss-volume box.
-// --signs prints "frame N sign NAME" for each sign on show after the frame;
+// --signs prints, for each image of each sign on the screen, "frame N sign
+// NAME ALPHA X0 Y0 X1 Y1" (its rectangle as fractions of the screen, top left
+// to bottom right), and "frame N hero-box X0 Y0 X1 Y1", the box the hero
+// stands in (0.6 m wide, 1.8 m high) projected through the game camera, when
+// all of it is in front of the eye.
 // --train prints, once the train has started and while it has pieces, "frame N
 // train STATE X Y Z" (its state and the place of its leading piece, the
 // locomotive); --light prints
@@ -111,6 +115,7 @@
 #include "tools/driver/NewGame.h"
 #include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
+#include "world/EntityManager.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/Scene.h"
 #include "world/Tracker.h"
@@ -328,6 +333,38 @@ void printAliens(int frame) {
             }
         }
     }
+}
+
+void printSigns(int frame) {
+    for (const TCartel& sign : g_entityManager.carteles.getShown()) {
+        for (const TCartelImagen& image : sign.images) {
+            const float x0 = image.centred ? image.x - image.width * 0.5f : image.x;
+            const float y0 = image.centred ? image.y - image.height * 0.5f : image.y;
+            std::printf("frame %d sign %s %.3f %.4f %.4f %.4f %.4f\n", frame, sign.name.c_str(),
+                        static_cast<double>(sign.alpha), static_cast<double>(x0),
+                        static_cast<double>(y0), static_cast<double>(x0 + image.width),
+                        static_cast<double>(y0 + image.height));
+        }
+    }
+    const CCamera& camera = g_cameraManager.getCamera();
+    Vec2 low(1e9f);
+    Vec2 high(-1e9f);
+    for (float dx : {-0.3f, 0.3f}) {
+        for (float dz : {-0.3f, 0.3f}) {
+            for (float dy : {0.0f, 1.8f}) {
+                const Vec3 corner = g_player.position + Vec3(dx, dy, dz);
+                if (vec3Dot(corner - camera.getEye(), camera.getForward()) < camera.getNear()) {
+                    return;
+                }
+                const Vec2 at = camera.project(corner);
+                low = glm::min(low, at);
+                high = glm::max(high, at);
+            }
+        }
+    }
+    std::printf("frame %d hero-box %.4f %.4f %.4f %.4f\n", frame, static_cast<double>(low.x),
+                static_cast<double>(low.y), static_cast<double>(high.x),
+                static_cast<double>(high.y));
 }
 
 constexpr int kAutopilotDrawEvery = 20;
@@ -703,9 +740,7 @@ int main(int argc, char** argv) {
             printBoss(frame);
         }
         if (options.printSigns) {
-            for (const TCartel& sign : g_entityManager.carteles.getShown()) {
-                std::printf("frame %d sign %s\n", frame, sign.name.c_str());
-            }
+            printSigns(frame);
         }
         if (options.printTrain && g_scene.train.getState() != CTren::kNotStarted &&
             !g_scene.train.getPieces().empty()) {
