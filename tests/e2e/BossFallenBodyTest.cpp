@@ -60,13 +60,6 @@ std::map<int, Frame> readFrames(const std::string& out) {
     return frames;
 }
 
-float distanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
-    const Vec3 ab = b - a;
-    const float length2 = glm::dot(ab, ab);
-    const float t = length2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
-    return glm::length(p - (a + ab * t));
-}
-
 // The body's blocks between bones and past the end bones (the driver's
 // boss-body lines with two ends); the pads and the spheres are points.
 std::vector<Part> drawnBlocks(const std::vector<Part>& body) {
@@ -87,9 +80,9 @@ struct SpherePart {
     int block;
 };
 const SpherePart kSphereParts[] = {
-    {"hips", 0},           {"waist", 1},         {"chest", 1},          {"head", 11},
-    {"left upper arm", 3}, {"left forearm", 4},  {"right upper arm", 5}, {"right forearm", 6},
-    {"left thigh", 7},     {"left calf", 8},     {"right thigh", 9},    {"right calf", 10},
+    {"hips", 0},           {"waist", 1},        {"chest", 1},           {"head", 11},
+    {"left upper arm", 3}, {"left forearm", 4}, {"right upper arm", 5}, {"right forearm", 6},
+    {"left thigh", 7},     {"left calf", 8},    {"right thigh", 9},     {"right calf", 10},
 };
 
 // The drawn blocks are square; the body's round blocks reach their corners
@@ -128,7 +121,7 @@ TEST(BossFallenBodyTest, TheSpheresThatStopTheHeroLieOnTheFallenBody) {
             const Sphere& s = frame.spheres[i];
             SCOPED_TRACE(kSphereParts[i].part);
             const Part& part = blocks[static_cast<std::size_t>(kSphereParts[i].block)];
-            EXPECT_LT(distanceToSegment(s.centre, part.from, part.to), s.radius + part.radius)
+            EXPECT_LT(e2e::distanceToSegment(s.centre, part.from, part.to), s.radius + part.radius)
                 << "the sphere stands away from its part";
             // Every point of the sphere the hero's body can meet lies in a
             // drawn block.
@@ -137,15 +130,17 @@ TEST(BossFallenBodyTest, TheSpheresThatStopTheHeroLieOnTheFallenBody) {
                 for (int e = -11; e <= 11; ++e) {
                     const float azimuth = static_cast<float>(a) * kPi / 12.0f;
                     const float elevation = static_cast<float>(e) * kPi / 24.0f;
-                    const Vec3 p = s.centre + s.radius * Vec3(std::cos(elevation) * std::cos(azimuth),
-                                                              std::sin(elevation),
-                                                              std::cos(elevation) * std::sin(azimuth));
+                    const Vec3 p =
+                        s.centre + s.radius * Vec3(std::cos(elevation) * std::cos(azimuth),
+                                                   std::sin(elevation),
+                                                   std::cos(elevation) * std::sin(azimuth));
                     if (p.y < kFloor || p.y > kFloor + kHeroHeight) {
                         continue;
                     }
                     float outside = 1e9f;
                     for (const Part& b : blocks) {
-                        outside = std::min(outside, distanceToSegment(p, b.from, b.to) - b.radius);
+                        outside =
+                            std::min(outside, e2e::distanceToSegment(p, b.from, b.to) - b.radius);
                     }
                     worst = std::max(worst, outside);
                 }

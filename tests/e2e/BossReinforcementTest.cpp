@@ -67,18 +67,11 @@ std::map<int, Frame> readFrames(const std::string& out) {
     return frames;
 }
 
-float distanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
-    const Vec3 ab = b - a;
-    const float length2 = glm::dot(ab, ab);
-    const float t = length2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
-    return glm::length(p - (a + ab * t));
-}
-
 // The straight line along the ground from one's feet to the other's, which
 // the aliens look along, runs through one of the robot's spheres.
 bool bodyBetween(const Frame& frame, const Vec3& from, const Vec3& to) {
     return std::any_of(frame.spheres.begin(), frame.spheres.end(), [&](const Sphere& s) {
-        return distanceToSegment(s.centre, from, to) < s.radius;
+        return e2e::distanceToSegment(s.centre, from, to) < s.radius;
     });
 }
 

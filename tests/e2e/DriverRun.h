@@ -3,6 +3,7 @@
 // Runs the real game through drovanta_driver from the source folder (where
 // ./data/ is) and reads what it printed and saved.
 
+#include "base/Math.h"
 #include "platform/Image.h"
 #include "platform/ImageLoader.h"
 
@@ -184,6 +185,14 @@ inline ImageData loadShot(const std::string& file, int width = kFrameWidth,
         return ImageData{};
     }
     return image;
+}
+
+// Distance from p to the segment from a to b, in space.
+inline float distanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+    const Vec3 ab = b - a;
+    const float length2 = glm::dot(ab, ab);
+    const float t = length2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + ab * t));
 }
 
 }  // namespace e2e
