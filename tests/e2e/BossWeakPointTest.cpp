@@ -3,7 +3,6 @@
 // shipped data; the glow goes out once they are shut.
 
 #include "base/Math.h"
-#include "render/Camera.h"
 #include "tests/TempDir.h"
 #include "tests/e2e/DriverRun.h"
 
@@ -60,12 +59,13 @@ TEST(BossWeakPointTest, OpenWeakPointsGlowInTheirOwnColourAndGoOutWhenShut) {
 
     const e2e::CameraLine view = e2e::cameraAt(run.out, 120);
     ASSERT_TRUE(view.found);
-    CCamera camera;
-    camera.setProjection(kPi / 3.0f, 4.0f / 3.0f, 0.1f, 2000.0f);
-    camera.lookAt(Vec3(view.eye[0], view.eye[1], view.eye[2]),
-                  Vec3(view.target[0], view.target[1], view.target[2]));
     const std::vector<Vec3> points = weakPointsAt(run.out, 120);
     ASSERT_EQ(points.size(), 2u);
+    std::vector<Vec2> shown(points.size(), Vec2(0.0f));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        ASSERT_TRUE(e2e::projectInView(view, e2e::kBossViewAngle, points[i], shown[i]))
+            << "weak point " << i << " behind the eye";
+    }
 
     const ImageData image = e2e::loadShot(open);
     ASSERT_FALSE(image.levels.empty());
@@ -82,7 +82,7 @@ TEST(BossWeakPointTest, OpenWeakPointsGlowInTheirOwnColourAndGoOutWhenShut) {
             }
             bool counted = false;
             for (std::size_t i = 0; i < points.size() && !counted; ++i) {
-                const Vec2 at = camera.project(points[i]);
+                const Vec2& at = shown[i];
                 if (std::hypot(at.x * image.width - x, at.y * image.height - y) < 30.0f) {
                     ++near[i];
                     counted = true;

@@ -4,7 +4,6 @@
 // view draws its wire shapes.
 
 #include "base/Math.h"
-#include "render/Camera.h"
 #include "tests/TempDir.h"
 #include "tests/e2e/DriverRun.h"
 
@@ -128,19 +127,9 @@ TEST(CameraViewsTest, DeveloperViewDrawsTheTriggerBoxes) {
 
 namespace {
 
-// Where a point falls in the boss views (60 degrees high, 4:3), as
-// fractions of the screen from (0, 0) top left to (1, 1) bottom right;
-// false when it lies behind the eye or within half a unit of it.
+// Where a point falls in the boss views.
 bool project(const e2e::CameraLine& view, const Vec3& p, Vec2& at) {
-    const Vec3 eye(view.eye[0], view.eye[1], view.eye[2]);
-    CCamera camera;
-    camera.setProjection(kPi / 3.0f, 4.0f / 3.0f, 0.1f, 2000.0f);
-    camera.lookAt(eye, Vec3(view.target[0], view.target[1], view.target[2]));
-    if (vec3Dot(p - eye, camera.getForward()) < 0.5f) {
-        return false;
-    }
-    at = camera.project(p);
-    return true;
+    return e2e::projectInView(view, e2e::kBossViewAngle, p, at);
 }
 
 }  // namespace
@@ -240,18 +229,9 @@ TEST(CameraViewsTest, DebugRenderListsTheViewModeWithTheOtherDebugLines) {
 
 namespace {
 
-// Where a point falls in the play view (45 degrees high, 4:3); false when
-// it lies behind the eye.
+// Where a point falls in the play view.
 bool projectInPlay(const e2e::CameraLine& view, const Vec3& p, Vec2& at) {
-    const Vec3 eye(view.eye[0], view.eye[1], view.eye[2]);
-    CCamera camera;
-    camera.setProjection(kPi / 4.0f, 4.0f / 3.0f, 0.1f, 2000.0f);
-    camera.lookAt(eye, Vec3(view.target[0], view.target[1], view.target[2]));
-    if (vec3Dot(p - eye, camera.getForward()) < 0.5f) {
-        return false;
-    }
-    at = camera.project(p);
-    return true;
+    return e2e::projectInView(view, e2e::kPlayViewAngle, p, at);
 }
 
 bool inFrame(const Vec2& at) {

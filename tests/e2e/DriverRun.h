@@ -6,6 +6,7 @@
 #include "base/Math.h"
 #include "platform/Image.h"
 #include "platform/ImageLoader.h"
+#include "render/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,32 @@ inline CameraLine cameraAt(const std::string& out, int frame) {
         }
     }
     return CameraLine{};
+}
+
+// The vertical angles of the game's views in the driver's 4:3 frame: the
+// play views' 45 degrees and the boss fight's 60.
+constexpr float kPlayViewAngle = kPi / 4.0f;
+constexpr float kBossViewAngle = kPi / 3.0f;
+
+// Where p falls in the view from eye to target with that vertical angle, as
+// fractions of the screen from (0, 0) top left to (1, 1) bottom right;
+// false when it lies behind the eye or within half a unit of it.
+inline bool projectInView(const Vec3& eye, const Vec3& target, float angle, const Vec3& p,
+                          Vec2& at) {
+    CCamera camera;
+    camera.setProjection(angle, 4.0f / 3.0f, 0.1f, 2000.0f);
+    camera.lookAt(eye, target);
+    if (vec3Dot(p - eye, camera.getForward()) < 0.5f) {
+        return false;
+    }
+    at = camera.project(p);
+    return true;
+}
+
+// The same through a printed camera line.
+inline bool projectInView(const CameraLine& view, float angle, const Vec3& p, Vec2& at) {
+    return projectInView(Vec3(view.eye[0], view.eye[1], view.eye[2]),
+                         Vec3(view.target[0], view.target[1], view.target[2]), angle, p, at);
 }
 
 // With --start-game, puts back at frame 2 the main menu's view over the

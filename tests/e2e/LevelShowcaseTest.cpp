@@ -6,7 +6,6 @@
 // frame.
 
 #include "base/Math.h"
-#include "render/Camera.h"
 #include "tests/TempDir.h"
 #include "tests/e2e/DriverRun.h"
 
@@ -128,19 +127,12 @@ int firstFrameWithSign(const Report& r, const std::string& name, int from = 0) {
     return 0;
 }
 
-// Where a point falls in the view (as fractions of the screen, (0, 0) top
-// left), taking the narrowest angle the game's views use (45 degrees high,
-// 4:3); false when it lies behind the eye.
+// Where a point falls in the view, taking the narrowest angle the game's
+// views use.
 bool project(const CameraFrame& view, const Vec3& p, Vec2& at) {
-    const Vec3 eye(view.eye[0], view.eye[1], view.eye[2]);
-    CCamera camera;
-    camera.setProjection(kPi / 4.0f, 4.0f / 3.0f, 0.1f, 2000.0f);
-    camera.lookAt(eye, Vec3(view.target[0], view.target[1], view.target[2]));
-    if (vec3Dot(p - eye, camera.getForward()) < 0.5f) {
-        return false;
-    }
-    at = camera.project(p);
-    return true;
+    return e2e::projectInView(Vec3(view.eye[0], view.eye[1], view.eye[2]),
+                              Vec3(view.target[0], view.target[1], view.target[2]),
+                              e2e::kPlayViewAngle, p, at);
 }
 
 bool inFrame(const CameraFrame& view, const Vec3& p) {
