@@ -458,19 +458,44 @@ TEST_F(RendererGpuTest, GlowIsAQuarterSizeAndKeepsOnlyBrightParts) {
     }
 }
 
+// The game's effect and a screen quad over a hidden window, for the tests
+// of one screen pass; released before the window closes.
+struct ScreenPassRig {
+    HeadlessGL gl;
+    CTextureManager textures;
+    CShader effect{"render_cartoon", kData + "shaders/"};
+    CScreenQuad quad;
+
+    ::testing::AssertionResult open(int width, int height) {
+        if (::testing::AssertionResult opened = gl.open(width, height); !opened) {
+            return opened;
+        }
+        textures.setDevice(&gl.device());
+        if (!effect.load(gl.device(), kData + "nivel_0/")) {
+            return ::testing::AssertionFailure() << "the effect did not load";
+        }
+        if (!quad.init(gl.device())) {
+            return ::testing::AssertionFailure() << "no screen quad";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    TPostEfectoContext context() {
+        return TPostEfectoContext{&gl.device(), &effect, &quad, &textures};
+    }
+    ~ScreenPassRig() {
+        quad.release();
+        textures.releaseAll();
+    }
+};
+
 // One white texel blurred: the light it carries stays (the weights sum to
 // one and every tap pair straddles two texels evenly) and spreads the same
 // way left and right, up and down.
 TEST(GaussianBlurGpuTest, OneWhiteTexelKeepsItsEnergyAndSpreadsSymmetrically) {
     constexpr int kSize = 33;
-    HeadlessGL gl;
-    ASSERT_TRUE(gl.open(64, 64));
-    CTextureManager textures;
-    textures.setDevice(&gl.device());
-    CShader effect{"render_cartoon", kData + "shaders/"};
-    ASSERT_TRUE(effect.load(gl.device(), kData + "nivel_0/"));
-    CScreenQuad quad;
-    ASSERT_TRUE(quad.init(gl.device()));
+    ScreenPassRig rig;
+    ASSERT_TRUE(rig.open(64, 64));
+    HeadlessGL& gl = rig.gl;
     std::vector<std::uint8_t> texels(kSize * kSize * 4, 0);
     for (int i = 0; i < kSize * kSize; ++i) {
         texels[std::size_t(i) * 4 + 3] = 255;
@@ -491,11 +516,11 @@ TEST(GaussianBlurGpuTest, OneWhiteTexelKeepsItsEnergyAndSpreadsSymmetrically) {
         const float sigma = row.sigma;
         SCOPED_TRACE(sigma);
         TGBlur blur;
-        blur.create(TPostEfectoContext{&gl.device(), &effect, &quad, &textures}, kSize, kSize);
+        blur.create(rig.context(), kSize, kSize);
         blur.setDeviation(sigma);
         ASSERT_TRUE(gl.device().beginScene());
         blur.apply(input);
-        effect.endTechnique();
+        rig.effect.endTechnique();
         gl.device().endScene();
         int w = 0, h = 0;
         const std::vector<std::uint8_t> out = gl.read(blur.getOutputTarget().getHandle(), w, h);
@@ -524,8 +549,6 @@ TEST(GaussianBlurGpuTest, OneWhiteTexelKeepsItsEnergyAndSpreadsSymmetrically) {
         blur.release();
     }
     gl.device().destroyTexture(input);
-    quad.release();
-    textures.releaseAll();
 }
 
 // A blast's strongest rays (the "area" move's): the shafts shine from what is
@@ -534,14 +557,9 @@ TEST(GaussianBlurGpuTest, OneWhiteTexelKeepsItsEnergyAndSpreadsSymmetrically) {
 TEST(GodRaysGpuTest, ShaftsShineFromTheSkyAndLeaveTheGroundItsColour) {
     constexpr int kW = 64;
     constexpr int kH = 48;
-    HeadlessGL gl;
-    ASSERT_TRUE(gl.open(kW, kH));
-    CTextureManager textures;
-    textures.setDevice(&gl.device());
-    CShader effect{"render_cartoon", kData + "shaders/"};
-    ASSERT_TRUE(effect.load(gl.device(), kData + "nivel_0/"));
-    CScreenQuad quad;
-    ASSERT_TRUE(quad.init(gl.device()));
+    ScreenPassRig rig;
+    ASSERT_TRUE(rig.open(kW, kH));
+    HeadlessGL& gl = rig.gl;
     const std::uint8_t kGrass[3] = {100, 150, 50};
     const std::uint8_t kSky[3] = {150, 190, 250};
     struct Row {
@@ -567,11 +585,11 @@ TEST(GodRaysGpuTest, ShaftsShineFromTheSkyAndLeaveTheGroundItsColour) {
         struct ReadableRays : TGodRays {
             const TRenderTarget& output() const { return target_; }
         } rays;
-        rays.create(TPostEfectoContext{&gl.device(), &effect, &quad, &textures}, kW, kH);
+        rays.create(rig.context(), kW, kH);
         rays.setParams(0.5f, 0.5f, 1.0f, 1.0f, 0.98f, 0.4f);
         ASSERT_TRUE(gl.device().beginScene());
         rays.apply(scene);
-        effect.endTechnique();
+        rig.effect.endTechnique();
         gl.device().endScene();
         int w = 0, h = 0;
         const std::vector<std::uint8_t> out = gl.read(rays.output().getHandle(), w, h);
@@ -593,8 +611,6 @@ TEST(GodRaysGpuTest, ShaftsShineFromTheSkyAndLeaveTheGroundItsColour) {
         rays.release();
         gl.device().destroyTexture(scene);
     }
-    quad.release();
-    textures.releaseAll();
 }
 
 }  // namespace
