@@ -31,6 +31,10 @@ constexpr int kCentredLast[] = {22, 23, 24, 25, 26};
 
 }  // namespace
 
+const char* CCreditos::imageFile(int image) {
+    return image >= 0 && image < kImages ? kFiles[image] : nullptr;
+}
+
 void CCreditos::init(const TFrontendContext& context) {
     context_ = &context;
     const std::string folder = kFolder;

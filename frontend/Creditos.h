@@ -32,6 +32,10 @@ public:
     void layoutHighRes() override;
     void reset() override {}
 
+    // The picture's file in the credits' folder, by image number; null for
+    // the cow's animation, whose frames have files of their own.
+    static const char* imageFile(int image);
+
     std::array<CImageElement, kImages> images;
     std::array<const TTexture*, kAnimFrames> animFrames{};
     int animFrame = 0;

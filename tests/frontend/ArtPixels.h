@@ -53,18 +53,24 @@ inline Rgba load(const std::string& file) {
     return loadPath(std::string(DROVANTA_SOURCE_DIR) + "/data/textures/" + file);
 }
 
-// In screen pixels.
+// On the screen, in pixels (or in shares of its sides, as a test keeps it).
 struct Rect {
     float left = 0.0f;
     float top = 0.0f;
     float right = 0.0f;
     float bottom = 0.0f;
     bool empty() const { return right <= left || bottom <= top; }
-    // Closer than the gap (pixels) on both axes.
-    bool near(const Rect& o, float gap) const {
-        return left < o.right + gap && o.left < right + gap && top < o.bottom + gap &&
-               o.top < bottom + gap;
+    bool inside(const Rect& outer) const {
+        constexpr float kSlack = 1e-4f;
+        return left >= outer.left - kSlack && top >= outer.top - kSlack &&
+               right <= outer.right + kSlack && bottom <= outer.bottom + kSlack;
     }
+    // Closer than the gaps across and down.
+    bool near(const Rect& o, float gapX, float gapY) const {
+        return left < o.right + gapX && o.left < right + gapX && top < o.bottom + gapY &&
+               o.top < bottom + gapY;
+    }
+    bool near(const Rect& o, float gap) const { return near(o, gap, gap); }
     Rect united(const Rect& o) const {
         if (empty()) {
             return o;

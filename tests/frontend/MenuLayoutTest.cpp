@@ -29,23 +29,7 @@
 
 namespace {
 
-struct Rect {
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-    bool empty() const { return right <= left || bottom <= top; }
-    bool inside(const Rect& outer) const {
-        constexpr float kSlack = 1e-4f;
-        return left >= outer.left - kSlack && top >= outer.top - kSlack &&
-               right <= outer.right + kSlack && bottom <= outer.bottom + kSlack;
-    }
-    // Closer than the gap, in screen shares of each axis.
-    bool near(const Rect& o, float gapX, float gapY) const {
-        return left < o.right + gapX && o.left < right + gapX && top < o.bottom + gapY &&
-               o.top < bottom + gapY;
-    }
-};
+using art_pixels::Rect;
 
 std::string describe(const Rect& r, int width, int height) {
     char text[96];
@@ -722,19 +706,6 @@ const DisplayCase kEverySize[] = {
     {1600, 1200, "1920/"}, {1920, 1080, "1920/"}, {1920, 1200, "1920/"},
 };
 
-// The end credits' pictures, by image number (23 is the cow's animation).
-const char* const kCreditsFiles[CCreditos::kImages] = {
-    "endtitle1_txt1.dds",         "endtitle1_txt2.dds",         "endtitle1_txt3.dds",
-    "endtitle2_vesk_head.dds",    "endtitle2_vesk_txt.dds",     "endtitle2_tamsk_head.dds",
-    "endtitle2_tamsk_txt.dds",    "endtitle2_krosi_head.dds",   "endtitle2_krosi_txt.dds",
-    "endtitle2_wendl_head.dds",   "endtitle2_wendl_txt.dds",    "endtitle2_photos.dds",
-    "endtitle2_createdby.dds",    "endtitle3_musicby.dds",      "endtitle3_quillbrook_txt.dds",
-    "endtitle3_thanksto.dds",     "endtitle3_thanks_vesk.dds",  "endtitle3_thanks_tamsk.dds",
-    "endtitle3_thanks_krosi.dds", "endtitle3_thanks_wendl.dds", "endtitle3_photo1.dds",
-    "endtitle3_photo2.dds",       "endtitle4_nocowharmed.dds",  "",
-    "endtitle5_thanks_txt.dds",   "endtitle5_photo.dds",        "endtitle_exit_txt.dds",
-};
-
 struct ShownLine {
     std::string what;
     Rect rect;  // its letters, in screen pixels
@@ -772,7 +743,7 @@ TEST(MenuLayoutTest, EndCreditsLinesStandClearOfEachOtherAndOfThePictures) {
             SCOPED_TRACE("page " + std::to_string(page.page));
             std::vector<ShownLine> lines;
             for (int image : page.lines) {
-                const std::string file = std::string("creditos/") + kCreditsFiles[image];
+                const std::string file = std::string("creditos/") + CCreditos::imageFile(image);
                 const CImageElement& e = credits.images[static_cast<std::size_t>(image)];
                 ASSERT_NE(e.texture, nullptr) << file;
                 const Rgba art = art_pixels::loadPath(base + display.folder + file);
@@ -814,7 +785,8 @@ TEST(MenuLayoutTest, EndCreditsLinesStandClearOfEachOtherAndOfThePictures) {
                         frames.emplace_back(name, credits.animFrames[static_cast<std::size_t>(i)]);
                     }
                 } else {
-                    frames.emplace_back(std::string("creditos/") + kCreditsFiles[image], e.texture);
+                    frames.emplace_back(std::string("creditos/") + CCreditos::imageFile(image),
+                                        e.texture);
                 }
                 for (const auto& [file, texture] : frames) {
                     ASSERT_NE(texture, nullptr) << file;
