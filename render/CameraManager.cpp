@@ -18,12 +18,13 @@ constexpr float kDeg = kPi / 180.0f;
 constexpr float kShakeTime = 0.075f;
 constexpr float kMaxRollStep = 0.08726647f;
 constexpr float kPlayerNear = 1.75f;
+// Back to the player from a view farther than this from him, the camera cuts.
+constexpr float kCutBackDistance = 30.0f;
 // The fight's views: closer to the boss than this the heading toward it is
 // held; the room kept between the boss's body and the eye, and between the
 // body and the lines to the hero when a view is chosen and while it is
 // kept; the steps in which the view turns about the hero.
 constexpr float kBossFeetRange = 6.0f;
-constexpr float kCutBackDistance = 30.0f;
 constexpr float kBossEyeRoom = 1.0f;
 constexpr float kBossChooseRoom = 1.5f;
 constexpr float kBossKeepRoom = 0.3f;
