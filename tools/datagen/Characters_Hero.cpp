@@ -45,8 +45,9 @@ rig::MeshBuild heroMesh(const rig::Skeleton& s) {
     const glm::vec3 gun = s.bindPosition(kRevolver);
     lathe(m, gun + glm::vec3(0, 0.02f, -0.04f), gun + glm::vec3(0, 0.04f, 0.22f),
           capsuleRings(0.028f, 0.022f, 0.15f), kRevolver, -1, 12, {1.0f, 6});
-    lathe(m, gun + glm::vec3(0, 0.04f, 0.0f), gun + glm::vec3(0, -0.06f, -0.03f),
-          capsuleRings(0.022f, 0.02f, 0.2f), kRevolver, -1, 3, {1.0f, 6});
+    // The grip runs through the gun's bone, where the hand holds it.
+    lathe(m, gun + glm::vec3(0, 0.045f, 0.012f), gun + glm::vec3(0, -0.06f, -0.016f),
+          capsuleRings(0.024f, 0.02f, 0.2f), kRevolver, -1, 3, {1.0f, 6});
     return m;
 }
 
