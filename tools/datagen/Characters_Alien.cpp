@@ -104,18 +104,19 @@ rig::MeshBuild alienMesh(const rig::Skeleton& s) {
     return m;
 }
 
-// The sunlit band lights a colour about 1.37 times over: the green skin and
-// the belly stay under 0.73 so the lit side keeps its shading, not a flat
-// clipped green.
+// The sky's light from above and the sun's full band together light a face
+// turned up to them about 1.55 times over: every colour stays under 0.64 in
+// each channel, so the top of the big head keeps its shading in the sun
+// instead of burning to a flat lime.
 CImage alienSkin() {
-    const Color c[16] = {{0.4f, 0.7f, 0.27f, 1}, {0.6f, 0.72f, 0.44f, 1},
-                         {0.4f, 0.7f, 0.27f, 1}, {0.05f, 0.05f, 0.08f, 1},
-                         {0.4f, 0.7f, 0.27f, 1}, {1.0f, 0.85f, 0.2f, 1},
-                         {0.5f, 0.3f, 0.65f, 1}, {1, 1, 1, 1},
-                         {0.4f, 0.7f, 0.27f, 1}, {0.6f, 0.72f, 0.44f, 1},
-                         {0.4f, 0.7f, 0.27f, 1}, {0.05f, 0.05f, 0.08f, 1},
-                         {0.4f, 0.7f, 0.27f, 1}, {1.0f, 0.85f, 0.2f, 1},
-                         {0.5f, 0.3f, 0.65f, 1}, {1, 1, 1, 1}};
+    const Color c[16] = {{0.35f, 0.62f, 0.24f, 1}, {0.52f, 0.62f, 0.38f, 1},
+                         {0.35f, 0.62f, 0.24f, 1}, {0.05f, 0.05f, 0.08f, 1},
+                         {0.35f, 0.62f, 0.24f, 1}, {0.64f, 0.54f, 0.13f, 1},
+                         {0.48f, 0.29f, 0.62f, 1}, {0.64f, 0.64f, 0.64f, 1},
+                         {0.35f, 0.62f, 0.24f, 1}, {0.52f, 0.62f, 0.38f, 1},
+                         {0.35f, 0.62f, 0.24f, 1}, {0.05f, 0.05f, 0.08f, 1},
+                         {0.35f, 0.62f, 0.24f, 1}, {0.64f, 0.54f, 0.13f, 1},
+                         {0.48f, 0.29f, 0.62f, 1}, {0.64f, 0.64f, 0.64f, 1}};
     return rig::cellSkin(c, 223);
 }
 

@@ -134,18 +134,24 @@ rig::MeshBuild cowMesh(const rig::Skeleton& s) {
     return m;
 }
 
+// The props' colours stay under 0.64 in every channel, as the humanoids'
+// do: the sky and the sun's full band light a face turned up to them about
+// 1.55 times over, and a brighter colour would burn flat there. The cow's
+// white is the one exception: burnt, it is still white (and the cows must
+// not go grey in the shade); it leans cool, so the warm sun leaves it white
+// rather than cream.
 CImage cowSkin() {
     CImage img(128, 128);
     img.fillWith([](float u, float v) {
         const int cell = std::min(15, int(v * 4) * 4 + int(u * 4));
         const float shade = 0.9f + 0.1f * fractalNoise(u * 16, v * 16, 16, 2, 241);
-        Color c(0.95f, 0.93f, 0.88f, 1.0f);
+        Color c(0.88f, 0.89f, 0.92f, 1.0f);
         if (cell % 4 == 0 && fractalNoise(u * 8, v * 8, 8, 3, 242) > 0.52f) {
             c = Color(0.1f, 0.08f, 0.07f, 1.0f);  // patches of the hide
         } else if (cell == 5 || cell == 13) {
-            c = Color(0.85f, 0.7f, 0.2f, 1.0f);  // the bell's brass
+            c = Color(0.64f, 0.52f, 0.15f, 1.0f);  // the bell's brass
         } else if (cell % 4 == 1) {
-            c = Color(0.95f, 0.65f, 0.65f, 1.0f);
+            c = Color(0.64f, 0.44f, 0.44f, 1.0f);
         } else if (cell % 4 == 3) {
             c = Color(0.25f, 0.2f, 0.15f, 1.0f);
         }
@@ -374,14 +380,14 @@ bool writeSaucer(COutput& out, std::vector<MeshSummary>& models) {
     m.comment = "The flying saucer: the states of parametrosOvni.xml.";
     m.skeleton = saucerSkeleton();
     m.mesh = saucerMesh(m.skeleton);
-    const Color c[16] = {{0.7f, 0.72f, 0.78f, 1}, {0.4f, 0.8f, 0.9f, 1},
-                         {0.7f, 0.72f, 0.78f, 1}, {0.2f, 0.2f, 0.2f, 1},
-                         {0.7f, 0.72f, 0.78f, 1}, {1.0f, 0.9f, 0.3f, 1},
-                         {0.3f, 0.3f, 0.35f, 1},  {1, 1, 1, 1},
-                         {0.7f, 0.72f, 0.78f, 1}, {0.4f, 0.8f, 0.9f, 1},
-                         {0.7f, 0.72f, 0.78f, 1}, {0.2f, 0.2f, 0.2f, 1},
-                         {0.7f, 0.72f, 0.78f, 1}, {1.0f, 0.9f, 0.3f, 1},
-                         {0.3f, 0.3f, 0.35f, 1},  {1, 1, 1, 1}};
+    const Color c[16] = {{0.57f, 0.59f, 0.64f, 1}, {0.28f, 0.57f, 0.64f, 1},
+                         {0.57f, 0.59f, 0.64f, 1}, {0.2f, 0.2f, 0.2f, 1},
+                         {0.57f, 0.59f, 0.64f, 1}, {0.64f, 0.58f, 0.19f, 1},
+                         {0.3f, 0.3f, 0.35f, 1},   {0.64f, 0.64f, 0.64f, 1},
+                         {0.57f, 0.59f, 0.64f, 1}, {0.28f, 0.57f, 0.64f, 1},
+                         {0.57f, 0.59f, 0.64f, 1}, {0.2f, 0.2f, 0.2f, 1},
+                         {0.57f, 0.59f, 0.64f, 1}, {0.64f, 0.58f, 0.19f, 1},
+                         {0.3f, 0.3f, 0.35f, 1},   {0.64f, 0.64f, 0.64f, 1}};
     m.skin = rig::cellSkin(c, 251);
     m.previewHeight = 6.0f;
     m.clips = {
@@ -431,14 +437,14 @@ bool writeMenuBarrel(COutput& out, std::vector<MeshSummary>& models) {
           {1.0f, 16});
     lathe(m.mesh, {0, 1.0f, 0}, {0, 1.06f, 0}, rig::slabRings(0.35f, 0.34f), kLid, -1, 5,
           {1.0f, 16});
-    const Color c[16] = {{0.75f, 0.15f, 0.1f, 1}, {0.95f, 0.8f, 0.1f, 1},
-                         {0.75f, 0.15f, 0.1f, 1}, {0.2f, 0.2f, 0.22f, 1},
-                         {0.75f, 0.15f, 0.1f, 1}, {0.55f, 0.55f, 0.58f, 1},
-                         {0.2f, 0.2f, 0.22f, 1},  {1, 1, 1, 1},
-                         {0.75f, 0.15f, 0.1f, 1}, {0.95f, 0.8f, 0.1f, 1},
-                         {0.75f, 0.15f, 0.1f, 1}, {0.2f, 0.2f, 0.22f, 1},
-                         {0.75f, 0.15f, 0.1f, 1}, {0.55f, 0.55f, 0.58f, 1},
-                         {0.2f, 0.2f, 0.22f, 1},  {1, 1, 1, 1}};
+    const Color c[16] = {{0.64f, 0.13f, 0.09f, 1}, {0.64f, 0.54f, 0.07f, 1},
+                         {0.64f, 0.13f, 0.09f, 1}, {0.2f, 0.2f, 0.22f, 1},
+                         {0.64f, 0.13f, 0.09f, 1}, {0.55f, 0.55f, 0.58f, 1},
+                         {0.2f, 0.2f, 0.22f, 1},   {0.64f, 0.64f, 0.64f, 1},
+                         {0.64f, 0.13f, 0.09f, 1}, {0.64f, 0.54f, 0.07f, 1},
+                         {0.64f, 0.13f, 0.09f, 1}, {0.2f, 0.2f, 0.22f, 1},
+                         {0.64f, 0.13f, 0.09f, 1}, {0.55f, 0.55f, 0.58f, 1},
+                         {0.2f, 0.2f, 0.22f, 1},   {0.64f, 0.64f, 0.64f, 1}};
     m.skin = rig::cellSkin(c, 261);
     m.previewHeight = 1.8f;
     constexpr int N = kBarrelBones;
