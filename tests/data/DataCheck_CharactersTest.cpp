@@ -318,6 +318,38 @@ bool related(const Character& c, int a, int b) {
     return false;
 }
 
+int boneNamed(const Character& c, const std::string& name) {
+    const auto it = std::find(c.boneNames.begin(), c.boneNames.end(), name);
+    return it == c.boneNames.end() ? -1 : static_cast<int>(it - c.boneNames.begin());
+}
+
+// The poses of one animation (one file of it: its Cal3D id) played alone at
+// full weight from its start, held at its end, one every sample step
+// through its length.
+std::vector<Pose> posesOf(const Character& c, int id) {
+    std::vector<Pose> poses;
+    CalCoreAnimation* anim = c.set.getCoreModel()->getCoreAnimation(id);
+    TCalModelPtr model = c.set.createModel();
+    CAnimationMixer* mixer = model != nullptr ? CAnimationMixer::of(model.get()) : nullptr;
+    if (anim == nullptr || mixer == nullptr) {
+        ADD_FAILURE() << "no animation " << id << " to play";
+        return poses;
+    }
+    const int idle = c.set.firstId("idle");
+    if (id != idle) {
+        mixer->clearCycle(idle, 0.0f);
+        if (!mixer->blendCycle(id, 1.0f, 0.0f)) {
+            EXPECT_TRUE(mixer->executeAction(id, 0.0f, 0.0f, 1.0f, true)) << id;
+        }
+    }
+    model->update(0.0f);
+    for (float t = 0.0f; t <= anim->getDuration() + 1e-4f; t += kSampleStep) {
+        poses.push_back(skinned(c, model.get()));
+        model->update(kSampleStep);
+    }
+    return poses;
+}
+
 struct Joint {
     int bone;     // its parts meet those of...
     int carrier;  // ...the nearest bone above with parts
@@ -405,31 +437,15 @@ TEST_P(CCharacterBodyCheck, StaysWholeInEveryPoseItPlays) {
             ADD_FAILURE() << text;
         }
     };
-    const int idle = c.set.firstId("idle");
     for (const auto& [name, ids] : c.set.animIds) {
         for (std::size_t variant = 0; variant < ids.size(); ++variant) {
-            const int id = ids[variant];
-            CalCoreAnimation* anim = c.set.getCoreModel()->getCoreAnimation(id);
-            ASSERT_NE(anim, nullptr) << name;
-            TCalModelPtr model = c.set.createModel();
-            ASSERT_NE(model, nullptr);
-            CAnimationMixer* mixer = CAnimationMixer::of(model.get());
-            ASSERT_NE(mixer, nullptr);
-            // The animation alone at full weight, held at its end.
-            if (id != idle) {
-                mixer->clearCycle(idle, 0.0f);
-                if (!mixer->blendCycle(id, 1.0f, 0.0f)) {
-                    ASSERT_TRUE(mixer->executeAction(id, 0.0f, 0.0f, 1.0f, true)) << name;
-                }
-            }
-            model->update(0.0f);
-            const float duration = anim->getDuration();
-            for (float t = 0.0f; t <= duration + 1e-4f; t += kSampleStep) {
-                const Pose pose = skinned(c, model.get());
+            const std::vector<Pose> played = posesOf(c, ids[variant]);
+            for (std::size_t i = 0; i < played.size(); ++i) {
+                const Pose& pose = played[i];
                 ++poses;
                 std::ostringstream when;
                 when << name << (variant > 0 ? " (" + std::to_string(variant + 1) + ")" : "")
-                     << " at " << t << " s: ";
+                     << " at " << float(i) * kSampleStep << " s: ";
                 for (auto [a, b] : held) {
                     if (!overlap(c.parts[std::size_t(a)], c.parts[std::size_t(b)], pose)) {
                         report(when.str() + partName(c, a) + " comes apart from " + partName(c, b));
@@ -453,44 +469,11 @@ TEST_P(CCharacterBodyCheck, StaysWholeInEveryPoseItPlays) {
                         }
                     }
                 }
-                model->update(kSampleStep);
             }
         }
     }
     EXPECT_EQ(faults, 0) << "of " << poses << " poses";
     EXPECT_GT(poses, 10);
-}
-
-int boneNamed(const Character& c, const std::string& name) {
-    const auto it = std::find(c.boneNames.begin(), c.boneNames.end(), name);
-    return it == c.boneNames.end() ? -1 : static_cast<int>(it - c.boneNames.begin());
-}
-
-// The poses of one animation played alone at full weight from its start,
-// one every sample step through its length.
-std::vector<Pose> posesOf(Character& c, const std::string& name) {
-    std::vector<Pose> poses;
-    const int id = c.set.firstId(name);
-    CalCoreAnimation* anim = c.set.getCoreModel()->getCoreAnimation(id);
-    TCalModelPtr model = c.set.createModel();
-    CAnimationMixer* mixer = model != nullptr ? CAnimationMixer::of(model.get()) : nullptr;
-    if (anim == nullptr || mixer == nullptr) {
-        ADD_FAILURE() << "no animation " << name;
-        return poses;
-    }
-    const int idle = c.set.firstId("idle");
-    if (id != idle) {
-        mixer->clearCycle(idle, 0.0f);
-        if (!mixer->blendCycle(id, 1.0f, 0.0f)) {
-            mixer->executeAction(id, 0.0f, 0.0f, 1.0f, true);
-        }
-    }
-    model->update(0.0f);
-    for (float t = 0.0f; t <= anim->getDuration() + 1e-4f; t += kSampleStep) {
-        poses.push_back(skinned(c, model.get()));
-        model->update(kSampleStep);
-    }
-    return poses;
 }
 
 // The cow holds its head ahead of it while it stands and walks, and grazes
@@ -515,7 +498,7 @@ TEST(DataCheckTest, CowLooksAheadStandingAndGrazesWithItsHeadDown) {
     for (const char* standing : {"idle", "walk"}) {
         SCOPED_TRACE(standing);
         int wrong = 0;
-        for (const Pose& pose : posesOf(c, standing)) {
+        for (const Pose& pose : posesOf(c, c.set.firstId(standing))) {
             Vec3 centre(0.0f);
             for (std::uint16_t v : face) {
                 centre += pose.positions[v];
@@ -528,7 +511,7 @@ TEST(DataCheckTest, CowLooksAheadStandingAndGrazesWithItsHeadDown) {
         EXPECT_EQ(wrong, 0) << "poses with the head up or turned back";
     }
     int wrong = 0;
-    for (const Pose& pose : posesOf(c, "pastar")) {
+    for (const Pose& pose : posesOf(c, c.set.firstId("pastar"))) {
         const float kneeHeight =
             std::min(pose.joints[std::size_t(knees[0])].y, pose.joints[std::size_t(knees[1])].y);
         const float kneeAhead =
