@@ -454,16 +454,23 @@ TEST_P(CCharacterBodyCheck, StaysWholeInEveryPoseItPlays) {
                 for (const Joint& j : joints) {
                     const Vec3 at = pose.joints[std::size_t(j.bone)];
                     for (int side : {j.bone, j.carrier}) {
-                        float deepest = -1e9f;
+                        float deepest = -1.0f;
                         for (int part : c.partsOf[std::size_t(side)]) {
-                            deepest =
-                                std::max(deepest, depthIn(c.parts[std::size_t(part)], pose, at));
+                            const Part& on = c.parts[std::size_t(part)];
+                            if (boxOf(on, pose).holds(at)) {
+                                deepest = std::max(deepest, depthIn(on, pose, at));
+                            }
                         }
                         if (deepest < row.depth) {
                             std::ostringstream text;
                             text << when.str() << "the joint of "
-                                 << c.boneNames[std::size_t(j.bone)] << " lies " << deepest
-                                 << " inside the parts of " << c.boneNames[std::size_t(side)]
+                                 << c.boneNames[std::size_t(j.bone)] << " lies ";
+                            if (deepest < 0.0f) {
+                                text << "outside";
+                            } else {
+                                text << "only " << deepest << " deep inside";
+                            }
+                            text << " the parts of " << c.boneNames[std::size_t(side)]
                                  << " (at least " << row.depth << ")";
                             report(text.str());
                         }
