@@ -216,6 +216,9 @@ function fin_despegue()
     activateCameraDebug()
     setTiempoGiro(0.5)
     camara_detras_del_jugador()
+    -- The abduction's close view narrowed the shadows; the usual view's
+    -- reach as far as at the start.
+    reset_dcamera()
     activar_input()
     uiVisible(true)
 end
