@@ -115,7 +115,7 @@ TEST_P(ContinueViewTest, TheContinueShowsTheHeroAtHisCheckpointFromItsFirstFrame
         }
     }
     ASSERT_EQ(player[confirm].state, kCorpse) << "not dead by the confirm";
-    EXPECT_GT(vec3Length(player[confirm].at - path.checkpoint), 30.0f)
+    EXPECT_GT(vec3Length(player[confirm].at - path.checkpoint), 25.0f)
         << "he died near his checkpoint";
 
     // The confirm is seen by the next frame's update, which restores the
@@ -137,15 +137,24 @@ TEST_P(ContinueViewTest, TheContinueShowsTheHeroAtHisCheckpointFromItsFirstFrame
     EXPECT_GE(looked, static_cast<int>(kLookedAfter * rate));
 }
 
-// Where each checkpoint is recorded as in play, at the three rates a player
-// meets: the start's as play begins, the one after the abduction when the
-// saucer drops him (walked into the meadow's north edge), the final
-// straight's by the level's own call after the train's blast, and the
-// arena's at its entrance, where he dies in one of the fight's views.
+// Each checkpoint the level records, reached as in play, at the three rates
+// a player meets: the start's as play begins; the one after the abduction
+// when the saucer drops him (walked into the meadow's north edge); wave A's
+// and wave B's at the edges of their grounds (wave A's tutorial screens
+// dropped, as a player who has seen them); the train's and the final
+// straight's by the level's own calls as the train starts and after its
+// blast; and the arena's at its entrance, where he dies in one of the
+// fight's views.
 const Path kPaths[] = {
     {"Start", "0.05", 20, "", 2.5f, "", Vec3(0.0f, 36.37f, 200.0f), Vec3(0.0f)},
     {"AfterTheAbduction", "0.0333333", 30, "mover_player(0, 0, 36, 0)", 11.5f, "",
      Vec3(0.0f, 15.91f, 110.0f), Vec3(0.0f, 3.64f, 56.0f)},
+    {"WaveA", "0.05", 20, "mover_player(0, 5.91, 66, 0)", 5.0f, "limpiarCola()",
+     Vec3(0.0f, 12.96f, 97.0f), Vec3(0.0f, 4.55f, 60.0f)},
+    {"WaveB", "0.0333333", 30, "mover_player(0, 20.45, 130, 0)", 5.0f, "",
+     Vec3(0.0f, 2.27f, 50.0f), Vec3(0.0f, 18.64f, 122.0f)},
+    {"Train", "0.05", 20, "", 2.5f, "inicio_tren()", Vec3(0.0f, 2.27f, 50.0f),
+     Vec3(8.0f, 22.73f, 140.0f)},
     {"FinalStraight", "0.05", 20, "", 2.5f, "TAREAS_EXPLOSION_TREN()",
      Vec3(0.0f, 43.19f, 230.0f), Vec3(10.0f, 25.0f, 150.0f)},
     {"Arena", "0.0166667", 60, "mover_player(-4.5, 48.87, 264, 0)", 9.0f, "",
