@@ -164,6 +164,7 @@ struct Options {
     bool printTrain = false;
     bool printLight = false;
     bool printAliens = false;
+    int drawEvery = 0;  // 0: every frame, or one in 20 with --autopilot
 };
 
 int usage(const char* problem) {
@@ -175,7 +176,7 @@ int usage(const char* problem) {
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
                  "[--size WxH] [--settings FILE] [--debug-text] [--timed-screenshots] "
                  "[--antialias LEVEL] [--hud] [--boss]\n"
-                 "       [--signs] [--train] [--light] [--aliens]\n"
+                 "       [--signs] [--train] [--light] [--aliens] [--draw-every N]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -449,6 +450,10 @@ int main(int argc, char** argv) {
             g_debugSwitches.debugRender = true;
             g_debugSwitches.collisionDebug = g_debugSwitches.collisionDebug || view == "collision";
             g_debugSwitches.logicDebug = g_debugSwitches.logicDebug || view == "logic";
+        } else if (arg == "--draw-every" && hasValue) {
+            if (!parseInt(argv[++i], options.drawEvery) || options.drawEvery < 1) {
+                return usage("--draw-every needs a positive number");
+            }
         } else if (arg == "--frames" && hasValue) {
             if (!parseInt(argv[++i], options.frames) || options.frames < 1) {
                 return usage("--frames needs a positive number");
@@ -598,6 +603,8 @@ int main(int argc, char** argv) {
             }
         });
     }
+    const int drawEvery =
+        options.drawEvery > 0 ? options.drawEvery : options.autopilot ? kAutopilotDrawEvery : 1;
     for (int frame = 1; frame <= options.frames && ok; ++frame) {
         for (auto [it, end] = options.presses.equal_range(frame - 1); it != end; ++it) {
             app.injectKey(g_input.keyForAction(it->second), false);
@@ -639,8 +646,7 @@ int main(int argc, char** argv) {
                 }
                 setUpPlay(options.bullets, options.aliens);
             }
-        } else if (options.autopilot && frame % kAutopilotDrawEvery != 0 &&
-                   options.shots.count(frame) == 0) {
+        } else if (frame % drawEvery != 0 && options.shots.count(frame) == 0) {
             updateWithoutDrawing(options.step);
         } else {
             app.runFrame(options.step, shoot);
