@@ -796,12 +796,25 @@ void main() {
     }
 }
 
-// Light shafts: samples marched from the pixel towards the light's screen point.
-// Only what shines throws a shaft: the sky, the sun's glare, a blast's fire.
-// Lit ground at its whole colour would add itself to every pixel along the
-// shafts, and a blast's rays would burn the whole frame out; a colour
-// shines by how far its brightest channel passes the threshold, keeping
-// its hue.
+// A blast's light point or blur centre that the clamping put on the screen's
+// border lies out of view: a blast there does not touch the frame, and one
+// nearing the border fades out, so none pops in or out as the view turns.
+common post_in_view <<<
+float inView(vec2 point) {
+    vec2 edge = min(point, 1.0 - point);
+    return smoothstep(0.0, 0.06, min(edge.x, edge.y));
+}
+>>>
+
+// Light shafts: samples marched from the pixel towards the light's screen
+// point. Only what shines throws a shaft: the sky, the sun's glare, a
+// blast's fire. Lit ground at its whole colour would add itself to every
+// pixel along the shafts, and a blast's rays would burn the whole frame out;
+// a colour shines by how far its brightest channel passes the threshold,
+// keeping its hue. The march goes at most twice the way to the light: a
+// blast's dense rays marched on across the whole screen, so every pixel
+// gathered every bright thing in view and the frame went to a flat haze.
+// Rays that point away from the light (a negative density) march outwards.
 technique GodRay {
     pass p0 {
         ZEnable = false;
@@ -813,6 +826,7 @@ technique GodRay {
         >>>
         fragment <<<
 #include screen_fs
+#include post_in_view
 const float kShineFrom = 0.6;
 vec3 shining(vec3 c) {
     float top = max(c.r, max(c.g, c.b));
@@ -822,7 +836,7 @@ vec3 shining(vec3 c) {
 void main() {
     const int kSamples = 48;
     vec2 uv = vUV;
-    vec2 stepUV = (uv - ScreenLightPos.xy) * (Density / float(kSamples)) * 8.0;
+    vec2 stepUV = (uv - ScreenLightPos.xy) * (min(Density * 8.0, 2.0) / float(kSamples));
     vec3 base = texture(GodRayTexture, rt(uv)).rgb;
     vec3 shafts = vec3(0.0);
     float illumination = 1.0;
@@ -832,15 +846,22 @@ void main() {
         illumination *= Decay;
     }
     // Exposure scales the mean of the samples: added whole, 48 samples at
-    // the boss views' 0.09 or the explosions' 0.1 to 0.35 would wash the
+    // the boss views' 0.09 or the explosions' 0.1 to 0.4 would wash the
     // frame out to white; four times the mean keeps them a glow along the
     // shafts.
-    result = vec4(base + shafts * (4.0 * Exposure / float(kSamples)), 1.0);
+    vec3 glow = shafts * (4.0 * Exposure / float(kSamples));
+    result = vec4(base + glow * inView(ScreenLightPos.xy), 1.0);
 }
         >>>
     }
 }
 
+// A blast's jolt: the frame pulls towards the blast with a faint trail, over
+// a few pixels at most, which grows from nothing round the blast to its
+// whole towards the screen's far parts. The sharp frame keeps most of the
+// weight and is read at its own texel centres, so the hero and the aliens
+// stay crisp; a reach of the whole "strength" share of the way to the blast
+// smeared the frame's edges across a tenth of the screen.
 technique RadialBlur {
     pass p0 {
         ZEnable = false;
@@ -852,15 +873,25 @@ technique RadialBlur {
         >>>
         fragment <<<
 #include screen_fs
+#include post_in_view
+const int kSamples = 6;
+const float kMostReach = 0.007;  // of the screen's height
+const float kMostTrail = 0.25;
 void main() {
-    const int kSamples = 12;
+    vec3 sharp = texture(RadialTexture, rt(vUV)).rgb;
     vec2 toTarget = target.xy - vUV;
-    vec4 sum = vec4(0.0);
-    for (int i = 0; i < kSamples; ++i) {
-        vec2 uv = vUV + toTarget * strength * float(i) / float(kSamples) + TexelSize.xy * 0.5;
-        sum += texture(RadialTexture, rt(uv));
+    float jolt = clamp(strength * 20.0, 0.0, 1.0) * inView(target.xy) *
+                 smoothstep(0.05, 0.45, length(toTarget * vec2(1.0, 0.75)));
+    vec2 reach = toTarget * strength;
+    float pixels = length(reach / TexelSize.xy);
+    float most = kMostReach / TexelSize.y;
+    reach *= pixels > most ? most / pixels : 1.0;
+    vec3 trail = vec3(0.0);
+    for (int i = 1; i <= kSamples; ++i) {
+        trail += texture(RadialTexture, rt(vUV + reach * (float(i) / float(kSamples)))).rgb;
     }
-    result = sum / float(kSamples);
+    trail /= float(kSamples);
+    result = vec4(mix(sharp, trail, kMostTrail * jolt), 1.0);
 }
         >>>
     }

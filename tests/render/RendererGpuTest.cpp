@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -611,6 +612,111 @@ TEST(GodRaysGpuTest, ShaftsShineFromTheSkyAndLeaveTheGroundItsColour) {
         rays.release();
         gl.device().destroyTexture(scene);
     }
+}
+
+// The mean luminance step to the right and down inside a cell of an RGBA
+// image read back from a target.
+double cellContrast(const std::vector<std::uint8_t>& rgba, int width, int x0, int y0, int size) {
+    auto lum = [&](int x, int y) {
+        const std::uint8_t* p = &rgba[(std::size_t(y) * width + std::size_t(x)) * 4];
+        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    };
+    double sum = 0.0;
+    for (int y = y0; y < y0 + size; ++y) {
+        for (int x = x0; x < x0 + size; ++x) {
+            sum += std::abs(lum(x + 1, y) - lum(x, y)) + std::abs(lum(x, y + 1) - lum(x, y));
+        }
+    }
+    return sum / double(size * size);
+}
+
+// A blast's god rays and radial blur at the strongest the explosions drive
+// them (the area blast's rays: density 1 at exposure 0.4; the robot's end:
+// a radial strength of 0.07), over a frame of thin stripes with the blast's
+// fire at its point. With the blast in view, every part of the frame keeps
+// most of its edges: the frame jolts, it is not smeared. With the blast out
+// of view (its point clamped onto the border), the frame is left exactly as
+// it was.
+TEST(PostEffectsGpuTest, BlastsJoltTheFrameWithoutSmearingItAndOnesOutOfViewLeaveIt) {
+    constexpr int kW = 512;
+    constexpr int kH = 384;
+    constexpr int kCell = 32;
+    ScreenPassRig rig;
+    ASSERT_TRUE(rig.open(kW, kH));
+    HeadlessGL& gl = rig.gl;
+    TGodRays rays;
+    rays.create(rig.context(), kW, kH);
+    TRadialBlur radial;
+    radial.create(rig.context(), kW, kH);
+
+    struct Row {
+        const char* where;
+        Vec2 point;
+        bool inView;
+    };
+    const Row kRows[] = {
+        {"in the middle", Vec2(0.5f, 0.6f), true},
+        {"near a corner", Vec2(0.15f, 0.8f), true},
+        {"beyond the left border", Vec2(0.0f, 0.5f), false},
+        {"beyond the bottom", Vec2(0.3f, 1.0f), false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.where);
+        // Stripes of two middle tones, and the fire: a white disc round the
+        // blast's point (off the frame for a blast out of view). The pass
+        // shows the texture's first row on top, as the point's y counts.
+        std::vector<std::uint8_t> texels;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const float dx = float(x) / kH - row.point.x * kW / kH;
+                const float dy = float(y) / kH - row.point.y;
+                const bool fire = std::hypot(dx, dy) < 0.06f;
+                const std::uint8_t v = fire ? 255 : (x / 3 + y / 5) % 2 == 0 ? 60 : 150;
+                texels.insert(texels.end(), {v, v, v, 255});
+            }
+        }
+        const TextureHandle scene = gl.makeTexture(kW, kH, texels);
+        int w = 0, h = 0;
+        rays.setParams(row.point.x, row.point.y, 0.0f, 1.0f, 1.0f, 0.0f);
+        ASSERT_TRUE(gl.device().beginScene());
+        rays.apply(scene);
+        rig.effect.endTechnique();
+        gl.device().endScene();
+        const std::vector<std::uint8_t> plain = gl.read(rays.getOutputTarget().getHandle(), w, h);
+        ASSERT_EQ(w, kW);
+
+        rays.setParams(row.point.x, row.point.y, 1.0f, 1.0f, 0.98f, 0.4f);
+        radial.setTargetAndStrength(row.point.x, row.point.y, 0.07f);
+        ASSERT_TRUE(gl.device().beginScene());
+        radial.apply(rays.apply(scene));
+        rig.effect.endTechnique();
+        gl.device().endScene();
+        const std::vector<std::uint8_t> out = gl.read(radial.getOutputTarget().getHandle(), w, h);
+        ASSERT_EQ(out.size(), plain.size());
+        gl.device().destroyTexture(scene);
+        int changed = 0;
+        for (std::size_t i = 0; i < out.size(); i += 4) {
+            for (int c = 0; c < 3; ++c) {
+                changed += std::abs(out[i + c] - plain[i + c]) > 1 ? 1 : 0;
+            }
+        }
+        if (!row.inView) {
+            EXPECT_EQ(changed, 0);
+            continue;
+        }
+        EXPECT_GT(changed, kW * kH / 4) << "no rays, no jolt";
+        // Every cell of stripes keeps 70% of its edges.
+        int smeared = 0;
+        for (int y = 0; y + kCell + 1 <= kH; y += kCell) {
+            for (int x = 0; x + kCell + 1 <= kW; x += kCell) {
+                const double before = cellContrast(plain, kW, x, y, kCell);
+                smeared += cellContrast(out, kW, x, y, kCell) < 0.7 * before ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(smeared, 0) << "cells of " << (kW / kCell) * (kH / kCell);
+    }
+    rays.release();
+    radial.release();
 }
 
 }  // namespace
