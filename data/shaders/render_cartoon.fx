@@ -283,10 +283,27 @@ out vec4 result;
 #include rt
 >>>
 
+// A texel casts with the chance of its alpha (the diffuse's times the
+// object's multiplier), decided by a fixed 4x4 pattern over the depth map's
+// pixels: once the shadow's edge is filtered, a half-clear thing casts half
+// a shadow and the clear parts of a drawn shape (a ground marker's square
+// round its rings) none. The renderer gives opaque casters a white shape.
 common depth_fs <<<
 in float vDepth;
+in vec2 vShapeUV;
 out vec4 result;
-void main() { result = vec4(vDepth, 0.0, 0.0, 1.0); }
+const float kDither[16] = float[16](0.03125, 0.53125, 0.15625, 0.65625,
+                                    0.78125, 0.28125, 0.90625, 0.40625,
+                                    0.21875, 0.71875, 0.09375, 0.59375,
+                                    0.96875, 0.46875, 0.84375, 0.34375);
+void main() {
+    float alpha = texture(DiffuseTexture, vShapeUV).a * alpha_multiplier;
+    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+    if (alpha <= kDither[cell.y * 4 + cell.x]) {
+        discard;
+    }
+    result = vec4(vDepth, 0.0, 0.0, 1.0);
+}
 >>>
 
 // ===================================================================
@@ -529,10 +546,13 @@ technique ComputeZObjetoTech {
         AlphaBlendEnable = false;
         vertex <<<
 layout(location = 0) in vec3 inPosition;
+layout(location = 3) in vec2 inUV0;
 out float vDepth;
+out vec2 vShapeUV;
 void main() {
     gl_Position = world_view_proj * vec4(inPosition, 1.0);
     vDepth = gl_Position.z / gl_Position.w;
+    vShapeUV = inUV0;
 }
         >>>
         fragment <<<
@@ -550,9 +570,11 @@ technique ComputeZPersonajeTech {
         vertex <<<
 #include skin_vs
 out float vDepth;
+out vec2 vShapeUV;
 void main() {
     gl_Position = view_proj * (skinMatrix() * vec4(inPosition, 1.0));
     vDepth = gl_Position.z / gl_Position.w;
+    vShapeUV = inUV0;
 }
         >>>
         fragment <<<

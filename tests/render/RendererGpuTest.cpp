@@ -103,7 +103,9 @@ protected:
 
     // One frame as the main loop draws it, read back from the back buffer.
     void frame() {
-        light_.update(0.0f, camera_, 1.0f, nullptr);
+        if (lightFollowsCamera_) {
+            light_.update(0.0f, camera_, 1.0f, nullptr);
+        }
         gl_.device().clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
         renderer_.renderFrame();
         int w = 0, h = 0;
@@ -152,7 +154,17 @@ protected:
     std::vector<std::uint8_t> pixels_;
     std::vector<std::unique_ptr<TTexture>> ownTextures_;
     std::vector<TRenderProxy*> registered_;
+    bool lightFollowsCamera_ = true;
 };
+
+// Puts the light straight above the origin, looking down with a box the
+// given size across, where it stays (frame() no longer moves it).
+void placeLightAbove(TLight& light, float box) {
+    light.setPosition(Vec3(0.0f, 50.0f, 0.0f), Vec3(0.0f));
+    light.setProjection(box, box, TLight::kDefaultNear, TLight::kDefaultFar);
+    light.setUp(Vec3(0.0f, 0.0f, 1.0f));
+    light.lookAt(Vec3(0.0f, 18.0f, 0.0f), Vec3(0.0f));
+}
 
 // Each view direction shows its own face of the sky cube, times the tint,
 // with a near plane beyond the cube's corners.
@@ -232,6 +244,111 @@ TEST_F(RendererGpuTest, ObjectShadowDarkensTheTerrainBelowIt) {
     EXPECT_LT(shadowed.r, lit.r * 8 / 10) << "no shadow: " << shadowed.r << " vs " << lit.r;
     // Away from the square the ground stays as it was.
     EXPECT_TRUE(near(at(kWidth / 2, kHeight - 4), litNear, 2));
+}
+
+// Transparent things cast the shadow of what is drawn of them: the ground
+// marker's texture is clear round its rings, and the square it is drawn on
+// cast a dark square with saw-toothed edges on the ground round them. The
+// light looks straight down. Seen from straight above, the ground round the
+// marker's outer ring is no darker than without the marker; seen at a
+// slant, a board casts its shadow beside itself unless it is faded out.
+TEST_F(RendererGpuTest, TransparentThingsCastTheShadowOfWhatIsDrawnOfThem) {
+    CARTOON_VERTEX_CH123 ground[4];
+    flatSquare(ground, 20.0f);
+    CARTOON_VERTEX_CH1 board[4];
+    flatSquare(board, 0.5f);
+    auto groundMesh = makeQuad(gl_.device(), ground);
+    auto boardMesh = makeQuad(gl_.device(), board);
+    CMeshManager meshes(&gl_.device());
+    meshes.setFolder(kData + "meshes/");
+    IVertexBuffer* markerMesh = meshes.getMesh("indicador_suelo.mesh");
+    ASSERT_NE(markerMesh, nullptr);
+    const TTexture* markerTexture = textures_.getTexture("indicador_suelo/diana_001.dds");
+    ASSERT_NE(markerTexture, nullptr);
+    const TTexture* grey = plainTexture(100, 100, 100);
+    const TTexture* blue = plainTexture(40, 60, 200);
+    TestOwner groundOwner(Vec3(0.0f), 30.0f);
+    TRenderProxy terrain;
+    terrain.setItems({item(kMaterialTerreno, groundOwner, *groundMesh, grey)});
+    show(terrain);
+    placeLightAbove(light_, 40.0f);
+    lightFollowsCamera_ = false;
+    // Half a unit above the ground and three across, as a marker pulses on
+    // a slope; the boards higher, for their shadows to show beside them.
+    TestOwner low(Vec3(0.0f, 0.5f, 0.0f), 2.2f);
+    low.world = matrixMultiply(matrixScaling(3.0f, 1.0f, 3.0f), low.world);
+    TestOwner high(Vec3(0.0f, 2.0f, 0.0f), 2.2f);
+    high.world = matrixMultiply(matrixScaling(3.0f, 1.0f, 3.0f), high.world);
+    TShaderParamFLOAT faded("alpha_multiplier", 0.0f);
+
+    struct Row {
+        const char* fault;
+        IVertexBuffer* mesh;
+        const TTexture* diffuse;
+        IShaderParam* param;
+        bool marker;  // seen from straight above, else at a slant
+        bool casts;   // ground darkened beside it, else none round it
+    };
+    const Row kRows[] = {
+        {"the marker's clear square casts a shadow", markerMesh, markerTexture, nullptr, true,
+         false},
+        {"a transparent board drawn whole casts none", boardMesh.get(), blue, nullptr, false, true},
+        {"a transparent board faded out still casts", boardMesh.get(), blue, &faded, false, false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        camera_.setUp(Vec3(0.0f, 0.0f, 1.0f));
+        camera_.lookAt(row.marker ? Vec3(0.0f, 9.0f, 0.0f) : Vec3(0.0f, 8.0f, -5.0f), Vec3(0.0f));
+        frame();
+        const std::vector<std::uint8_t> bare = pixels_;
+        ASSERT_GT(centre().r, 40) << "the terrain is not drawn";
+
+        TRenderItem it =
+            item(kMaterialObjetoTransparente, row.marker ? low : high, *row.mesh, row.diffuse);
+        if (row.param != nullptr) {
+            it.params = {row.param};
+        }
+        TRenderProxy caster;
+        caster.setItems({it});
+        caster.registerItems(renderer_);
+        frame();
+        caster.unregister(renderer_);
+        // The marker's outer ring is red: the farthest red pixel from the
+        // middle gives its radius, and the ring's own shadow lies inside it.
+        float ring = 0.0f;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const Rgb p = at(x, y);
+                if (p.r > p.g + 80) {
+                    ring =
+                        std::max(ring, std::hypot(float(x - kWidth / 2), float(y - kHeight / 2)));
+                }
+            }
+        }
+        // Darker in every channel than the bare ground: a shadow (the board
+        // is blue, the ground grey).
+        int darker = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const std::size_t i = (std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4;
+                bool all = true;
+                for (int c = 0; c < 3; ++c) {
+                    all = all && pixels_[i + c] + 6 < bare[i + c];
+                }
+                const bool round =
+                    std::hypot(float(x - kWidth / 2), float(y - kHeight / 2)) > ring + 1.0f;
+                darker += all && (!row.marker || round) ? 1 : 0;
+            }
+        }
+        if (row.marker) {
+            ASSERT_GT(ring, 8.0f) << "the marker's rings are not drawn";
+        }
+        if (row.casts) {
+            EXPECT_GT(darker, 100) << "no shadow beside the board";
+        } else {
+            EXPECT_EQ(darker, 0);
+        }
+    }
 }
 
 // A flat square seen from above with one grey diffuse, shaded by each
