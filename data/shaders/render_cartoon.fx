@@ -198,7 +198,10 @@ vec3 ambientLight(vec3 n) {
 
 // 1 when lit; darker where the depth map sees something nearer the light.
 // The shadow fades out towards the edges of the depth map (the fade texture
-// is 1 inside and falls to 0 at its border).
+// is 1 inside and falls to 0 at its border). The four depth texels round the
+// point are each compared and the results blended by where the point lies
+// between them, so a shadow's edge ramps over one texel instead of
+// stepping along the texels' grid.
 float shadowTerm() {
     if (!compute_shadow || vLightClip.w <= 0.0) {
         return 1.0;
@@ -212,8 +215,17 @@ float shadowTerm() {
     if (fade <= 0.0) {
         return 1.0;
     }
-    float stored = texture(ZMapTexture, uv).r;
-    float shadowed = ndc.z - shadow_bias > stored ? 1.0 : 0.0;
+    ivec2 size = textureSize(ZMapTexture, 0);
+    vec2 texel = uv * vec2(size) - 0.5;
+    vec2 t = fract(texel);
+    ivec2 at = ivec2(floor(texel));
+    ivec2 last = size - 1;
+    float depth = ndc.z - shadow_bias;
+    float s00 = step(texelFetch(ZMapTexture, clamp(at, ivec2(0), last), 0).r, depth);
+    float s10 = step(texelFetch(ZMapTexture, clamp(at + ivec2(1, 0), ivec2(0), last), 0).r, depth);
+    float s01 = step(texelFetch(ZMapTexture, clamp(at + ivec2(0, 1), ivec2(0), last), 0).r, depth);
+    float s11 = step(texelFetch(ZMapTexture, clamp(at + ivec2(1, 1), ivec2(0), last), 0).r, depth);
+    float shadowed = mix(mix(s00, s10, t.x), mix(s01, s11, t.x), t.y);
     return 1.0 - shadowed * fade * shadow_strength;
 }
 

@@ -246,6 +246,87 @@ TEST_F(RendererGpuTest, ObjectShadowDarkensTheTerrainBelowIt) {
     EXPECT_TRUE(near(at(kWidth / 2, kHeight - 4), litNear, 2));
 }
 
+// A shadow's edge ramps over the depth map's texels instead of stepping
+// along their grid: a board turned 30 degrees casts an edge that runs slant
+// across the texels, seen from close above, where one texel spans some six
+// pixels. Along every row the edge crosses, the ground passes through tones
+// between lit and shadowed, and from row to row the place where it is half
+// dark moves on smoothly; hard-edged, each row jumped from lit to dark in
+// one pixel and the jumps stood in stairs a texel wide.
+TEST_F(RendererGpuTest, ShadowEdgesRampWithoutStairs) {
+    CARTOON_VERTEX_CH123 ground[4];
+    flatSquare(ground, 40.0f);
+    CARTOON_VERTEX_CH1 board[4];
+    flatSquare(board, 6.0f);
+    auto groundMesh = makeQuad(gl_.device(), ground);
+    auto boardMesh = makeQuad(gl_.device(), board);
+    const TTexture* grey = plainTexture(120, 120, 120);
+    TestOwner groundOwner(Vec3(0.0f), 60.0f);
+    TRenderProxy terrain;
+    terrain.setItems({item(kMaterialTerreno, groundOwner, *groundMesh, grey)});
+    show(terrain);
+    // The board high above the ground, turned, with its +x edge through the
+    // origin; the camera below it looks down at the origin.
+    const Matrix turn = matrixRotationY(kPi / 6.0f);
+    const Vec3 edgeNormal = transformNormal(Vec3(1.0f, 0.0f, 0.0f), turn);
+    const Vec3 boardCentre = Vec3(0.0f, 4.0f, 0.0f) - edgeNormal * 6.0f;
+    TestOwner boardOwner(boardCentre, 8.5f);
+    boardOwner.world = matrixMultiply(turn, matrixTranslation(boardCentre));
+    TRenderProxy caster;
+    caster.setItems({item(kMaterialObjeto, boardOwner, *boardMesh, grey)});
+    show(caster);
+    camera_.setUp(Vec3(0.0f, 0.0f, 1.0f));
+    camera_.lookAt(Vec3(0.0f, 3.2f, 0.0f), Vec3(0.0f));
+    // A light box 160 units across: a depth texel is 0.16 units.
+    placeLightAbove(light_, 160.0f);
+    lightFollowsCamera_ = false;
+    frame();
+
+    // The lit and the shadowed tone: the brightest and the darkest red.
+    int lit = 0, dark = 255;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            lit = std::max(lit, at(x, y).r);
+            dark = std::min(dark, at(x, y).r);
+        }
+    }
+    ASSERT_GT(lit - dark, 30) << "no shadow in view";
+    const float half = 0.5f * float(lit + dark);
+    const int margin = (lit - dark) / 8;
+    // Per row, where the ground first falls below half dark (between two
+    // pixels, in proportion) and whether pixels lie between the two tones.
+    int rows = 0, ramped = 0;
+    float previous = -1.0f;
+    float widestStep = 0.0f;
+    for (int y = 0; y < kHeight; ++y) {
+        int between = 0;
+        float crossing = -1.0f;
+        for (int x = 1; x < kWidth; ++x) {
+            const float a = float(at(x - 1, y).r);
+            const float b = float(at(x, y).r);
+            between += b > float(dark + margin) && b < float(lit - margin) ? 1 : 0;
+            if (crossing < 0.0f && a >= half && b < half) {
+                crossing = float(x - 1) + (a - half) / (a - b);
+            }
+        }
+        if (crossing < 4.0f || crossing > float(kWidth - 5)) {
+            previous = -1.0f;
+            continue;
+        }
+        ++rows;
+        ramped += between >= 2 ? 1 : 0;
+        if (previous >= 0.0f) {
+            widestStep = std::max(widestStep, std::abs(crossing - previous));
+        }
+        previous = crossing;
+    }
+    ASSERT_GT(rows, 60) << "the edge does not cross the view";
+    EXPECT_GE(ramped, rows * 9 / 10) << "rows where the shadow steps from lit to dark";
+    // The edge runs at 60 degrees to the rows: 0.58 pixels a row on
+    // average; hard-edged it stood still for rows and then jumped 3.
+    EXPECT_LT(widestStep, 2.0f) << "the edge stands in stairs";
+}
+
 // Transparent things cast the shadow of what is drawn of them: the ground
 // marker's texture is clear round its rings, and the square it is drawn on
 // cast a dark square with saw-toothed edges on the ground round them. The
