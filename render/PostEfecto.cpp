@@ -153,6 +153,23 @@ Vec2 clampScreenPos(const Vec2& position) {
     return Vec2(std::clamp(position.x, 0.0f, 1.0f), std::clamp(position.y, 0.0f, 1.0f));
 }
 
+Vec2 screenPointOf(const ICamera& camera, const Vec3& world) {
+    const Vec3 offset = world - camera.getEye();
+    const float ahead = vec3Dot(offset, camera.getForward());
+    if (ahead > camera.getNear()) {
+        return camera.project(world);
+    }
+    // The projection would mirror the point into the view. Seen from the eye
+    // it lies off the screen on the side it stands: a point just past the
+    // near plane, far out that way, projects there.
+    Vec3 side = offset - camera.getForward() * ahead;
+    if (vec3Length(side) < 1e-3f) {
+        side = -camera.getCameraUp();
+    }
+    return camera.project(camera.getEye() + camera.getForward() * (camera.getNear() * 1.01f) +
+                          vec3Normalize(side) * (camera.getNear() * 100.0f));
+}
+
 TextureHandle TRadialBlur::apply(TextureHandle input) {
     CShader& effect = *context_.effect;
     beginApply();
@@ -167,7 +184,7 @@ TextureHandle TRadialBlur::apply(TextureHandle input) {
 }
 
 void TRadialBlur::setTargetWorldPosition(const ICamera& camera, const Vec3& world) {
-    target = clampScreenPos(camera.project(world));
+    target = clampScreenPos(screenPointOf(camera, world));
 }
 
 void TRadialBlur::setTargetAndStrength(float x, float y, float amount) {
@@ -189,7 +206,7 @@ TextureHandle TGodRays::apply(TextureHandle input) {
 }
 
 void TGodRays::setLightWorldPosition(const ICamera& camera, const Vec3& world) {
-    screenLightPos = clampScreenPos(camera.project(world));
+    screenLightPos = clampScreenPos(screenPointOf(camera, world));
 }
 
 void TGodRays::setScreenPos(float x, float y) {

@@ -40,6 +40,8 @@ public:
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
     int getTechniqueIndex() const { return technique_; }
+    // Where apply leaves its result.
+    const TRenderTarget& getOutputTarget() const { return target_; }
 
 protected:
     virtual const char* techniqueName() const = 0;
@@ -115,6 +117,10 @@ private:
 
 // Screen points are fractions of the screen, clamped to 0..1.
 Vec2 clampScreenPos(const Vec2& position);
+// Where a world point falls on the screen, as fractions (before clamping).
+// A point behind the eye, or too near it to project, falls off the screen
+// on the side it stands (below when right behind), never mirrored into it.
+Vec2 screenPointOf(const ICamera& camera, const Vec3& world);
 
 class TRadialBlur : public CPostEfecto {
 public:

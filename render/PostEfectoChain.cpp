@@ -12,17 +12,24 @@ void CPostEfectoChain::init(const TPostEfectoContext& context, float width, floa
 }
 
 TextureHandle CPostEfectoChain::apply(TextureHandle texture) {
+    applied_ = Applied{};
     if (godRays.enabled) {
         markPass("god rays");
         texture = godRays.apply(texture);
+        applied_.godRays = true;
+        applied_.output = &godRays.getOutputTarget();
     }
     if (blur.enabled) {
         markPass("blur");
         texture = blur.apply(texture);
+        applied_.blur = true;
+        applied_.output = &blur.getOutputTarget();
     }
     if (radialBlur.enabled) {
         markPass("radial blur");
         texture = radialBlur.apply(texture);
+        applied_.radialBlur = true;
+        applied_.output = &radialBlur.getOutputTarget();
     }
     godRays.enabled = false;
     radialBlur.enabled = false;

@@ -21,6 +21,16 @@ public:
     // Releases every effect's targets; safe to call twice.
     void release();
 
+    // What the last apply ran, for a read-back of its result: the target
+    // its returned texture lies in (null when it returned its input).
+    struct Applied {
+        bool godRays = false;
+        bool blur = false;
+        bool radialBlur = false;
+        const TRenderTarget* output = nullptr;
+    };
+    const Applied& lastApplied() const { return applied_; }
+
     TGBlur blur;
     TRadialBlur radialBlur;
     TGodRays godRays;
@@ -34,4 +44,5 @@ private:
     }
 
     IRenderDevice* device_ = nullptr;
+    Applied applied_;
 };

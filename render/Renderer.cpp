@@ -119,6 +119,9 @@ struct CRenderer::ZState {
     const IRenderOwner* owner = nullptr;
     bool ownerSet = false;
     IVertexBuffer* buffer = nullptr;
+    // The shape the depth techniques cut by its alpha.
+    TextureHandle shape;
+    bool shapeSet = false;
 };
 
 CRenderer::CRenderer() : particleBuffer_(std::make_unique<TParticlesVB>()) {}
@@ -447,16 +450,22 @@ void CRenderer::renderZMap() {
     }
     const TLight& light = *sources_.light;
     ZState state;
-    renderZRange(0, upperBound("RenderPersonaje"), light, state);
+    // Opaque materials are drawn whole whatever their texture's alpha, and
+    // cast whole: their shape is the white texel, with no per-object
+    // overrides (the last frame's last item may have left some).
+    effect_->applyObjectParams({});
+    renderZRange(0, upperBound("RenderPersonaje"), light, state, false);
+    // A transparent thing casts only where it is drawn: the depth
+    // techniques cut it by its texture's alpha times its alpha multiplier.
     renderZRange(lowerBound("RenderPersonajeTransparente"), upperBound("RenderObjetoTransparente"),
-                 light, state);
+                 light, state, true);
     if (state.begun) {
         effect_->endTechnique();
     }
 }
 
 void CRenderer::renderZRange(std::size_t first, std::size_t last, const TLight& light,
-                             ZState& state) {
+                             ZState& state, bool byAlpha) {
     const Matrix& lightViewProj = light.getViewProjection();
     for (std::size_t i = first; i < last; ++i) {
         const TRenderItem& item = items_[i];
@@ -486,6 +495,17 @@ void CRenderer::renderZRange(std::size_t first, std::size_t last, const TLight& 
         }
         if (kind == 2) {
             setBones(*effect_, item);
+        }
+        const TextureHandle shape =
+            byAlpha && item.diffuse != nullptr ? item.diffuse->handle : white_;
+        if (!state.shapeSet || shape != state.shape) {
+            effect_->setTexture(shape, "DiffuseTexture");
+            state.shape = shape;
+            state.shapeSet = true;
+            commit = true;
+        }
+        if (byAlpha && effect_->applyObjectParams(item.params)) {
+            commit = true;
         }
         if (item.vertexBuffer != state.buffer) {
             item.vertexBuffer->bindIndexed();

@@ -152,7 +152,10 @@ private:
     void setFrameShaderParams(const ICamera& camera);
     void renderZMap();
     struct ZState;
-    void renderZRange(std::size_t first, std::size_t last, const TLight& light, ZState& state);
+    // byAlpha: the items cast by their diffuse's alpha and their own
+    // parameters, else whole.
+    void renderZRange(std::size_t first, std::size_t last, const TLight& light, ZState& state,
+                      bool byAlpha);
     std::size_t renderOpaque(const ICamera& camera);
     void renderTransparent(std::size_t start, const ICamera& camera);
     void renderParticles(const ICamera& camera);

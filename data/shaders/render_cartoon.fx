@@ -198,7 +198,10 @@ vec3 ambientLight(vec3 n) {
 
 // 1 when lit; darker where the depth map sees something nearer the light.
 // The shadow fades out towards the edges of the depth map (the fade texture
-// is 1 inside and falls to 0 at its border).
+// is 1 inside and falls to 0 at its border). The four depth texels round the
+// point are each compared and the results blended by where the point lies
+// between them, so a shadow's edge ramps over one texel instead of
+// stepping along the texels' grid.
 float shadowTerm() {
     if (!compute_shadow || vLightClip.w <= 0.0) {
         return 1.0;
@@ -212,8 +215,17 @@ float shadowTerm() {
     if (fade <= 0.0) {
         return 1.0;
     }
-    float stored = texture(ZMapTexture, uv).r;
-    float shadowed = ndc.z - shadow_bias > stored ? 1.0 : 0.0;
+    ivec2 size = textureSize(ZMapTexture, 0);
+    vec2 texel = uv * vec2(size) - 0.5;
+    vec2 t = fract(texel);
+    ivec2 at = ivec2(floor(texel));
+    ivec2 last = size - 1;
+    float depth = ndc.z - shadow_bias;
+    float s00 = step(texelFetch(ZMapTexture, clamp(at, ivec2(0), last), 0).r, depth);
+    float s10 = step(texelFetch(ZMapTexture, clamp(at + ivec2(1, 0), ivec2(0), last), 0).r, depth);
+    float s01 = step(texelFetch(ZMapTexture, clamp(at + ivec2(0, 1), ivec2(0), last), 0).r, depth);
+    float s11 = step(texelFetch(ZMapTexture, clamp(at + ivec2(1, 1), ivec2(0), last), 0).r, depth);
+    float shadowed = mix(mix(s00, s10, t.x), mix(s01, s11, t.x), t.y);
     return 1.0 - shadowed * fade * shadow_strength;
 }
 
@@ -283,10 +295,27 @@ out vec4 result;
 #include rt
 >>>
 
+// A texel casts with the chance of its alpha (the diffuse's times the
+// object's multiplier), decided by a fixed 4x4 pattern over the depth map's
+// pixels: once the shadow's edge is filtered, a half-clear thing casts half
+// a shadow and the clear parts of a drawn shape (a ground marker's square
+// round its rings) none. The renderer gives opaque casters a white shape.
 common depth_fs <<<
 in float vDepth;
+in vec2 vShapeUV;
 out vec4 result;
-void main() { result = vec4(vDepth, 0.0, 0.0, 1.0); }
+const float kDither[16] = float[16](0.03125, 0.53125, 0.15625, 0.65625,
+                                    0.78125, 0.28125, 0.90625, 0.40625,
+                                    0.21875, 0.71875, 0.09375, 0.59375,
+                                    0.96875, 0.46875, 0.84375, 0.34375);
+void main() {
+    float alpha = texture(DiffuseTexture, vShapeUV).a * alpha_multiplier;
+    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+    if (alpha <= kDither[cell.y * 4 + cell.x]) {
+        discard;
+    }
+    result = vec4(vDepth, 0.0, 0.0, 1.0);
+}
 >>>
 
 // ===================================================================
@@ -529,10 +558,13 @@ technique ComputeZObjetoTech {
         AlphaBlendEnable = false;
         vertex <<<
 layout(location = 0) in vec3 inPosition;
+layout(location = 3) in vec2 inUV0;
 out float vDepth;
+out vec2 vShapeUV;
 void main() {
     gl_Position = world_view_proj * vec4(inPosition, 1.0);
     vDepth = gl_Position.z / gl_Position.w;
+    vShapeUV = inUV0;
 }
         >>>
         fragment <<<
@@ -550,9 +582,11 @@ technique ComputeZPersonajeTech {
         vertex <<<
 #include skin_vs
 out float vDepth;
+out vec2 vShapeUV;
 void main() {
     gl_Position = view_proj * (skinMatrix() * vec4(inPosition, 1.0));
     vDepth = gl_Position.z / gl_Position.w;
+    vShapeUV = inUV0;
 }
         >>>
         fragment <<<
@@ -796,12 +830,25 @@ void main() {
     }
 }
 
-// Light shafts: samples marched from the pixel towards the light's screen point.
-// Only what shines throws a shaft: the sky, the sun's glare, a blast's fire.
-// Lit ground at its whole colour would add itself to every pixel along the
-// shafts, and a blast's rays would burn the whole frame out; a colour
-// shines by how far its brightest channel passes the threshold, keeping
-// its hue.
+// A blast's light point or blur centre that the clamping put on the screen's
+// border lies out of view: a blast there does not touch the frame, and one
+// nearing the border fades out, so none pops in or out as the view turns.
+common post_in_view <<<
+float inView(vec2 point) {
+    vec2 edge = min(point, 1.0 - point);
+    return smoothstep(0.0, 0.06, min(edge.x, edge.y));
+}
+>>>
+
+// Light shafts: samples marched from the pixel towards the light's screen
+// point. Only what shines throws a shaft: the sky, the sun's glare, a
+// blast's fire. Lit ground at its whole colour would add itself to every
+// pixel along the shafts, and a blast's rays would burn the whole frame out;
+// a colour shines by how far its brightest channel passes the threshold,
+// keeping its hue. The march goes at most twice the way to the light: a
+// blast's dense rays marched on across the whole screen, so every pixel
+// gathered every bright thing in view and the frame went to a flat haze.
+// Rays that point away from the light (a negative density) march outwards.
 technique GodRay {
     pass p0 {
         ZEnable = false;
@@ -813,6 +860,7 @@ technique GodRay {
         >>>
         fragment <<<
 #include screen_fs
+#include post_in_view
 const float kShineFrom = 0.6;
 vec3 shining(vec3 c) {
     float top = max(c.r, max(c.g, c.b));
@@ -822,7 +870,7 @@ vec3 shining(vec3 c) {
 void main() {
     const int kSamples = 48;
     vec2 uv = vUV;
-    vec2 stepUV = (uv - ScreenLightPos.xy) * (Density / float(kSamples)) * 8.0;
+    vec2 stepUV = (uv - ScreenLightPos.xy) * (min(Density * 8.0, 2.0) / float(kSamples));
     vec3 base = texture(GodRayTexture, rt(uv)).rgb;
     vec3 shafts = vec3(0.0);
     float illumination = 1.0;
@@ -832,15 +880,22 @@ void main() {
         illumination *= Decay;
     }
     // Exposure scales the mean of the samples: added whole, 48 samples at
-    // the boss views' 0.09 or the explosions' 0.1 to 0.35 would wash the
+    // the boss views' 0.09 or the explosions' 0.1 to 0.4 would wash the
     // frame out to white; four times the mean keeps them a glow along the
     // shafts.
-    result = vec4(base + shafts * (4.0 * Exposure / float(kSamples)), 1.0);
+    vec3 glow = shafts * (4.0 * Exposure / float(kSamples));
+    result = vec4(base + glow * inView(ScreenLightPos.xy), 1.0);
 }
         >>>
     }
 }
 
+// A blast's jolt: the frame pulls towards the blast with a faint trail, over
+// a few pixels at most, which grows from nothing round the blast to its
+// whole towards the screen's far parts. The sharp frame keeps most of the
+// weight and is read at its own texel centres, so the hero and the aliens
+// stay crisp; a reach of the whole "strength" share of the way to the blast
+// smeared the frame's edges across a tenth of the screen.
 technique RadialBlur {
     pass p0 {
         ZEnable = false;
@@ -852,15 +907,25 @@ technique RadialBlur {
         >>>
         fragment <<<
 #include screen_fs
+#include post_in_view
+const int kSamples = 6;
+const float kMostReach = 0.007;  // of the screen's height
+const float kMostTrail = 0.25;
 void main() {
-    const int kSamples = 12;
+    vec3 sharp = texture(RadialTexture, rt(vUV)).rgb;
     vec2 toTarget = target.xy - vUV;
-    vec4 sum = vec4(0.0);
-    for (int i = 0; i < kSamples; ++i) {
-        vec2 uv = vUV + toTarget * strength * float(i) / float(kSamples) + TexelSize.xy * 0.5;
-        sum += texture(RadialTexture, rt(uv));
+    float jolt = clamp(strength * 20.0, 0.0, 1.0) * inView(target.xy) *
+                 smoothstep(0.05, 0.45, length(toTarget * vec2(1.0, 0.75)));
+    vec2 reach = toTarget * strength;
+    float pixels = length(reach / TexelSize.xy);
+    float most = kMostReach / TexelSize.y;
+    reach *= pixels > most ? most / pixels : 1.0;
+    vec3 trail = vec3(0.0);
+    for (int i = 1; i <= kSamples; ++i) {
+        trail += texture(RadialTexture, rt(vUV + reach * (float(i) / float(kSamples)))).rgb;
     }
-    result = sum / float(kSamples);
+    trail /= float(kSamples);
+    result = vec4(mix(sharp, trail, kMostTrail * jolt), 1.0);
 }
         >>>
     }

@@ -1,4 +1,5 @@
 #include "base/Log.h"
+#include "render/Camera.h"
 #include "render/GrassManager.h"
 #include "render/MeshManager.h"
 #include "render/PostEfectoChain.h"
@@ -93,6 +94,44 @@ TEST(PostEfectoScreenPosTest, OffScreenPointsAreClampedToTheEdges) {
     radial.setTargetAndStrength(2.0f, 0.25f, 0.3f);
     EXPECT_EQ(radial.target, Vec2(1.0f, 0.25f));
     EXPECT_FLOAT_EQ(radial.strength, 0.3f);
+}
+
+// A blast's point seen through the camera: in front of the eye it falls where
+// the camera projects it; behind the eye the projection would mirror it into
+// the middle of the view (a blast behind the camera streaked the whole frame
+// towards a point where nothing was), so it lands on the border of its side.
+TEST(PostEfectoScreenPosTest, PointsBehindTheEyeLandOnTheBorderOfTheirSide) {
+    CCamera camera;
+    camera.setProjection(kPi / 4.0f, 4.0f / 3.0f, 0.1f, 2000.0f);
+    camera.lookAt(Vec3(0.0f, 1.0f, 0.0f), Vec3(0.0f, 1.0f, 10.0f));
+    const Vec2 ahead = screenPointOf(camera, Vec3(0.0f, 1.0f, 10.0f));
+    EXPECT_NEAR(ahead.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(ahead.y, 0.5f, 1e-4f);
+    // Which screen side "right" is, from a point in front.
+    const bool rightIsHigh = screenPointOf(camera, Vec3(3.0f, 1.0f, 10.0f)).x > 0.5f;
+    struct Row {
+        const char* where;
+        Vec3 point;
+        Vec2 clamped;
+    };
+    const float right = rightIsHigh ? 1.0f : 0.0f;
+    const Row kRows[] = {
+        {"behind, to the right", Vec3(3.0f, 1.0f, -5.0f), Vec2(right, 0.5f)},
+        {"behind, to the left", Vec3(-3.0f, 1.0f, -5.0f), Vec2(1.0f - right, 0.5f)},
+        {"behind, above", Vec3(0.0f, 4.0f, -5.0f), Vec2(0.5f, 0.0f)},
+        {"right behind", Vec3(0.0f, 1.0f, -5.0f), Vec2(0.5f, 1.0f)},
+        {"beside the eye", Vec3(3.0f, 1.0f, 0.0f), Vec2(right, 0.5f)},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.where);
+        TRadialBlur radial;
+        radial.setTargetWorldPosition(camera, row.point);
+        EXPECT_NEAR(radial.target.x, row.clamped.x, 1e-3f);
+        EXPECT_NEAR(radial.target.y, row.clamped.y, 1e-3f);
+        TGodRays rays;
+        rays.setLightWorldPosition(camera, row.point);
+        EXPECT_EQ(rays.screenLightPos, radial.target);
+    }
 }
 
 TEST(GaussianBlurTest, WeightsSumToOneWithTheCentreLargestAndEqualPairs) {

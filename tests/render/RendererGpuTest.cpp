@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -102,7 +103,9 @@ protected:
 
     // One frame as the main loop draws it, read back from the back buffer.
     void frame() {
-        light_.update(0.0f, camera_, 1.0f, nullptr);
+        if (lightFollowsCamera_) {
+            light_.update(0.0f, camera_, 1.0f, nullptr);
+        }
         gl_.device().clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
         renderer_.renderFrame();
         int w = 0, h = 0;
@@ -151,7 +154,17 @@ protected:
     std::vector<std::uint8_t> pixels_;
     std::vector<std::unique_ptr<TTexture>> ownTextures_;
     std::vector<TRenderProxy*> registered_;
+    bool lightFollowsCamera_ = true;
 };
+
+// Puts the light straight above the origin, looking down with a box the
+// given size across, where it stays (frame() no longer moves it).
+void placeLightAbove(TLight& light, float box) {
+    light.setPosition(Vec3(0.0f, 50.0f, 0.0f), Vec3(0.0f));
+    light.setProjection(box, box, TLight::kDefaultNear, TLight::kDefaultFar);
+    light.setUp(Vec3(0.0f, 0.0f, 1.0f));
+    light.lookAt(Vec3(0.0f, 18.0f, 0.0f), Vec3(0.0f));
+}
 
 // Each view direction shows its own face of the sky cube, times the tint,
 // with a near plane beyond the cube's corners.
@@ -231,6 +244,192 @@ TEST_F(RendererGpuTest, ObjectShadowDarkensTheTerrainBelowIt) {
     EXPECT_LT(shadowed.r, lit.r * 8 / 10) << "no shadow: " << shadowed.r << " vs " << lit.r;
     // Away from the square the ground stays as it was.
     EXPECT_TRUE(near(at(kWidth / 2, kHeight - 4), litNear, 2));
+}
+
+// A shadow's edge ramps over the depth map's texels instead of stepping
+// along their grid: a board turned 30 degrees casts an edge that runs slant
+// across the texels, seen from close above, where one texel spans some six
+// pixels. Along every row the edge crosses, the ground passes through tones
+// between lit and shadowed, and from row to row the place where it is half
+// dark moves on smoothly; hard-edged, each row jumped from lit to dark in
+// one pixel and the jumps stood in stairs a texel wide.
+TEST_F(RendererGpuTest, ShadowEdgesRampWithoutStairs) {
+    CARTOON_VERTEX_CH123 ground[4];
+    flatSquare(ground, 40.0f);
+    CARTOON_VERTEX_CH1 board[4];
+    flatSquare(board, 6.0f);
+    auto groundMesh = makeQuad(gl_.device(), ground);
+    auto boardMesh = makeQuad(gl_.device(), board);
+    const TTexture* grey = plainTexture(120, 120, 120);
+    TestOwner groundOwner(Vec3(0.0f), 60.0f);
+    TRenderProxy terrain;
+    terrain.setItems({item(kMaterialTerreno, groundOwner, *groundMesh, grey)});
+    show(terrain);
+    // The board high above the ground, turned, with its +x edge through the
+    // origin; the camera below it looks down at the origin.
+    const Matrix turn = matrixRotationY(kPi / 6.0f);
+    const Vec3 edgeNormal = transformNormal(Vec3(1.0f, 0.0f, 0.0f), turn);
+    const Vec3 boardCentre = Vec3(0.0f, 4.0f, 0.0f) - edgeNormal * 6.0f;
+    TestOwner boardOwner(boardCentre, 8.5f);
+    boardOwner.world = matrixMultiply(turn, matrixTranslation(boardCentre));
+    TRenderProxy caster;
+    caster.setItems({item(kMaterialObjeto, boardOwner, *boardMesh, grey)});
+    show(caster);
+    camera_.setUp(Vec3(0.0f, 0.0f, 1.0f));
+    camera_.lookAt(Vec3(0.0f, 3.2f, 0.0f), Vec3(0.0f));
+    // A light box 160 units across: a depth texel is 0.16 units.
+    placeLightAbove(light_, 160.0f);
+    lightFollowsCamera_ = false;
+    frame();
+
+    // The lit and the shadowed tone: the brightest and the darkest red.
+    int lit = 0, dark = 255;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            lit = std::max(lit, at(x, y).r);
+            dark = std::min(dark, at(x, y).r);
+        }
+    }
+    ASSERT_GT(lit - dark, 30) << "no shadow in view";
+    const float half = 0.5f * float(lit + dark);
+    const int margin = (lit - dark) / 8;
+    // Per row, where the ground first falls below half dark (between two
+    // pixels, in proportion) and whether pixels lie between the two tones.
+    int rows = 0, ramped = 0;
+    float previous = -1.0f;
+    float widestStep = 0.0f;
+    for (int y = 0; y < kHeight; ++y) {
+        int between = 0;
+        float crossing = -1.0f;
+        for (int x = 1; x < kWidth; ++x) {
+            const float a = float(at(x - 1, y).r);
+            const float b = float(at(x, y).r);
+            between += b > float(dark + margin) && b < float(lit - margin) ? 1 : 0;
+            if (crossing < 0.0f && a >= half && b < half) {
+                crossing = float(x - 1) + (a - half) / (a - b);
+            }
+        }
+        if (crossing < 4.0f || crossing > float(kWidth - 5)) {
+            previous = -1.0f;
+            continue;
+        }
+        ++rows;
+        ramped += between >= 2 ? 1 : 0;
+        if (previous >= 0.0f) {
+            widestStep = std::max(widestStep, std::abs(crossing - previous));
+        }
+        previous = crossing;
+    }
+    ASSERT_GT(rows, 60) << "the edge does not cross the view";
+    EXPECT_GE(ramped, rows * 9 / 10) << "rows where the shadow steps from lit to dark";
+    // The edge runs at 60 degrees to the rows: 0.58 pixels a row on
+    // average; hard-edged it stood still for rows and then jumped 3.
+    EXPECT_LT(widestStep, 2.0f) << "the edge stands in stairs";
+}
+
+// Transparent things cast the shadow of what is drawn of them: the ground
+// marker's texture is clear round its rings, and the square it is drawn on
+// cast a dark square with saw-toothed edges on the ground round them. The
+// light looks straight down. Seen from straight above, the ground round the
+// marker's outer ring is no darker than without the marker; seen at a
+// slant, a board casts its shadow beside itself unless it is faded out.
+TEST_F(RendererGpuTest, TransparentThingsCastTheShadowOfWhatIsDrawnOfThem) {
+    CARTOON_VERTEX_CH123 ground[4];
+    flatSquare(ground, 20.0f);
+    CARTOON_VERTEX_CH1 board[4];
+    flatSquare(board, 0.5f);
+    auto groundMesh = makeQuad(gl_.device(), ground);
+    auto boardMesh = makeQuad(gl_.device(), board);
+    CMeshManager meshes(&gl_.device());
+    meshes.setFolder(kData + "meshes/");
+    IVertexBuffer* markerMesh = meshes.getMesh("indicador_suelo.mesh");
+    ASSERT_NE(markerMesh, nullptr);
+    const TTexture* markerTexture = textures_.getTexture("indicador_suelo/diana_001.dds");
+    ASSERT_NE(markerTexture, nullptr);
+    const TTexture* grey = plainTexture(100, 100, 100);
+    const TTexture* blue = plainTexture(40, 60, 200);
+    TestOwner groundOwner(Vec3(0.0f), 30.0f);
+    TRenderProxy terrain;
+    terrain.setItems({item(kMaterialTerreno, groundOwner, *groundMesh, grey)});
+    show(terrain);
+    placeLightAbove(light_, 40.0f);
+    lightFollowsCamera_ = false;
+    // Half a unit above the ground and three across, as a marker pulses on
+    // a slope; the boards higher, for their shadows to show beside them.
+    TestOwner low(Vec3(0.0f, 0.5f, 0.0f), 2.2f);
+    low.world = matrixMultiply(matrixScaling(3.0f, 1.0f, 3.0f), low.world);
+    TestOwner high(Vec3(0.0f, 2.0f, 0.0f), 2.2f);
+    high.world = matrixMultiply(matrixScaling(3.0f, 1.0f, 3.0f), high.world);
+    TShaderParamFLOAT faded("alpha_multiplier", 0.0f);
+
+    struct Row {
+        const char* fault;
+        IVertexBuffer* mesh;
+        const TTexture* diffuse;
+        IShaderParam* param;
+        bool marker;  // seen from straight above, else at a slant
+        bool casts;   // ground darkened beside it, else none round it
+    };
+    const Row kRows[] = {
+        {"the marker's clear square casts a shadow", markerMesh, markerTexture, nullptr, true,
+         false},
+        {"a transparent board drawn whole casts none", boardMesh.get(), blue, nullptr, false, true},
+        {"a transparent board faded out still casts", boardMesh.get(), blue, &faded, false, false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        camera_.setUp(Vec3(0.0f, 0.0f, 1.0f));
+        camera_.lookAt(row.marker ? Vec3(0.0f, 9.0f, 0.0f) : Vec3(0.0f, 8.0f, -5.0f), Vec3(0.0f));
+        frame();
+        const std::vector<std::uint8_t> bare = pixels_;
+        ASSERT_GT(centre().r, 40) << "the terrain is not drawn";
+
+        TRenderItem it =
+            item(kMaterialObjetoTransparente, row.marker ? low : high, *row.mesh, row.diffuse);
+        if (row.param != nullptr) {
+            it.params = {row.param};
+        }
+        TRenderProxy caster;
+        caster.setItems({it});
+        caster.registerItems(renderer_);
+        frame();
+        caster.unregister(renderer_);
+        // The marker's outer ring is red: the farthest red pixel from the
+        // middle gives its radius, and the ring's own shadow lies inside it.
+        float ring = 0.0f;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const Rgb p = at(x, y);
+                if (p.r > p.g + 80) {
+                    ring =
+                        std::max(ring, std::hypot(float(x - kWidth / 2), float(y - kHeight / 2)));
+                }
+            }
+        }
+        // Darker in every channel than the bare ground: a shadow (the board
+        // is blue, the ground grey).
+        int darker = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const std::size_t i = (std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4;
+                bool all = true;
+                for (int c = 0; c < 3; ++c) {
+                    all = all && pixels_[i + c] + 6 < bare[i + c];
+                }
+                const bool round =
+                    std::hypot(float(x - kWidth / 2), float(y - kHeight / 2)) > ring + 1.0f;
+                darker += all && (!row.marker || round) ? 1 : 0;
+            }
+        }
+        if (row.marker) {
+            ASSERT_GT(ring, 8.0f) << "the marker's rings are not drawn";
+        }
+        if (row.casts) {
+            EXPECT_GT(darker, 100) << "no shadow beside the board";
+        } else {
+            EXPECT_EQ(darker, 0);
+        }
+    }
 }
 
 // A flat square seen from above with one grey diffuse, shaded by each
@@ -611,6 +810,111 @@ TEST(GodRaysGpuTest, ShaftsShineFromTheSkyAndLeaveTheGroundItsColour) {
         rays.release();
         gl.device().destroyTexture(scene);
     }
+}
+
+// The mean luminance step to the right and down inside a cell of an RGBA
+// image read back from a target.
+double cellContrast(const std::vector<std::uint8_t>& rgba, int width, int x0, int y0, int size) {
+    auto lum = [&](int x, int y) {
+        const std::uint8_t* p = &rgba[(std::size_t(y) * width + std::size_t(x)) * 4];
+        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    };
+    double sum = 0.0;
+    for (int y = y0; y < y0 + size; ++y) {
+        for (int x = x0; x < x0 + size; ++x) {
+            sum += std::abs(lum(x + 1, y) - lum(x, y)) + std::abs(lum(x, y + 1) - lum(x, y));
+        }
+    }
+    return sum / double(size * size);
+}
+
+// A blast's god rays and radial blur at the strongest the explosions drive
+// them (the area blast's rays: density 1 at exposure 0.4; the robot's end:
+// a radial strength of 0.07), over a frame of thin stripes with the blast's
+// fire at its point. With the blast in view, every part of the frame keeps
+// most of its edges: the frame jolts, it is not smeared. With the blast out
+// of view (its point clamped onto the border), the frame is left exactly as
+// it was.
+TEST(PostEffectsGpuTest, BlastsJoltTheFrameWithoutSmearingItAndOnesOutOfViewLeaveIt) {
+    constexpr int kW = 512;
+    constexpr int kH = 384;
+    constexpr int kCell = 32;
+    ScreenPassRig rig;
+    ASSERT_TRUE(rig.open(kW, kH));
+    HeadlessGL& gl = rig.gl;
+    TGodRays rays;
+    rays.create(rig.context(), kW, kH);
+    TRadialBlur radial;
+    radial.create(rig.context(), kW, kH);
+
+    struct Row {
+        const char* where;
+        Vec2 point;
+        bool inView;
+    };
+    const Row kRows[] = {
+        {"in the middle", Vec2(0.5f, 0.6f), true},
+        {"near a corner", Vec2(0.15f, 0.8f), true},
+        {"beyond the left border", Vec2(0.0f, 0.5f), false},
+        {"beyond the bottom", Vec2(0.3f, 1.0f), false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.where);
+        // Stripes of two middle tones, and the fire: a white disc round the
+        // blast's point (off the frame for a blast out of view). The pass
+        // shows the texture's first row on top, as the point's y counts.
+        std::vector<std::uint8_t> texels;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const float dx = float(x) / kH - row.point.x * kW / kH;
+                const float dy = float(y) / kH - row.point.y;
+                const bool fire = std::hypot(dx, dy) < 0.06f;
+                const std::uint8_t v = fire ? 255 : (x / 3 + y / 5) % 2 == 0 ? 60 : 150;
+                texels.insert(texels.end(), {v, v, v, 255});
+            }
+        }
+        const TextureHandle scene = gl.makeTexture(kW, kH, texels);
+        int w = 0, h = 0;
+        rays.setParams(row.point.x, row.point.y, 0.0f, 1.0f, 1.0f, 0.0f);
+        ASSERT_TRUE(gl.device().beginScene());
+        rays.apply(scene);
+        rig.effect.endTechnique();
+        gl.device().endScene();
+        const std::vector<std::uint8_t> plain = gl.read(rays.getOutputTarget().getHandle(), w, h);
+        ASSERT_EQ(w, kW);
+
+        rays.setParams(row.point.x, row.point.y, 1.0f, 1.0f, 0.98f, 0.4f);
+        radial.setTargetAndStrength(row.point.x, row.point.y, 0.07f);
+        ASSERT_TRUE(gl.device().beginScene());
+        radial.apply(rays.apply(scene));
+        rig.effect.endTechnique();
+        gl.device().endScene();
+        const std::vector<std::uint8_t> out = gl.read(radial.getOutputTarget().getHandle(), w, h);
+        ASSERT_EQ(out.size(), plain.size());
+        gl.device().destroyTexture(scene);
+        int changed = 0;
+        for (std::size_t i = 0; i < out.size(); i += 4) {
+            for (int c = 0; c < 3; ++c) {
+                changed += std::abs(out[i + c] - plain[i + c]) > 1 ? 1 : 0;
+            }
+        }
+        if (!row.inView) {
+            EXPECT_EQ(changed, 0);
+            continue;
+        }
+        EXPECT_GT(changed, kW * kH / 4) << "no rays, no jolt";
+        // Every cell of stripes keeps 70% of its edges.
+        int smeared = 0;
+        for (int y = 0; y + kCell + 1 <= kH; y += kCell) {
+            for (int x = 0; x + kCell + 1 <= kW; x += kCell) {
+                const double before = cellContrast(plain, kW, x, y, kCell);
+                smeared += cellContrast(out, kW, x, y, kCell) < 0.7 * before ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(smeared, 0) << "cells of " << (kW / kCell) * (kH / kCell);
+    }
+    rays.release();
+    radial.release();
 }
 
 }  // namespace

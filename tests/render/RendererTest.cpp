@@ -334,8 +334,10 @@ TEST_F(RendererFixture, PerObjectParametersFallBackToTheDefaults) {
     renderer_.renderFrame();
     const auto scene2 = callsByTarget()[targetName(renderer_.getSceneTarget())];
     EXPECT_EQ(floatAtDraws(scene2, "rim_multiplier"), (std::vector<float>{0.0f, 0.0f, 0.7f}));
-    // The technique's first upload, the return to the default, the override.
-    EXPECT_EQ(countUniform(scene2, "rim_multiplier"), 3);
+    // The depth pass has put the last frame's override back to the default
+    // (its casters cast without overrides): the technique's first upload,
+    // then the override.
+    EXPECT_EQ(countUniform(scene2, "rim_multiplier"), 2);
 }
 
 // Every kind whose technique multiplies by a lightmap gets its own one bound

@@ -4,6 +4,7 @@
 #include "frontend/IMenuAbstract.h"
 #include "game/App.h"
 #include "game/Globals.h"
+#include "tools/driver/PostEffectsProbe.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +49,9 @@ void updateWithoutDrawing(float step) {
     g_game.frameUpdate(step);
     g_renderer.sprites.reset();
     g_timer.clear();
+    // The chain drops the one-frame post effects as it draws them; left on,
+    // an effect long over would show on the next frame drawn.
+    dropPendingPostEffects();
 }
 
 void setUpPlay(int bullets, const std::vector<std::string>& aliens) {

@@ -18,7 +18,7 @@ constexpr int kDriverAlienGroup = 9;
 bool startNewGameFromMenu(CApp& app, float runStep);
 
 // One frame's update without its drawing: the sprites it queued go, and the
-// timer's marks with them.
+// timer's marks with them, and the post effects it switched on for the frame.
 void updateWithoutDrawing(float step);
 
 // Play as a run asks for it once the new game has started: the cylinder

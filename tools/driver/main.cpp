@@ -6,7 +6,7 @@
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
-//                 [--train] [--light] [--aliens]
+//                 [--train] [--light] [--aliens] [--post-effects]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -94,6 +94,11 @@
 // --aliens prints "frame N alien G I STATE X Y Z REACH" for every alien in
 // play after the frame: its group and slot, its state, its place and the
 // distance (along x plus along z to the hero) within which it strikes.
+// --post-effects prints, after each drawn frame that shows god rays or the
+// radial blur, "frame N post-effects RAYS RADIAL HERO WHOLE" and a "frame N
+// blast SX SY FRONT" line for each explosion driving them
+// (tools/driver/PostEffectsProbe.h); every such frame is drawn, and of the
+// others only the shots'.
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -113,6 +118,7 @@
 #include "tools/driver/Bench.h"
 #include "tools/driver/HudChambers.h"
 #include "tools/driver/NewGame.h"
+#include "tools/driver/PostEffectsProbe.h"
 #include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
 #include "world/EntityManager.h"
@@ -165,6 +171,7 @@ struct Options {
     bool printLight = false;
     bool printAliens = false;
     int drawEvery = 0;  // 0: every frame, or one in 20 with --autopilot
+    bool printPostEffects = false;
 };
 
 int usage(const char* problem) {
@@ -177,6 +184,7 @@ int usage(const char* problem) {
                  "[--size WxH] [--settings FILE] [--debug-text] [--timed-screenshots] "
                  "[--antialias LEVEL] [--hud] [--boss]\n"
                  "       [--signs] [--train] [--light] [--aliens] [--draw-every N]\n"
+                 "       [--post-effects]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -347,21 +355,10 @@ void printSigns(int frame) {
                         static_cast<double>(y0 + image.height));
         }
     }
-    const CCamera& camera = g_cameraManager.getCamera();
-    Vec2 low(1e9f);
-    Vec2 high(-1e9f);
-    for (float dx : {-0.3f, 0.3f}) {
-        for (float dz : {-0.3f, 0.3f}) {
-            for (float dy : {0.0f, 1.8f}) {
-                const Vec3 corner = g_player.position + Vec3(dx, dy, dz);
-                if (vec3Dot(corner - camera.getEye(), camera.getForward()) < camera.getNear()) {
-                    return;
-                }
-                const Vec2 at = camera.project(corner);
-                low = glm::min(low, at);
-                high = glm::max(high, at);
-            }
-        }
+    Vec2 low;
+    Vec2 high;
+    if (!projectHeroBox(low, high)) {
+        return;
     }
     std::printf("frame %d hero-box %.4f %.4f %.4f %.4f\n", frame, static_cast<double>(low.x),
                 static_cast<double>(low.y), static_cast<double>(high.x),
@@ -442,6 +439,8 @@ int main(int argc, char** argv) {
             options.printLight = true;
         } else if (arg == "--aliens") {
             options.printAliens = true;
+        } else if (arg == "--post-effects") {
+            options.printPostEffects = true;
         } else if (arg == "--debug-view" && hasValue) {
             const std::string view = argv[++i];
             if (view != "render" && view != "collision" && view != "logic") {
@@ -636,6 +635,7 @@ int main(int argc, char** argv) {
                 ok = writeShot(app, it->second) && ok;
             }
         };
+        bool drawn = true;
         if (frame == 1) {
             app.runLoadFrame();
             app.renderFrame(shoot);
@@ -646,8 +646,14 @@ int main(int argc, char** argv) {
                 }
                 setUpPlay(options.bullets, options.aliens);
             }
-        } else if (frame % drawEvery != 0 && options.shots.count(frame) == 0) {
-            updateWithoutDrawing(options.step);
+        } else if ((options.printPostEffects || frame % drawEvery != 0) &&
+                   options.shots.count(frame) == 0) {
+            if (options.printPostEffects) {
+                drawn = updateDrawingPostEffects(app, options.step, shoot);
+            } else {
+                updateWithoutDrawing(options.step);
+                drawn = false;
+            }
         } else {
             app.runFrame(options.step, shoot);
         }
@@ -762,6 +768,9 @@ int main(int argc, char** argv) {
         }
         if (options.printAliens) {
             printAliens(frame);
+        }
+        if (options.printPostEffects && drawn) {
+            printPostEffects(frame);
         }
         if (options.printActions) {
             std::string pressed;
