@@ -219,7 +219,8 @@ std::unique_ptr<TTexture> CTextureManager::load(const std::string& name, Texture
     ImageData image;
     std::string error;
     if (!loadImageFile(path, image, error)) {
-        LOG_WARNING("render", "texture: %s", error.c_str());
+        // Cached as missing: said once, never tried again.
+        LOG_WARNING("render", "texture: %s; what uses it is drawn without it", error.c_str());
         return nullptr;
     }
     const bool isCube = image.kind == ImageKind::Cube;
