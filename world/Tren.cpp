@@ -9,6 +9,9 @@
 #include "world/Inventario.h"
 #include "world/WorldServices.h"
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 constexpr const char* kExplosion = "tren";
@@ -17,6 +20,32 @@ const char* const kSmoke[] = {"chimenea", "vapor1", "vapor2", "vapor3"};
 const char* const kBlownPieces[] = {"coal_vagon", "coal_vagon_wheel1", "coal_vagon_wheel2",
                                     "tntbox"};
 const char* const kRailSmoke[] = {"humo_vias", "humo_vias01", "humo_vias02", "humo_vias03"};
+
+// ", and with it ..." naming what rides the piece, or "" when nothing does.
+std::string ridersOf(const TTrenDefinition& definition, const std::string& piece) {
+    int aliens = 0;
+    std::string effects;
+    for (const TTrenAlienData& alien : definition.aliens) {
+        aliens += alien.pieza_vinculo == piece ? 1 : 0;
+    }
+    for (const TTrenEfectoData& effect : definition.effects) {
+        if (effect.pieza_vinculo == piece) {
+            effects += (effects.empty() ? "'" : ", '") + effect.name + "'";
+        }
+    }
+    if (aliens == 0 && effects.empty()) {
+        return "";
+    }
+    std::string text = ", and with it what rides it:";
+    if (aliens > 0) {
+        text += " " + std::to_string(aliens) + (aliens == 1 ? " alien" : " aliens");
+    }
+    if (!effects.empty()) {
+        text += std::string(aliens > 0 ? " and" : "") + " the effect" +
+                (effects.find(',') != std::string::npos ? "s " : " ") + effects;
+    }
+    return text;
+}
 
 // Where a piece stands: for a rigid piece the translation of the matrix its
 // path last applied (rows are D3D-style, the translation is row 3).
@@ -127,15 +156,29 @@ IEntity* CTren::findPiece(const std::string& catalogueName) const {
 }
 
 // A link to a piece the train lacks would leave an alien or an effect
-// nowhere: such records are reported and left out.
+// nowhere: such records are left out. A piece that cannot be built is said
+// once, at its line, with what rides it; a link to a name no piece of the
+// file has is said at the rider's own line.
 void CTren::build() {
     const CInventario* catalogue = worldServices().catalogue;
+    const char* file = definition_.file.c_str();
+    std::set<std::string> missing;  // pieces named in the file but not built
     for (const TTrenPiezaData& record : definition_.pieces) {
+        const TEntidadData* entry =
+            catalogue != nullptr ? catalogue->findByName(record.name) : nullptr;
         std::unique_ptr<IEntity> piece =
-            catalogue != nullptr ? catalogue->createEntity(record.name, "") : nullptr;
+            entry != nullptr ? catalogue->createEntity(record.name, "") : nullptr;
         if (!piece) {
-            LOG_WARNING("world", "train piece '%s' is not a buildable catalogue entry",
-                        record.name.c_str());
+            missing.insert(record.name);
+            // A catalogue that did not read whole said that what it did not
+            // read cannot be made.
+            if (entry != nullptr || catalogue == nullptr || catalogue->isReadWhole()) {
+                LOG_WARNING("world", "%s:%d: <pieza> '%s' %s; it is left out%s", file,
+                            record.line, record.name.c_str(),
+                            entry == nullptr ? "is not in the catalogue"
+                                             : "is not a piece the catalogue can build",
+                            ridersOf(definition_, record.name).c_str());
+            }
         } else {
             // The file's placement counts for a piece without a path of its own.
             auto* rigid = dynamic_cast<IModelRigidAnim*>(piece.get());
@@ -156,8 +199,11 @@ void CTren::build() {
     for (const TTrenAlienData& record : definition_.aliens) {
         const IEntity* piece = findPiece(record.pieza_vinculo);
         if (piece == nullptr) {
-            LOG_WARNING("world", "train alien '%s' rides '%s', which the train lacks",
-                        record.name.c_str(), record.pieza_vinculo.c_str());
+            if (missing.count(record.pieza_vinculo) == 0) {
+                LOG_WARNING("world", "%s:%d: <alien> '%s' rides '%s', which no <pieza> names; "
+                            "it is left out", file, record.line, record.name.c_str(),
+                            record.pieza_vinculo.c_str());
+            }
             continue;
         }
         TTrenAlienData alien = record;
@@ -168,8 +214,11 @@ void CTren::build() {
     for (const TTrenEfectoData& record : definition_.effects) {
         IEntity* piece = findPiece(record.pieza_vinculo);
         if (piece == nullptr) {
-            LOG_WARNING("world", "train effect '%s' rides '%s', which the train lacks",
-                        record.name.c_str(), record.pieza_vinculo.c_str());
+            if (missing.count(record.pieza_vinculo) == 0) {
+                LOG_WARNING("world", "%s:%d: <efecto> '%s' rides '%s', which no <pieza> names; "
+                            "it is left out", file, record.line, record.name.c_str(),
+                            record.pieza_vinculo.c_str());
+            }
             continue;
         }
         auto attachment = std::make_unique<TTrenAttachment>();
@@ -179,8 +228,14 @@ void CTren::build() {
         attachment->attach(piece, record.position, 0.0f);
         attachments_[record.name] = std::move(attachment);
     }
-    if (!pieces_.empty() && attachments_.count(kExplosionAttachment) == 0) {
-        LOG_WARNING("world", "the train has no effect named '%s': it blows up at its first piece",
+    // Unless the file did not read whole, or the effect rides a piece that
+    // was left out: both were said already.
+    const bool defined =
+        std::any_of(definition_.effects.begin(), definition_.effects.end(),
+                    [](const TTrenEfectoData& e) { return e.name == kExplosionAttachment; });
+    if (!pieces_.empty() && attachments_.count(kExplosionAttachment) == 0 &&
+        definition_.readWhole && !defined) {
+        LOG_WARNING("world", "%s: no <efecto> '%s': the train blows up at its first piece", file,
                     kExplosionAttachment);
     }
 
