@@ -205,7 +205,7 @@ void CScene::build(const XMLScene& scene, const XMLObjetos_colision_escenario* c
     if (services_.grass != nullptr && sources.effect != nullptr && sources.textures != nullptr &&
         sources.meshes != nullptr) {
         services_.grass->build(description.grassPatches, scene.getMeshFolder(), *sources.effect,
-                               *sources.textures, *sources.meshes);
+                               *sources.textures, *sources.meshes, scene.isReadWhole());
     }
     buildEffects(scene);
     LOG_INFO("world", "scene: %zu meshes, %zu rigid objects, %zu scenery volumes, %zu effects",
