@@ -263,8 +263,8 @@ int CXMLParser::readInt(const std::string& element, const XMLAttributes& attribu
     errno = 0;
     const long value = std::strtol(text, &end, 10);
     if (end == text) {
-        reportIssue(describeValue(element, key) + "expected a whole number, found '" +
-                    it->second + "'; " + std::to_string(fallback) + " used");
+        reportIssue(describeValue(element, key) + "expected a whole number, found '" + it->second +
+                    "'; " + std::to_string(fallback) + " used");
         return fallback;
     }
     if (errno == ERANGE || value > INT_MAX || value < INT_MIN) {

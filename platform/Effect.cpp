@@ -433,7 +433,8 @@ private:
             p.unit = samplerCount_++;
             if (p.unit >= kMaxSamplers) {
                 issue(line, "parameter '" + p.name + "': more than " +
-                                std::to_string(kMaxSamplers) + " samplers; the parameter is left out");
+                                std::to_string(kMaxSamplers) +
+                                " samplers; the parameter is left out");
                 return;
             }
         }
@@ -831,11 +832,11 @@ private:
             std::string before;
             std::string after;
             if (!stage.vertex && pass.alphaTest && !addAlphaTest(pass, body, before, after)) {
-                issue(pass.line, "the alpha test needs the fragment stage to write one 'out vec4'; "
-                                 "technique '" +
-                                     effect_.techniques_[static_cast<std::size_t>(stage.technique)]
-                                         .name +
-                                     "' draws nothing");
+                issue(pass.line,
+                      "the alpha test needs the fragment stage to write one 'out vec4'; "
+                      "technique '" +
+                          effect_.techniques_[static_cast<std::size_t>(stage.technique)].name +
+                          "' draws nothing");
                 effect_.techniques_[static_cast<std::size_t>(stage.technique)].broken = true;
             }
             std::string source = prelude + before + "#line " +
@@ -1021,9 +1022,8 @@ void CEffect::buildPrograms(const std::string& fileName) {
         }
         issues_.push_back(LoadIssue{fileName, f.line,
                                     "GLSL: " + firstError(f.log) + "; technique" +
-                                        (f.techniques.size() > 1 ? "s " : " ") + names +
-                                        " draw" + (f.techniques.size() > 1 ? "" : "s") +
-                                        " nothing"});
+                                        (f.techniques.size() > 1 ? "s " : " ") + names + " draw" +
+                                        (f.techniques.size() > 1 ? "" : "s") + " nothing"});
     }
 }
 

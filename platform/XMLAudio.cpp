@@ -98,8 +98,8 @@ void XMLAudio::onEndElement(const std::string& name) {
     if (name == "sound" && inSound_) {
         inSound_ = false;
         if (soundDefs_.back().variants.empty()) {
-            reportIssueAt(soundDefs_.back().line,
-                          "<sound> '" + soundDefs_.back().name + "' has no <file>; it plays nothing");
+            reportIssueAt(soundDefs_.back().line, "<sound> '" + soundDefs_.back().name +
+                                                      "' has no <file>; it plays nothing");
         }
     }
 }

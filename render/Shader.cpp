@@ -137,8 +137,7 @@ bool CShader::finishParams(const XMLShaderParam& parser, bool parsed, const std:
         // then is no fault of this file.
         if (effect_ != nullptr && effectIssues_.empty() && !effect_->hasParameter(record.name)) {
             note(paramIssues_, fileName, record.line,
-                 "<Param> '" + record.name + "': the effect has no such parameter; ignored",
-                 said);
+                 "<Param> '" + record.name + "': the effect has no such parameter; ignored", said);
         }
         defaults_[record.name] = std::move(param);
     }
@@ -197,9 +196,8 @@ bool CShader::finishTechniques(const XMLTechniques& parser, bool parsed,
         if (record.techId < 0 || record.techId >= count) {
             if (parsed) {
                 note(techniqueIssues_, fileName, record.line,
-                     "<Technique> '" + record.name + "': techId " +
-                         std::to_string(record.techId) + " is outside 0.." +
-                         std::to_string(count - 1) + "; it draws nothing");
+                     "<Technique> '" + record.name + "': techId " + std::to_string(record.techId) +
+                         " is outside 0.." + std::to_string(count - 1) + "; it draws nothing");
             }
             continue;
         }
@@ -215,8 +213,9 @@ bool CShader::finishTechniques(const XMLTechniques& parser, bool parsed,
         if (effect_ != nullptr && effectIssues_.empty() &&
             effect_->getTechniqueByName(record.name) < 0) {
             note(techniqueIssues_, fileName, record.line,
-                 "<Technique> '" + record.name + "': the effect has no such technique; it draws "
-                 "nothing");
+                 "<Technique> '" + record.name +
+                     "': the effect has no such technique; it draws "
+                     "nothing");
         }
     }
     for (std::size_t id = 0; parsed && id < taken.size(); ++id) {

@@ -173,8 +173,8 @@ void CTren::build() {
             // A catalogue that did not read whole said that what it did not
             // read cannot be made.
             if (entry != nullptr || catalogue == nullptr || catalogue->isReadWhole()) {
-                LOG_WARNING("world", "%s:%d: <pieza> '%s' %s; it is left out%s", file,
-                            record.line, record.name.c_str(),
+                LOG_WARNING("world", "%s:%d: <pieza> '%s' %s; it is left out%s", file, record.line,
+                            record.name.c_str(),
                             entry == nullptr ? "is not in the catalogue"
                                              : "is not a piece the catalogue can build",
                             ridersOf(definition_, record.name).c_str());
@@ -200,9 +200,10 @@ void CTren::build() {
         const IEntity* piece = findPiece(record.pieza_vinculo);
         if (piece == nullptr) {
             if (missing.count(record.pieza_vinculo) == 0) {
-                LOG_WARNING("world", "%s:%d: <alien> '%s' rides '%s', which no <pieza> names; "
-                            "it is left out", file, record.line, record.name.c_str(),
-                            record.pieza_vinculo.c_str());
+                LOG_WARNING("world",
+                            "%s:%d: <alien> '%s' rides '%s', which no <pieza> names; "
+                            "it is left out",
+                            file, record.line, record.name.c_str(), record.pieza_vinculo.c_str());
             }
             continue;
         }
@@ -215,9 +216,10 @@ void CTren::build() {
         IEntity* piece = findPiece(record.pieza_vinculo);
         if (piece == nullptr) {
             if (missing.count(record.pieza_vinculo) == 0) {
-                LOG_WARNING("world", "%s:%d: <efecto> '%s' rides '%s', which no <pieza> names; "
-                            "it is left out", file, record.line, record.name.c_str(),
-                            record.pieza_vinculo.c_str());
+                LOG_WARNING("world",
+                            "%s:%d: <efecto> '%s' rides '%s', which no <pieza> names; "
+                            "it is left out",
+                            file, record.line, record.name.c_str(), record.pieza_vinculo.c_str());
             }
             continue;
         }

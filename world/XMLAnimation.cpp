@@ -104,7 +104,8 @@ bool XMLAnimation::build(const std::string& name, CAnimationSet& set, CMeshManag
     CalCoreModel* core = set.coreModel.get();
     std::string skeletonPath = folders_.skeletons + skeletonName_;
     if (!core->loadCoreSkeleton(skeletonPath)) {
-        issueAt(name, 1, "skeleton '" + skeletonPath + "' cannot be loaded; the model is not drawn");
+        issueAt(name, 1,
+                "skeleton '" + skeletonPath + "' cannot be loaded; the model is not drawn");
         // Without a skeleton no animation or mesh can be loaded.
         set.coreModel.reset();
         set.failed = true;

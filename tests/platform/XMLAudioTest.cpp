@@ -82,7 +82,8 @@ TEST(XMLAudioTest, UnknownAndEmptySoundsPlayNothingAndReportOnce) {
     };
     const Row kRows[] = {
         {"name not in the file",
-         "<audio>\n<f name='hit1' file='hit1.wav'/>\n<sound name='hit'><file name='hit1'/></sound>\n"
+         "<audio>\n<f name='hit1' file='hit1.wav'/>\n<sound name='hit'><file "
+         "name='hit1'/></sound>\n"
          "</audio>",
          "nosuchsound", "no sound 'nosuchsound' in audio.xml"},
         {"sound without files", "<audio>\n<sound name='empty'>\n</sound>\n</audio>", "empty",

@@ -100,8 +100,8 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
     const std::string missing = "(not there)";
     struct Row {
         const char* fault;
-        const char* file;  // in the row's folder
-        std::string text;  // `missing`: the file is not there
+        const char* file;     // in the row's folder
+        std::string text;     // `missing`: the file is not there
         const char* where;    // the place, as the reported line gives it
         const char* instead;  // what the game does instead
         Load load;
@@ -232,7 +232,8 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
                                      "posicion='0 0 0'/>\n</tren>\n";
     // Cut inside the second technique's vertex block, said where it opens.
     const std::string whole = effectText("2.0", "x * 0.5");
-    const std::string cutEffect = whole.substr(0, whole.find("<<<", whole.find("technique Dos")) + 20);
+    const std::string cutEffect =
+        whole.substr(0, whole.find("<<<", whole.find("technique Dos")) + 20);
     const std::string cutAt =
         "render_cartoon.fx:" +
         std::to_string(std::count(cutEffect.begin(), cutEffect.end() - 20, '\n') + 1) + ":";
@@ -287,8 +288,8 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
              paths.get("puerta.xml");
          }},
         {"short key in a rigid animation", "barrera.xml",
-         "<anim>\n<NumSamples value='1'/>\n<S value='0 0 1'/>\n</anim>\n", "barrera.xml:3:",
-         "the missing ones read as",
+         "<anim>\n<NumSamples value='1'/>\n<S value='0 0 1'/>\n</anim>\n",
+         "barrera.xml:3:", "the missing ones read as",
          [](const std::string& folder) {
              CRigidAnimCache paths;
              paths.setFolder(folder);
@@ -302,8 +303,8 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
          "scenery not read has no collision volume", scene},
         {"malformed train", "tren.xml", "<tren>\n<sin_cerrar>\n</tren>\n", "at line 3",
          "train parts not read are left out", scene},
-        {"unknown piece in the train", "tren.xml", unknownPiece, "tren.xml:3:",
-         "left out, and with it what rides it", scene},
+        {"unknown piece in the train", "tren.xml", unknownPiece,
+         "tren.xml:3:", "left out, and with it what rides it", scene},
         {"explosion time not a number", "tren.xml",
          "<tren>\n<tiempo_explosion value='-abc'/>\n</tren>\n", "tren.xml:2:", "1 used", scene},
         {"malformed ground", "objetos_colision_suelo.xml",
@@ -313,8 +314,9 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
              CCollisionWorld world;
              world.loadGround(folder, "objetos_colision_suelo.xml", {}, nullptr);
          }},
-        {"malformed triggers", "triggers.xml", "<logic_geometry>\n<sin_cerrar>\n</logic_geometry>\n",
-         "at line 3", "trigger boxes not read are left out", scripts},
+        {"malformed triggers", "triggers.xml",
+         "<logic_geometry>\n<sin_cerrar>\n</logic_geometry>\n", "at line 3",
+         "trigger boxes not read are left out", scripts},
         // the catalogue and what is made of it
         {"malformed catalogue", "inventario.xml",
          "<inventario>\n<entidad name='x' grupo='g' tipo='mesh_objeto' mesh='prop.mesh'>\n"
@@ -399,12 +401,14 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
          }},
         // scripts
         {"malformed logic file", "xml/logica.xml",
-         "<funciones_lua>\n<funcion file='nivel_0.lua'\n</funciones_lua>\n", "at line 3", "scripts and cutscenes not read are not run", scripts},
+         "<funciones_lua>\n<funcion file='nivel_0.lua'\n</funciones_lua>\n", "at line 3",
+         "scripts and cutscenes not read are not run", scripts},
         {"level script that does not compile", "lua/nivel_0.lua",
-         "function onEnterVol0_1()\nend\nfunction onFirstEnterVol0_4(\n", "nivel_0.lua:4:",
-         "what the script has not defined by then is not run", scripts},
-        {"malformed cutscenes", "xml/cutscenes.xml", "<cutscenes>\n<cutscene ID='1'>\n</cutscenes>\n",
-         "at line 3", "cutscenes not read are not played", scripts},
+         "function onEnterVol0_1()\nend\nfunction onFirstEnterVol0_4(\n",
+         "nivel_0.lua:4:", "what the script has not defined by then is not run", scripts},
+        {"malformed cutscenes", "xml/cutscenes.xml",
+         "<cutscenes>\n<cutscene ID='1'>\n</cutscenes>\n", "at line 3",
+         "cutscenes not read are not played", scripts},
         // the renderer's effect, its techniques and settings, textures, meshes
         {"effect file cut short", "render_cartoon.fx", cutEffect, cutAt.c_str(),
          "technique 'Dos' is left out", shader},
@@ -418,8 +422,8 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
          "</Techniques>\n",
          "at line 4", "techniques not read draw nothing", shader},
         {"malformed render settings", "render.xml",
-         "<render>\n<light posicion='0 50 0'>\n</render>\n",
-         "at line 3", "values not read keep the effect's own", shader},
+         "<render>\n<light posicion='0 50 0'>\n</render>\n", "at line 3",
+         "values not read keep the effect's own", shader},
         {"malformed level texture list", "textures.xml",
          "<textures>\n<texture name='a.dds'>\n</textures>\n", "at line 3",
          "textures not listed load when first drawn",
@@ -473,7 +477,8 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
         sound("diagramaCombos.xml", "<combos/>");
         sound("xml/logica.xml",
               "<funciones_lua>\n<funcion file='nivel_0.lua'/>\n</funciones_lua>\n");
-        sound("lua/nivel_0.lua", "function onFirstEnterVol0_4()\nend\nfunction onEnterVol0_1()\nend\n");
+        sound("lua/nivel_0.lua",
+              "function onFirstEnterVol0_4()\nend\nfunction onEnterVol0_1()\nend\n");
         sound("triggers.xml", "<logic_geometry/>");
         sound("xml/cutscenes.xml", "<cutscenes/>");
         sound("render_cartoon.fx", effectText("2.0", "x * 0.5"));
