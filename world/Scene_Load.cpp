@@ -95,8 +95,12 @@ std::vector<TRenderItem> buildItems(const TSceneObjectData& object, const IRende
             continue;
         }
         if (buffer != nullptr && material.id > buffer->rangeCount()) {
-            LOG_WARNING("world", "scene object \"%s\": mesh %s has no sub-mesh %d",
-                        object.name.c_str(), object.meshFile.c_str(), material.id);
+            // A mesh without sub-meshes did not load, which the mesh manager
+            // said.
+            if (buffer->rangeCount() > 0) {
+                LOG_WARNING("world", "scene object \"%s\": mesh %s has no sub-mesh %d",
+                            object.name.c_str(), object.meshFile.c_str(), material.id);
+            }
             continue;
         }
         TRenderItem item;

@@ -10,7 +10,7 @@
 #include "world/WorldServices.h"
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 namespace {
 
@@ -20,32 +20,6 @@ const char* const kSmoke[] = {"chimenea", "vapor1", "vapor2", "vapor3"};
 const char* const kBlownPieces[] = {"coal_vagon", "coal_vagon_wheel1", "coal_vagon_wheel2",
                                     "tntbox"};
 const char* const kRailSmoke[] = {"humo_vias", "humo_vias01", "humo_vias02", "humo_vias03"};
-
-// ", and with it ..." naming what rides the piece, or "" when nothing does.
-std::string ridersOf(const TTrenDefinition& definition, const std::string& piece) {
-    int aliens = 0;
-    std::string effects;
-    for (const TTrenAlienData& alien : definition.aliens) {
-        aliens += alien.pieza_vinculo == piece ? 1 : 0;
-    }
-    for (const TTrenEfectoData& effect : definition.effects) {
-        if (effect.pieza_vinculo == piece) {
-            effects += (effects.empty() ? "'" : ", '") + effect.name + "'";
-        }
-    }
-    if (aliens == 0 && effects.empty()) {
-        return "";
-    }
-    std::string text = ", and with it what rides it:";
-    if (aliens > 0) {
-        text += " " + std::to_string(aliens) + (aliens == 1 ? " alien" : " aliens");
-    }
-    if (!effects.empty()) {
-        text += std::string(aliens > 0 ? " and" : "") + " the effect" +
-                (effects.find(',') != std::string::npos ? "s " : " ") + effects;
-    }
-    return text;
-}
 
 // Where a piece stands: for a rigid piece the translation of the matrix its
 // path last applied (rows are D3D-style, the translation is row 3).
@@ -124,6 +98,8 @@ void CTren::load(const std::string& levelPath, const std::string& fileName) {
         issues_ = loader.getIssues();
         parsedPath_ = path;
         parsed_ = true;
+        buildReported_ = false;
+        explosionReported_ = false;
     }
     build();
 }
@@ -136,6 +112,8 @@ void CTren::loadText(const std::string& text, const std::string& name) {
     issues_ = loader.getIssues();
     parsedPath_.clear();
     parsed_ = false;
+    buildReported_ = false;
+    explosionReported_ = false;
     build();
 }
 
@@ -156,28 +134,34 @@ IEntity* CTren::findPiece(const std::string& catalogueName) const {
 }
 
 // A link to a piece the train lacks would leave an alien or an effect
-// nowhere: such records are left out. A piece that cannot be built is said
-// once, at its line, with what rides it; a link to a name no piece of the
-// file has is said at the rider's own line.
+// nowhere: such records are left out. What a build leaves out is one line,
+// at the first place of the file it comes from: a piece the catalogue
+// cannot build and the riders it takes with it (they may name it as it was
+// meant to be spelt) are one fault. The line is said at the first build of
+// the definition only: later builds leave out the same.
 void CTren::build() {
     const CInventario* catalogue = worldServices().catalogue;
-    const char* file = definition_.file.c_str();
-    std::set<std::string> missing;  // pieces named in the file but not built
+    std::vector<std::string> leftOut;  // "<pieza> 'x' ..." at its line, in file order
+    int firstLine = 0;
+    auto note = [&](int line, const std::string& text) {
+        if (leftOut.empty()) {
+            firstLine = line;
+        }
+        leftOut.push_back(leftOut.empty() ? text : text + " (line " + std::to_string(line) + ")");
+    };
     for (const TTrenPiezaData& record : definition_.pieces) {
         const TEntidadData* entry =
             catalogue != nullptr ? catalogue->findByName(record.name) : nullptr;
         std::unique_ptr<IEntity> piece =
             entry != nullptr ? catalogue->createEntity(record.name, "") : nullptr;
         if (!piece) {
-            missing.insert(record.name);
             // A catalogue that did not read whole said that what it did not
             // read cannot be made.
             if (entry != nullptr || catalogue == nullptr || catalogue->isReadWhole()) {
-                LOG_WARNING("world", "%s:%d: <pieza> '%s' %s; it is left out%s", file, record.line,
-                            record.name.c_str(),
-                            entry == nullptr ? "is not in the catalogue"
-                                             : "is not a piece the catalogue can build",
-                            ridersOf(definition_, record.name).c_str());
+                note(record.line,
+                     "<pieza> '" + record.name + "' " +
+                         (entry == nullptr ? "is not in the catalogue"
+                                           : "is not a piece the catalogue can build"));
             }
         } else {
             // The file's placement counts for a piece without a path of its own.
@@ -194,16 +178,17 @@ void CTren::build() {
             host_->refreshLoadingScreen();
         }
     }
+    // Riders of a piece the catalogue did not read whole enough to build go
+    // in silence with it.
+    const bool catalogueWhole = catalogue == nullptr || catalogue->isReadWhole();
 
     alienRecords_.clear();
     for (const TTrenAlienData& record : definition_.aliens) {
         const IEntity* piece = findPiece(record.pieza_vinculo);
         if (piece == nullptr) {
-            if (missing.count(record.pieza_vinculo) == 0) {
-                LOG_WARNING("world",
-                            "%s:%d: <alien> '%s' rides '%s', which no <pieza> names; "
-                            "it is left out",
-                            file, record.line, record.name.c_str(), record.pieza_vinculo.c_str());
+            if (catalogueWhole) {
+                note(record.line,
+                     "<alien> '" + record.name + "' riding '" + record.pieza_vinculo + "'");
             }
             continue;
         }
@@ -215,11 +200,9 @@ void CTren::build() {
     for (const TTrenEfectoData& record : definition_.effects) {
         IEntity* piece = findPiece(record.pieza_vinculo);
         if (piece == nullptr) {
-            if (missing.count(record.pieza_vinculo) == 0) {
-                LOG_WARNING("world",
-                            "%s:%d: <efecto> '%s' rides '%s', which no <pieza> names; "
-                            "it is left out",
-                            file, record.line, record.name.c_str(), record.pieza_vinculo.c_str());
+            if (catalogueWhole) {
+                note(record.line,
+                     "<efecto> '" + record.name + "' riding '" + record.pieza_vinculo + "'");
             }
             continue;
         }
@@ -230,15 +213,25 @@ void CTren::build() {
         attachment->attach(piece, record.position, 0.0f);
         attachments_[record.name] = std::move(attachment);
     }
-    // Unless the file did not read whole, or the effect rides a piece that
-    // was left out: both were said already.
+    if (!leftOut.empty() && !buildReported_) {
+        std::string text = leftOut[0];
+        for (std::size_t i = 1; i < leftOut.size(); ++i) {
+            text += (i == 1 ? "; left out with it: " : ", ") + leftOut[i];
+        }
+        LOG_WARNING("world", "%s:%d: %s; %s", definition_.file.c_str(), firstLine, text.c_str(),
+                    leftOut.size() == 1 ? "it is left out" : "they are left out of the train");
+    }
+    buildReported_ = true;
+    // Unless the file did not read whole, or the effect was left out above:
+    // both were said already.
     const bool defined =
         std::any_of(definition_.effects.begin(), definition_.effects.end(),
                     [](const TTrenEfectoData& e) { return e.name == kExplosionAttachment; });
     if (!pieces_.empty() && attachments_.count(kExplosionAttachment) == 0 &&
-        definition_.readWhole && !defined) {
-        LOG_WARNING("world", "%s: no <efecto> '%s': the train blows up at its first piece", file,
-                    kExplosionAttachment);
+        definition_.readWhole && !defined && !explosionReported_) {
+        LOG_WARNING("world", "%s: no <efecto> '%s': the train blows up at its first piece",
+                    definition_.file.c_str(), kExplosionAttachment);
+        explosionReported_ = true;
     }
 
     finalDelay_ = randomFloat(1.9f, 2.1f);

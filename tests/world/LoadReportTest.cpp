@@ -224,11 +224,12 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
     };
 
     const std::string piece = " transform='" + scenefixtures::at(0, 0, 0) + "'";
+    // A misspelt piece, and what rides it under the name it was meant to have.
     const std::string unknownPiece = "<tren>\n<pieza name='caja'" + piece +
                                      "/>\n<pieza name='locomotorra'" + piece +
-                                     "/>\n<alien name='a' pieza_vinculo='locomotorra' "
+                                     "/>\n<alien name='a' pieza_vinculo='locomotora' "
                                      "posicion='0 0 0'/>\n<efecto name='explosion' "
-                                     "name_effect='humo.xml' pieza_vinculo='locomotorra' "
+                                     "name_effect='humo.xml' pieza_vinculo='locomotora' "
                                      "posicion='0 0 0'/>\n</tren>\n";
     // Cut inside the second technique's vertex block, said where it opens.
     const std::string whole = effectText("2.0", "x * 0.5");
@@ -304,7 +305,7 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
         {"malformed train", "tren.xml", "<tren>\n<sin_cerrar>\n</tren>\n", "at line 3",
          "train parts not read are left out", scene},
         {"unknown piece in the train", "tren.xml", unknownPiece,
-         "tren.xml:3:", "left out, and with it what rides it", scene},
+         "tren.xml:3:", "left out with it: <alien> 'a' riding 'locomotora' (line 4)", scene},
         {"explosion time not a number", "tren.xml",
          "<tren>\n<tiempo_explosion value='-abc'/>\n</tren>\n", "tren.xml:2:", "1 used", scene},
         {"malformed ground", "objetos_colision_suelo.xml",
@@ -438,10 +439,25 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
         {"texture past the size limit", "enorme.tga", hugeTga(), "8000x8000 exceeds",
          "what uses it is drawn without it", texture("enorme.tga")},
         {"mesh cut short", "roto.mesh", "MESH", "roto.mesh", "it will draw nothing",
-         [](const std::string& folder) {
+         [this](const std::string& folder) {
+             // A scene object draws its sub-meshes with the level's materials.
+             std::ofstream(folder + "scene.xml")
+                 << "<escena>\n<mesh name='roto'/>\n<obj name='charca' mesh='roto' "
+                    "tipo='escenario' transform='" +
+                        scenefixtures::at(0, 0, 0) +
+                        "'>\n<mat id='1' diffuse='a.dds'/>\n<mat id='2' diffuse='b.dds'/>\n"
+                        "</obj>\n</escena>\n";
              CMeshManager meshes;
              meshes.setFolder(folder);
-             meshes.getMesh("roto.mesh");
+             TWorldServices services = worldServices();
+             services.renderSources.meshes = &meshes;
+             TScopedWorldServices scope(services);
+             CScene level;
+             CScene::Services sceneServices;
+             sceneServices.collisionWorld = &world_;
+             sceneServices.effects = &effects_;
+             level.setServices(sceneServices);
+             level.load(folder, "scene.xml");
              meshes.getMesh("roto.mesh");
          }},
     };
