@@ -5,12 +5,36 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
+
+namespace {
+
+bool onlySpaces(const char* text) {
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') {
+        ++text;
+    }
+    return *text == '\0';
+}
+
+std::string describeValue(const std::string& element, const char* key) {
+    return "<" + element + "> '" + key + "': ";
+}
+
+// "0.5", not std::to_string's "0.500000".
+std::string shortNumber(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+}  // namespace
 
 std::string utf8ToLatin1(const char* text, std::size_t length) {
     std::string out;
@@ -99,6 +123,7 @@ std::uint8_t CXMLParser::parseChunks(ReadChunk&& readChunk, const std::string& n
     issues_.clear();
     handlerFailure_.clear();
     abort_ = 0;
+    readWhole_ = false;
     name_ = name.empty() ? "<UNNAMED>" : name;
 
     XML_Parser parser = XML_ParserCreate(nullptr);
@@ -134,6 +159,7 @@ std::uint8_t CXMLParser::parseChunks(ReadChunk&& readChunk, const std::string& n
         }
         if (final) {
             result = 1;
+            readWhole_ = true;
             break;
         }
     }
@@ -148,6 +174,7 @@ bool CXMLParser::parseFile(const std::string& path) {
         error_.clear();
         issues_.clear();
         abort_ = 0;
+        readWhole_ = false;
         name_ = path;
         fail("XML File " + path + " not found", 0);
         return false;
@@ -179,6 +206,12 @@ std::uint8_t CXMLParser::parseText(const std::string& text, const std::string& n
         name);
 }
 
+bool CXMLParser::isKnown(const LoadIssue& issue) const {
+    return std::any_of(known_.begin(), known_.end(), [&](const LoadIssue& k) {
+        return k.file == issue.file && k.line == issue.line && k.text == issue.text;
+    });
+}
+
 void CXMLParser::fail(const std::string& text, int line) {
     error_ = text;
     std::string shown = text;
@@ -186,6 +219,9 @@ void CXMLParser::fail(const std::string& text, int line) {
         shown.pop_back();
     }
     issues_.push_back(LoadIssue{name_, line, shown});
+    if (isKnown(issues_.back())) {
+        return;
+    }
     if (fallback_.empty()) {
         LOG_WARNING("xml", "%s", shown.c_str());
     } else {
@@ -193,10 +229,88 @@ void CXMLParser::fail(const std::string& text, int line) {
     }
 }
 
+float CXMLParser::readFloat(const std::string& element, const XMLAttributes& attributes,
+                            const char* key, float fallback) {
+    auto it = attributes.find(key);
+    if (it == attributes.end()) {
+        return fallback;
+    }
+    const char* text = it->second.c_str();
+    char* end = nullptr;
+    const float value = std::strtof(text, &end);
+    // strtof also takes "nan" and "inf", and gives inf for a number beyond a
+    // float: none of them is a usable data value.
+    if (end == text || !std::isfinite(value)) {
+        reportIssue(describeValue(element, key) + "expected a number, found '" + it->second +
+                    "'; " + shortNumber(fallback) + " used");
+        return fallback;
+    }
+    if (!onlySpaces(end)) {
+        reportIssue(describeValue(element, key) + "text after the number in '" + it->second +
+                    "' ignored");
+    }
+    return value;
+}
+
+int CXMLParser::readInt(const std::string& element, const XMLAttributes& attributes,
+                        const char* key, int fallback) {
+    auto it = attributes.find(key);
+    if (it == attributes.end()) {
+        return fallback;
+    }
+    const char* text = it->second.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text) {
+        reportIssue(describeValue(element, key) + "expected a whole number, found '" + it->second +
+                    "'; " + std::to_string(fallback) + " used");
+        return fallback;
+    }
+    if (errno == ERANGE || value > INT_MAX || value < INT_MIN) {
+        reportIssue(describeValue(element, key) + "'" + it->second + "' is out of range; " +
+                    std::to_string(fallback) + " used");
+        return fallback;
+    }
+    if (!onlySpaces(end)) {
+        reportIssue(describeValue(element, key) + "text after the number in '" + it->second +
+                    "' ignored");
+    }
+    return static_cast<int>(value);
+}
+
+bool CXMLParser::readBool(const std::string& element, const XMLAttributes& attributes,
+                          const char* key, bool fallback) {
+    auto it = attributes.find(key);
+    if (it == attributes.end()) {
+        return fallback;
+    }
+    static const char* const kTrue[] = {"1", "yes", "YES", "Yes", "true", "TRUE", "True"};
+    static const char* const kFalse[] = {"0", "no", "NO", "No", "false", "FALSE", "False"};
+    for (const char* spelling : kTrue) {
+        if (it->second == spelling) {
+            return true;
+        }
+    }
+    for (const char* spelling : kFalse) {
+        if (it->second == spelling) {
+            return false;
+        }
+    }
+    reportIssue(describeValue(element, key) + "expected true or false, found '" + it->second +
+                "'; " + (fallback ? "true" : "false") + " used");
+    return fallback;
+}
+
 void CXMLParser::reportIssue(const std::string& text) {
-    int line = getCurrentLine();
+    reportIssueAt(getCurrentLine(), text);
+}
+
+void CXMLParser::reportIssueAt(int line, const std::string& text) {
     issues_.push_back(LoadIssue{name_, line, text});
-    LOG_WARNING("xml", "%s:%d: %s", name_.c_str(), line, text.c_str());
+    if (!isKnown(issues_.back())) {
+        LOG_WARNING("xml", "%s:%d: %s", name_.c_str(), line, text.c_str());
+    }
 }
 
 int CXMLParser::getCurrentLine() const {

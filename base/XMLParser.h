@@ -5,6 +5,7 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Attribute name to value, as expat delivers them (UTF-8), for one start tag.
@@ -59,7 +60,17 @@ public:
     // text do not carry it.
     void setFallback(const std::string& text) { fallback_ = text; }
 
+    // The problems an earlier read of the same document reported: a problem
+    // found again (same file, line and text) is kept in getIssues() but not
+    // logged again, so a file the game reads more than once is said to be
+    // broken once. Kept across parses.
+    void setKnownIssues(std::vector<LoadIssue> issues) { known_ = std::move(issues); }
+
     const std::string& getError() const { return error_; }
+    // True when the last document was there and parsed to its end: what it
+    // lacks then is truly not in it, rather than lost to a fault that its
+    // reader has already reported.
+    bool isReadWhole() const { return readWhole_; }
     const std::vector<LoadIssue>& getIssues() const { return issues_; }
 
     // Typed attribute readers; the default is used only when the key is absent.
@@ -86,9 +97,26 @@ protected:
     void setAbort(std::uint8_t value) { abort_ = value; }
     std::uint8_t getAbort() const { return abort_; }
 
+    // Checked readers for the values of a tag: a value that is no number (or
+    // no truth value) is reported with the element and attribute and reads
+    // `fallback`, and the report says so; an absent attribute reads
+    // `fallback` in silence. Text after a number is reported and ignored.
+    // readFloat takes no "nan" or "inf", nor a number beyond a float.
+    float readFloat(const std::string& element, const XMLAttributes& attributes, const char* key,
+                    float fallback);
+    int readInt(const std::string& element, const XMLAttributes& attributes, const char* key,
+                int fallback);
+    // "1", "yes", "true" (in the three cases the game writes) and "0", "no",
+    // "false" likewise.
+    bool readBool(const std::string& element, const XMLAttributes& attributes, const char* key,
+                  bool fallback);
+
     // Records a problem at the current line of the document being parsed (the
     // line of the tag being handled when called from a callback).
     void reportIssue(const std::string& text);
+    // The same at a line of the document read earlier (where an element
+    // that turns out faulty at its end began).
+    void reportIssueAt(int line, const std::string& text);
     int getCurrentLine() const;
     const std::string& getCurrentName() const { return name_; }
 
@@ -99,12 +127,15 @@ private:
     template <typename ReadChunk>
     std::uint8_t parseChunks(ReadChunk&& readChunk, const std::string& name);
     void fail(const std::string& text, int line);
+    bool isKnown(const LoadIssue& issue) const;
 
     std::uint8_t abort_ = 0;
+    bool readWhole_ = false;
     std::string error_;
     std::vector<LoadIssue> issues_;
     std::string name_;
     std::string fallback_;
+    std::vector<LoadIssue> known_;
     void* parser_ = nullptr;  // the expat parser, only while a parse runs
     std::string handlerFailure_;
 };

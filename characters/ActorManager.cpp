@@ -46,14 +46,18 @@ CActorManager::~CActorManager() {
 }
 
 bool CActorManager::loadParameters(const std::string& folder) {
+    // Their problems were logged once each by the readers.
     bool ok = true;
     XMLVacas cows;
+    cows.setFallback("the cows' values not read keep their defaults");
     ok = cows.load(folder + XMLVacas::kFileName) && ok;
     setCowParams(cows.getParams(), cows.getStates());
     XMLOvnis ufos;
+    ufos.setFallback("the saucers' values not read keep their defaults");
     ok = ufos.load(folder + XMLOvnis::kFileName) && ok;
     setUfoParams(ufos.getParams(), ufos.getStates());
     XMLBarrilMenu barrel;
+    barrel.setFallback("the menu barrel's states not read play no animation");
     ok = barrel.load(folder + XMLBarrilMenu::kFileName) && ok;
     barrelStates_ = barrel.getStates();
     return ok;

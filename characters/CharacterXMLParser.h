@@ -2,9 +2,10 @@
 
 // Base of the character data loaders. Elements are recognised by name
 // whatever their nesting, and a missing attribute takes a fixed default.
-// The readers below also report values that are no number (with the file,
-// line, element and attribute) and use the default for them, so one bad
-// value never leaves a field undefined and the rest of the file still loads.
+// Values go through the base's checked readers, which report values that
+// are no number (with the file, line, element and attribute) and use the
+// default for them, so one bad value never leaves a field undefined and the
+// rest of the file still loads.
 //
 // A "states" element followed by "state" elements builds a TStateTable:
 //   <states size="N"/>                     N empty names, animations emptied
@@ -30,15 +31,6 @@ public:
 protected:
     // Puts every record of the loader back to its defaults.
     virtual void resetRecords() = 0;
-
-    float readFloat(const std::string& element, const XMLAttributes& attributes, const char* key,
-                    float fallback);
-    int readInt(const std::string& element, const XMLAttributes& attributes, const char* key,
-                int fallback);
-    // "1", "yes", "true" (any of the three cases the game writes) and "0",
-    // "no", "false" likewise; anything else is reported and reads `fallback`.
-    bool readBool(const std::string& element, const XMLAttributes& attributes, const char* key,
-                  bool fallback);
 
     // Handles a "states" or "state" element into `table`; false (and nothing
     // done) for any other element.

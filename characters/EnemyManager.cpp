@@ -586,7 +586,9 @@ void CEnemyManager::setBossServices(const TBossServices& services) {
 }
 
 bool CEnemyManager::loadBossTuning(const std::string& path) {
+    // Its problems were logged once each by the reader.
     XMLBoss loader;
+    loader.setFallback("the boss's values not read keep their defaults");
     const bool ok = loader.load(path);
     bossTuning_ = loader.getTuning();
     return ok;

@@ -65,7 +65,6 @@ TEntityPlayer::~TEntityPlayer() {
 void TEntityPlayer::loadFromXml(const std::string& file) {
     // Its problems were logged once each by the reader.
     XMLPlayer loader;
-    loader.setFallback("the player's values not read keep their defaults");
     loader.load(kDataFolder + file);
     applyTuning(loader.getTuning());
     loadCrosshair();
@@ -128,8 +127,10 @@ void TEntityPlayer::reloadModel() {
     // new pick of its tracker's candidates. The old ones go while the player
     // is out of the lists. The skeleton, the body and the hit volumes stay.
     if (const TEntidadData* record = lookUp(kModelName, "")) {
-        buildRenderItems(*record);
-        createTrackers(*record);
+        if (!modelFailed()) {
+            buildRenderItems(*record);
+            createTrackers(*record);
+        }
     } else {
         LOG_WARNING("world", "the catalogue has no %s: the player keeps his model", kModelName);
     }
@@ -139,14 +140,17 @@ void TEntityPlayer::reloadModel() {
 }
 
 void TEntityPlayer::loadCombos() {
+    // Its problems were logged once each by the reader.
     XMLCombosParser loader;
+    loader.setFallback("moves not read cannot be played");
+    loader.setKnownIssues(comboIssues_);
     const std::string path = std::string(kDataFolder) + XMLCombosParser::kFileName;
-    const bool ok = comboDocument_.empty()
-                        ? loader.load(path)
-                        : loader.loadText(comboDocument_, XMLCombosParser::kFileName);
-    if (!ok) {
-        LOG_WARNING("world", "combo diagram %s not read: no melee moves", path.c_str());
+    if (comboDocument_.empty()) {
+        loader.load(path);
+    } else {
+        loader.loadText(comboDocument_, XMLCombosParser::kFileName);
     }
+    comboIssues_ = loader.getIssues();
     combos = loader.getCombos();
     comboTimer = 0.0f;
     switchTime = 0.0f;

@@ -495,4 +495,9 @@ private:
     TPlayerServices services_;
     std::string comboDocument_;
     std::string crosshairDocument_;
+    // What the last reads of the crosshair and combo files said: they are
+    // read again at every level load and every start of the player's state
+    // machine, and say each problem once.
+    std::vector<LoadIssue> crosshairIssues_;
+    std::vector<LoadIssue> comboIssues_;
 };

@@ -36,11 +36,13 @@ void TEntityPlayer::loadCrosshair() {
     // Its problems were logged once each by the reader.
     XMLCrosshair loader;
     loader.setFallback("the crosshair's values not read keep their defaults");
+    loader.setKnownIssues(crosshairIssues_);
     if (crosshairDocument_.empty()) {
         loader.load(std::string("./data/xml/") + XMLCrosshair::kFileName);
     } else {
         loader.loadText(crosshairDocument_, XMLCrosshair::kFileName);
     }
+    crosshairIssues_ = loader.getIssues();
     const TCrosshairTuning& t = loader.getTuning();
     auto texture = [this](const std::string& name) -> const TTexture* {
         return services_.loadTexture && !name.empty() ? services_.loadTexture(name) : nullptr;

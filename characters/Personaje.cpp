@@ -50,7 +50,11 @@ void IPersonaje::initFromCatalogue(const std::string& catalogueName, const std::
     if (record != nullptr) {
         loadModel(record->animacion);
         currentAnim = "idle";
-        buildRenderItems(*record);
+        if (!modelFailed()) {
+            buildRenderItems(*record);
+        } else {
+            name = record->mesh;
+        }
     }
 
     dropBody();
@@ -72,7 +76,7 @@ void IPersonaje::initFromCatalogue(const std::string& catalogueName, const std::
 
     CBoundingSphereTable* spheres = worldServices().boundingSpheres;
     boundingRadius = spheres != nullptr && !name.empty() ? spheres->getRadius(name) : 1.0f;
-    if (record != nullptr) {
+    if (record != nullptr && !modelFailed()) {
         createTrackers(*record);
     }
 }

@@ -49,6 +49,8 @@ class XMLPlayer : public CCharacterXMLParser {
 public:
     static constexpr const char* kFileName = "player.xml";
 
+    XMLPlayer() { setFallback("the player's values not read keep their defaults"); }
+
     const TPlayerTuning& getTuning() const { return tuning_; }
 
 protected:

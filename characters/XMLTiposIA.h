@@ -57,6 +57,8 @@ class XMLTiposIA : public CCharacterXMLParser {
 public:
     static constexpr const char* kFileName = "parametrosTiposIA.xml";
 
+    XMLTiposIA() { setFallback("AI types not read take the default values"); }
+
     // The type of that name, or nullptr; a lookup never creates a type.
     const TAITypeParams* find(const std::string& name) const;
     const std::map<std::string, TAITypeParams>& getTypes() const { return types_; }

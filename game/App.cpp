@@ -114,6 +114,9 @@ std::vector<std::string> requiredDataFiles() {
     for (const char* file : CNivel::kRequiredFiles) {
         files.push_back(level + file);
     }
+    // Its scripts: without them it would load and play with no waves, no
+    // train and no boss, and no way to end.
+    files.push_back("lua/nivel_" + std::to_string(CNivel().getLevel()) + ".lua");
     return files;
 }
 

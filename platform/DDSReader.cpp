@@ -241,7 +241,8 @@ bool parse(const std::uint8_t* data, std::size_t size, ImageData& out, std::stri
         return false;
     }
     if (width > kMaxImageDimension || height > kMaxImageDimension) {
-        why = printText("size %ux%u exceeds the %d limit", width, height, kMaxImageDimension);
+        why = printText("size %ux%u exceeds the %dx%d limit", width, height, kMaxImageDimension,
+                        kMaxImageDimension);
         return false;
     }
     if ((caps2 & kCaps2Volume) || ((flags & kFlagDepth) && read32(data + kOffDepth) > 1)) {

@@ -173,10 +173,12 @@ public:
             } else if (t.kind == Token::Word && t.text == "technique") {
                 parseTechnique();
             } else {
-                issue(t.line, "expected 'param', 'common' or 'technique', found '" + t.text + "'");
+                issue(t.line, "expected 'param', 'common' or 'technique', found '" + t.text +
+                                  "'; skipped to the next item");
                 recoverTopLevel();
             }
         }
+        reportTruncation("");
         expandStages();
     }
 
@@ -190,6 +192,28 @@ private:
 
     void issue(int line, const std::string& text) {
         effect_.issues_.push_back(LoadIssue{file_, line, text});
+    }
+
+    // The file ends inside a comment or a block: said once, where it opens,
+    // with the technique it cuts short (which is then left out). The
+    // technique and pass it leaves unclosed are the same fault.
+    void truncate(int line, const std::string& what) {
+        truncationLine_ = line;
+        truncation_ = what;
+    }
+    // True when the end of the file came from a truncation (now reported).
+    bool reportTruncation(const std::string& technique) {
+        if (truncation_.empty()) {
+            return false;
+        }
+        if (!truncationReported_) {
+            truncationReported_ = true;
+            issue(truncationLine_,
+                  truncation_ + ": the file ends inside it" +
+                      (technique.empty() ? std::string("; what it holds is left out")
+                                         : "; technique '" + technique + "' is left out"));
+        }
+        return true;
     }
 
     const Token& peek() const { return tokens_[pos_]; }
@@ -279,7 +303,7 @@ private:
                 line += static_cast<int>(std::count(text_.begin() + static_cast<long>(i),
                                                     text_.begin() + static_cast<long>(stop), '\n'));
                 if (close == std::string::npos) {
-                    issue(start, "comment is not closed with '*/'");
+                    truncate(start, "comment is not closed with '*/'");
                 }
                 i = stop;
             } else if (text_.compare(i, 3, "<<<") == 0) {
@@ -301,7 +325,7 @@ private:
                 line += static_cast<int>(std::count(text_.begin() + static_cast<long>(i),
                                                     text_.begin() + static_cast<long>(stop), '\n'));
                 if (close == std::string::npos) {
-                    issue(t.line, "block is not closed with '>>>'");
+                    truncate(t.line, "block is not closed with '>>>'");
                     i = n;
                 } else {
                     i = close + 3;
@@ -330,13 +354,15 @@ private:
         const Token typeWord = next();
         const TypeInfo* type = typeWord.kind == Token::Word ? typeByWord(typeWord.text) : nullptr;
         if (type == nullptr) {
-            issue(typeWord.line, "unknown parameter type '" + describe(typeWord) + "'");
+            issue(typeWord.line,
+                  "unknown parameter type '" + describe(typeWord) + "'; the parameter is left out");
             recoverStatement();
             return;
         }
         const Token name = next();
         if (name.kind != Token::Word || !isIdentifier(name.text)) {
-            issue(name.line, "expected a parameter name, found '" + describe(name) + "'");
+            issue(name.line, "expected a parameter name, found '" + describe(name) +
+                                 "'; the parameter is left out");
             recoverStatement();
             return;
         }
@@ -354,7 +380,7 @@ private:
                 value != static_cast<float>(static_cast<int>(value))) {
                 issue(count.line, "parameter '" + p.name + "': array size must be a whole number " +
                                       "from 1 to " + std::to_string(kMaxArraySize) + ", found '" +
-                                      describe(count) + "'");
+                                      describe(count) + "'; the parameter is left out");
                 recoverStatement();
                 return;
             }
@@ -363,8 +389,8 @@ private:
                 return;
             }
             if (type->slot <= 1 && type->type != ParamType::Float) {
-                issue(count.line,
-                      "parameter '" + p.name + "': " + type->word + " parameters cannot be arrays");
+                issue(count.line, "parameter '" + p.name + "': " + type->word +
+                                      " parameters cannot be arrays; the parameter is left out");
                 recoverStatement();
                 return;
             }
@@ -378,15 +404,15 @@ private:
         }
         if (accept("=")) {
             std::vector<float> numbers;
-            if (!parseValue(numbers)) {
-                recoverStatement();
-                return;
-            }
             const int capacity = type->components * p.count;
-            if (isSampler(p.type) || static_cast<int>(numbers.size()) > capacity) {
+            // A bad default leaves the parameter declared, at 0: left out, it
+            // would break every program that reads it.
+            if (!parseValue(numbers, "parameter '" + p.name + "': ", "; it starts at 0")) {
+                numbers.clear();
+            } else if (isSampler(p.type) || static_cast<int>(numbers.size()) > capacity) {
                 issue(line, "parameter '" + p.name + "': default has " +
                                 std::to_string(numbers.size()) + " values, the type holds " +
-                                std::to_string(capacity));
+                                std::to_string(capacity) + "; it starts at 0");
             } else {
                 for (std::size_t k = 0; k < numbers.size(); ++k) {
                     const std::size_t element = k / static_cast<std::size_t>(type->components);
@@ -400,14 +426,15 @@ private:
             recoverStatement();
         }
         if (effect_.paramIndex_.count(p.name) != 0) {
-            issue(line, "parameter '" + p.name + "' is declared twice");
+            issue(line, "parameter '" + p.name + "' is declared twice; the first stands");
             return;
         }
         if (isSampler(p.type)) {
             p.unit = samplerCount_++;
             if (p.unit >= kMaxSamplers) {
                 issue(line, "parameter '" + p.name + "': more than " +
-                                std::to_string(kMaxSamplers) + " samplers");
+                                std::to_string(kMaxSamplers) +
+                                " samplers; the parameter is left out");
                 return;
             }
         }
@@ -457,20 +484,53 @@ private:
         return true;
     }
 
-    bool parseValue(std::vector<float>& numbers) {
+    // False (reported) when the value does not read; the rest of it is then
+    // skipped, up to the ';' that ends the declaration.
+    bool parseValue(std::vector<float>& numbers, const std::string& what,
+                    const std::string& instead) {
         const bool braced = accept("{");
         do {
-            const Token t = next();
+            const Token& t = peek();
             float value = 0.0f;
             if (t.kind == Token::Word && (t.text == "true" || t.text == "false")) {
                 value = t.text == "true" ? 1.0f : 0.0f;
             } else if (t.kind != Token::Word || !parseNumber(t.text, value)) {
-                issue(t.line, "expected a number, found '" + describe(t) + "'");
+                issue(t.line, what + "expected a number, found '" + describe(t) + "'" + instead);
+                skipValue(braced);
                 return false;
             }
+            next();
             numbers.push_back(value);
         } while (braced && accept(","));
-        return !braced || expect("}", "after the values");
+        if (braced && !accept("}")) {
+            issue(peek().line, what + "expected '}' after the values, found '" + describe(peek()) +
+                                   "'" + instead);
+            skipValue(braced);
+            return false;
+        }
+        return true;
+    }
+
+    // Past the closing '}' of a braced value, or up to the ';' (left for the
+    // caller) or the next item, whichever comes first.
+    void skipValue(bool braced) {
+        while (peek().kind != Token::End) {
+            const Token& t = peek();
+            if (t.kind == Token::Punct && t.text == ";") {
+                return;
+            }
+            if (t.kind == Token::Word &&
+                (t.text == "param" || t.text == "common" || t.text == "technique")) {
+                return;
+            }
+            if (t.kind == Token::Punct && t.text == "}") {
+                if (braced) {
+                    next();
+                }
+                return;
+            }
+            next();
+        }
     }
 
     void parseCommon() {
@@ -487,7 +547,7 @@ private:
             return;
         }
         if (commons_.count(name.text) != 0) {
-            issue(line, "common block '" + name.text + "' is declared twice");
+            issue(line, "common block '" + name.text + "' is declared twice; the second is used");
         }
         commons_[name.text] = next();
     }
@@ -509,26 +569,31 @@ private:
         technique.line = line;
         const int index = static_cast<int>(effect_.techniques_.size());
         if (effect_.getTechniqueByName(name.text) >= 0) {
-            issue(line, "technique '" + name.text + "' is declared twice");
+            issue(line, "technique '" + name.text + "' is declared twice; the first is used");
         }
         effect_.techniques_.push_back(technique);
         while (!accept("}")) {
             const Token& t = peek();
             if (t.kind == Token::End) {
-                issue(line, "technique '" + name.text + "' is not closed with '}'");
+                if (reportTruncation(name.text)) {
+                    effect_.techniques_[static_cast<std::size_t>(index)].broken = true;
+                } else {
+                    issue(line, "technique '" + name.text +
+                                    "' is not closed with '}'; it is kept as read");
+                }
                 return;
             }
             if (t.kind == Token::Word && t.text == "pass") {
                 parsePass(index);
             } else {
                 issue(t.line, "technique '" + name.text + "': expected 'pass', found '" +
-                                  describe(t) + "'");
+                                  describe(t) + "'; the rest of the technique is skipped");
                 recoverTopLevel();
                 return;
             }
         }
         if (effect_.techniques_[static_cast<std::size_t>(index)].passes.empty()) {
-            issue(line, "technique '" + name.text + "' has no pass");
+            issue(line, "technique '" + name.text + "' has no pass; it draws nothing");
         }
     }
 
@@ -546,21 +611,33 @@ private:
         pass.line = line;
         bool hasVertex = false;
         bool hasFragment = false;
+        bool namedVertex = false;  // named, but without a block
+        bool namedFragment = false;
+        bool cutShort = false;  // the file ends inside the pass
         while (!accept("}")) {
             const Token t = next();
             if (t.kind == Token::End) {
-                issue(line, "pass of technique '" + tech.name + "' is not closed with '}'");
+                if (reportTruncation(tech.name)) {
+                    tech.broken = true;
+                    cutShort = true;
+                } else {
+                    issue(line, "pass of technique '" + tech.name +
+                                    "' is not closed with '}'; it is kept as read");
+                }
                 break;
             }
             if (t.kind == Token::Word && (t.text == "vertex" || t.text == "fragment")) {
                 const bool vertex = t.text == "vertex";
                 if (peek().kind != Token::Block) {
-                    issue(t.line, t.text + " stage: expected '<<<'");
+                    issue(t.line, t.text + " stage: expected '<<<'; technique '" + tech.name +
+                                      "' draws nothing");
+                    tech.broken = true;
+                    (vertex ? namedVertex : namedFragment) = true;
                     continue;
                 }
                 bool& seen = vertex ? hasVertex : hasFragment;
                 if (seen) {
-                    issue(t.line, "pass has two " + t.text + " stages");
+                    issue(t.line, "pass has two " + t.text + " stages; the second is used");
                 }
                 seen = true;
                 stages_.push_back(PendingStage{technique, passIndex, vertex, next()});
@@ -571,13 +648,17 @@ private:
                 parseAlphaTest(t, pass);
             } else {
                 issue(t.line, "expected a render state or a stage in the pass, found '" +
-                                  describe(t) + "'");
+                                  describe(t) + "'; skipped");
                 recoverStatement();
             }
         }
-        if (!hasVertex || !hasFragment) {
+        // A stage named without its block was reported where it stands, and a
+        // pass the file ends inside with the end of the file.
+        if (!cutShort && ((!hasVertex && !namedVertex) || (!hasFragment && !namedFragment))) {
             issue(line, "pass of technique '" + tech.name + "' lacks its " +
-                            (hasVertex ? "fragment" : "vertex") + " stage");
+                            (hasVertex ? "fragment" : "vertex") + " stage; it draws nothing");
+        }
+        if (!hasVertex || !hasFragment) {
             tech.broken = true;
         }
         tech.passes.push_back(std::move(pass));
@@ -616,7 +697,8 @@ private:
             }
         }
         if (!found) {
-            issue(value.line, name.text + ": unknown value '" + describe(value) + "'");
+            issue(value.line, name.text + ": unknown value '" + describe(value) +
+                                  "'; the alpha test keeps its setting");
             recoverStatement();
             return;
         }
@@ -677,7 +759,8 @@ private:
             }
         }
         if (!found) {
-            issue(value.line, name.text + ": unknown value '" + describe(value) + "'");
+            issue(value.line, name.text + ": unknown value '" + describe(value) +
+                                  "'; the pass leaves the state as it finds it");
             recoverStatement();
             return;
         }
@@ -705,10 +788,13 @@ private:
                            name.end());
                 auto it = commons_.find(name);
                 if (it == commons_.end()) {
-                    issue(lineNo, "unknown common block '" + name + "'");
+                    issue(lineNo, "unknown common block '" + name +
+                                      "'; the technique that includes it draws nothing");
                     ok = false;
                 } else if (depth >= 8) {
-                    issue(lineNo, "common block '" + name + "' includes itself");
+                    issue(lineNo, "common block '" + name +
+                                      "' includes itself; the technique that includes it draws "
+                                      "nothing");
                     ok = false;
                 } else {
                     out += "#line " + std::to_string(it->second.textLine) + "\n";
@@ -727,6 +813,8 @@ private:
     void expandStages() {
         std::string prelude = "#version 330 core\n";
         for (const Param& p : effect_.params_) {
+            // A compile error in the declaration points at the parameter.
+            prelude += "#line " + std::to_string(p.line) + "\n";
             prelude += std::string("uniform ") + typeInfo(p.type).glsl + " " + p.name;
             if (p.isArray) {
                 prelude += "[" + std::to_string(p.count) + "]";
@@ -744,7 +832,11 @@ private:
             std::string before;
             std::string after;
             if (!stage.vertex && pass.alphaTest && !addAlphaTest(pass, body, before, after)) {
-                issue(pass.line, "the alpha test needs the fragment stage to write one 'out vec4'");
+                issue(pass.line,
+                      "the alpha test needs the fragment stage to write one 'out vec4'; "
+                      "technique '" +
+                          effect_.techniques_[static_cast<std::size_t>(stage.technique)].name +
+                          "' draws nothing");
                 effect_.techniques_[static_cast<std::size_t>(stage.technique)].broken = true;
             }
             std::string source = prelude + before + "#line " +
@@ -788,6 +880,9 @@ private:
     std::unordered_map<std::string, Token> commons_;
     std::vector<PendingStage> stages_;
     int samplerCount_ = 0;
+    std::string truncation_;
+    int truncationLine_ = 0;
+    bool truncationReported_ = false;
 };
 
 CEffect::~CEffect() {
@@ -831,8 +926,8 @@ bool CEffect::loadFile(const std::string& path, IRenderDevice* device) {
     if (!file) {
         release();
         issues_.clear();
-        issues_.push_back(LoadIssue{path, 0, "effect file not found"});
-        LOG_WARNING("render", "%s: effect file not found", path.c_str());
+        issues_.push_back(LoadIssue{path, 0, "effect file not found; nothing is drawn with it"});
+        LOG_WARNING("render", "%s: effect file not found; nothing is drawn with it", path.c_str());
         return false;
     }
     std::ostringstream text;
@@ -840,10 +935,60 @@ bool CEffect::loadFile(const std::string& path, IRenderDevice* device) {
     return loadText(text.str(), path, device);
 }
 
+namespace {
+
+// A compiler's log without the program's name in front: "0:242(31): error:
+// `x' undeclared\n...". Several techniques that include one common block
+// fail with the same log.
+std::string compilerLog(const std::string& deviceError) {
+    const std::size_t stage = deviceError.find("): ");
+    return stage == std::string::npos ? deviceError : deviceError.substr(stage + 3);
+}
+
+// The effect file's line of the first error in a log ("0:242(31): error: ..."
+// from Mesa, "ERROR: 0:242: ..." from others); 0 when it names none.
+int firstErrorLine(const std::string& log) {
+    static const std::regex kLine(R"((?:^|\s)\d+:(\d+)[(:])");
+    std::smatch match;
+    return std::regex_search(log, match, kLine) ? std::atoi(match[1].str().c_str()) : 0;
+}
+
+// The first line of the log, and how many more errors follow it.
+std::string firstError(const std::string& log) {
+    std::istringstream lines(log);
+    std::string first;
+    std::string text;
+    int more = 0;
+    while (std::getline(lines, text)) {
+        if (text.find_first_not_of(" \t\r") == std::string::npos) {
+            continue;
+        }
+        if (first.empty()) {
+            first = text;
+        } else if (text.find("error") != std::string::npos) {
+            ++more;
+        }
+    }
+    if (more > 0) {
+        first += " (and " + std::to_string(more) + " more)";
+    }
+    return first;
+}
+
+}  // namespace
+
 void CEffect::buildPrograms(const std::string& fileName) {
     if (device_ == nullptr) {
         return;
     }
+    // One problem in the text fails every technique that holds it: it is
+    // said once, with every technique it leaves without a program.
+    struct Failure {
+        std::string log;
+        int line = 0;
+        std::vector<std::string> techniques;
+    };
+    std::vector<Failure> failures;
     for (Technique& t : techniques_) {
         if (t.broken) {
             continue;
@@ -857,12 +1002,28 @@ void CEffect::buildPrograms(const std::string& fileName) {
             p.program = device_->createShaderProgram(desc);
             if (!p.program.valid()) {
                 t.broken = true;
-                issues_.push_back(
-                    LoadIssue{fileName, p.line,
-                              "technique '" + t.name +
-                                  "': program failed to build: " + device_->lastError()});
+                const std::string log = compilerLog(device_->lastError());
+                auto same = std::find_if(failures.begin(), failures.end(),
+                                         [&](const Failure& f) { return f.log == log; });
+                if (same == failures.end()) {
+                    const int line = firstErrorLine(log);
+                    failures.push_back(Failure{log, line > 0 ? line : p.line, {}});
+                    same = failures.end() - 1;
+                }
+                same->techniques.push_back(t.name);
+                break;
             }
         }
+    }
+    for (const Failure& f : failures) {
+        std::string names;
+        for (const std::string& name : f.techniques) {
+            names += (names.empty() ? "'" : ", '") + name + "'";
+        }
+        issues_.push_back(LoadIssue{fileName, f.line,
+                                    "GLSL: " + firstError(f.log) + "; technique" +
+                                        (f.techniques.size() > 1 ? "s " : " ") + names + " draw" +
+                                        (f.techniques.size() > 1 ? "" : "s") + " nothing"});
     }
 }
 

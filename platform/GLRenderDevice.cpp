@@ -1013,7 +1013,6 @@ ShaderProgramHandle CGLRenderDevice::createShaderProgram(const ShaderProgramDesc
     if (vs == 0 || fs == 0) {
         glDeleteShader(vs);
         d.lastError = error;
-        LOG_ERROR("render", "shader %s", error.c_str());
         return {};
     }
     GLProgram p;
@@ -1029,7 +1028,6 @@ ShaderProgramHandle CGLRenderDevice::createShaderProgram(const ShaderProgramDesc
         char log[2048] = {};
         glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
         d.lastError = desc.debugName + " (link): " + log;
-        LOG_ERROR("render", "shader %s", d.lastError.c_str());
         glDeleteProgram(p.id);
         return {};
     }

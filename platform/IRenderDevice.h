@@ -331,8 +331,9 @@ public:
     // whole target.
     virtual void setRenderTarget(RenderTargetHandle target) = 0;
 
-    // Compile or link errors are logged with the debug name and kept in
-    // lastError(); the returned handle is then invalid.
+    // On a compile or link error the returned handle is invalid and
+    // lastError() holds the debug name, the stage and the compiler's log;
+    // the caller reports it (an effect file's errors belong to its loader).
     virtual ShaderProgramHandle createShaderProgram(const ShaderProgramDesc& desc) = 0;
     virtual void destroyShaderProgram(ShaderProgramHandle program) = 0;
     virtual void useProgram(ShaderProgramHandle program) = 0;

@@ -19,9 +19,13 @@ enum class ImageFormat {
 
 enum class ImageKind { Texture2D, Cube };
 
-// Larger images are rejected by the readers; it also keeps every size
-// computation of a valid file far from overflow.
-constexpr int kMaxImageDimension = 16384;
+// Textures wider or taller than this are refused from their header, before
+// anything is allocated or decoded: the game's own are at most 1024 on a
+// side and its render targets the screen's size, so a larger one is a broken
+// file, and a few kilobytes of run-length data could otherwise claim hundreds
+// of megabytes of pixels. It also keeps every size computation of a valid
+// file far from overflow.
+constexpr int kMaxImageDimension = 4096;
 
 // Bytes of one level of the given size: 4 per pixel, or 8 or 16 per 4x4
 // block with partial blocks rounded up.

@@ -47,7 +47,8 @@ bool loadWithStb(const std::uint8_t* data, std::size_t size, ImageData& out, std
     }
     if (width <= 0 || height <= 0 || width > kMaxImageDimension || height > kMaxImageDimension) {
         why = "size " + std::to_string(width) + "x" + std::to_string(height) + " exceeds the " +
-              std::to_string(kMaxImageDimension) + " limit";
+              std::to_string(kMaxImageDimension) + "x" + std::to_string(kMaxImageDimension) +
+              " limit";
         return false;
     }
     // No format packs more than a few thousand pixels into one byte of file

@@ -71,12 +71,17 @@ void XMLAudio::onStartElement(const std::string& name, const XMLAttributes& attr
     if (name == "song") {
         songDefs_.push_back(SongDef{getString(attributes, "name", ""),
                                     getString(attributes, "file", ""),
-                                    getBool(attributes, "loop", true)});
+                                    readBool(name, attributes, "loop", true)});
     } else if (name == "f") {
+        int playbacks = readInt(name, attributes, "max_simultaneous_playbacks", 1);
+        if (playbacks < 1) {
+            reportIssue("<f> 'max_simultaneous_playbacks': " + std::to_string(playbacks) +
+                        " is below 1; 1 used");
+            playbacks = 1;
+        }
         sampleDefs_.push_back(SampleDef{getString(attributes, "name", ""),
                                         getString(attributes, "file", ""),
-                                        getBool(attributes, "loop", true),
-                                        getInt(attributes, "max_simultaneous_playbacks", 1)});
+                                        readBool(name, attributes, "loop", true), playbacks});
     } else if (name == "sound") {
         soundDefs_.push_back(SoundDef{getString(attributes, "name", ""), {}, getCurrentLine()});
         inSound_ = true;
@@ -90,8 +95,12 @@ void XMLAudio::onStartElement(const std::string& name, const XMLAttributes& attr
 }
 
 void XMLAudio::onEndElement(const std::string& name) {
-    if (name == "sound") {
+    if (name == "sound" && inSound_) {
         inSound_ = false;
+        if (soundDefs_.back().variants.empty()) {
+            reportIssueAt(soundDefs_.back().line, "<sound> '" + soundDefs_.back().name +
+                                                      "' has no <file>; it plays nothing");
+        }
     }
 }
 
@@ -129,8 +138,10 @@ void XMLAudio::playSong(const std::string& name, float fadeSeconds, bool restart
     auto it = songs_.find(name);
     current_ = it != songs_.end() ? it->second : 0;
     currentName_ = name;
-    if (it == songs_.end() && reported_.insert("song:" + name).second) {
-        LOG_WARNING("audio", "no song '%s'", name.c_str());
+    // A file that did not read whole said so, and that what it did not
+    // read stays silent.
+    if (it == songs_.end() && isReadWhole() && reported_.insert("song:" + name).second) {
+        LOG_WARNING("audio", "no song '%s' in %s; no music plays", name.c_str(), fileName_.c_str());
     }
     backend_->slideSongVolume(current_, musicVolume_, ms);
     backend_->playSong(current_, restart);
@@ -162,9 +173,13 @@ int XMLAudio::playSound(const std::string& name, bool restart) {
     }
     auto it = sounds_.find(name);
     if (it == sounds_.end() || it->second.empty()) {
-        if (reported_.insert("sound:" + name).second) {
-            LOG_WARNING("audio", it == sounds_.end() ? "no sound '%s'" : "sound '%s' has no files",
-                        name.c_str());
+        // A sound without a variant that loads was reported with the file (a
+        // <sound> with no <file>, a sample named that is not there, a sample
+        // file that did not open); a file that did not read whole said that
+        // what it did not read stays silent.
+        if (it == sounds_.end() && isReadWhole() && reported_.insert("sound:" + name).second) {
+            LOG_WARNING("audio", "no sound '%s' in %s; it plays nothing", name.c_str(),
+                        fileName_.c_str());
         }
         return -1;
     }

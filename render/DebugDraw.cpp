@@ -1,5 +1,6 @@
 #include "render/DebugDraw.h"
 
+#include "base/Log.h"
 #include "render/Camera.h"
 
 #include <cmath>
@@ -75,6 +76,7 @@ bool CDebugDraw::prepareDevice() {
                                             std::uint32_t(offsetof(COLORED_VERTEX, color))}},
                              sizeof(COLORED_VERTEX)});
         if (!program_.valid() || !layout_.valid()) {
+            LOG_WARNING("render", "debug lines: %s; they stay off", device_->lastError().c_str());
             deviceFailed_ = true;  // one failure is enough: debug lines stay off
             return false;
         }

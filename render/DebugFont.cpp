@@ -111,7 +111,8 @@ bool CDebugFont::init(IRenderDevice& device, const std::string& fontFile) {
     layout.stride = sizeof(Vertex);
     layout_ = device.createVertexLayout(layout);
     if (!atlas_.valid() || !program_.valid() || !layout_.valid()) {
-        LOG_WARNING("render", "debug font: the device refused the atlas or the program");
+        LOG_WARNING("render", "debug font: the device refused the atlas or the program (%s)",
+                    device.lastError().c_str());
         release();
         return false;
     }

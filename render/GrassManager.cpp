@@ -11,9 +11,10 @@
 
 void CGrassManager::build(const std::vector<TGrassPatchData>& patches,
                           const std::string& meshFolder, CShader& effect, CTextureManager& textures,
-                          CMeshManager& meshes) {
+                          CMeshManager& meshes, bool complete) {
     groups_.clear();
     active_.clear();
+    complete_ = complete;
     const unsigned technique = effect.getTechniqueIndex("RenderGrass");
     for (const TGrassPatchData& patch : patches) {
         groups_[patch.idGrupo] =
@@ -25,7 +26,9 @@ void CGrassManager::build(const std::vector<TGrassPatchData>& patches,
 void CGrassManager::enableGroup(int id) {
     auto group = groups_.find(id);
     if (group == groups_.end()) {
-        LOG_WARNING("render", "grass: no group %d", id);
+        if (complete_) {
+            LOG_WARNING("render", "grass: no group %d", id);
+        }
         return;
     }
     const bool active = std::any_of(active_.begin(), active_.end(),
@@ -61,7 +64,7 @@ void CGrassManager::applyToRange(int first, int last, void (CGrassManager::*appl
             any = true;
         }
     }
-    if (!any) {
+    if (!any && complete_) {
         LOG_WARNING("render", "grass: no group from %d to %d", first, last);
     }
 }

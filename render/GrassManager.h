@@ -30,8 +30,12 @@ public:
     };
 
     // Replaces the groups (a later patch of the same id wins); none enabled.
+    // `complete` false: the patches come from a scene file that did not read
+    // whole (its reader said so), and a group asked for that it lacks is not
+    // said again.
     void build(const std::vector<TGrassPatchData>& patches, const std::string& meshFolder,
-               CShader& effect, CTextureManager& textures, CMeshManager& meshes);
+               CShader& effect, CTextureManager& textures, CMeshManager& meshes,
+               bool complete = true);
     void enableGroup(int id);
     // Both ends included; a range that names no group (or first > last) is
     // one warning per call.
@@ -54,4 +58,5 @@ private:
 
     std::map<int, TBatch> groups_;
     std::vector<TBatch> active_;
+    bool complete_ = true;
 };

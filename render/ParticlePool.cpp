@@ -21,6 +21,9 @@ template <class Parse>
 bool TParticlePool::load(Parse&& parse) {
     XMLCoreParticle parser;
     parser.setFallback("the effect shows no particles");
+    // The renderer reads every pool's file again at each reset: what the
+    // last read said is not said again.
+    parser.setKnownIssues(issues_);
     const bool parsed = parse(parser);
     issues_ = parser.getIssues();
     texture_ = TextureHandle();

@@ -247,7 +247,10 @@ void CRenderer::resetTint() {
 }
 
 void CRenderer::setSkyTexture(const std::string& name) {
-    sky_.setTexture(textures_ != nullptr ? textures_->getCubeTexture(name) : nullptr);
+    // No name, no sky (a scene file cut short says so itself): nothing to
+    // look for in the texture folder.
+    sky_.setTexture(textures_ != nullptr && !name.empty() ? textures_->getCubeTexture(name)
+                                                          : nullptr);
 }
 
 const char* CRenderer::getDebugViewModeName() const {

@@ -111,6 +111,7 @@ public:
     // White, leaving the pending flag as it is.
     void resetTint();
     bool isTintPending() const { return tintPending_; }
+    // The level's sky cube texture; an empty name leaves the sky out.
     void setSkyTexture(const std::string& name);
     const char* getDebugViewModeName() const;
     // The name on the debug text's top list.

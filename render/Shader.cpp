@@ -12,11 +12,21 @@
 
 namespace {
 
+// Logged unless `said` (an earlier read's problems) holds it already: the
+// level's render.xml is read again at every renderer reset.
 void note(std::vector<LoadIssue>& issues, const std::string& file, int line,
-          const std::string& text) {
+          const std::string& text, const std::vector<LoadIssue>& said = {}) {
     issues.push_back(LoadIssue{file, line, text});
-    LOG_WARNING("render", "%s:%d: %s", file.c_str(), line, text.c_str());
+    const bool known = std::any_of(said.begin(), said.end(), [&](const LoadIssue& i) {
+        return i.file == file && i.line == line && i.text == text;
+    });
+    if (!known) {
+        LOG_WARNING("render", "%s:%d: %s", file.c_str(), line, text.c_str());
+    }
 }
+
+constexpr const char* kParamsFallback = "values not read keep the effect's own";
+constexpr const char* kTechniquesFallback = "techniques not read draw nothing";
 
 }  // namespace
 
@@ -78,6 +88,8 @@ bool CShader::loadFromText(IRenderDevice* device, const std::string& effectText,
 
 bool CShader::loadParams(const std::string& levelFolder) {
     XMLShaderParam parser;
+    parser.setFallback(kParamsFallback);
+    parser.setKnownIssues(paramIssues_);
     const std::string path = levelFolder + "render.xml";
     const bool parsed = parser.parseFile(path);
     return finishParams(parser, parsed, path);
@@ -85,6 +97,8 @@ bool CShader::loadParams(const std::string& levelFolder) {
 
 bool CShader::loadParamsText(const std::string& xml, const std::string& fileName) {
     XMLShaderParam parser;
+    parser.setFallback(kParamsFallback);
+    parser.setKnownIssues(paramIssues_);
     const bool parsed = parser.parseText(xml, fileName) == 1;
     return finishParams(parser, parsed, fileName);
 }
@@ -96,42 +110,47 @@ bool CShader::finishParams(const XMLShaderParam& parser, bool parsed, const std:
     releaseParams();
     current_.clear();
     stamps_.clear();
+    const std::vector<LoadIssue> said = std::move(paramIssues_);
     paramIssues_ = parser.getIssues();
     if (!parsed && paramIssues_.empty()) {
-        note(paramIssues_, fileName, 0, parser.getError());
+        note(paramIssues_, fileName, 0, parser.getError(), said);
     }
     for (const XMLShaderParam::Record& record : parser.getRecords()) {
         std::unique_ptr<IShaderParam> param = createShaderParam(record.type, record.name);
         if (param == nullptr) {
             note(paramIssues_, fileName, record.line,
-                 "<Param> '" + record.name + "': unknown type '" + record.type + "'");
+                 "<Param> '" + record.name + "': unknown type '" + record.type + "'; ignored",
+                 said);
             continue;
         }
         if (record.name.empty()) {
-            note(paramIssues_, fileName, record.line, "<Param> without a name");
+            note(paramIssues_, fileName, record.line, "<Param> without a name; ignored", said);
             continue;
         }
         if (!param->parseValue(record.value)) {
             note(paramIssues_, fileName, record.line,
                  "<Param> '" + record.name + "': value '" + record.value +
-                     "' has too few numbers for a " + record.type + "; the rest are 0");
+                     "' has too few numbers for a " + record.type + "; the rest are 0",
+                 said);
         }
-        if (effect_ != nullptr && !effect_->hasParameter(record.name)) {
+        // An effect that did not load whole said so itself: what it lacks
+        // then is no fault of this file.
+        if (effect_ != nullptr && effectIssues_.empty() && !effect_->hasParameter(record.name)) {
             note(paramIssues_, fileName, record.line,
-                 "<Param> '" + record.name + "': the effect has no such parameter");
+                 "<Param> '" + record.name + "': the effect has no such parameter; ignored", said);
         }
         defaults_[record.name] = std::move(param);
     }
     // A missing setting still resets what the previous level left, except
     // the light's position, which has no sensible default.
     if (parsed && !parser.hasLight()) {
-        note(paramIssues_, fileName, 0, "no <light> element; the light stays where it was");
+        note(paramIssues_, fileName, 0, "no <light> element; the light stays where it was", said);
     }
     if (parsed && !parser.hasZPrepass()) {
-        note(paramIssues_, fileName, 0, "no <zprepass> element; z-prepass is off");
+        note(paramIssues_, fileName, 0, "no <zprepass> element; z-prepass is off", said);
     }
     if (parsed && !parser.hasGlow()) {
-        note(paramIssues_, fileName, 0, "no <glow> element; the glow blur is 3.1");
+        note(paramIssues_, fileName, 0, "no <glow> element; the glow blur is 3.1", said);
     }
     if (sink_ != nullptr) {
         if (parser.hasLight()) {
@@ -147,6 +166,7 @@ bool CShader::finishParams(const XMLShaderParam& parser, bool parsed, const std:
 
 bool CShader::loadTechniques() {
     XMLTechniques parser;
+    parser.setFallback(kTechniquesFallback);
     const std::string path = shaderFolder_ + "Params/" + name_ + ".xml";
     const bool parsed = parser.parseFile(path);
     return finishTechniques(parser, parsed, path);
@@ -154,6 +174,7 @@ bool CShader::loadTechniques() {
 
 bool CShader::loadTechniquesText(const std::string& xml, const std::string& fileName) {
     XMLTechniques parser;
+    parser.setFallback(kTechniquesFallback);
     const bool parsed = parser.parseText(xml, fileName) == 1;
     return finishTechniques(parser, parsed, fileName);
 }
@@ -162,42 +183,48 @@ bool CShader::finishTechniques(const XMLTechniques& parser, bool parsed,
                                const std::string& fileName) {
     techniqueIssues_ = parser.getIssues();
     techniqueNames_.clear();
-    if (!parsed) {
-        if (techniqueIssues_.empty()) {
-            note(techniqueIssues_, fileName, 0, parser.getError());
-        }
-        return false;
+    if (!parsed && techniqueIssues_.empty()) {
+        note(techniqueIssues_, fileName, 0, parser.getError());
     }
+    // What was read before a fault still draws; a list cut short names
+    // fewer techniques than its ids run to, which is the same fault.
     const auto& records = parser.getRecords();
     const int count = static_cast<int>(records.size());
     techniqueNames_.resize(records.size());
     std::vector<bool> taken(records.size(), false);
     for (const XMLTechniques::Record& record : records) {
         if (record.techId < 0 || record.techId >= count) {
-            note(techniqueIssues_, fileName, record.line,
-                 "<Technique> '" + record.name + "': techId " + std::to_string(record.techId) +
-                     " is outside 0.." + std::to_string(count - 1));
+            if (parsed) {
+                note(techniqueIssues_, fileName, record.line,
+                     "<Technique> '" + record.name + "': techId " + std::to_string(record.techId) +
+                         " is outside 0.." + std::to_string(count - 1) + "; it draws nothing");
+            }
             continue;
         }
         const std::size_t id = static_cast<std::size_t>(record.techId);
         if (taken[id]) {
             note(techniqueIssues_, fileName, record.line,
                  "<Technique> '" + record.name + "': techId " + std::to_string(record.techId) +
-                     " was already given to '" + techniqueNames_[id] + "'");
+                     " was already given to '" + techniqueNames_[id] + "'; this one is used");
         }
         taken[id] = true;
         techniqueNames_[id] = record.name;
-        if (effect_ != nullptr && effect_->getTechniqueByName(record.name) < 0) {
+        // An effect that did not load whole said so itself.
+        if (effect_ != nullptr && effectIssues_.empty() &&
+            effect_->getTechniqueByName(record.name) < 0) {
             note(techniqueIssues_, fileName, record.line,
-                 "<Technique> '" + record.name + "': the effect has no such technique");
+                 "<Technique> '" + record.name +
+                     "': the effect has no such technique; it draws "
+                     "nothing");
         }
     }
-    for (std::size_t id = 0; id < taken.size(); ++id) {
+    for (std::size_t id = 0; parsed && id < taken.size(); ++id) {
         if (!taken[id]) {
-            note(techniqueIssues_, fileName, 0, "no <Technique> has techId " + std::to_string(id));
+            note(techniqueIssues_, fileName, 0,
+                 "no <Technique> has techId " + std::to_string(id) + "; nothing is drawn with it");
         }
     }
-    return techniqueIssues_.empty();
+    return parsed && techniqueIssues_.empty();
 }
 
 unsigned CShader::getTechniqueIndex(const std::string& name) const {

@@ -219,25 +219,30 @@ std::unique_ptr<TTexture> CTextureManager::load(const std::string& name, Texture
     ImageData image;
     std::string error;
     if (!loadImageFile(path, image, error)) {
-        LOG_WARNING("render", "texture: %s", error.c_str());
+        // Cached as missing: said once, never tried again.
+        LOG_WARNING("render", "texture: %s; what uses it is drawn without it", error.c_str());
         return nullptr;
     }
     const bool isCube = image.kind == ImageKind::Cube;
     if (isCube != (kind == TextureKind::Cube)) {
-        LOG_WARNING("render", "texture '%s': expected a %s texture, the file holds a %s one",
+        LOG_WARNING("render",
+                    "texture '%s': expected a %s texture, the file holds a %s one; what uses it "
+                    "is drawn without it",
                     path.c_str(), kind == TextureKind::Cube ? "cube" : "2D",
                     isCube ? "cube" : "2D");
         return nullptr;
     }
     std::string why;
     if (!stretchToPowerOfTwo(image, why)) {
-        LOG_WARNING("render", "texture '%s': %s", path.c_str(), why.c_str());
+        LOG_WARNING("render", "texture '%s': %s; what uses it is drawn without it", path.c_str(),
+                    why.c_str());
         return nullptr;
     }
     completeMipChain(image);
     // After the chain is completed: a compressed file keeps the levels it has.
     if (device_->prefersDecodedTextures() && !decodeBlockLevels(image, why)) {
-        LOG_WARNING("render", "texture '%s': %s", path.c_str(), why.c_str());
+        LOG_WARNING("render", "texture '%s': %s; what uses it is drawn without it", path.c_str(),
+                    why.c_str());
         return nullptr;
     }
 

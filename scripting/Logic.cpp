@@ -343,8 +343,9 @@ bool CLogic::loadLogicFile(const std::string& file, std::vector<LoadIssue>* issu
     }
     // A later file's definitions replace an earlier one's; one failing file
     // does not keep the others from running.
+    scriptsWhole_ = parsed;
     for (const std::string& script : reader.scriptFiles) {
-        runScript(script);
+        scriptsWhole_ = runScript(script) && scriptsWhole_;
     }
     cutsceneFile_ = reader.cutsceneFile;
     if (!cutsceneFile_.empty() && world_ != nullptr) {
@@ -355,12 +356,12 @@ bool CLogic::loadLogicFile(const std::string& file, std::vector<LoadIssue>* issu
     return parsed;
 }
 
-bool CLogic::runChunk(int loadStatus, const std::string& name) {
+bool CLogic::runChunk(int loadStatus, const std::string& name, const char* instead) {
     lua_State* L = luaState_;
     // The load left one value: the chunk or its error message.
     const int top = lua_gettop(L) - 1;
     if (loadStatus != LUA_OK) {
-        LOG_ERROR(kChannel, "script %s: %s", name.c_str(), errorMessage(L, top).c_str());
+        LOG_ERROR(kChannel, "script %s: %s%s", name.c_str(), errorMessage(L, top).c_str(), instead);
         lua_settop(L, top);
         return false;
     }
@@ -368,7 +369,7 @@ bool CLogic::runChunk(int loadStatus, const std::string& name) {
     const int status = lua_pcall(L, 0, 0, 0);
     --callDepth_;
     if (status != LUA_OK) {
-        LOG_ERROR(kChannel, "script %s: %s", name.c_str(), errorMessage(L, top).c_str());
+        LOG_ERROR(kChannel, "script %s: %s%s", name.c_str(), errorMessage(L, top).c_str(), instead);
         lua_settop(L, top);
         return false;
     }
@@ -383,7 +384,8 @@ bool CLogic::runScript(const std::string& file) {
     }
     const std::string path = dataFolder_ + "lua/" + file;
     // Text only: precompiled chunks are not checked by Lua and can crash it.
-    return runChunk(luaL_loadfilex(luaState_, path.c_str(), "t"), file);
+    return runChunk(luaL_loadfilex(luaState_, path.c_str(), "t"), file,
+                    "; what the script has not defined by then is not run");
 }
 
 bool CLogic::runScriptText(const std::string& text, const std::string& name) {
@@ -416,6 +418,9 @@ bool CLogic::callGlobal(const std::string& name, bool required) {
     }
     if (!required && !isFunctionDefined(name)) {
         return true;
+    }
+    if (!scriptsWhole_ && !isFunctionDefined(name)) {
+        return false;
     }
     const int top = lua_gettop(L);
     // Leaves with the depth restored whichever way the call ends.

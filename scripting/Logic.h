@@ -93,7 +93,9 @@ public:
     // raised an error (logged).
     bool callFunction(const std::string& name);
     // Calls a formatted name the scripts must define (trigger events,
-    // checkpoint restores): a missing function is an error, logged.
+    // checkpoint restores): a missing function is an error, logged, unless
+    // the logic file or one of its scripts did not load (which was said,
+    // with what it leaves out).
     bool callRequiredFunction(const std::string& name);
     bool isFunctionDefined(const std::string& name) const;
 
@@ -150,7 +152,9 @@ private:
 
     void registerAll();
     void pushFunction(const ScriptFunctionDesc& desc);
-    bool runChunk(int loadStatus, const std::string& name);
+    // `instead` ends the line that reports a failure (what the game does
+    // without the chunk).
+    bool runChunk(int loadStatus, const std::string& name, const char* instead = "");
     bool callGlobal(const std::string& name, bool required);
     void eraseRemovedTriggers();
     void checkBox(TLogicBox& box, std::vector<CObjeto_colision*>& contacts);
@@ -160,6 +164,8 @@ private:
     ILogicWorld* world_ = nullptr;
     std::string dataFolder_ = "./data/";
     std::string cutsceneFile_;
+    // The logic file read to its end and every script it names ran.
+    bool scriptsWhole_ = true;
     // Script chunks and calls in progress (they nest through the game's
     // functions).
     int callDepth_ = 0;

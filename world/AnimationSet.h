@@ -117,4 +117,7 @@ public:
     int meshId = -1;  // Cal3D core mesh id in this set's core model
     TSkinnedMeshData meshData;
     std::string meshName;  // the skinned mesh file name
+    // The animation file was missing or did not parse (its reader said so):
+    // the model is not drawn and carries nothing.
+    bool failed = false;
 };

@@ -91,20 +91,33 @@ TCartel buildCartel(const TCartelDef& definition, CTextureManager* textures, int
     return cartel;
 }
 
+namespace {
+
+constexpr const char* kFallback = "signs not read are not shown";
+
+}  // namespace
+
 bool CCartelManager::load() {
     XMLCarteles loader;
+    loader.setFallback(kFallback);
+    // Read again at every level load: what the last read said is not said
+    // again.
+    loader.setKnownIssues(issues_);
     const bool parsed = loader.parseFile(services_.folder + kFile);
     return build(loader, parsed);
 }
 
 bool CCartelManager::loadText(const std::string& text, const std::string& name) {
     XMLCarteles loader;
+    loader.setFallback(kFallback);
+    loader.setKnownIssues(issues_);
     const bool parsed = loader.parseText(text, name) == 1;
     return build(loader, parsed);
 }
 
 bool CCartelManager::build(XMLCarteles& loader, bool parsed) {
     issues_ = loader.getIssues();
+    readWhole_ = parsed;
     for (const TCartelDef& def : loader.getCarteles()) {
         templates_[def.name] =
             buildCartel(def, services_.textures, services_.screenWidth, services_.screenHeight);
@@ -126,8 +139,9 @@ const TCartel* CCartelManager::findTemplate(const std::string& name) const {
 TCartel* CCartelManager::pushCopy(const std::string& name, float fadeIn) {
     auto it = templates_.find(name);
     if (it == templates_.end()) {
-        // Once per name: a script may ask for it every frame.
-        if (warnedNames_.insert(name).second) {
+        // Once per name: a script may ask for it every frame. A file that
+        // did not read whole said so, and that its signs are not shown.
+        if (readWhole_ && warnedNames_.insert(name).second) {
             LOG_WARNING("world", "sign '%s' is not defined in %s: not shown", name.c_str(), kFile);
         }
         return nullptr;

@@ -120,4 +120,5 @@ private:
     std::vector<TCartel> shown_;
     std::vector<LoadIssue> issues_;
     std::set<std::string> warnedNames_;
+    bool readWhole_ = true;  // the last read parsed to its end
 };

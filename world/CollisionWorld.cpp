@@ -353,10 +353,18 @@ void CCollisionWorld::clearLevel() {
 
 // --- loading ---
 
+namespace {
+
+// Its problems are logged once each by the reader, which says this.
+constexpr const char* kGroundFallback = "ground not read is not walked on";
+
+}  // namespace
+
 bool CCollisionWorld::loadGround(const std::string& levelPath, const std::string& fileName,
                                  const std::function<void()>& refresh,
                                  std::vector<LoadIssue>* issues) {
     XMLObjetos_colision_suelo loader;
+    loader.setFallback(kGroundFallback);
     const bool parsed = loader.parseFile(levelPath + fileName);
     return addGroundRecords(loader, parsed, refresh, issues);
 }
@@ -364,6 +372,7 @@ bool CCollisionWorld::loadGround(const std::string& levelPath, const std::string
 bool CCollisionWorld::loadGroundText(const std::string& text, const std::string& name,
                                      std::vector<LoadIssue>* issues) {
     XMLObjetos_colision_suelo loader;
+    loader.setFallback(kGroundFallback);
     const bool parsed = loader.parseText(text, name) == 1;
     return addGroundRecords(loader, parsed, {}, issues);
 }

@@ -13,6 +13,8 @@ template <class Parse>
 bool TEfecto::load(Parse&& parse, CCoreParticleCache& cache, std::vector<LoadIssue>* issues) {
     emitters_.clear();
     XMLEfecto parser;
+    // Nothing of a file that did not parse whole is used.
+    parser.setFallback("the effect emits nothing");
     const bool parsed = parse(parser);
     if (issues != nullptr) {
         *issues = parser.getIssues();

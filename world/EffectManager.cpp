@@ -1,6 +1,5 @@
 #include "world/EffectManager.h"
 
-#include "base/Log.h"
 #include "base/XMLParser.h"
 
 void CEffectManager::setCoreCache(CCoreParticleCache& cache) {
@@ -14,15 +13,11 @@ const TEfecto& CEffectManager::getDefinition(const std::string& name) {
     if (found != definitions_.end()) {
         return *found->second;
     }
+    // Read once per name, a broken file included: its problems were logged
+    // once each by the reader, and every effect of that name uses what it
+    // could read.
     auto definition = std::make_unique<TEfecto>();
-    std::vector<LoadIssue> issues;
-    if (!definition->loadDefinition(dataFolder_ + "particulas/" + name, *cache_, &issues)) {
-        LOG_WARNING("particles", "effect \"%s\" did not load", name.c_str());
-        for (const LoadIssue& issue : issues) {
-            LOG_WARNING("particles", "%s:%d: %s", issue.file.c_str(), issue.line,
-                        issue.text.c_str());
-        }
-    }
+    definition->loadDefinition(dataFolder_ + "particulas/" + name, *cache_, nullptr);
     return *definitions_.emplace(name, std::move(definition)).first->second;
 }
 

@@ -27,6 +27,10 @@ void IModelSkeleton::loadModel(const std::string& coreModelName) {
     buildPalette();
 }
 
+bool IModelSkeleton::modelFailed() const {
+    return animSet != nullptr && animSet->failed;
+}
+
 void IModelSkeleton::updateSkeleton(float dt) {
     if (calModel != nullptr) {
         CAnimationMixer* mixer = CAnimationMixer::of(calModel.get());

@@ -48,6 +48,9 @@ public:
 
     // Shared through the skeletal model cache; not owned.
     CAnimationSet* animSet = nullptr;
+    // True when the model's animation file did not load (said by its
+    // reader): such a model is not drawn and carries no trackers.
+    bool modelFailed() const;
 
 protected:
     const CAnimationSet* itemModel() const override { return animSet; }

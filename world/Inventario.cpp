@@ -206,6 +206,7 @@ bool CInventario::take(XMLInventario& parser, bool parsed) {
     clear();
     // Its problems were logged once each by the reader.
     issues_ = parser.getIssues();
+    readWhole_ = parsed;
     if (!parsed && issues_.empty()) {
         issues_.push_back({"inventario.xml", 0, parser.getError()});
     }
@@ -222,6 +223,7 @@ void CInventario::clear() {
     byGroup_.clear();
     records_.clear();
     issues_.clear();
+    readWhole_ = true;
     loggedMissingNames_.clear();
     loggedMissingGroups_.clear();
 }
@@ -239,14 +241,16 @@ const std::vector<const TEntidadData*>& CInventario::getGroup(const std::string&
 const TEntidadData* CInventario::get(const std::string& name, const std::string& group) const {
     if (!name.empty()) {
         const TEntidadData* record = findByName(name);
-        if (record == nullptr && loggedMissingNames_.insert(name).second) {
+        // A file that did not read whole said that what it did not read
+        // cannot be made.
+        if (record == nullptr && readWhole_ && loggedMissingNames_.insert(name).second) {
             LOG_WARNING("world", "catalogue has no record '%s'", name.c_str());
         }
         return record;
     }
     const std::vector<const TEntidadData*>& records = getGroup(group);
     if (records.empty()) {
-        if (loggedMissingGroups_.insert(group).second) {
+        if (readWhole_ && loggedMissingGroups_.insert(group).second) {
             LOG_WARNING("world", "catalogue has no group '%s'", group.c_str());
         }
         return nullptr;

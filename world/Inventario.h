@@ -113,7 +113,8 @@ public:
     const TEntidadData* findByName(const std::string& name) const;
     // An empty name picks a random record of the group (null for a group
     // the catalogue lacks); any other name is looked up and the group is not
-    // looked at. A miss is logged the first time for each name or group.
+    // looked at. A miss is logged the first time for each name or group,
+    // unless the file did not read whole (its reader said so).
     const TEntidadData* get(const std::string& name, const std::string& group) const;
     // Records of a group in file order; empty for an unknown group.
     const std::vector<const TEntidadData*>& getGroup(const std::string& group) const;
@@ -128,6 +129,9 @@ public:
 
     std::size_t size() const { return byName_.size(); }
     const std::vector<LoadIssue>& getIssues() const { return issues_; }
+    // False when the file was missing or did not parse to its end: a name it
+    // lacks may be one it did not read.
+    bool isReadWhole() const { return readWhole_; }
 
 private:
     bool take(XMLInventario& parser, bool parsed);
@@ -138,6 +142,7 @@ private:
     std::map<std::string, const TEntidadData*> byName_;
     std::map<std::string, std::vector<const TEntidadData*>> byGroup_;
     std::vector<LoadIssue> issues_;
+    bool readWhole_ = true;
     // Names and groups whose miss was logged: a caller asking every frame
     // must not flood the log.
     mutable std::set<std::string> loggedMissingNames_;

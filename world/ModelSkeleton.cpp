@@ -10,7 +10,11 @@ void TModelSkeleton::initFromCatalogue(const std::string& catalogueName, const s
     const TEntidadData* record = lookUp(catalogueName, group);
     if (record != nullptr) {
         loadModel(record->animacion);
-        buildRenderItems(*record);
-        createTrackers(*record);
+        if (!modelFailed()) {
+            buildRenderItems(*record);
+            createTrackers(*record);
+        } else {
+            name = record->mesh;
+        }
     }
 }

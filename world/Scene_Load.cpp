@@ -95,8 +95,12 @@ std::vector<TRenderItem> buildItems(const TSceneObjectData& object, const IRende
             continue;
         }
         if (buffer != nullptr && material.id > buffer->rangeCount()) {
-            LOG_WARNING("world", "scene object \"%s\": mesh %s has no sub-mesh %d",
-                        object.name.c_str(), object.meshFile.c_str(), material.id);
+            // A mesh without sub-meshes did not load, which the mesh manager
+            // said.
+            if (buffer->rangeCount() > 0) {
+                LOG_WARNING("world", "scene object \"%s\": mesh %s has no sub-mesh %d",
+                            object.name.c_str(), object.meshFile.c_str(), material.id);
+            }
             continue;
         }
         TRenderItem item;
@@ -205,7 +209,7 @@ void CScene::build(const XMLScene& scene, const XMLObjetos_colision_escenario* c
     if (services_.grass != nullptr && sources.effect != nullptr && sources.textures != nullptr &&
         sources.meshes != nullptr) {
         services_.grass->build(description.grassPatches, scene.getMeshFolder(), *sources.effect,
-                               *sources.textures, *sources.meshes);
+                               *sources.textures, *sources.meshes, scene.isReadWhole());
     }
     buildEffects(scene);
     LOG_INFO("world", "scene: %zu meshes, %zu rigid objects, %zu scenery volumes, %zu effects",

@@ -19,6 +19,7 @@ bool CTrackerManager::take(XMLTrackers& loader, bool parsed) {
     definitions_ = std::move(loader.getDefinitions());
     // Its problems were logged once each by the reader.
     issues_ = loader.getIssues();
+    readWhole_ = parsed;
     return parsed && issues_.empty();
 }
 
@@ -70,7 +71,9 @@ std::uint32_t CTrackerManager::createTracker(const TTrackerEntry& entry, IEntity
     }
     const TTrackerData* data = findDefinition(entry.anclaje, owner->name);
     if (data == nullptr) {
-        if (warned_.insert({owner->name, entry.anclaje}).second) {
+        // A file that did not read whole said that what it did not read is
+        // left out.
+        if (readWhole_ && warned_.insert({owner->name, entry.anclaje}).second) {
             LOG_WARNING("world", "no tracker '%s' for '%s' in %s", entry.anclaje.c_str(),
                         owner->name.c_str(), kFile);
         }

@@ -94,6 +94,7 @@ private:
     CCollisionWorld* collisionWorld_ = nullptr;
     std::vector<LoadIssue> issues_;
     std::set<std::pair<std::string, std::string>> warned_;
+    bool readWhole_ = true;  // trackers.xml parsed to its end
     // Handles removed during update, deleted after it.
     std::vector<std::uint32_t> pending_;
     bool updating_ = false;

@@ -9,6 +9,9 @@
 #include "world/Inventario.h"
 #include "world/WorldServices.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr const char* kExplosion = "tren";
@@ -95,6 +98,8 @@ void CTren::load(const std::string& levelPath, const std::string& fileName) {
         issues_ = loader.getIssues();
         parsedPath_ = path;
         parsed_ = true;
+        buildReported_ = false;
+        explosionReported_ = false;
     }
     build();
 }
@@ -107,6 +112,8 @@ void CTren::loadText(const std::string& text, const std::string& name) {
     issues_ = loader.getIssues();
     parsedPath_.clear();
     parsed_ = false;
+    buildReported_ = false;
+    explosionReported_ = false;
     build();
 }
 
@@ -127,15 +134,35 @@ IEntity* CTren::findPiece(const std::string& catalogueName) const {
 }
 
 // A link to a piece the train lacks would leave an alien or an effect
-// nowhere: such records are reported and left out.
+// nowhere: such records are left out. What a build leaves out is one line,
+// at the first place of the file it comes from: a piece the catalogue
+// cannot build and the riders it takes with it (they may name it as it was
+// meant to be spelt) are one fault. The line is said at the first build of
+// the definition only: later builds leave out the same.
 void CTren::build() {
     const CInventario* catalogue = worldServices().catalogue;
+    std::vector<std::string> leftOut;  // "<pieza> 'x' ..." at its line, in file order
+    int firstLine = 0;
+    auto note = [&](int line, const std::string& text) {
+        if (leftOut.empty()) {
+            firstLine = line;
+        }
+        leftOut.push_back(leftOut.empty() ? text : text + " (line " + std::to_string(line) + ")");
+    };
     for (const TTrenPiezaData& record : definition_.pieces) {
+        const TEntidadData* entry =
+            catalogue != nullptr ? catalogue->findByName(record.name) : nullptr;
         std::unique_ptr<IEntity> piece =
-            catalogue != nullptr ? catalogue->createEntity(record.name, "") : nullptr;
+            entry != nullptr ? catalogue->createEntity(record.name, "") : nullptr;
         if (!piece) {
-            LOG_WARNING("world", "train piece '%s' is not a buildable catalogue entry",
-                        record.name.c_str());
+            // A catalogue that did not read whole said that what it did not
+            // read cannot be made.
+            if (entry != nullptr || catalogue == nullptr || catalogue->isReadWhole()) {
+                note(record.line,
+                     "<pieza> '" + record.name + "' " +
+                         (entry == nullptr ? "is not in the catalogue"
+                                           : "is not a piece the catalogue can build"));
+            }
         } else {
             // The file's placement counts for a piece without a path of its own.
             auto* rigid = dynamic_cast<IModelRigidAnim*>(piece.get());
@@ -151,13 +178,18 @@ void CTren::build() {
             host_->refreshLoadingScreen();
         }
     }
+    // Riders of a piece the catalogue did not read whole enough to build go
+    // in silence with it.
+    const bool catalogueWhole = catalogue == nullptr || catalogue->isReadWhole();
 
     alienRecords_.clear();
     for (const TTrenAlienData& record : definition_.aliens) {
         const IEntity* piece = findPiece(record.pieza_vinculo);
         if (piece == nullptr) {
-            LOG_WARNING("world", "train alien '%s' rides '%s', which the train lacks",
-                        record.name.c_str(), record.pieza_vinculo.c_str());
+            if (catalogueWhole) {
+                note(record.line,
+                     "<alien> '" + record.name + "' riding '" + record.pieza_vinculo + "'");
+            }
             continue;
         }
         TTrenAlienData alien = record;
@@ -168,8 +200,10 @@ void CTren::build() {
     for (const TTrenEfectoData& record : definition_.effects) {
         IEntity* piece = findPiece(record.pieza_vinculo);
         if (piece == nullptr) {
-            LOG_WARNING("world", "train effect '%s' rides '%s', which the train lacks",
-                        record.name.c_str(), record.pieza_vinculo.c_str());
+            if (catalogueWhole) {
+                note(record.line,
+                     "<efecto> '" + record.name + "' riding '" + record.pieza_vinculo + "'");
+            }
             continue;
         }
         auto attachment = std::make_unique<TTrenAttachment>();
@@ -179,9 +213,25 @@ void CTren::build() {
         attachment->attach(piece, record.position, 0.0f);
         attachments_[record.name] = std::move(attachment);
     }
-    if (!pieces_.empty() && attachments_.count(kExplosionAttachment) == 0) {
-        LOG_WARNING("world", "the train has no effect named '%s': it blows up at its first piece",
-                    kExplosionAttachment);
+    if (!leftOut.empty() && !buildReported_) {
+        std::string text = leftOut[0];
+        for (std::size_t i = 1; i < leftOut.size(); ++i) {
+            text += (i == 1 ? "; left out with it: " : ", ") + leftOut[i];
+        }
+        LOG_WARNING("world", "%s:%d: %s; %s", definition_.file.c_str(), firstLine, text.c_str(),
+                    leftOut.size() == 1 ? "it is left out" : "they are left out of the train");
+    }
+    buildReported_ = true;
+    // Unless the file did not read whole, or the effect was left out above:
+    // both were said already.
+    const bool defined =
+        std::any_of(definition_.effects.begin(), definition_.effects.end(),
+                    [](const TTrenEfectoData& e) { return e.name == kExplosionAttachment; });
+    if (!pieces_.empty() && attachments_.count(kExplosionAttachment) == 0 &&
+        definition_.readWhole && !defined && !explosionReported_) {
+        LOG_WARNING("world", "%s: no <efecto> '%s': the train blows up at its first piece",
+                    definition_.file.c_str(), kExplosionAttachment);
+        explosionReported_ = true;
     }
 
     finalDelay_ = randomFloat(1.9f, 2.1f);

@@ -135,6 +135,9 @@ private:
     // The file the definition was read from ("" for none yet).
     std::string parsedPath_;
     bool parsed_ = false;
+    // What a build left out was said (once per definition read).
+    bool buildReported_ = false;
+    bool explosionReported_ = false;
     bool explodeRequest_ = false;
     std::vector<LoadIssue> issues_;
 };

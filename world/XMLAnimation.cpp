@@ -27,7 +27,8 @@ bool XMLAnimation::load(const std::string& name, CAnimationSet& set, CMeshManage
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         reset();
-        issueAt(path, 0, "animation file not found");
+        issueAt(path, 0, "animation file not found; the model is not drawn");
+        set.failed = true;
         return false;
     }
     std::stringstream text;
@@ -38,12 +39,14 @@ bool XMLAnimation::load(const std::string& name, CAnimationSet& set, CMeshManage
 bool XMLAnimation::loadText(const std::string& text, const std::string& name, CAnimationSet& set,
                             CMeshManager* meshes) {
     reset();
+    setFallback("the model is not drawn");
     bool parsed = parseText(text, name) == 1;
     loadIssues_ = getIssues();
     if (!parsed) {
         if (loadIssues_.empty()) {
             issueAt(name, 0, getError());
         }
+        set.failed = true;
         return false;
     }
     bool built = build(name, set, meshes);
@@ -85,12 +88,12 @@ void XMLAnimation::onStartElement(const std::string& name, const XMLAttributes& 
         TAnimOperationRecord& r = op.record;
         r.element = name;
         r.name = getString(attributes, "name", "");
-        r.delay = getFloat(attributes, "delay", 0.0f) / kFramesPerSecond;
-        r.weight = getFloat(attributes, "weight", 0.0f);
-        r.delayIn = getFloat(attributes, "delayIn", 0.0f) / kFramesPerSecond;
-        r.delayOut = getFloat(attributes, "delayOut", 0.0f) / kFramesPerSecond;
-        r.weightTarget = getFloat(attributes, "weightTarget", 0.0f);
-        r.autoLock = getBool(attributes, "autoLock", false);
+        r.delay = readFloat(name, attributes, "delay", 0.0f) / kFramesPerSecond;
+        r.weight = readFloat(name, attributes, "weight", 0.0f);
+        r.delayIn = readFloat(name, attributes, "delayIn", 0.0f) / kFramesPerSecond;
+        r.delayOut = readFloat(name, attributes, "delayOut", 0.0f) / kFramesPerSecond;
+        r.weightTarget = readFloat(name, attributes, "weightTarget", 0.0f);
+        r.autoLock = readBool(name, attributes, "autoLock", false);
         configs_.back().operations.push_back(std::move(op));
     }
 }
@@ -101,9 +104,11 @@ bool XMLAnimation::build(const std::string& name, CAnimationSet& set, CMeshManag
     CalCoreModel* core = set.coreModel.get();
     std::string skeletonPath = folders_.skeletons + skeletonName_;
     if (!core->loadCoreSkeleton(skeletonPath)) {
-        issueAt(name, 1, "skeleton '" + skeletonPath + "' cannot be loaded");
+        issueAt(name, 1,
+                "skeleton '" + skeletonPath + "' cannot be loaded; the model is not drawn");
         // Without a skeleton no animation or mesh can be loaded.
         set.coreModel.reset();
+        set.failed = true;
         return false;
     }
 
@@ -115,15 +120,20 @@ bool XMLAnimation::build(const std::string& name, CAnimationSet& set, CMeshManag
             auto found = loaded.find(path);
             int id = found != loaded.end() ? found->second : core->loadCoreAnimation(path);
             if (id < 0) {
-                issueAt(name, file.line, "animation '" + path + "' cannot be loaded");
+                issueAt(name, file.line,
+                        "animation '" + path + "' cannot be loaded; the model does not play it");
                 ok = false;
             }
             loaded[path] = id;
             ids.push_back(id);
         }
     }
-    if (set.firstId("idle") < 0) {
-        issueAt(name, 1, "no loadable animation named 'idle'; models will start unposed");
+    // An idle whose file did not load was said above.
+    const auto idle = set.animIds.find("idle");
+    if (idle == set.animIds.end() || idle->second.empty()) {
+        issueAt(name, 1, "no animation named 'idle'; models will start unposed");
+        ok = false;
+    } else if (set.firstId("idle") < 0) {
         ok = false;
     }
 
@@ -132,7 +142,8 @@ bool XMLAnimation::build(const std::string& name, CAnimationSet& set, CMeshManag
         if (!known(config.destiny) || (!config.noSource && !known(config.source))) {
             issueAt(name, config.line,
                     "<config> names an animation the file does not define: source '" +
-                        config.source + "', destiny '" + config.destiny + "'");
+                        config.source + "', destiny '" + config.destiny +
+                        "'; the transition is left out");
             ok = false;
             continue;
         }
@@ -143,7 +154,7 @@ bool XMLAnimation::build(const std::string& name, CAnimationSet& set, CMeshManag
             if (!known(op.record.name)) {
                 issueAt(name, op.line,
                         "<" + op.record.element + "> names no animation of the file: '" +
-                            op.record.name + "'");
+                            op.record.name + "'; it does nothing");
                 ok = false;
             }
             std::unique_ptr<IOperacionAnim> operation =
@@ -163,8 +174,10 @@ bool XMLAnimation::build(const std::string& name, CAnimationSet& set, CMeshManag
     set.meshName = calMesh_;
     if (meshes != nullptr && !calMesh_.empty()) {
         set.meshId = meshes->getSkinnedMesh(calMesh_, core, set.meshData.bonePalette);
+        // The mesh manager said why, once for every file that shares the mesh.
         if (set.meshId < 0) {
-            issueAt(name, 1, "skinned mesh '" + calMesh_ + "' cannot be loaded");
+            loadIssues_.push_back(
+                LoadIssue{name, 1, "skinned mesh '" + calMesh_ + "' cannot be loaded"});
             ok = false;
         }
     }

@@ -9,7 +9,7 @@ void XMLEfecto::onStartElement(const std::string& name, const XMLAttributes& att
         e.modelName = getString(attributes, "entidad_name", "");
         e.modelGroup = getString(attributes, "entidad_grupo", "");
         e.animation = getString(attributes, "animacion", "");
-        e.modelLife = getFloat(attributes, "vida", 1.0f);
+        e.modelLife = readFloat(name, attributes, "vida", 1.0f);
     };
     if (name == "emisor") {
         e.kind = kEmisorBillboard;
@@ -20,21 +20,23 @@ void XMLEfecto::onStartElement(const std::string& name, const XMLAttributes& att
     } else if (name == "emisor_rigid") {
         readModel(kEmisorRigid);
     } else if (name == "frecuencia") {
-        e.frequencyMin = getFloat(attributes, "min", 0.0f);
-        e.frequencyMax = getFloat(attributes, "max", 0.0f);
+        e.frequencyMin = readFloat(name, attributes, "min", 0.0f);
+        e.frequencyMax = readFloat(name, attributes, "max", 0.0f);
     } else if (name == "alpha") {
-        e.alphaTop = getFloat(attributes, "top", 1.0f);
-        e.fadeInFraction = getFloat(attributes, "inicio", 0.0f);
-        e.fadeOutFraction = getFloat(attributes, "final", 1.0f);
+        e.alphaTop = readFloat(name, attributes, "top", 1.0f);
+        e.fadeInFraction = readFloat(name, attributes, "inicio", 0.0f);
+        e.fadeOutFraction = readFloat(name, attributes, "final", 1.0f);
     } else if (name == "direccion") {
         // A short vector reads its missing numbers as 0; without one the
         // emitter keeps the direction it inherited.
         const auto vector = attributes.find("vector");
         const std::vector<float> values =
             vector != attributes.end() ? parseFloats(vector->second) : std::vector<float>();
-        if (values.size() < 3) {
-            reportIssue("\"direccion\" needs three numbers: \"" +
-                        (vector != attributes.end() ? vector->second : std::string()) + "\"");
+        if (vector == attributes.end()) {
+            reportIssue("<direccion> has no 'vector'; the emitter keeps the direction it had");
+        } else if (values.size() < 3) {
+            reportIssue("<direccion> 'vector': expected three numbers, found '" + vector->second +
+                        "'; the missing ones read as 0");
         }
         if (vector != attributes.end()) {
             float xyz[3] = {0.0f, 0.0f, 0.0f};
@@ -43,15 +45,15 @@ void XMLEfecto::onStartElement(const std::string& name, const XMLAttributes& att
             }
             e.direction = Vec3(xyz[0], xyz[1], xyz[2]);
         }
-        e.yawSpread = getFloat(attributes, "yaw", 0.0f);
-        e.pitchSpread = getFloat(attributes, "pitch", 0.0f);
+        e.yawSpread = readFloat(name, attributes, "yaw", 0.0f);
+        e.pitchSpread = readFloat(name, attributes, "pitch", 0.0f);
     } else if (name == "velocidad") {
-        e.speedMin = getFloat(attributes, "min", 0.0f);
-        e.speedMax = getFloat(attributes, "max", 0.0f);
+        e.speedMin = readFloat(name, attributes, "min", 0.0f);
+        e.speedMax = readFloat(name, attributes, "max", 0.0f);
     } else if (name == "vida") {
-        lifeMin_ = getFloat(attributes, "min", 0.0f);
-        lifeMax_ = getFloat(attributes, "max", 0.0f);
-        infinito_ = getBool(attributes, "infinito", true);
+        lifeMin_ = readFloat(name, attributes, "min", 0.0f);
+        lifeMax_ = readFloat(name, attributes, "max", 0.0f);
+        infinito_ = readBool(name, attributes, "infinito", true);
     }
 }
 

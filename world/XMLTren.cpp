@@ -15,13 +15,17 @@ constexpr float kDataPi = 3.1415927f;
 
 bool CXMLTren::load(const std::string& path) {
     definition_ = TTrenDefinition();
+    definition_.file = path;
     const bool parsed = parseFile(path);
+    definition_.readWhole = parsed;
     return parsed && getIssues().empty();
 }
 
 bool CXMLTren::loadText(const std::string& text, const std::string& name) {
     definition_ = TTrenDefinition();
+    definition_.file = name;
     const bool parsed = parseText(text, name) == 1;
+    definition_.readWhole = parsed;
     return parsed && getIssues().empty();
 }
 
@@ -29,7 +33,7 @@ bool CXMLTren::readText(const std::string& element, const XMLAttributes& attribu
                         const char* key, std::string& out) {
     out = getString(attributes, key, "");
     if (out.empty()) {
-        reportIssue("<" + element + "> has no '" + key + "'");
+        reportIssue("<" + element + "> has no '" + key + "'; left out");
         return false;
     }
     return true;
@@ -52,7 +56,7 @@ bool CXMLTren::readNumbers(const std::string& element, const XMLAttributes& attr
     }
     if (static_cast<int>(out.size()) != count) {
         reportIssue("<" + element + "> '" + key + "': expected " + std::to_string(count) +
-                    " numbers, found '" + text + "'");
+                    " numbers, found '" + text + "'; left out");
         return false;
     }
     return true;
@@ -62,6 +66,7 @@ void CXMLTren::onStartElement(const std::string& name, const XMLAttributes& attr
     std::vector<float> numbers;
     if (name == "pieza") {
         TTrenPiezaData piece;
+        piece.line = getCurrentLine();
         bool ok = readText(name, attributes, "name", piece.name);
         if (readNumbers(name, attributes, "transform", 16, numbers)) {
             for (int i = 0; i < 16; ++i) {
@@ -75,6 +80,7 @@ void CXMLTren::onStartElement(const std::string& name, const XMLAttributes& attr
         }
     } else if (name == "alien") {
         TTrenAlienData alien;
+        alien.line = getCurrentLine();
         bool ok = readText(name, attributes, "name", alien.name);
         ok = readText(name, attributes, "pieza_vinculo", alien.pieza_vinculo) && ok;
         if (readNumbers(name, attributes, "posicion", 3, numbers)) {
@@ -82,12 +88,13 @@ void CXMLTren::onStartElement(const std::string& name, const XMLAttributes& attr
         } else {
             ok = false;
         }
-        alien.yaw = getFloat(attributes, "yaw", 0.0f) * kDataPi / 180.0f;
+        alien.yaw = readFloat(name, attributes, "yaw", 0.0f) * kDataPi / 180.0f;
         if (ok) {
             definition_.aliens.push_back(alien);
         }
     } else if (name == "efecto") {
         TTrenEfectoData effect;
+        effect.line = getCurrentLine();
         bool ok = readText(name, attributes, "name", effect.name);
         ok = readText(name, attributes, "name_effect", effect.name_effect) && ok;
         ok = readText(name, attributes, "pieza_vinculo", effect.pieza_vinculo) && ok;
@@ -100,6 +107,6 @@ void CXMLTren::onStartElement(const std::string& name, const XMLAttributes& attr
             definition_.effects.push_back(effect);
         }
     } else if (name == "tiempo_explosion") {
-        definition_.explosionTime = getFloat(attributes, "value", 1.0f);
+        definition_.explosionTime = readFloat(name, attributes, "value", 1.0f);
     }
 }

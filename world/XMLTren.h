@@ -20,6 +20,7 @@
 struct TTrenPiezaData {
     std::string name;  // catalogue entry
     Matrix transform{1.0f};
+    int line = 0;  // in the file, for what is found wrong when the train is built
 };
 
 struct TTrenAlienData {
@@ -28,6 +29,7 @@ struct TTrenAlienData {
     Vec3 position{0.0f};        // world, as the file gives it
     Vec3 offset{0.0f};          // from the carrying piece, filled when the train is built
     float yaw = 0.0f;           // radians
+    int line = 0;
 };
 
 struct TTrenEfectoData {
@@ -35,9 +37,12 @@ struct TTrenEfectoData {
     std::string name_effect;
     std::string pieza_vinculo;
     Vec3 position{0.0f};
+    int line = 0;
 };
 
 struct TTrenDefinition {
+    std::string file;       // as read, for what is found wrong when the train is built
+    bool readWhole = true;  // the file parsed to its end
     float explosionTime = 1.0f;
     std::vector<TTrenPiezaData> pieces;
     std::vector<TTrenAlienData> aliens;

@@ -13,19 +13,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// data/ of the folder links every shipped entry except the one named; xml/
-// is a folder of its own, so a settings file written goes there.
+// data/ of the folder links every shipped entry except the one named, a
+// top-level entry or a file of a folder ("lua/nivel_0.lua"); xml/ and the
+// folder of a file left out are folders of their own, so a settings file
+// written goes there.
 void linkShippedDataExcept(const fs::path& root, const std::string& left) {
     const fs::path shipped = fs::path(DROVANTA_SOURCE_DIR) / "data";
+    const fs::path leftPath(left);
+    const fs::path leftFolder = leftPath.has_parent_path() ? leftPath.parent_path() : "xml";
     fs::create_directories(root / "data" / "xml");
+    fs::create_directories(root / "data" / leftFolder);
     for (const fs::directory_entry& e : fs::directory_iterator(shipped)) {
-        if (e.path().filename() != left && e.path().filename() != "xml") {
-            fs::create_directory_symlink(e.path(), root / "data" / e.path().filename());
+        const fs::path name = e.path().filename();
+        if (name != leftPath && name != "xml" && name != leftFolder) {
+            fs::create_directory_symlink(e.path(), root / "data" / name);
         }
     }
-    for (const fs::directory_entry& e : fs::directory_iterator(shipped / "xml")) {
-        if (e.path().filename() != "config.xml") {
-            fs::create_symlink(e.path(), root / "data" / "xml" / e.path().filename());
+    for (const fs::path& folder : {fs::path("xml"), leftFolder}) {
+        for (const fs::directory_entry& e : fs::directory_iterator(shipped / folder)) {
+            const fs::path name = e.path().filename();
+            const fs::path link = root / "data" / folder / name;
+            if (name != "config.xml" && folder / name != leftPath && !fs::exists(link)) {
+                fs::create_symlink(e.path(), link);
+            }
         }
     }
 }
@@ -43,11 +53,14 @@ TEST(DataCheckAtStartTest, IncompleteDataIsOneLineNamingWhatIsMissing) {
     const Row rows[] = {
         {"an empty data folder passed", nullptr,
          "./data/shaders/render_cartoon.fx, ./data/xml/inventario.xml, ./data/xml/logica.xml, "
-         "./data/nivel_0/objetos_colision_suelo.xml, ./data/nivel_0/scene.xml",
+         "./data/nivel_0/objetos_colision_suelo.xml, ./data/nivel_0/scene.xml, "
+         "./data/lua/nivel_0.lua",
          "them"},
         {"data without its level passed", "nivel_0",
          "./data/nivel_0/objetos_colision_suelo.xml, ./data/nivel_0/scene.xml", "them"},
         {"data without its effects passed", "shaders", "./data/shaders/render_cartoon.fx", "it"},
+        {"data without its level's scripts passed", "lua/nivel_0.lua", "./data/lua/nivel_0.lua",
+         "it"},
     };
     struct Program {
         const char* name;

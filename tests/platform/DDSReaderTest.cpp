@@ -162,17 +162,17 @@ const BadFile kBadFiles[] = {
     {"zero height", [] { return withHeader([](DdsHeader& h) { h.height = 0; }, kChain16x16Dxt1); },
      "zero size"},
     {"side over the limit",
-     [] { return withHeader([](DdsHeader& h) { h.width = 16385; }, kChain16x16Dxt1); },
-     "exceeds the 16384 limit"},
+     [] { return withHeader([](DdsHeader& h) { h.width = 4097; }, kChain16x16Dxt1); },
+     "exceeds the 4096x4096 limit"},
     {"negative side read as unsigned",
      [] { return withHeader([](DdsHeader& h) { h.height = 0xFFFFFFF0u; }, kChain16x16Dxt1); },
      "exceeds"},
-    {"gigabyte image with a few bytes",
-     [] { return ddsFile(bgraHeader(16384, 16384, 1), pattern(64, 1)); },
-     "truncated data: mip 0 (16384x16384) needs 1073741824 bytes"},
-    {"gigabyte cube with a few bytes",
+    {"largest image with a few bytes",
+     [] { return ddsFile(bgraHeader(4096, 4096, 1), pattern(64, 1)); },
+     "truncated data: mip 0 (4096x4096) needs 67108864 bytes"},
+    {"largest cube with a few bytes",
      [] {
-         DdsHeader h = dxtHeader("DXT5", 16384, 16384, 15);
+         DdsHeader h = dxtHeader("DXT5", 4096, 4096, 13);
          h.caps2 = kCubeAllFaces;
          return ddsFile(h, pattern(64, 1));
      },

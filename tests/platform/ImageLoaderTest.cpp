@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -175,23 +177,91 @@ const BadImage kBadImages[] = {
          return png.substr(0, png.size() / 2);
      },
      "cannot decode"},
-    {"png wider than the limit", "wide.png", [] { return pngOf(16385, 1); },
-     "exceeds the 16384 limit"},
+    {"png wider than the limit", "wide.png", [] { return pngOf(4097, 1); },
+     "exceeds the 4096x4096 limit"},
+    {"png taller than the limit", "tall.png", [] { return pngOf(1, 4097); },
+     "exceeds the 4096x4096 limit"},
     {"png under a dds name", "fake.dds", [] { return pngOf(2, 2); }, "bad magic"},
-    // 20 bytes of run-length TGA claiming 8192 x 8192 pixels: decoding it
-    // would cost 256 MB and seconds for nothing.
+    // 20 bytes of run-length TGA claiming 4096 x 4096 pixels: decoding it
+    // would cost 64 MB and seconds for nothing.
     {"tiny file claiming a huge image", "huge.tga",
      [] {
          std::string file(18, '\0');
          file[2] = 10;
-         file[13] = 0x20;  // width 8192
-         file[15] = 0x20;  // height 8192
+         file[13] = 0x10;  // width 4096
+         file[15] = 0x10;  // height 4096
          file[16] = 24;
          return file + std::string("\xff\x01", 2);
      },
      "more than a file of 20 bytes can hold"},
     {"dds cut short", "short.dds", [] { return smallDds().substr(0, 140); }, "truncated data"},
 };
+
+// A run-length TGA of the largest accepted size, in runs of 128 grey pixels:
+// 4 bytes of file per 128 pixels.
+std::string largestRunLengthTga() {
+    std::string file(18, '\0');
+    file[2] = 10;
+    file[13] = static_cast<char>(kMaxImageDimension >> 8);
+    file[15] = static_cast<char>(kMaxImageDimension >> 8);
+    file[16] = 24;
+    const std::size_t runs = std::size_t(kMaxImageDimension) * kMaxImageDimension / 128;
+    for (std::size_t i = 0; i < runs; ++i) {
+        file.append("\xff\x80\x80\x80", 4);
+    }
+    return file;
+}
+
+// The limit refuses, from the header alone, what no texture of the game
+// comes near: the fuzzer's 2,378-byte run-length TGA claiming 6264 x 6168
+// pixels cost 154 MB and 9 s under the sanitizers to decode. Files at the
+// limit, and every shipped texture, still load.
+TEST(ImageLoaderTest, ImagesPastTheSizeLimitAreRefusedBeforeDecoding) {
+    ImageData image;
+    std::string error;
+    const std::string fuzzed =
+        std::string(DROVANTA_SOURCE_DIR) + "/tests/fuzz/crashes/fuzz_images/tga-rle-6264x6168.tga";
+    EXPECT_FALSE(loadImageFile(fuzzed, image, error));
+    EXPECT_EQ(error, fuzzed + ": size 6264x6168 exceeds the 4096x4096 limit");
+    EXPECT_TRUE(image.levels.empty());
+
+    TempDir dir;
+    struct AtLimit {
+        const char* name;
+        std::string (*contents)();
+        int width, height;
+    } const kAtLimit[] = {
+        {"largest.tga", largestRunLengthTga, kMaxImageDimension, kMaxImageDimension},
+        {"widest.png", [] { return pngOf(kMaxImageDimension, 1); }, kMaxImageDimension, 1},
+    };
+    for (const AtLimit& c : kAtLimit) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(loadImageFile(dir.write(c.name, c.contents()), image, error)) << error;
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        ASSERT_EQ(image.levels.size(), 1u);
+        EXPECT_EQ(image.levels[0].bytes.size(), std::size_t(c.width) * c.height * 4);
+    }
+
+    // The game's largest texture loads, and stays well under the limit.
+    int largestSide = 0;
+    std::string largest;
+    const std::filesystem::path textures = std::string(DROVANTA_SOURCE_DIR) + "/data/textures";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(textures)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".dds" && extension != ".tga")) {
+            continue;
+        }
+        ASSERT_TRUE(loadImageFile(entry.path().string(), image, error)) << error;
+        if (std::max(image.width, image.height) > largestSide) {
+            largestSide = std::max(image.width, image.height);
+            largest = entry.path().string();
+        }
+    }
+    SCOPED_TRACE(largest);
+    EXPECT_GE(largestSide, 512);
+    EXPECT_LE(largestSide * 2, kMaxImageDimension);
+}
 
 TEST(ImageLoaderTest, UnreadableFileFailsWithItsPathAndReason) {
     TempDir dir;

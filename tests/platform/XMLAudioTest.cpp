@@ -70,25 +70,39 @@ TEST(XMLAudioTest, SwitchingSongsNeverRestartsTheOldOne) {
     EXPECT_EQ(f.backend.calls(), expected);
 }
 
+// Over the load and every play: a sound the file defines without a usable
+// variant is said at its line when the file is read, a name the file lacks
+// when it is first played.
 TEST(XMLAudioTest, UnknownAndEmptySoundsPlayNothingAndReportOnce) {
     struct Row {
         const char* fault;
+        const char* xml;
         const char* name;
         const char* mentions;
     };
     const Row kRows[] = {
-        {"name not in the file", "nosuchsound", "no sound 'nosuchsound'"},
-        {"sound without files", "empty", "sound 'empty' has no files"},
-        {"sound whose variants name no sample", "ghost", "sound 'ghost' has no files"},
+        {"name not in the file",
+         "<audio>\n<f name='hit1' file='hit1.wav'/>\n<sound name='hit'><file "
+         "name='hit1'/></sound>\n"
+         "</audio>",
+         "nosuchsound", "no sound 'nosuchsound' in audio.xml"},
+        {"sound without files", "<audio>\n<sound name='empty'>\n</sound>\n</audio>", "empty",
+         "audio.xml:2: <sound> 'empty' has no <file>"},
+        {"sound whose variants name no sample",
+         "<audio>\n<sound name='ghost'><file name='nosuchsample'/></sound>\n</audio>", "ghost",
+         "audio.xml:2: sound 'ghost' names no sample 'nosuchsample'"},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
-        AudioFixture f;
         CLogCapture log;
-        f.backend.clearCalls();
-        EXPECT_EQ(f.audio.playSound(row.name), -1);
-        EXPECT_EQ(f.audio.playSound(row.name), -1);
-        EXPECT_EQ(f.backend.samplesPlayed(), 0);
+        CRecordingAudioBackend backend;
+        XMLAudio audio;
+        audio.loadText(backend, row.xml);
+        backend.clearCalls();
+        EXPECT_EQ(audio.playSound(row.name), -1);
+        EXPECT_EQ(audio.playSound(row.name), -1);
+        EXPECT_EQ(backend.samplesPlayed(), 0);
+        flushLog();
         EXPECT_TRUE(log.contains(row.mentions, LogLevel::Warning));
         EXPECT_EQ(log.count(LogLevel::Warning), 1);
     }
