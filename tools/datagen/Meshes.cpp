@@ -19,8 +19,10 @@
 #include "tools/meshio/MeshWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -282,20 +284,127 @@ void terrainLightmap(COutput& out) {
     lightmap.fillWith([&](float u, float v) {
         const float x = kMinX + u * (kMaxX - kMinX);
         const float z = kMaxZ - v * (kMaxZ - kMinZ);
-        const float direct = std::max(glm::dot(terrainNormal(x, z), sun), 0.0f);
+        // The outermost texels light the mountains beyond the border, which
+        // read them along their whole height: flat ground's light, so they
+        // show no streak of the border's bumps.
+        const bool edge = u < 1.0f / 128.0f || u > 1.0f - 1.0f / 128.0f || v < 1.0f / 200.0f ||
+                          v > 1.0f - 1.0f / 200.0f;
+        const glm::vec3 normal = edge ? glm::vec3(0.0f, 1.0f, 0.0f) : terrainNormal(x, z);
+        const float direct = std::max(glm::dot(normal, sun), 0.0f);
         const float h = terrainHeight(x, z);
         float around = 0.0f;
         for (const glm::vec2& d :
              {glm::vec2(8, 0), glm::vec2(-8, 0), glm::vec2(0, 8), glm::vec2(0, -8)}) {
             around += terrainHeight(x + d.x, z + d.y);
         }
-        const float hollow = std::clamp((around / 4.0f - h) * 0.25f, 0.0f, 1.0f);
+        const float hollow = edge ? 0.0f : std::clamp((around / 4.0f - h) * 0.25f, 0.0f, 1.0f);
         const float light = std::clamp(0.6f + 0.15f * direct - 0.15f * hollow, 0.5f, 0.78f);
         // A touch warmer in the sun, cooler in the shade.
         return Color(light * 1.03f, light, light * 0.95f, 1.0f);
     });
     out.write("textures/nivel_0/terreno_lm.dds", encodeDds(lightmap, DdsFormat::kBgra));
     out.addPreview("nivel_0/terreno_lm.dds", lightmap);
+}
+
+// The mountains round the valley, appended to the terrain's grid (nx
+// columns, nz rows): rings of vertices from the grid's border outwards,
+// ring by ring further out, the border's corners rounded off, over a plain
+// up to the crest kRangeReach beyond the border. Ring 0 is the border
+// itself, so the grid and the mountains share their edge and no gap opens
+// between them. A mountain vertex takes the whole-terrain uv of its border
+// vertex, half a texel in from the edge, so the mask and lightmap (which
+// repeat) read the border.
+void terrainRange(int nx, int nz, std::vector<Vert>& verts, std::vector<std::uint32_t>& idx) {
+    using namespace level0;
+    // The border, counter-clockwise seen from above, each vertex with the
+    // way out of the rectangle; a corner once per step of its quarter turn.
+    struct Edge {
+        std::uint32_t vertex;
+        glm::vec2 out;
+    };
+    std::vector<Edge> border;
+    auto corner = [&](std::uint32_t vertex, float fromAngle) {
+        constexpr int kSteps = 8;
+        for (int k = 0; k <= kSteps; ++k) {
+            const float a = fromAngle + kTau * 0.25f * static_cast<float>(k) / kSteps;
+            border.push_back({vertex, {std::cos(a), std::sin(a)}});
+        }
+    };
+    // Directions are (x, z): south is -z.
+    corner(0, kTau * 0.5f);
+    for (int i = 1; i + 1 < nx; ++i) {
+        border.push_back({static_cast<std::uint32_t>(i), {0.0f, -1.0f}});
+    }
+    corner(static_cast<std::uint32_t>(nx - 1), kTau * 0.75f);
+    for (int j = 1; j + 1 < nz; ++j) {
+        border.push_back({static_cast<std::uint32_t>(j * nx + nx - 1), {1.0f, 0.0f}});
+    }
+    corner(static_cast<std::uint32_t>(nz * nx - 1), 0.0f);
+    for (int i = nx - 2; i >= 1; --i) {
+        border.push_back({static_cast<std::uint32_t>((nz - 1) * nx + i), {0.0f, 1.0f}});
+    }
+    corner(static_cast<std::uint32_t>((nz - 1) * nx), kTau * 0.25f);
+    for (int j = nz - 2; j >= 1; --j) {
+        border.push_back({static_cast<std::uint32_t>(j * nx), {-1.0f, 0.0f}});
+    }
+    // Share of the way to the crest: close rings near the border, where the
+    // ground is seen from nearby, wider ones out on the plain.
+    const float kRings[] = {0.03f, 0.08f, 0.15f, 0.25f, 0.38f, 0.53f, 0.68f, 0.82f, 0.93f, 1.0f};
+    const int loop = static_cast<int>(border.size());
+    const std::uint32_t firstRing = static_cast<std::uint32_t>(verts.size());
+    for (const float t : kRings) {
+        for (const Edge& e : border) {
+            const Vert& edge = verts[e.vertex];
+            const glm::vec2 at = glm::vec2(edge.p.x, edge.p.z) + e.out * (kRangeReach * t);
+            // Peaks along the crest: noise round the valley's middle.
+            const float around = std::atan2(at.y - kRangeCentreZ, at.x) / kTau + 0.5f;
+            const float peaks = fractalNoise(around * 16.0f, 3.5f, 16, 4, 221);
+            const float top = kRangeMinHeight + (kRangeMaxHeight - kRangeMinHeight) *
+                                                    std::clamp((peaks - 0.3f) * 2.5f, 0.0f, 1.0f);
+            const float bumps =
+                (fractalNoise(at.x / 96.0f + 20.0f, at.y / 96.0f + 20.0f, 64, 3, 222) - 0.5f) *
+                70.0f * std::sin(t * kTau * 0.5f);
+            const float y = edge.p.y + (top - edge.p.y) * t * t + bumps;
+            const glm::vec2 uv = glm::clamp(edge.uv, glm::vec2(0.5f / 128.0f, 0.5f / 200.0f),
+                                            glm::vec2(1.0f - 0.5f / 128.0f, 1.0f - 0.5f / 200.0f));
+            verts.push_back({{at.x, y, at.y}, {0.0f, 1.0f, 0.0f}, uv});
+        }
+    }
+    auto ringVertex = [&](int ring, int s) {
+        s %= loop;
+        return ring == 0 ? border[s].vertex
+                         : firstRing + static_cast<std::uint32_t>((ring - 1) * loop + s);
+    };
+    std::vector<glm::vec3> normals(verts.size(), glm::vec3(0.0f));
+    const int rings = static_cast<int>(std::size(kRings));
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < loop; ++s) {
+            const std::uint32_t a = ringVertex(r, s), b = ringVertex(r, s + 1);
+            const std::uint32_t d = ringVertex(r + 1, s), c = ringVertex(r + 1, s + 1);
+            for (const auto& tri :
+                 {std::array<std::uint32_t, 3>{a, b, c}, std::array<std::uint32_t, 3>{a, c, d}}) {
+                if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) {
+                    continue;  // at a corner the border is one vertex
+                }
+                const glm::vec3 n = glm::cross(verts[tri[1]].p - verts[tri[0]].p,
+                                               verts[tri[2]].p - verts[tri[0]].p);
+                // Front faces look up: the loop's direction decides the order.
+                if (n.y >= 0.0f) {
+                    idx.insert(idx.end(), {tri[0], tri[1], tri[2]});
+                } else {
+                    idx.insert(idx.end(), {tri[0], tri[2], tri[1]});
+                }
+                const glm::vec3 up = n.y >= 0.0f ? n : -n;
+                for (const std::uint32_t k : tri) {
+                    normals[k] += up;
+                }
+            }
+        }
+    }
+    // The border keeps the grid's normals; the rings take their faces'.
+    for (std::uint32_t k = firstRing; k < verts.size(); ++k) {
+        verts[k].n = glm::normalize(normals[k]);
+    }
 }
 
 void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
@@ -338,6 +447,9 @@ void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
             idx.insert(idx.end(), {a, d, c, a, c, b});
         }
     }
+    const std::size_t gridVertices = verts.size();
+    const std::vector<std::uint32_t> gridIndices = idx;
+    terrainRange(nx, nz, verts, idx);
     // The tangent follows the tiling uv: +X for u, the layer repeats every 8 m.
     std::vector<Vert> tiling = verts;
     for (Vert& v : tiling) {
@@ -367,7 +479,8 @@ void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
     // A bird's-eye preview of the plan: grass green, paths brown, the arena
     // floor and the plaza paler, seen from the south-east.
     RasterMesh view;
-    for (const Vert& v : verts) {
+    for (std::size_t k = 0; k < gridVertices; ++k) {
+        const Vert& v = verts[k];
         view.positions.push_back(v.p);
         view.normals.push_back(v.n);
         const float w = roadWeight(v.p.x, v.p.z);
@@ -376,7 +489,7 @@ void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
                                   ? Color(0.8f, 0.75f, 0.6f, 1)
                                   : ground);
     }
-    view.indices = idx;
+    view.indices = gridIndices;
     CImage preview(384, 384, Color(0.55f, 0.7f, 0.9f, 1.0f));
     rasterise(preview, view, glm::vec3(300.0f, 420.0f, -160.0f), glm::vec3(0.0f, 0.0f, 130.0f),
               0.62f);

@@ -31,6 +31,12 @@ Color mix(Color a, Color b, float t) {
     return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
 }
 
+// 0 below lo, 1 above hi, a smooth S between.
+float smoothRamp(float x, float lo, float hi) {
+    const float t = std::clamp((x - lo) / (hi - lo), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
 void saveDds(COutput& out, const std::string& name, const CImage& image, DdsFormat format) {
     out.write("textures/" + name, encodeDds(image, format));
     out.addPreview(name, image);
@@ -261,8 +267,12 @@ Color skyColor(glm::vec3 d) {
     d = glm::normalize(d);
     const glm::vec3 sun = glm::normalize(glm::vec3(0.4f, 0.55f, 0.75f));
     const float h = d.y;
+    // The game draws the sky a little above the eye, so the band just
+    // under the texture's horizon shows above the distant mountains: it
+    // stays the horizon's haze, and only far below (out of every view)
+    // darkens.
     Color c = h > 0.0f ? mix(rgb(190, 215, 235), rgb(60, 120, 200), std::pow(h, 0.6f))
-                       : mix(rgb(190, 215, 235), rgb(90, 100, 85), std::min(1.0f, -h * 4.0f));
+                       : mix(rgb(190, 215, 235), rgb(150, 170, 185), smoothRamp(-h, 0.25f, 0.6f));
     const float s = std::max(0.0f, glm::dot(d, sun));
     c += Color(1.0f, 0.9f, 0.7f, 0.0f) * (std::pow(s, 400.0f) * 2.0f + std::pow(s, 12.0f) * 0.25f);
     if (h > 0.02f) {
@@ -356,12 +366,6 @@ float pavingWear(float u, float v) {
 // Flat stones, sunken joints.
 float pavingHeight(float u, float v) {
     return std::clamp(pavingStone(u, v).joint * 30.0f, 0.0f, 1.0f) * 0.8f + pavingWear(u, v) * 0.2f;
-}
-
-// 0 below lo, 1 above hi, a smooth S between.
-float smoothRamp(float x, float lo, float hi) {
-    const float t = std::clamp((x - lo) / (hi - lo), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
 }
 
 // The ground is seen from a few metres to a hundred: each field sums
@@ -471,6 +475,12 @@ void levelTextures(COutput& out) {
     using namespace level0;
     CImage mask(128, 200);
     mask.fillWith([](float u, float v) {
+        // The outermost texels cover the mountains beyond the border along
+        // their whole height: grass.
+        if (u < 1.0f / 128.0f || u > 1.0f - 1.0f / 128.0f || v < 1.0f / 200.0f ||
+            v > 1.0f - 1.0f / 200.0f) {
+            return Color(0.0f, 0.0f, 0.0f, 1.0f);
+        }
         const float x = kMinX + u * (kMaxX - kMinX);
         const float z = kMaxZ - v * (kMaxZ - kMinZ);
         const float w = std::clamp(

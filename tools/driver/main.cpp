@@ -6,7 +6,7 @@
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
-//                 [--train] [--light] [--aliens]
+//                 [--train] [--light] [--aliens] [--boss-shots DIR]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -94,6 +94,9 @@
 // --aliens prints "frame N alien G I STATE X Y Z REACH" for every alien in
 // play after the frame: its group and slot, its state, its place and the
 // distance (along x plus along z to the hero) within which it strikes.
+// --boss-shots draws every frame that starts in play with the final boss
+// there (the autopilot's undrawn frames included) and saves it as
+// DIR/fN.bmp, N the frame.
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -164,6 +167,7 @@ struct Options {
     bool printTrain = false;
     bool printLight = false;
     bool printAliens = false;
+    std::string bossShots;  // folder for a shot of every frame with the boss
 };
 
 int usage(const char* problem) {
@@ -175,7 +179,7 @@ int usage(const char* problem) {
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
                  "[--size WxH] [--settings FILE] [--debug-text] [--timed-screenshots] "
                  "[--antialias LEVEL] [--hud] [--boss]\n"
-                 "       [--signs] [--train] [--light] [--aliens]\n"
+                 "       [--signs] [--train] [--light] [--aliens] [--boss-shots DIR]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -520,6 +524,8 @@ int main(int argc, char** argv) {
             if (!parseInt(argv[++i], options.antialias) || options.antialias > 4) {
                 return usage("--antialias needs a level from 0 to 4");
             }
+        } else if (arg == "--boss-shots" && hasValue) {
+            options.bossShots = argv[++i];
         } else if (arg == "--shot-loading" && hasValue) {
             options.loadingShot = argv[++i];
         } else {
@@ -624,9 +630,15 @@ int main(int argc, char** argv) {
             ok = false;
             break;
         }
+        const bool bossShot = !options.bossShots.empty() && g_game.state == kStatePlaying &&
+                              g_enemyManager.getBoss() != nullptr;
         auto shoot = [&] {
             for (auto [it, end] = options.shots.equal_range(frame); it != end; ++it) {
                 ok = writeShot(app, it->second) && ok;
+            }
+            if (bossShot) {
+                const std::string file = options.bossShots + "/f" + std::to_string(frame) + ".bmp";
+                ok = writeShot(app, file) && ok;
             }
         };
         if (frame == 1) {
@@ -640,7 +652,7 @@ int main(int argc, char** argv) {
                 setUpPlay(options.bullets, options.aliens);
             }
         } else if (options.autopilot && frame % kAutopilotDrawEvery != 0 &&
-                   options.shots.count(frame) == 0) {
+                   options.shots.count(frame) == 0 && !bossShot) {
             updateWithoutDrawing(options.step);
         } else {
             app.runFrame(options.step, shoot);
