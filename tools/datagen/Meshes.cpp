@@ -311,9 +311,10 @@ void terrainLightmap(COutput& out) {
 // ring by ring further out, the border's corners rounded off, over a plain
 // up to the crest kRangeReach beyond the border. Ring 0 is the border
 // itself, so the grid and the mountains share their edge and no gap opens
-// between them. A mountain vertex takes the whole-terrain uv of its border
-// vertex, half a texel in from the edge, so the mask and lightmap (which
-// repeat) read the border.
+// between them; from the third ring on, only every fourth vertex along the
+// straight sides is kept, as the far ground needs no more. A mountain
+// vertex takes the whole-terrain uv of its border vertex, half a texel in
+// from the edge, so the mask and lightmap (which repeat) read the border.
 void terrainRange(int nx, int nz, std::vector<Vert>& verts, std::vector<std::uint32_t>& idx) {
     using namespace level0;
     // The border, counter-clockwise seen from above, each vertex with the
@@ -321,41 +322,58 @@ void terrainRange(int nx, int nz, std::vector<Vert>& verts, std::vector<std::uin
     struct Edge {
         std::uint32_t vertex;
         glm::vec2 out;
+        bool corner;
     };
     std::vector<Edge> border;
     auto corner = [&](std::uint32_t vertex, float fromAngle) {
         constexpr int kSteps = 8;
         for (int k = 0; k <= kSteps; ++k) {
             const float a = fromAngle + kTau * 0.25f * static_cast<float>(k) / kSteps;
-            border.push_back({vertex, {std::cos(a), std::sin(a)}});
+            border.push_back({vertex, {std::cos(a), std::sin(a)}, true});
         }
     };
     // Directions are (x, z): south is -z.
     corner(0, kTau * 0.5f);
     for (int i = 1; i + 1 < nx; ++i) {
-        border.push_back({static_cast<std::uint32_t>(i), {0.0f, -1.0f}});
+        border.push_back({static_cast<std::uint32_t>(i), {0.0f, -1.0f}, false});
     }
     corner(static_cast<std::uint32_t>(nx - 1), kTau * 0.75f);
     for (int j = 1; j + 1 < nz; ++j) {
-        border.push_back({static_cast<std::uint32_t>(j * nx + nx - 1), {1.0f, 0.0f}});
+        border.push_back({static_cast<std::uint32_t>(j * nx + nx - 1), {1.0f, 0.0f}, false});
     }
     corner(static_cast<std::uint32_t>(nz * nx - 1), 0.0f);
     for (int i = nx - 2; i >= 1; --i) {
-        border.push_back({static_cast<std::uint32_t>((nz - 1) * nx + i), {0.0f, 1.0f}});
+        border.push_back({static_cast<std::uint32_t>((nz - 1) * nx + i), {0.0f, 1.0f}, false});
     }
     corner(static_cast<std::uint32_t>((nz - 1) * nx), kTau * 0.25f);
     for (int j = nz - 2; j >= 1; --j) {
-        border.push_back({static_cast<std::uint32_t>(j * nx), {-1.0f, 0.0f}});
+        border.push_back({static_cast<std::uint32_t>(j * nx), {-1.0f, 0.0f}, false});
     }
-    // Share of the way to the crest: close rings near the border, where the
-    // ground is seen from nearby, wider ones out on the plain.
-    const float kRings[] = {0.03f, 0.08f, 0.15f, 0.25f, 0.38f, 0.53f, 0.68f, 0.82f, 0.93f, 1.0f};
     const int loop = static_cast<int>(border.size());
+    // Each ring: the border entries it keeps (in order round the loop) and
+    // their vertices. Share of the way to the crest: close rings near the
+    // border, where the ground is seen from nearby, wider ones further out.
+    const float kRings[] = {0.03f, 0.08f, 0.15f, 0.25f, 0.38f, 0.53f, 0.68f, 0.82f, 0.93f, 1.0f};
+    struct Ring {
+        std::vector<int> entries;
+        std::vector<std::uint32_t> vertices;
+    };
+    std::vector<Ring> rings(1);
+    for (int e = 0; e < loop; ++e) {
+        rings[0].entries.push_back(e);
+        rings[0].vertices.push_back(border[static_cast<std::size_t>(e)].vertex);
+    }
     const std::uint32_t firstRing = static_cast<std::uint32_t>(verts.size());
-    for (const float t : kRings) {
-        for (const Edge& e : border) {
-            const Vert& edge = verts[e.vertex];
-            const glm::vec2 at = glm::vec2(edge.p.x, edge.p.z) + e.out * (kRangeReach * t);
+    for (std::size_t r = 0; r < std::size(kRings); ++r) {
+        const float t = kRings[r];
+        Ring ring;
+        for (int e = 0; e < loop; ++e) {
+            const Edge& edge = border[static_cast<std::size_t>(e)];
+            if (r >= 1 && !edge.corner && e % 4 != 0) {
+                continue;
+            }
+            const Vert& from = verts[edge.vertex];
+            const glm::vec2 at = glm::vec2(from.p.x, from.p.z) + edge.out * (kRangeReach * t);
             // Peaks along the crest: noise round the valley's middle.
             const float around = std::atan2(at.y - kRangeCentreZ, at.x) / kTau + 0.5f;
             const float peaks = fractalNoise(around * 16.0f, 3.5f, 16, 4, 221);
@@ -364,40 +382,50 @@ void terrainRange(int nx, int nz, std::vector<Vert>& verts, std::vector<std::uin
             const float bumps =
                 (fractalNoise(at.x / 96.0f + 20.0f, at.y / 96.0f + 20.0f, 64, 3, 222) - 0.5f) *
                 70.0f * std::sin(t * kTau * 0.5f);
-            const float y = edge.p.y + (top - edge.p.y) * t * t + bumps;
-            const glm::vec2 uv = glm::clamp(edge.uv, glm::vec2(0.5f / 128.0f, 0.5f / 200.0f),
+            const float y = from.p.y + (top - from.p.y) * t * t + bumps;
+            const glm::vec2 uv = glm::clamp(from.uv, glm::vec2(0.5f / 128.0f, 0.5f / 200.0f),
                                             glm::vec2(1.0f - 0.5f / 128.0f, 1.0f - 0.5f / 200.0f));
+            ring.entries.push_back(e);
+            ring.vertices.push_back(static_cast<std::uint32_t>(verts.size()));
             verts.push_back({{at.x, y, at.y}, {0.0f, 1.0f, 0.0f}, uv});
         }
+        rings.push_back(std::move(ring));
     }
-    auto ringVertex = [&](int ring, int s) {
-        s %= loop;
-        return ring == 0 ? border[s].vertex
-                         : firstRing + static_cast<std::uint32_t>((ring - 1) * loop + s);
-    };
     std::vector<glm::vec3> normals(verts.size(), glm::vec3(0.0f));
-    const int rings = static_cast<int>(std::size(kRings));
-    for (int r = 0; r < rings; ++r) {
-        for (int s = 0; s < loop; ++s) {
-            const std::uint32_t a = ringVertex(r, s), b = ringVertex(r, s + 1);
-            const std::uint32_t d = ringVertex(r + 1, s), c = ringVertex(r + 1, s + 1);
-            for (const auto& tri :
-                 {std::array<std::uint32_t, 3>{a, b, c}, std::array<std::uint32_t, 3>{a, c, d}}) {
-                if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) {
-                    continue;  // at a corner the border is one vertex
-                }
-                const glm::vec3 n = glm::cross(verts[tri[1]].p - verts[tri[0]].p,
-                                               verts[tri[2]].p - verts[tri[0]].p);
-                // Front faces look up: the loop's direction decides the order.
-                if (n.y >= 0.0f) {
-                    idx.insert(idx.end(), {tri[0], tri[1], tri[2]});
-                } else {
-                    idx.insert(idx.end(), {tri[0], tri[2], tri[1]});
-                }
-                const glm::vec3 up = n.y >= 0.0f ? n : -n;
-                for (const std::uint32_t k : tri) {
-                    normals[k] += up;
-                }
+    auto triangle = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        if (a == b || b == c || a == c) {
+            return;  // at a corner the border is one vertex
+        }
+        const glm::vec3 n = glm::cross(verts[b].p - verts[a].p, verts[c].p - verts[a].p);
+        // Front faces look up: the loop's direction decides the order.
+        if (n.y >= 0.0f) {
+            idx.insert(idx.end(), {a, b, c});
+        } else {
+            idx.insert(idx.end(), {a, c, b});
+        }
+        const glm::vec3 up = n.y >= 0.0f ? n : -n;
+        for (const std::uint32_t k : {a, b, c}) {
+            normals[k] += up;
+        }
+    };
+    // Two rings joined by one strip round the loop: step along whichever
+    // ring's next entry comes first.
+    for (std::size_t r = 0; r + 1 < rings.size(); ++r) {
+        const Ring& in = rings[r];
+        const Ring& out = rings[r + 1];
+        const std::size_t n = in.entries.size(), m = out.entries.size();
+        auto next = [loop](const Ring& ring, std::size_t i) {
+            return i + 1 < ring.entries.size() ? ring.entries[i + 1] : loop;
+        };
+        std::size_t i = 0, j = 0;
+        while (i < n || j < m) {
+            const bool stepIn = j == m || (i < n && next(in, i) <= next(out, j));
+            if (stepIn) {
+                triangle(in.vertices[i], in.vertices[(i + 1) % n], out.vertices[j % m]);
+                ++i;
+            } else {
+                triangle(in.vertices[i % n], out.vertices[(j + 1) % m], out.vertices[j]);
+                ++j;
             }
         }
     }
