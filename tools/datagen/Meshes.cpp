@@ -298,9 +298,17 @@ void terrainLightmap(COutput& out) {
             around += terrainHeight(x + d.x, z + d.y);
         }
         const float hollow = edge ? 0.0f : std::clamp((around / 4.0f - h) * 0.25f, 0.0f, 1.0f);
-        const float light = std::clamp(0.6f + 0.15f * direct - 0.15f * hollow, 0.5f, 0.78f);
-        // A touch warmer in the sun, cooler in the shade.
-        return Color(light * 1.03f, light, light * 0.95f, 1.0f);
+        // The ground's large changes, which its tiled layers leave out so
+        // they do not repeat: broad lighter and darker stretches, and fields
+        // drying to straw. None on the outermost texels.
+        const float patches =
+            edge ? 0.5f : fractalNoise(x / 48.0f + 5.0f, z / 48.0f + 5.0f, 64, 3, 231);
+        const float dryness = fractalNoise(x / 90.0f + 9.0f, z / 90.0f + 9.0f, 64, 3, 232);
+        const float dry = edge ? 0.0f : std::clamp((dryness - 0.45f) * 3.0f, 0.0f, 1.0f);
+        const float light = std::clamp(
+            (0.6f + 0.15f * direct - 0.15f * hollow) * (0.9f + 0.2f * patches), 0.5f, 0.78f);
+        // A touch warmer in the sun, cooler in the shade; dry fields yellower.
+        return Color(light * (1.03f + 0.02f * dry), light, light * (0.95f - 0.12f * dry), 1.0f);
     });
     out.write("textures/nivel_0/terreno_lm.dds", encodeDds(lightmap, DdsFormat::kBgra));
     out.addPreview("nivel_0/terreno_lm.dds", lightmap);
