@@ -52,6 +52,11 @@ param float grass_sway = 0.08;
 param float water_speed = 0.03;
 param float water_alpha = 0.65;
 param float water_ripple = 0.06;
+// Distant ground fades into the horizon's haze: none nearer than haze_start,
+// up to haze_color's alpha at haze_end and beyond.
+param vec4 haze_color = {0.75, 0.84, 0.92, 0.0};
+param float haze_start = 150.0;
+param float haze_end = 1500.0;
 
 // --- frame composition ---
 param sampler2D RTMainTexture;
@@ -439,7 +444,10 @@ void main() {
         mix(texture(SpecularTexture, vUV0).rgb, texture(SpecularTexture2, vUV0).rgb, mask);
     vec3 lightmap = texture(LightmapTexture, vUV2).rgb;
     vec4 bump = mix(texture(NormalTexture, vUV0), texture(NormalTexture2, vUV0), mask);
-    result = vec4(groundLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm()), 1.0);
+    vec3 lit = groundLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm());
+    float far = distance(vWorldPos, world_eye_position.xyz);
+    float haze = smoothstep(haze_start, haze_end, far) * haze_color.a;
+    result = vec4(mix(lit, haze_color.rgb, haze), 1.0);
 }
         >>>
     }

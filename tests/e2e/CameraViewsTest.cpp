@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -44,10 +46,19 @@ TEST(CameraViewsTest, ScriptCameraOnAnAlienLooksAtTheAlien) {
 
 namespace {
 
-// The meadow's hillside lit normally is a saturated green; under the god
-// rays' glow it turns pale.
-bool paleGreen(int r, int g, int b) {
-    return b > 110 && g > r && g > b;
+// Pixels of the region brighter in `lit` than in `plain` by a clear step
+// (summed over the channels): under the god rays' glow the view pales.
+int brighterPixels(const ImageData& lit, const ImageData& plain, e2e::Region r) {
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * lit.width + x) * 4;
+            const std::uint8_t* a = &lit.levels[0].bytes[at];
+            const std::uint8_t* b = &plain.levels[0].bytes[at];
+            n += (a[0] + a[1] + a[2]) - (b[0] + b[1] + b[2]) >= 45 ? 1 : 0;
+        }
+    }
+    return n;
 }
 bool nearWhite(int r, int g, int b) {
     return r > 240 && g > 240 && b > 240;
@@ -85,11 +96,11 @@ TEST(CameraViewsTest, BossViewShowsGodRaysWhileTheCameraMoves) {
     const ImageData withRays = e2e::loadShot(rays);
     const ImageData without = e2e::loadShot(plain);
     ASSERT_FALSE(withRays.levels.empty() || without.levels.empty());
-    // The hillside across the view, below the sky the boss view looks up into.
+    // The hillside across the view, below the sky the boss view looks up
+    // into: most of it paler than from the fixed camera.
     const e2e::Region hills{0, 200, 1024, 340};
-    const int paleWith = e2e::countPixels(withRays, hills, paleGreen);
-    const int paleWithout = e2e::countPixels(without, hills, paleGreen);
-    EXPECT_GT(paleWith, 4 * paleWithout + 20000) << "no god rays over the boss view";
+    EXPECT_GT(brighterPixels(withRays, without, hills), 1024 * 140 / 3)
+        << "no god rays over the boss view";
     const e2e::Region all{0, 0, 1024, 768};
     EXPECT_LT(e2e::countPixels(withRays, all, nearWhite), 1024 * 768 / 10)
         << "the god rays wash the frame out";

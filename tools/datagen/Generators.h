@@ -22,6 +22,8 @@ struct MeshSummary {
 };
 
 void generateTextures(COutput& out, const CFont& font);
+// The terrain's grass and earth layers with their relief.
+void generateGroundTextures(COutput& out);
 // The signs' mask: 0 at the centre rising to 1 at the corners, so a sign
 // fading in is revealed from its centre outwards.
 CImage signRevealMask();

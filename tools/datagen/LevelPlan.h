@@ -66,6 +66,16 @@ constexpr float kKnollMinZ = 16.0f, kKnollMaxZ = 36.0f;
 // The terrain's columns across the knoll (a finer grid than kCell).
 constexpr float kKnollColumn = 0.5f;
 
+// The mountains that ring the valley beyond the terrain's rectangle, so no
+// view (the arena's, some 60 m up, included) sees past the ground: from the
+// terrain's border a plain rises to a crest kRangeReach further out, the
+// rectangle's corners rounded off, its peaks kRangeMinHeight to
+// kRangeMaxHeight high. Far enough that from the plaza they barely top the
+// southern hills; high enough to stand above the arena's views.
+constexpr float kRangeReach = 650.0f;
+constexpr float kRangeCentreZ = 130.0f;  // the peaks vary round this point
+constexpr float kRangeMinHeight = 120.0f, kRangeMaxHeight = 220.0f;
+
 // Height of the walkable corridor at z: flat, an even climb, the plateau. It
 // is flat across x: floor boxes and one ramp along z.
 float corridorHeight(float z);

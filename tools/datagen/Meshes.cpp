@@ -19,8 +19,10 @@
 #include "tools/meshio/MeshWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -282,20 +284,163 @@ void terrainLightmap(COutput& out) {
     lightmap.fillWith([&](float u, float v) {
         const float x = kMinX + u * (kMaxX - kMinX);
         const float z = kMaxZ - v * (kMaxZ - kMinZ);
-        const float direct = std::max(glm::dot(terrainNormal(x, z), sun), 0.0f);
+        // The outermost texels light the mountains beyond the border, which
+        // read them along their whole height: flat ground's light, so they
+        // show no streak of the border's bumps.
+        const bool edge = u < 1.0f / 128.0f || u > 1.0f - 1.0f / 128.0f || v < 1.0f / 200.0f ||
+                          v > 1.0f - 1.0f / 200.0f;
+        const glm::vec3 normal = edge ? glm::vec3(0.0f, 1.0f, 0.0f) : terrainNormal(x, z);
+        const float direct = std::max(glm::dot(normal, sun), 0.0f);
         const float h = terrainHeight(x, z);
         float around = 0.0f;
         for (const glm::vec2& d :
              {glm::vec2(8, 0), glm::vec2(-8, 0), glm::vec2(0, 8), glm::vec2(0, -8)}) {
             around += terrainHeight(x + d.x, z + d.y);
         }
-        const float hollow = std::clamp((around / 4.0f - h) * 0.25f, 0.0f, 1.0f);
-        const float light = std::clamp(0.6f + 0.15f * direct - 0.15f * hollow, 0.5f, 0.78f);
-        // A touch warmer in the sun, cooler in the shade.
-        return Color(light * 1.03f, light, light * 0.95f, 1.0f);
+        const float hollow = edge ? 0.0f : std::clamp((around / 4.0f - h) * 0.25f, 0.0f, 1.0f);
+        // The ground's large changes, which its tiled layers leave out so
+        // they do not repeat: broad lighter and darker stretches, and fields
+        // drying to straw. None on the outermost texels.
+        const float patches =
+            edge ? 0.5f : fractalNoise(x / 48.0f + 5.0f, z / 48.0f + 5.0f, 64, 3, 231);
+        const float dryness = fractalNoise(x / 90.0f + 9.0f, z / 90.0f + 9.0f, 64, 3, 232);
+        const float dry = edge ? 0.0f : std::clamp((dryness - 0.45f) * 3.0f, 0.0f, 1.0f);
+        const float light = std::clamp(
+            (0.6f + 0.15f * direct - 0.15f * hollow) * (0.9f + 0.2f * patches), 0.5f, 0.78f);
+        // A touch warmer in the sun, cooler in the shade; dry fields yellower.
+        return Color(light * (1.03f + 0.02f * dry), light, light * (0.95f - 0.12f * dry), 1.0f);
     });
     out.write("textures/nivel_0/terreno_lm.dds", encodeDds(lightmap, DdsFormat::kBgra));
     out.addPreview("nivel_0/terreno_lm.dds", lightmap);
+}
+
+// The mountains round the valley, appended to the terrain's grid (nx
+// columns, nz rows): rings of vertices from the grid's border outwards,
+// ring by ring further out, the border's corners rounded off, over a plain
+// up to the crest kRangeReach beyond the border. Ring 0 is the border
+// itself, so the grid and the mountains share their edge and no gap opens
+// between them; from the third ring on, only every fourth vertex along the
+// straight sides is kept, as the far ground needs no more. A mountain
+// vertex takes the whole-terrain uv of its border vertex, half a texel in
+// from the edge, so the mask and lightmap (which repeat) read the border.
+void terrainRange(int nx, int nz, std::vector<Vert>& verts, std::vector<std::uint32_t>& idx) {
+    using namespace level0;
+    // The border, counter-clockwise seen from above, each vertex with the
+    // way out of the rectangle; a corner once per step of its quarter turn.
+    struct Edge {
+        std::uint32_t vertex;
+        glm::vec2 out;
+        bool corner;
+    };
+    std::vector<Edge> border;
+    auto corner = [&](std::uint32_t vertex, float fromAngle) {
+        constexpr int kSteps = 8;
+        for (int k = 0; k <= kSteps; ++k) {
+            const float a = fromAngle + kTau * 0.25f * static_cast<float>(k) / kSteps;
+            border.push_back({vertex, {std::cos(a), std::sin(a)}, true});
+        }
+    };
+    // Directions are (x, z): south is -z.
+    corner(0, kTau * 0.5f);
+    for (int i = 1; i + 1 < nx; ++i) {
+        border.push_back({static_cast<std::uint32_t>(i), {0.0f, -1.0f}, false});
+    }
+    corner(static_cast<std::uint32_t>(nx - 1), kTau * 0.75f);
+    for (int j = 1; j + 1 < nz; ++j) {
+        border.push_back({static_cast<std::uint32_t>(j * nx + nx - 1), {1.0f, 0.0f}, false});
+    }
+    corner(static_cast<std::uint32_t>(nz * nx - 1), 0.0f);
+    for (int i = nx - 2; i >= 1; --i) {
+        border.push_back({static_cast<std::uint32_t>((nz - 1) * nx + i), {0.0f, 1.0f}, false});
+    }
+    corner(static_cast<std::uint32_t>((nz - 1) * nx), kTau * 0.25f);
+    for (int j = nz - 2; j >= 1; --j) {
+        border.push_back({static_cast<std::uint32_t>(j * nx), {-1.0f, 0.0f}, false});
+    }
+    const int loop = static_cast<int>(border.size());
+    // Each ring: the border entries it keeps (in order round the loop) and
+    // their vertices. Share of the way to the crest: close rings near the
+    // border, where the ground is seen from nearby, wider ones further out.
+    const float kRings[] = {0.03f, 0.08f, 0.15f, 0.25f, 0.38f, 0.53f, 0.68f, 0.82f, 0.93f, 1.0f};
+    struct Ring {
+        std::vector<int> entries;
+        std::vector<std::uint32_t> vertices;
+    };
+    std::vector<Ring> rings(1);
+    for (int e = 0; e < loop; ++e) {
+        rings[0].entries.push_back(e);
+        rings[0].vertices.push_back(border[static_cast<std::size_t>(e)].vertex);
+    }
+    const std::uint32_t firstRing = static_cast<std::uint32_t>(verts.size());
+    for (std::size_t r = 0; r < std::size(kRings); ++r) {
+        const float t = kRings[r];
+        Ring ring;
+        for (int e = 0; e < loop; ++e) {
+            const Edge& edge = border[static_cast<std::size_t>(e)];
+            if (r >= 1 && !edge.corner && e % 4 != 0) {
+                continue;
+            }
+            const Vert& from = verts[edge.vertex];
+            const glm::vec2 at = glm::vec2(from.p.x, from.p.z) + edge.out * (kRangeReach * t);
+            // Peaks along the crest: noise round the valley's middle.
+            const float around = std::atan2(at.y - kRangeCentreZ, at.x) / kTau + 0.5f;
+            const float peaks = fractalNoise(around * 16.0f, 3.5f, 16, 4, 221);
+            const float top = kRangeMinHeight + (kRangeMaxHeight - kRangeMinHeight) *
+                                                    std::clamp((peaks - 0.3f) * 2.5f, 0.0f, 1.0f);
+            const float bumps =
+                (fractalNoise(at.x / 96.0f + 20.0f, at.y / 96.0f + 20.0f, 64, 3, 222) - 0.5f) *
+                70.0f * std::sin(t * kTau * 0.5f);
+            const float y = from.p.y + (top - from.p.y) * t * t + bumps;
+            const glm::vec2 uv = glm::clamp(from.uv, glm::vec2(0.5f / 128.0f, 0.5f / 200.0f),
+                                            glm::vec2(1.0f - 0.5f / 128.0f, 1.0f - 0.5f / 200.0f));
+            ring.entries.push_back(e);
+            ring.vertices.push_back(static_cast<std::uint32_t>(verts.size()));
+            verts.push_back({{at.x, y, at.y}, {0.0f, 1.0f, 0.0f}, uv});
+        }
+        rings.push_back(std::move(ring));
+    }
+    std::vector<glm::vec3> normals(verts.size(), glm::vec3(0.0f));
+    auto triangle = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        if (a == b || b == c || a == c) {
+            return;  // at a corner the border is one vertex
+        }
+        const glm::vec3 n = glm::cross(verts[b].p - verts[a].p, verts[c].p - verts[a].p);
+        // Front faces look up: the loop's direction decides the order.
+        if (n.y >= 0.0f) {
+            idx.insert(idx.end(), {a, b, c});
+        } else {
+            idx.insert(idx.end(), {a, c, b});
+        }
+        const glm::vec3 up = n.y >= 0.0f ? n : -n;
+        for (const std::uint32_t k : {a, b, c}) {
+            normals[k] += up;
+        }
+    };
+    // Two rings joined by one strip round the loop: step along whichever
+    // ring's next entry comes first.
+    for (std::size_t r = 0; r + 1 < rings.size(); ++r) {
+        const Ring& in = rings[r];
+        const Ring& out = rings[r + 1];
+        const std::size_t n = in.entries.size(), m = out.entries.size();
+        auto next = [loop](const Ring& ring, std::size_t i) {
+            return i + 1 < ring.entries.size() ? ring.entries[i + 1] : loop;
+        };
+        std::size_t i = 0, j = 0;
+        while (i < n || j < m) {
+            const bool stepIn = j == m || (i < n && next(in, i) <= next(out, j));
+            if (stepIn) {
+                triangle(in.vertices[i], in.vertices[(i + 1) % n], out.vertices[j % m]);
+                ++i;
+            } else {
+                triangle(in.vertices[i % n], out.vertices[(j + 1) % m], out.vertices[j]);
+                ++j;
+            }
+        }
+    }
+    // The border keeps the grid's normals; the rings take their faces'.
+    for (std::uint32_t k = firstRing; k < verts.size(); ++k) {
+        verts[k].n = glm::normalize(normals[k]);
+    }
 }
 
 void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
@@ -338,6 +483,9 @@ void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
             idx.insert(idx.end(), {a, d, c, a, c, b});
         }
     }
+    const std::size_t gridVertices = verts.size();
+    const std::vector<std::uint32_t> gridIndices = idx;
+    terrainRange(nx, nz, verts, idx);
     // The tangent follows the tiling uv: +X for u, the layer repeats every 8 m.
     std::vector<Vert> tiling = verts;
     for (Vert& v : tiling) {
@@ -367,7 +515,8 @@ void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
     // A bird's-eye preview of the plan: grass green, paths brown, the arena
     // floor and the plaza paler, seen from the south-east.
     RasterMesh view;
-    for (const Vert& v : verts) {
+    for (std::size_t k = 0; k < gridVertices; ++k) {
+        const Vert& v = verts[k];
         view.positions.push_back(v.p);
         view.normals.push_back(v.n);
         const float w = roadWeight(v.p.x, v.p.z);
@@ -376,7 +525,7 @@ void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
                                   ? Color(0.8f, 0.75f, 0.6f, 1)
                                   : ground);
     }
-    view.indices = idx;
+    view.indices = gridIndices;
     CImage preview(384, 384, Color(0.55f, 0.7f, 0.9f, 1.0f));
     rasterise(preview, view, glm::vec3(300.0f, 420.0f, -160.0f), glm::vec3(0.0f, 0.0f, 130.0f),
               0.62f);

@@ -1,6 +1,7 @@
 // Every texture of the generated data: the loading screen's frames and
 // caption, the engine's default and helper textures, the sky, level 0's
-// terrain layers and mask, props, grass and the test character's skin.
+// terrain mask (its layers: GroundTextures.cpp), props, grass and the test
+// character's skin.
 
 #include "tools/datagen/Font.h"
 #include "tools/datagen/Generators.h"
@@ -29,6 +30,12 @@ Color rgb(int r, int g, int b, float a = 1.0f) {
 
 Color mix(Color a, Color b, float t) {
     return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
+
+// 0 below lo, 1 above hi, a smooth S between.
+float smoothRamp(float x, float lo, float hi) {
+    const float t = std::clamp((x - lo) / (hi - lo), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
 }
 
 void saveDds(COutput& out, const std::string& name, const CImage& image, DdsFormat format) {
@@ -261,8 +268,12 @@ Color skyColor(glm::vec3 d) {
     d = glm::normalize(d);
     const glm::vec3 sun = glm::normalize(glm::vec3(0.4f, 0.55f, 0.75f));
     const float h = d.y;
+    // The game draws the sky a little above the eye, so the band just
+    // under the texture's horizon shows above the distant mountains: it
+    // stays the horizon's haze, and only far below (out of every view)
+    // darkens.
     Color c = h > 0.0f ? mix(rgb(190, 215, 235), rgb(60, 120, 200), std::pow(h, 0.6f))
-                       : mix(rgb(190, 215, 235), rgb(90, 100, 85), std::min(1.0f, -h * 4.0f));
+                       : mix(rgb(190, 215, 235), rgb(150, 170, 185), smoothRamp(-h, 0.25f, 0.6f));
     const float s = std::max(0.0f, glm::dot(d, sun));
     c += Color(1.0f, 0.9f, 0.7f, 0.0f) * (std::pow(s, 400.0f) * 2.0f + std::pow(s, 12.0f) * 0.25f);
     if (h > 0.02f) {
@@ -358,47 +369,6 @@ float pavingHeight(float u, float v) {
     return std::clamp(pavingStone(u, v).joint * 30.0f, 0.0f, 1.0f) * 0.8f + pavingWear(u, v) * 0.2f;
 }
 
-// 0 below lo, 1 above hi, a smooth S between.
-float smoothRamp(float x, float lo, float hi) {
-    const float t = std::clamp((x - lo) / (hi - lo), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
-// The ground is seen from a few metres to a hundred: each field sums
-// several octaves from patches an eighth of the tile wide down to a texel
-// or two, so it reads at every distance, and nothing in it switches
-// between two colours at a threshold (the blend ramps are wide).
-float grassNoise(float u, float v) {
-    return fractalNoise(u * 8, v * 8, 8, 6, 41);
-}
-
-// Short strokes of lighter and darker blades, finer than the patches.
-float grassBlades(float u, float v) {
-    return fractalNoise(u * 96, v * 24, 96, 3, 42);
-}
-
-// Where the grass dries out to straw: large soft patches.
-float grassDry(float u, float v) {
-    return smoothRamp(fractalNoise(u * 2, v * 2, 2, 4, 43), 0.5f, 0.8f);
-}
-
-float dirtNoise(float u, float v) {
-    return fractalNoise(u * 8, v * 8, 8, 6, 51);
-}
-
-// Stones of a few sizes half sunk in the dirt: rounded bumps that fade in
-// over a wide ramp rather than cut out at a threshold.
-float dirtPebbles(float u, float v) {
-    const float big = smoothRamp(valueNoise(u * 24, v * 24, 24, 52), 0.62f, 0.9f);
-    const float small = smoothRamp(valueNoise(u * 64, v * 64, 64, 53), 0.6f, 0.92f);
-    return std::max(big, small * 0.7f);
-}
-
-// Fine grit over everything.
-float dirtGrit(float u, float v) {
-    return fractalNoise(u * 128, v * 128, 128, 2, 54);
-}
-
 float rockNoise(float u, float v) {
     return fractalNoise(u * 4, v * 4, 4, 5, 81);
 }
@@ -441,36 +411,17 @@ CImage bladeCard(const BladeCard& card,
 }
 
 void levelTextures(COutput& out) {
-    // A fresh green in the hollows of the patches to a sunny yellow-green,
-    // straw where it dries, and blade strokes on top; lighter than the
-    // tufts of grass that stand on it, so they show.
-    const CImage grass = tiled(512, [](float u, float v) {
-        const float n = grassNoise(u, v);
-        const float tone = std::clamp((n - 0.5f) * 1.6f + 0.5f, 0.0f, 1.0f);
-        Color c = mix(rgb(66, 122, 36), rgb(118, 166, 58), tone);
-        c = mix(c, rgb(150, 155, 80), grassDry(u, v) * 0.5f);
-        const float blade = grassBlades(u, v);
-        return mix(c, blade > 0.5f ? rgb(155, 190, 90) : rgb(55, 100, 32),
-                   std::abs(blade - 0.5f) * 0.7f);
-    });
-    saveDds(out, "nivel_0/terreno_hierba.dds", grass, DdsFormat::kDxt1);
-
-    // Dark damp earth to dry dust, grey-brown stones, grit.
-    const CImage dirt = tiled(512, [](float u, float v) {
-        const float n = dirtNoise(u, v);
-        const float tone = std::clamp((n - 0.5f) * 1.6f + 0.5f, 0.0f, 1.0f);
-        Color c = mix(rgb(92, 68, 46), rgb(168, 134, 96), tone);
-        const float stoneTone = valueNoise(u * 24, v * 24, 24, 55);
-        c = mix(c, mix(rgb(120, 112, 100), rgb(186, 176, 158), stoneTone), dirtPebbles(u, v));
-        return mix(c, rgb(70, 55, 42), (1.0f - dirtGrit(u, v)) * 0.35f);
-    });
-    saveDds(out, "nivel_0/terreno_tierra.dds", dirt, DdsFormat::kDxt1);
-
     // The blend mask spans the whole terrain: red is the second layer
     // (dirt) over the first (grass). Row 0 is the terrain's north edge.
     using namespace level0;
     CImage mask(128, 200);
     mask.fillWith([](float u, float v) {
+        // The outermost texels cover the mountains beyond the border along
+        // their whole height: grass.
+        if (u < 1.0f / 128.0f || u > 1.0f - 1.0f / 128.0f || v < 1.0f / 200.0f ||
+            v > 1.0f - 1.0f / 200.0f) {
+            return Color(0.0f, 0.0f, 0.0f, 1.0f);
+        }
         const float x = kMinX + u * (kMaxX - kMinX);
         const float z = kMaxZ - v * (kMaxZ - kMinZ);
         const float w = std::clamp(
@@ -513,8 +464,7 @@ void levelTextures(COutput& out) {
     saveDds(out, "nivel_0/metal.dds", metal, DdsFormat::kDxt1);
 
     // The maps the scenery's materials add to their colour: relief (normal
-    // maps), shine (specular) and grime (dirt, multiplied in), and the
-    // terrain's relief for each of its two layers.
+    // maps), shine (specular) and grime (dirt, multiplied in).
     saveNormalMap(out, "nivel_0/plaza_n.dds", 256, 6.0f, pavingHeight);
     saveDds(out, "nivel_0/plaza_s.dds", tiled(64, [](float u, float v) {
                 return mix(rgb(20, 20, 22), rgb(70, 70, 75), fractalNoise(u * 4, v * 4, 4, 2, 73));
@@ -532,13 +482,6 @@ void levelTextures(COutput& out) {
                 const float grime = std::clamp((n - 0.45f) * 2.5f, 0.0f, 1.0f);
                 return mix(rgb(255, 255, 255), rgb(175, 160, 135), grime);
             }), DdsFormat::kDxt1);
-    saveNormalMap(out, "nivel_0/terreno_hierba_n.dds", 256, 2.0f, [](float u, float v) {
-        return grassNoise(u, v) * 0.7f + grassBlades(u, v) * 0.3f;
-    });
-    saveNormalMap(out, "nivel_0/terreno_tierra_n.dds", 256, 3.0f, [](float u, float v) {
-        return dirtNoise(u, v) * 0.5f + dirtPebbles(u, v) * 0.4f + dirtGrit(u, v) * 0.1f;
-    });
-    saveDds(out, "nivel_0/terreno_tierra_s.dds", flat(8, rgb(40, 38, 34)), DdsFormat::kBgra);
 
     // The meadow's pond: dark water that the effect scrolls two ways, and
     // the reeds round its bank, cards with clear gaps between the stems.
@@ -690,6 +633,7 @@ void generateTextures(COutput& out, const CFont& font) {
     engineTextures(out);
     sky(out);
     levelTextures(out);
+    generateGroundTextures(out);
     propTextures(out);
     particleTextures(out);
     saveDds(out, "personajes/maniqui.dds", characterSkinImage(), DdsFormat::kDxt1);

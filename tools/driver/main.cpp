@@ -6,7 +6,7 @@
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
-//                 [--train] [--light] [--aliens] [--post-effects]
+//                 [--train] [--light] [--aliens] [--post-effects] [--boss-shots DIR]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -99,6 +99,9 @@
 // blast SX SY FRONT" line for each explosion driving them
 // (tools/driver/PostEffectsProbe.h); every such frame is drawn, and of the
 // others only the shots'.
+// --boss-shots draws every frame that starts in play with the final boss
+// there (the autopilot's undrawn frames included) and saves it as
+// DIR/fN.bmp, N the frame.
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -172,6 +175,7 @@ struct Options {
     bool printAliens = false;
     int drawEvery = 0;  // 0: every frame, or one in 20 with --autopilot
     bool printPostEffects = false;
+    std::string bossShots;  // folder for a shot of every frame with the boss
 };
 
 int usage(const char* problem) {
@@ -184,7 +188,7 @@ int usage(const char* problem) {
                  "[--size WxH] [--settings FILE] [--debug-text] [--timed-screenshots] "
                  "[--antialias LEVEL] [--hud] [--boss]\n"
                  "       [--signs] [--train] [--light] [--aliens] [--draw-every N]\n"
-                 "       [--post-effects]\n"
+                 "       [--post-effects] [--boss-shots DIR]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -524,6 +528,8 @@ int main(int argc, char** argv) {
             if (!parseInt(argv[++i], options.antialias) || options.antialias > 4) {
                 return usage("--antialias needs a level from 0 to 4");
             }
+        } else if (arg == "--boss-shots" && hasValue) {
+            options.bossShots = argv[++i];
         } else if (arg == "--shot-loading" && hasValue) {
             options.loadingShot = argv[++i];
         } else {
@@ -630,9 +636,15 @@ int main(int argc, char** argv) {
             ok = false;
             break;
         }
+        const bool bossShot = !options.bossShots.empty() && g_game.state == kStatePlaying &&
+                              g_enemyManager.getBoss() != nullptr;
         auto shoot = [&] {
             for (auto [it, end] = options.shots.equal_range(frame); it != end; ++it) {
                 ok = writeShot(app, it->second) && ok;
+            }
+            if (bossShot) {
+                const std::string file = options.bossShots + "/f" + std::to_string(frame) + ".bmp";
+                ok = writeShot(app, file) && ok;
             }
         };
         bool drawn = true;
@@ -647,7 +659,7 @@ int main(int argc, char** argv) {
                 setUpPlay(options.bullets, options.aliens);
             }
         } else if ((options.printPostEffects || frame % drawEvery != 0) &&
-                   options.shots.count(frame) == 0) {
+                   options.shots.count(frame) == 0 && !bossShot) {
             if (options.printPostEffects) {
                 drawn = updateDrawingPostEffects(app, options.step, shoot);
             } else {
