@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/ImageLoader.h"
 #include "tests/TempDir.h"
+#include "tests/e2e/DriverRun.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -214,5 +216,60 @@ TEST(PlayerSettingsTest, TheDriverReadsTheSettingsFileItIsGiven) {
         EXPECT_EQ(image.width, r.width);
         EXPECT_EQ(image.height, r.height);
         EXPECT_EQ(TempDir::read(folder.configPath()), kShippedFile);
+    }
+}
+
+namespace {
+
+// The options page's line that says why the settings were not saved: warm
+// yellow letters under the page's confirm hint, where nothing else is drawn.
+bool failureYellow(int r, int g, int b) {
+    return r > 220 && g > 170 && g < 230 && b < 120;
+}
+
+}  // namespace
+
+// A player whose settings cannot be written (the file's folder is a file,
+// which holds for every user, root too) opens the options, switches the
+// tutorial off and leaves: the page says why nothing was saved and stays
+// this once; leaving again brings him to the main menu, a new game starts
+// from it, and the tutorial stays off for the run (the blocking tutorial
+// screen the level opens does not show). At 20 frames a second: the fades
+// count frames, so every step of it comes as soon as it does at 60.
+TEST(PlayerSettingsTest, AFailedSaveIsSaidOnceAndNeverKeepsThePlayerOnTheOptionsPage) {
+    TempDir dir;
+    std::ofstream(dir.file("blocker")) << "a file, not a folder\n";
+    const std::string settings = dir.file("blocker") + "/config.xml";
+    const std::string before = dir.file("before.png");
+    const std::string failed = dir.file("failed.png");
+    // Options is the fourth entry; its first row is the tutorial.
+    const e2e::DriverRun run = e2e::runDriver(
+        "--frames 370 --step 0.05 --state --settings " + settings +
+            " --press 60:13 --press 70:13 --press 80:13 --press 90:16 --press 135:13"
+            " --shot 144:" + before + " --press 145:17 --shot 160:" + failed +
+            " --press 165:17 --press 200:12 --press 210:12 --press 220:12 --press 230:16"
+            " --lua \"355:activar_tutorial_bloqueante('revolver')\"",
+        dir.file("stderr"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+
+    const e2e::Region reason{240, 655, 720, 716};
+    const ImageData b = e2e::loadShot(before);
+    const ImageData f = e2e::loadShot(failed);
+    EXPECT_LT(e2e::countPixels(b, reason, failureYellow), 50) << "a reason before any save";
+    EXPECT_GT(e2e::countPixels(f, reason, failureYellow), 600) << "the reason is not shown";
+
+    const std::map<int, int> states = e2e::statesByFrame(run.out);
+    int firstPlay = 0;
+    for (const auto& [frame, state] : states) {
+        if (state == 2 && firstPlay == 0) {
+            firstPlay = frame;
+        }
+    }
+    ASSERT_GT(firstPlay, 0) << "no new game started: the player never got off the options page";
+    EXPECT_LT(firstPlay, 350);
+    for (int frame = firstPlay; frame <= 370; ++frame) {
+        EXPECT_EQ(states.count(frame) != 0 ? states.at(frame) : -1, 2)
+            << "frame " << frame << ": the tutorial choice did not hold for the run";
     }
 }
