@@ -317,14 +317,7 @@ bool CMenuOpciones::save() {
         return false;
     }
     CConfig& config = *context_->config;
-    // The size the game runs at is written back as it stands unless another
-    // row of the table was picked: a hand-edited size the table lacks (shown
-    // as its first row) must survive a change of the tutorial alone.
-    const ScreenMode& screen = config.getScreen();
-    const bool saved =
-        resolutionIndex == config.getResolutionIndex()
-            ? config.saveWithSize(screen.width, screen.height, antialiasIndex, tutorialOff == 0)
-            : config.save(resolutionIndex, antialiasIndex, tutorialOff == 0);
+    const bool saved = config.save(resolutionIndex, antialiasIndex, tutorialOff == 0);
     // The writer logged the failure; the page shows it.
     saveFailure = saved ? "" : "The settings were not saved: " + config.getSaveError();
     return saved;

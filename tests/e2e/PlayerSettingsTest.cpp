@@ -163,27 +163,38 @@ TEST(PlayerSettingsTest, TheGameReportsEachProblemOfTheFileOnce) {
     EXPECT_EQ(TempDir::read(folder.configPath()), broken);
 }
 
-// A size the screens are not laid out for (800 x 600 written in the file by
-// hand) is said once, with the file, the line and the size the game runs at
-// instead; the file stays as the player left it.
+// A size the screens are not laid out for (written in the file by hand) is
+// said once, with the file, the line and the size the game runs at instead:
+// the table's nearest in shape and area; the file stays as the player left it.
 TEST(PlayerSettingsTest, TheGameSaysWhichSizeItUsesForOneItCannotLayOut) {
     PlayerFolder folder;
-    const std::string players =
-        "<config>\n<screen width=\"800\" height=\"600\" fullscreen=\"false\"/>\n"
-        "<tutorial value=\"true\"/>\n<aaf value=\"0\"/>\n</config>\n";
-    folder.writeConfig(players);
-    int exitCode = -1;
-    const std::string out = folder.run("drovanta", "", kNoVideo, exitCode);
-    EXPECT_NE(exitCode, 0);
-    EXPECT_EQ(linesContaining(out, "config.xml:2:"), 1) << out;
-    EXPECT_EQ(linesContaining(out, "800 x 600"), 1) << out;
-    EXPECT_EQ(linesContaining(out, "using 1024 x 768"), 1) << out;
-    EXPECT_EQ(TempDir::read(folder.configPath()), players);
+    const struct {
+        const char* written;
+        const char* used;
+    } kSizes[] = {{"800 x 600", "using 1024 x 768"}, {"2560 x 1440", "using 1920 x 1080"}};
+    for (const auto& size : kSizes) {
+        SCOPED_TRACE(size.written);
+        const std::string text = size.written;
+        const std::string width = text.substr(0, text.find(' '));
+        const std::string height = text.substr(text.rfind(' ') + 1);
+        const std::string players =
+            "<config>\n<screen width=\"" + width + "\" height=\"" + height +
+            "\" fullscreen=\"false\"/>\n<tutorial value=\"true\"/>\n<aaf value=\"0\"/>\n</config>\n";
+        folder.writeConfig(players);
+        int exitCode = -1;
+        const std::string out = folder.run("drovanta", "", kNoVideo, exitCode);
+        EXPECT_NE(exitCode, 0);
+        EXPECT_EQ(linesContaining(out, "config.xml:2:"), 1) << out;
+        EXPECT_EQ(linesContaining(out, size.written), 1) << out;
+        EXPECT_EQ(linesContaining(out, size.used), 1) << out;
+        EXPECT_EQ(TempDir::read(folder.configPath()), players);
+    }
 }
 
 // With --settings the driver reads its settings from the file given, as the
 // game reads the player's: its frames take the file's size (one the screens
-// are not laid out for gives 1024 x 768), and the player's file is untouched.
+// are not laid out for gives the table's nearest), and the player's file is
+// untouched.
 TEST(PlayerSettingsTest, TheDriverReadsTheSettingsFileItIsGiven) {
     PlayerFolder folder;
     folder.writeConfig(kShippedFile);
@@ -197,6 +208,7 @@ TEST(PlayerSettingsTest, TheDriverReadsTheSettingsFileItIsGiven) {
     const Row rows[] = {
         {"the file's size was not taken", 1280, 720, 1280, 720},
         {"a size the screens are not laid out for was taken", 800, 600, 1024, 768},
+        {"a large screen's size did not get the table's nearest", 2560, 1440, 1920, 1080},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);

@@ -94,18 +94,10 @@ struct Frame {
     std::vector<Sprite> sprites;
 };
 
-struct DisplayCase {
-    int width;
-    int height;
-    const char* folder;
-};
+using DisplayCase = TScreenCase;
 
-// Every size of the options page, and the smallest the settings accept.
-const DisplayCase kDisplays[] = {
-    {1024, 768, "1366/"},  {1280, 720, "1366/"},  {1366, 768, "1366/"},
-    {1400, 1050, "1920/"}, {1920, 1080, "1920/"}, {1920, 1200, "1920/"},
-    {CConfig::kMinScreenWidth, CConfig::kMinScreenHeight, "1366/"},
-};
+// Every size the settings accept.
+const std::vector<DisplayCase> kDisplays = everySettingsSize();
 
 const std::string kUtilities = "menu/utilities/";
 
@@ -701,10 +693,7 @@ TEST(MenuLayoutTest, TitleIsWholeOnTheMainMenuAndCentredOnTheNewGameScreen) {
 namespace {
 
 // Every size the options page offers, the two display classes' art.
-const DisplayCase kEverySize[] = {
-    {1024, 768, "1366/"},  {1280, 720, "1366/"},  {1366, 768, "1366/"},  {1400, 1050, "1920/"},
-    {1600, 1200, "1920/"}, {1920, 1080, "1920/"}, {1920, 1200, "1920/"},
-};
+const std::vector<DisplayCase> kEverySize = everySettingsSize();
 
 struct ShownLine {
     std::string what;

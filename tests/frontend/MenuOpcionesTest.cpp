@@ -167,10 +167,11 @@ TEST_F(MenuOpcionesTest, UnwritableFileKeepsTheRunningModeAndTheChoice) {
     EXPECT_FALSE(f_->config.getTutorial());
 }
 
-// A size the resolution table lacks (a hand-edited file, shown as the
-// table's first row) is written back as it stands unless the player picks
-// another resolution.
-TEST_F(MenuOpcionesTest, SizeOutsideTheTableSurvivesChangesToOtherRows) {
+// A size the resolution table lacks (a hand-edited file) runs as the table's
+// nearest, and the page shows that one, not the table's first row: a change
+// of another row writes the size the game runs at, a picked resolution its
+// own.
+TEST_F(MenuOpcionesTest, SizeOutsideTheTableShowsAndSavesTheSizeTheGameRunsAt) {
     const struct {
         const char* fault;
         std::vector<int> presses;
@@ -178,14 +179,15 @@ TEST_F(MenuOpcionesTest, SizeOutsideTheTableSurvivesChangesToOtherRows) {
         int width;
         int height;
     } kRows[] = {
-        {"the tutorial alone rewrote the size", {13, 17}, false, 1100, 800},
-        {"the antialiasing alone rewrote the size", {15, 15, 13, 17}, true, 1100, 800},
-        {"a picked resolution was not written", {15, 13, 17}, true, 1280, 720},
+        {"the tutorial alone wrote another size", {13, 17}, false, 1920, 1080},
+        {"the antialiasing alone wrote another size", {15, 15, 13, 17}, true, 1920, 1080},
+        {"a picked resolution was not written", {15, 13, 17}, true, 1920, 1200},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.fault);
-        open(1100, 800, true, 0);
-        ASSERT_EQ(page_.resolutionIndex, 0);
+        CLogCapture log;
+        open(2560, 1440, true, 0);
+        ASSERT_EQ(page_.resolutionIndex, 5) << "the page shows another size than the game's";
         for (int action : row.presses) {
             press(action);
         }
@@ -374,11 +376,7 @@ TEST_F(MenuOpcionesTest, RowMovesStopAtTheEndsAndTheMarkerFollows) {
 // hint's letters as they stand; the text at a generous 10 pixels a letter
 // and 15 pixels a line) and starts on the panel, not over its rim.
 TEST_F(MenuOpcionesTest, FailedSaveReasonStandsApartFromTheConfirmHint) {
-    const struct {
-        int width;
-        int height;
-    } kDisplays[] = {{1024, 768}, {1280, 720}, {1366, 768}, {1400, 1050}, {1920, 1080}, {1920, 1200}};
-    for (const auto& d : kDisplays) {
+    for (const TScreenCase& d : everySettingsSize()) {
         SCOPED_TRACE(std::to_string(d.width) + "x" + std::to_string(d.height));
         open(d.width, d.height, true, 0);
         makeFileUnwritable();
