@@ -115,8 +115,10 @@ void CMenuExit::layoutLowRes() {
     place(0.0f, 0.0f, 0.225f, 0.15f, 0.1f, -0.2f);
 }
 
+// The high class's hint, whose letters are as large for the screen as the
+// low class's, a little higher, so its foot keeps off the panel's rim.
 void CMenuExit::layoutHighRes() {
-    place(0.0f, 0.0f, 0.285f, 0.2f, 0.1f, -0.2f);
+    place(0.0f, 0.0f, 0.27f, 0.2f, 0.1f, -0.2f);
 }
 
 void CMenuExit::reset() {
@@ -148,7 +150,7 @@ void CMenuRestart::layoutLowRes() {
 }
 
 void CMenuRestart::layoutHighRes() {
-    place(0.0f, 0.0f, 0.285f, 0.2f, 0.1f, -0.2f);
+    place(0.0f, 0.0f, 0.27f, 0.2f, 0.1f, -0.2f);
 }
 
 void CMenuRestart::reset() {
@@ -188,8 +190,9 @@ void CMenuPause::update(float dt) {
 }
 
 void CMenuPause::layoutLowRes() {
-    // The panel sits above the centre; the items hang below it.
-    place(-0.5f, 0.365f, 0.75f, 0.25f, 0.15f, -0.075f);
+    // The panel sits above the centre; the items hang below it, and the
+    // confirm hint under them, on the panel, not beside it over the scene.
+    place(-0.5f, 0.0f, 0.34f, 0.25f, 0.15f, -0.075f);
 }
 
 void CMenuPause::layoutHighRes() {

@@ -64,6 +64,24 @@ public:
         return image;
     }
 
+    // A prompt on a dark plate at the canvas's right end, `margin` pixels in:
+    // the game-over screen puts the canvas's right edge on the screen's, so
+    // the plate keeps off it. The letters shrink to fit if they must.
+    CImage promptAtRight(int w, int h, const std::string& line, float size, float margin) const {
+        CImage image(w, h);
+        const float room = w - 2.0f * margin - size;
+        const float s = std::min(size, size * room / std::max(1.0f, font_.measure(line, size)));
+        const float pad = 0.5f * s;
+        const float plateW = font_.measure(line, s) + 2.0f * pad;
+        const float plateH = 1.5f * s;
+        const glm::vec2 lo(w - margin - plateW, 0.5f * (h - plateH));
+        const glm::vec2 hi(w - margin, lo.y + plateH);
+        image.box(lo, hi, 0.3f * plateH, Color(0.1f, 0.12f, 0.2f, 0.92f));
+        const float baseline = lo.y + 0.5f * plateH + 0.5f * font_.ascent(s) - 0.08f * s;
+        font_.draw(image, line, lo.x + pad, baseline, s, kCream, std::max(2.0f, 0.07f * s), kInk);
+        return image;
+    }
+
     // --- life indicator, 128 x 64: a heart, the bar, the guard meter below ---
     static constexpr float kBarX0 = 40.0f, kBarX1 = 122.0f, kBarY0 = 18.0f, kBarY1 = 32.0f;
 
@@ -550,8 +568,13 @@ void hudSet(COutput& out, const CFont& font, const std::string& folder, bool pre
     art.save(otros + "game.dds", art.text(256, 128, "GAME", 96.0f, kRed, 0.8f * 256.0f));
     art.save(otros + "over.dds", art.text(256, 128, "OVER", 96.0f, kRed, 0.8f * 256.0f));
     art.save(otros + "feng_dead.dds", art.fallenHero());
+    // The layout centres the prompt half its canvas's width left of the
+    // screen's right edge: on its plate, it ends a margin short of that edge.
+    // The high class's is larger, for its larger screens.
+    const float k = high ? 1.4f : 1.0f;
     art.save(otros + "continueplaying_txt.dds",
-             art.text(512, 64, texts.gameOver, 30.0f, kCream));
+             art.promptAtRight(high ? 1024 : 512, high ? 128 : 64, texts.gameOver, 26.0f * k,
+                               18.0f * k));
 
     const std::string cred = "creditos/";
     endCredits(art, cred, high);
