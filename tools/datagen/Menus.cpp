@@ -229,6 +229,29 @@ public:
         return image;
     }
 
+    // The lit twin of an item on its plate: a bright frame along the plate's
+    // edge around the lit letters, so the selected answer stands framed.
+    CImage framed(const CImage& lit) const {
+        CImage image(lit.width(), lit.height());
+        const glm::vec2 size(static_cast<float>(image.width()), static_cast<float>(image.height()));
+        const glm::vec2 lo(1.0f);
+        const glm::vec2 hi = size - 1.0f;
+        const float radius = 0.3f * size.y;
+        const float half = 1.6f * display_.scale;
+        const glm::vec2 c = 0.5f * (lo + hi);
+        const glm::vec2 extent = 0.5f * (hi - lo) - radius;
+        image.drawDistance(0.0f, 0.0f, size.x, size.y, Color(1.0f, 0.86f, 0.45f, 1.0f),
+                           [=](float x, float y) {
+                               const glm::vec2 q = glm::abs(glm::vec2(x, y) - c) - extent;
+                               const float d = glm::length(glm::max(q, 0.0f)) +
+                                               std::min(std::max(q.x, q.y), 0.0f) - radius;
+                               // A band just inside the edge.
+                               return std::abs(d + half) - half;
+                           });
+        image.paste(lit, 0, 0);
+        return image;
+    }
+
     // A dialog's panel: a box of the shown size centred on a clear canvas,
     // so the layout's steps (shares of the canvas) keep the items apart while
     // the box stays narrow enough to leave the options' values in sight.
@@ -681,11 +704,11 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
     art.saveText(restart + "restart_yes_001.dds",
                  [&](const CMenuArt& a) { return a.plated(a.caption("YES", 40.0f, kGold)); });
     art.saveText(restart + "restart_yes_002.dds",
-                 [&](const CMenuArt& a) { return a.caption("YES", 40.0f, kGold, true); });
+                 [&](const CMenuArt& a) { return a.framed(a.caption("YES", 40.0f, kGold, true)); });
     art.saveText(restart + "restart_no_001.dds",
                  [&](const CMenuArt& a) { return a.plated(a.caption("NO", 40.0f, kGold)); });
     art.saveText(restart + "restart_no_002.dds",
-                 [&](const CMenuArt& a) { return a.caption("NO", 40.0f, kGold, true); });
+                 [&](const CMenuArt& a) { return a.framed(a.caption("NO", 40.0f, kGold, true)); });
     // The pause panel in its two pieces (see pauseShape).
     art.write(otros + "pause.dds", art.pausePanel());
     art.write(otros + "continue_txt.dds", art.pauseQuestion("Continue?", texts.pauseKeys));
