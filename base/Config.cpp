@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -23,9 +24,13 @@ constexpr Resolution kResolutions[CConfig::kModeCount] = {
 };
 constexpr int kMaxAntialiasLevel = 4;
 
-bool sizeInRange(int width, int height) {
-    return width >= CConfig::kMinScreenWidth && width <= CConfig::kMaxScreenWidth &&
-           height >= CConfig::kMinScreenHeight && height <= CConfig::kMaxScreenHeight;
+bool inTable(int width, int height) {
+    for (const Resolution& r : kResolutions) {
+        if (r.width == width && r.height == height) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Reads the file's values strictly: a value that is not a number or a truth
@@ -44,19 +49,25 @@ protected:
     void onStartElement(const std::string& name, const XMLAttributes& attributes) override {
         if (name == "screen") {
             screenSeen = true;
+            const std::size_t before = getIssues().size();
             width = readInt(attributes, name, "width", 1024, ScreenMode{}.width);
             height = readInt(attributes, name, "height", 768, ScreenMode{}.height);
+            const bool sizeUnreadable = getIssues().size() != before;
             fullscreen = readBool(attributes, name, "fullscreen", true, ScreenMode{}.fullscreen);
-            if (!sizeInRange(width, height)) {
+            if (sizeUnreadable && !inTable(width, height)) {
+                // Already said: the size is held to the table without a
+                // second line for the same mistake.
+                resolutionSize(nearestResolution(width, height), width, height);
+            } else if (!inTable(width, height)) {
+                const int index = nearestResolution(width, height);
+                const Resolution& used = kResolutions[index];
                 reportIssue("screen size " + std::to_string(width) + " x " +
-                            std::to_string(height) + " is outside the " +
-                            std::to_string(CConfig::kMinScreenWidth) + " x " +
-                            std::to_string(CConfig::kMinScreenHeight) + " to " +
-                            std::to_string(CConfig::kMaxScreenWidth) + " x " +
-                            std::to_string(CConfig::kMaxScreenHeight) +
-                            " the screens are laid out for; using 1024 x 768");
-                width = 1024;
-                height = 768;
+                            std::to_string(height) +
+                            " is not one the screens are laid out for; using " +
+                            std::to_string(used.width) + " x " + std::to_string(used.height) +
+                            ", the nearest of those in shape and size");
+                width = used.width;
+                height = used.height;
             }
         } else if (name == "tutorial") {
             tutorial = readBool(attributes, name, "value", false, CConfig::kShippedTutorial);
@@ -129,6 +140,32 @@ bool resolutionSize(int index, int& width, int& height) {
     return true;
 }
 
+int nearestResolution(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    // Distances as ratios, so a size twice as large counts as far as one
+    // half as large. The shape weighs four times the area: a screen keeps
+    // its proportions before its size (2560 x 1440 wants 1920 x 1080, not
+    // the 1920 x 1200 of about its area).
+    constexpr double kShapeWeight = 4.0;
+    const double w = width;
+    const double h = height;
+    int best = 0;
+    double bestDistance = 0.0;
+    for (int i = 0; i < CConfig::kModeCount; ++i) {
+        const double tw = kResolutions[i].width;
+        const double th = kResolutions[i].height;
+        const double distance = kShapeWeight * std::fabs(std::log((w / h) / (tw / th))) +
+                                std::fabs(std::log((w * h) / (tw * th)));
+        if (i == 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 int multisampleType(int level) {
     switch (level) {
         case 1:
@@ -168,6 +205,12 @@ bool CConfig::loadWith(Parse&& parse) {
         }
         tutorial_ = parser.tutorial;
         antialias_ = parser.antialias;
+    }
+    // A mode kept from before the file (its screen element absent) is held
+    // to the table as much as one read from it.
+    if (!inTable(screen_->width, screen_->height)) {
+        resolutionSize(nearestResolution(screen_->width, screen_->height), screen_->width,
+                       screen_->height);
     }
     setResolution(screen_->width, screen_->height);
     return ok;

@@ -22,6 +22,10 @@ extern ScreenMode gScreenMode;
 // Width and height of a resolution index (0 to 6). False, leaving the outputs
 // unchanged, for any other index.
 bool resolutionSize(int index, int& width, int& height);
+// The index of the table's size nearest in shape (the ratio of width to
+// height) and then in area to a size the table may lack; 0 for a size that
+// is not positive.
+int nearestResolution(int width, int height);
 // Sample count for an antialiasing level: 1 -> 2, 2 -> 4, 3 -> 8, 4 -> 16,
 // anything else -> 0 (no multisampling).
 int multisampleType(int level);
@@ -37,13 +41,9 @@ class CConfig {
 public:
     static constexpr const char* kDefaultPath = "./data/xml/config.xml";
     static constexpr int kModeCount = 7;
-    // The screens are laid out for the sizes between the table's smallest
-    // width and height and its largest: a size outside these bounds (a
-    // hand-edited file) is reported with its line and 1024 x 768 is used.
-    static constexpr int kMinScreenWidth = 1024;
-    static constexpr int kMinScreenHeight = 720;
-    static constexpr int kMaxScreenWidth = 1920;
-    static constexpr int kMaxScreenHeight = 1200;
+    // The screens are laid out for the sizes of the resolution table alone:
+    // any other size (a hand-edited file) is reported with its line, and the
+    // table's nearest size (nearestResolution) is used.
     // The shipped settings besides the display mode (ScreenMode's defaults).
     static constexpr bool kShippedTutorial = true;
     static constexpr int kShippedAntialias = 0;

@@ -196,9 +196,11 @@ void CMenuInstructions::layoutLowRes() {
     markerPos = rowPos[0];
     markerTarget = rowPos[0];
     // At the panel's foot (the halves' foot), as the other pages' hints, not
-    // a quarter of the way up where it floated over the HUD picture's row.
+    // a quarter of the way up where it floated over the HUD picture's row;
+    // left of the combo chart's column, which the revolver's box under the
+    // chart takes down to that foot.
     const TTextureSize confirm = sizeOf(confirmHint);
-    confirmPos = {rightPos.x - 1.5f * confirm.w, 0.5f + 0.5f * l.h - 1.25f * confirm.h};
+    confirmPos = {chartPos[1].x - 0.6f * confirm.w, 0.5f + 0.5f * l.h - 1.25f * confirm.h};
     rowPos[1] = {rowPos[0].x, hudPicturePos.y + hudPic.h};
     rowPos[0].x += rowIndent;
     rowTarget[0] = rowPos[0];
@@ -234,8 +236,11 @@ void CMenuInstructions::layoutHighRes() {
     arrowLeftPos = {0.5f - 0.02f, arrowRightPos.y};
     markerPos = rowPos[0];
     markerTarget = rowPos[0];
-    // The options page's high-class height for its confirm hint.
-    confirmPos = {rightPos.x - 0.5f * sizeOf(confirmHint).w, 0.5f + 0.3f * l.h};
+    // The options page's high-class height for its confirm hint, raised by
+    // half the hint, whose letters are as large for the screen as the low
+    // class's: its foot keeps off the panel's rim, and its right end too.
+    const TTextureSize confirm = sizeOf(confirmHint);
+    confirmPos = {rightPos.x - confirm.w, 0.5f + 0.3f * l.h - 0.5f * confirm.h};
     rowPos[1] = {logoPos.x, hudPicturePos.y + hudPic.h};
     rowPos[0].x += rowIndent;
     rowTarget[0] = rowPos[0];

@@ -37,7 +37,8 @@ void CMenuMain::layoutLowRes() {
     logoPos = {0.0f, 0.0f};
     // The hint's x is a multiple of its own height, as the art was framed.
     hintPos = {-0.5f * hint.h, 1.0f - hint.h};
-    confirmPos = {1.0f - confirm.w, 1.0f - 1.25f * confirm.h};
+    // Its plate keeps off the screen's foot as far as the hint's beside it.
+    confirmPos = {1.0f - confirm.w, 1.0f - 1.5f * confirm.h};
 }
 
 void CMenuMain::layoutHighRes() {
@@ -192,7 +193,8 @@ void CMenuCreditos::place(const Factors& f) {
     const TTextureSize r = sizeOf(backgroundRight);
     leftPos = {0.5f - f.leftShift * r.w, 0.5f};
     rightPos = {leftPos.x + 0.5f * l.w + 0.5f * r.w, 0.5f};
-    itemPos[kConfirm] = {0.5f + f.confirmX * l.w, 0.5f + f.confirmY * l.h};
+    itemPos[kConfirm] = {0.5f + f.confirmX * l.w,
+                         0.5f + f.confirmY * l.h - f.confirmUp * sizeOf(items[kConfirm]).h};
     const float x0 = 0.5f - f.columnX * l.w;
     float y = 0.5f - f.columnY * l.h;
     const TTextureSize logo = sizeOf(items[kLogo]);
@@ -214,10 +216,15 @@ void CMenuCreditos::place(const Factors& f) {
     }
 }
 
+// The confirm hint at the panel's foot, right of the names, where the
+// instructions page (on the same panel) has its own: not a quarter of the
+// way up, adrift beside the column. The low class's column starts a little
+// higher than its title's share, so its last board keeps a margin inside the
+// panel's rim on the shortest screen.
 void CMenuCreditos::layoutLowRes() {
-    place({0.5f, 0.23f, 0.25f, 0.44f, 0.348f, 0.2f, 0.75f, 0.55f});
+    place({0.5f, 0.23f, 0.5f, 1.25f, 0.44f, 0.352f, 0.2f, 0.75f, 0.55f});
 }
 
 void CMenuCreditos::layoutHighRes() {
-    place({0.35f, 0.37f, 0.35f, 0.58f, 0.42f, 0.15f, 0.85f, 0.65f});
+    place({0.35f, 0.3f, 0.3f, 0.5f, 0.58f, 0.42f, 0.15f, 0.85f, 0.65f});
 }

@@ -93,7 +93,7 @@ public:
 
 private:
     struct Factors {
-        float leftShift, confirmX, confirmY, columnX, columnY, logoX, step, musicStep;
+        float leftShift, confirmX, confirmY, confirmUp, columnX, columnY, logoX, step, musicStep;
     };
     void place(const Factors& f);
 };

@@ -19,6 +19,7 @@ constexpr std::uint32_t kFailureColour = 0xFFFFD040u;
 // (the debug text's letters are 15 pixels).
 constexpr float kFailureGap = 6.0f;
 constexpr float kFailureLineStep = 18.0f;
+const char* const kFailureNextExit = "Exit again to go on; the tutorial choice holds until you quit.";
 
 // The label of an index, or none when the index lies outside the table (a
 // value read from a hand-edited file).
@@ -184,9 +185,10 @@ void CMenuOpciones::update(float dt) {
                 restart.fadeState = kFadingOut;
                 if (!save()) {
                     // Nothing was written, so a restart would come back with
-                    // the old settings: the page stays, showing the choice,
-                    // for the player to try again or take it back.
+                    // the old settings: no quit. The page stays to show why;
+                    // the next way out leaves it.
                     restart.reset();
+                    keepForThisRun();
                     timer = 0.0f;
                     subState = kInput;
                     break;
@@ -273,22 +275,41 @@ void CMenuOpciones::apply() {
         return;
     }
     CConfig& config = *context_->config;
+    if (!saveFailure.empty()) {
+        // The player has read why the settings were not saved: this way out
+        // leaves, without writing again (it would fail the same way) and
+        // without the restart notice. The tutorial shown holds for this run.
+        config.setTutorial(tutorialOff == 0);
+        done = true;
+        return;
+    }
     if (resolutionIndex != config.getResolutionIndex() || antialiasIndex != config.getAntialias()) {
         subState = kRestartNotice;
         restart.fadeState = kFadingIn;
         return;
     }
-    if (save()) {
-        config.load();
-    } else {
+    if (!save()) {
         // Re-reading a file that was not written would bring back the old
-        // settings, or the safe display mode when there is no file; the
-        // running game keeps its screen and takes the tutorial choice. The
-        // page stays, showing why, until the player tries again or leaves.
-        config.setTutorial(tutorialOff == 0);
+        // settings, or the safe display mode when there is no file. The page
+        // stays this once, showing why.
+        keepForThisRun();
         return;
     }
+    config.load();
     done = true;
+}
+
+void CMenuOpciones::keepForThisRun() {
+    if (context_ == nullptr || context_->config == nullptr) {
+        return;
+    }
+    CConfig& config = *context_->config;
+    // The tutorial choice takes effect at once, so it holds for this run as
+    // chosen; a display mode only takes effect at a start, which reads the
+    // file, so the rows show again what the game runs with.
+    config.setTutorial(tutorialOff == 0);
+    resolutionIndex = config.getResolutionIndex();
+    antialiasIndex = config.getAntialias();
 }
 
 bool CMenuOpciones::save() {
@@ -296,14 +317,7 @@ bool CMenuOpciones::save() {
         return false;
     }
     CConfig& config = *context_->config;
-    // The size the game runs at is written back as it stands unless another
-    // row of the table was picked: a hand-edited size the table lacks (shown
-    // as its first row) must survive a change of the tutorial alone.
-    const ScreenMode& screen = config.getScreen();
-    const bool saved =
-        resolutionIndex == config.getResolutionIndex()
-            ? config.saveWithSize(screen.width, screen.height, antialiasIndex, tutorialOff == 0)
-            : config.save(resolutionIndex, antialiasIndex, tutorialOff == 0);
+    const bool saved = config.save(resolutionIndex, antialiasIndex, tutorialOff == 0);
     // The writer logged the failure; the page shows it.
     saveFailure = saved ? "" : "The settings were not saved: " + config.getSaveError();
     return saved;
@@ -336,11 +350,13 @@ void CMenuOpciones::render() {
         drawValueRow(kRowAntialias, labelAt(antialiasLabels, kAntialiasLabels, antialiasIndex));
         drawSprite(rowLabels[kRowExit], colour, rowPos[kRowExit].x, rowPos[kRowExit].y, true);
         if (!saveFailure.empty()) {
-            // The heading on one line, the writer's reason on the next.
+            // The heading on one line, the writer's reason on the next, then
+            // what leaving does now.
             const std::size_t cut = saveFailure.find(": ");
-            const std::string lines[2] = {
+            const std::string lines[3] = {
                 cut == std::string::npos ? saveFailure : saveFailure.substr(0, cut + 1),
-                cut == std::string::npos ? std::string() : saveFailure.substr(cut + 2)};
+                cut == std::string::npos ? std::string() : saveFailure.substr(cut + 2),
+                kFailureNextExit};
             const float screenHeight =
                 context_ != nullptr && context_->config != nullptr
                     ? static_cast<float>(std::max(1, context_->config->getScreen().height))

@@ -66,8 +66,9 @@ public:
     TScreenPos arrowLeftPos[kValueRows];
     TScreenPos markerPos;
     TScreenPos markerTarget;
-    // Why the last save failed, shown on the page until a save succeeds or
-    // the page is entered again; "" when there is nothing to say.
+    // Why the last save failed, shown on the page until the player leaves
+    // it; "" when there is nothing to say. While it is shown, the next way
+    // out leaves the page without writing again.
     std::string saveFailure;
 
 private:
@@ -79,6 +80,9 @@ private:
     // False when the file could not be written; the reason is then in
     // saveFailure.
     bool save();
+    // After a failed save: the tutorial choice holds in memory for this run,
+    // the display rows go back to the mode the game runs with.
+    void keepForThisRun();
     void clearArrows();
     void place(float logoDy, float confirmShare, float confirmDy, float valueDx);
     void drawValueRow(int row, const TTexture* value);

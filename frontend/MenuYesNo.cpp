@@ -77,12 +77,23 @@ void CMenuYesNo::render() {
     if (!visible) {
         return;
     }
+    // The answer not selected is drawn dimmed, so the selected one, at full
+    // colour and framed by its glow, stands out on every frame of the glow's
+    // pulse, its floor too.
+    const auto dimmed = [](std::uint32_t argb) {
+        std::uint32_t out = argb & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const std::uint32_t channel = (argb >> shift) & 0xFFu;
+            out |= (channel * kUnselectedShade / 100u) << shift;
+        }
+        return out;
+    };
     drawSprite(tex.background, colour, backgroundPos.x, backgroundPos.y, true);
     drawSprite(tex.question, colour, questionPos.x, questionPos.y, true);
     drawSprite(tex.confirm, colour, confirmPos.x, confirmPos.y, true);
-    drawSprite(tex.no, colour, noPos.x, noPos.y, true);
+    drawSprite(tex.no, selection == kNo ? colour : dimmed(colour), noPos.x, noPos.y, true);
     drawSprite(tex.noLit, noLitColour, noPos.x, noPos.y, true);
-    drawSprite(tex.yes, colour, yesPos.x, yesPos.y, true);
+    drawSprite(tex.yes, selection == kYes ? colour : dimmed(colour), yesPos.x, yesPos.y, true);
     drawSprite(tex.yesLit, yesLitColour, yesPos.x, yesPos.y, true);
 }
 
@@ -115,8 +126,10 @@ void CMenuExit::layoutLowRes() {
     place(0.0f, 0.0f, 0.225f, 0.15f, 0.1f, -0.2f);
 }
 
+// The high class's hint, whose letters are as large for the screen as the
+// low class's, a little higher, so its foot keeps off the panel's rim.
 void CMenuExit::layoutHighRes() {
-    place(0.0f, 0.0f, 0.285f, 0.2f, 0.1f, -0.2f);
+    place(0.0f, 0.0f, 0.27f, 0.2f, 0.1f, -0.2f);
 }
 
 void CMenuExit::reset() {
@@ -148,7 +161,7 @@ void CMenuRestart::layoutLowRes() {
 }
 
 void CMenuRestart::layoutHighRes() {
-    place(0.0f, 0.0f, 0.285f, 0.2f, 0.1f, -0.2f);
+    place(0.0f, 0.0f, 0.27f, 0.2f, 0.1f, -0.2f);
 }
 
 void CMenuRestart::reset() {
@@ -188,8 +201,9 @@ void CMenuPause::update(float dt) {
 }
 
 void CMenuPause::layoutLowRes() {
-    // The panel sits above the centre; the items hang below it.
-    place(-0.5f, 0.365f, 0.75f, 0.25f, 0.15f, -0.075f);
+    // The panel sits above the centre; the items hang below it, and the
+    // confirm hint under them, on the panel, not beside it over the scene.
+    place(-0.5f, 0.0f, 0.34f, 0.25f, 0.15f, -0.075f);
 }
 
 void CMenuPause::layoutHighRes() {

@@ -12,6 +12,8 @@ public:
     enum Item { kYes = 0, kNo = 1 };
     static constexpr float kGlowCycle = 1.5f;
     static constexpr float kGlowFloor = 0.3f;
+    // The share of its colour, in percent, the answer not selected keeps.
+    static constexpr std::uint32_t kUnselectedShade = 40;
 
     void render() override;
 

@@ -66,16 +66,19 @@ inline constexpr Binding kKeys[] = {
     {kVkReturn, kAccept, "ENTER"},
 };
 
+// No button is named as a key is: a prompt names both devices' inputs side
+// by side, so the face buttons are drawn round, "A", and never read as the
+// keyboard's A.
 inline constexpr Binding kButtons[] = {
     {kPadDpadLeft, kLeft, "PAD LEFT"},
     {kPadDpadRight, kRight, "PAD RIGHT"},
     {kPadDpadUp, kUp, "PAD UP"},
     {kPadDpadDown, kDown, "PAD DOWN"},
-    {kPadX, kStrongAttack, "X"},
-    {kPadA, kWeakAttack, "A"},
-    {kPadY, kRevolver, "Y"},
+    {kPadX, kStrongAttack, "(X)"},
+    {kPadA, kWeakAttack, "(A)"},
+    {kPadY, kRevolver, "(Y)"},
     {kPadStart, kSkip, "START"},
-    {kPadB, kBack, "B"},
+    {kPadB, kBack, "(B)"},
 };
 
 // The stick's axes feed the four move actions through CInput's octants.

@@ -47,10 +47,10 @@ TEST(ConfigTest, LoadTable) {
          "<config><screen/><tutorial/><aaf/></config>",
          true,
          {1024, 768, true, 0, false, false, 0}},
-        {"a size not in the table is used as read, with index 0",
+        {"a size not in the table gives the table's nearest",
          "<config><screen width=\"1100\" height=\"800\" fullscreen=\"yes\"/></config>",
          true,
-         {1100, 800, true, 0, false, true, 0}},
+         {1024, 768, true, 0, false, true, 0}},
         {"a size smaller than the screens are laid out for falls back",
          "<config><screen width=\"800\" height=\"600\" fullscreen=\"yes\"/></config>",
          true,
@@ -59,18 +59,18 @@ TEST(ConfigTest, LoadTable) {
          "<c><screen width=\"1023\" height=\"768\"/></c>",
          true,
          {1024, 768, true, 0, false, true, 0}},
-        {"a height one short of the smallest falls back",
+        {"a height one short of a size gives that size",
          "<c><screen width=\"1280\" height=\"719\"/></c>",
          true,
-         {1024, 768, true, 0, false, true, 0}},
-        {"a width one past the largest falls back",
+         {1280, 720, true, 1, false, true, 0}},
+        {"a width one past the largest gives the size it is nearest",
          "<c><screen width=\"1921\" height=\"1080\"/></c>",
          true,
-         {1024, 768, true, 0, false, true, 0}},
-        {"a height one past the largest falls back",
+         {1920, 1080, true, 5, true, true, 0}},
+        {"a height one past the largest gives the largest",
          "<c><screen width=\"1920\" height=\"1201\"/></c>",
          true,
-         {1024, 768, true, 0, false, true, 0}},
+         {1920, 1200, true, 6, true, true, 0}},
         {"fullscreen 'no' is false",
          "<c><screen width=\"1366\" height=\"768\" fullscreen=\"no\"/></c>",
          true,
@@ -83,26 +83,26 @@ TEST(ConfigTest, LoadTable) {
          "<c><screen width=\"0\" height=\"768\" fullscreen=\"1\"/></c>",
          true,
          {1024, 768, true, 0, false, true, 0}},
-        {"tiny height falls back",
+        {"tiny height gives the widest shape's nearest",
          "<c><screen width=\"1920\" height=\"319\"/></c>",
          true,
-         {1024, 768, true, 0, false, true, 0}},
-        {"huge width falls back",
+         {1280, 720, true, 1, false, true, 0}},
+        {"huge width gives the widest shape's largest",
          "<c><screen width=\"16385\" height=\"1080\"/></c>",
          true,
-         {1024, 768, true, 0, false, true, 0}},
+         {1920, 1080, true, 5, true, true, 0}},
         {"negative size falls back",
          "<c><screen width=\"-1920\" height=\"-1080\"/></c>",
          true,
          {1024, 768, true, 0, false, true, 0}},
-        {"overflowing size falls back",
+        {"overflowing size gives the widest shape's largest",
          "<c><screen width=\"99999999999999\" height=\"1080\"/></c>",
          true,
-         {1024, 768, true, 0, false, true, 0}},
-        {"the smallest size laid out for is accepted",
+         {1920, 1080, true, 5, true, true, 0}},
+        {"a size between two of the table's is no longer taken",
          "<c><screen width=\"1024\" height=\"720\"/></c>",
          true,
-         {1024, 720, true, 0, false, true, 0}},
+         {1024, 768, true, 0, false, true, 0}},
         {"the largest size laid out for is accepted",
          "<c><screen width=\"1920\" height=\"1200\"/></c>",
          true,
@@ -110,7 +110,7 @@ TEST(ConfigTest, LoadTable) {
         {"antialias level out of range becomes 0",
          "<c><aaf value=\"9\"/></c>",
          true,
-         {640, 480, false, 0, false, true, 0}},
+         {1366, 768, false, 2, false, true, 0}},
         {"a file without a tutorial element keeps the shipped tutorial on",
          "<c><screen width=\"1280\" height=\"720\" fullscreen=\"false\"/><aaf value=\"1\"/></c>",
          true,
@@ -118,7 +118,7 @@ TEST(ConfigTest, LoadTable) {
         {"absent screen element keeps the display mode",
          "<c><tutorial value=\"Yes\"/></c>",
          true,
-         {640, 480, false, 0, false, true, 0}},
+         {1366, 768, false, 2, false, true, 0}},
         {"malformed file gives the safe mode with the tutorial on, not what was read",
          "<config><screen width=\"1920\" height=\"1080\"/><tutorial value=\"0\"/>",
          false,
@@ -126,7 +126,7 @@ TEST(ConfigTest, LoadTable) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);
-        ScreenMode screen{640, 480, false};
+        ScreenMode screen{1366, 768, false};
         CConfig config(&screen, "unused.xml");
         CLogCapture log;
         EXPECT_EQ(config.loadText(r.xml), r.parsed);
@@ -297,18 +297,18 @@ TEST(ConfigTest, UnreadableValuesAreNamed) {
         {"a truth value that is neither", "<screen width='1280' height='720' fullscreen='maybe'/>",
          "fullscreen': expected true or false, found 'maybe'", {1280, 720, false, 1, false, true, 0}},
         {"a width that is no number", "<screen width='wide' height='720' fullscreen='true'/>",
-         "width': expected a whole number, found 'wide'", {1024, 720, true, 0, false, true, 0}},
+         "width': expected a whole number, found 'wide'", {1024, 768, true, 0, false, true, 0}},
         {"a height with a unit", "<screen width='1280' height='720px'/>",
-         "height': expected a whole number, found '720px'", {1280, 768, true, 0, false, true, 0}},
+         "height': expected a whole number, found '720px'", {1280, 720, true, 1, false, true, 0}},
         {"a tutorial flag that is neither", "<tutorial value='sometimes'/>",
          "tutorial 'value': expected true or false, found 'sometimes'",
-         {640, 480, false, 0, false, true, 0}},
+         {1366, 768, false, 2, false, true, 0}},
         {"an antialiasing level in words", "<aaf value='two'/>",
-         "aaf 'value': expected a whole number, found 'two'", {640, 480, false, 0, false, true, 0}},
+         "aaf 'value': expected a whole number, found 'two'", {1366, 768, false, 2, false, true, 0}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);
-        ScreenMode screen{640, 480, false};
+        ScreenMode screen{1366, 768, false};
         CConfig config(&screen, "unused.xml");
         CLogCapture log;
         EXPECT_TRUE(config.loadText(std::string("<config>\n\n") + r.element + "\n</config>",
@@ -381,4 +381,76 @@ TEST(ConfigTest, SizeTheScreensAreNotLaidOutForIsReportedOnceWithTheSizeUsed) {
         said += record.text.find("800 x 600") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(said, 1);
+}
+
+// The screens are laid out for the sizes of the resolution table alone: a
+// size written in the file that the table lacks gets the table's size nearest
+// in shape first and in area then, said once with the file and the line, and
+// a size of the table is taken as it stands. The running mode is then always
+// one of the table's, so the options page shows it.
+TEST(ConfigTest, WrittenSizesGetTheTablesNearestInShapeAndArea) {
+    const struct {
+        const char* fault;
+        int width, height;  // written
+        int usedWidth, usedHeight;
+    } kSizes[] = {
+        {"a large 16:9 screen took a 4:3 size", 2560, 1440, 1920, 1080},
+        {"a 4K screen took another shape", 3840, 2160, 1920, 1080},
+        {"a large 16:10 screen took another shape", 2560, 1600, 1920, 1200},
+        {"16:10 of about the table's area took another shape", 1680, 1050, 1920, 1200},
+        {"a 16:9 size between two took the farther", 1600, 900, 1366, 768},
+        {"a 1360-wide panel did not get 1366 x 768", 1360, 768, 1366, 768},
+        {"a very wide size did not keep to the widest shape", 1920, 720, 1366, 768},
+        {"5:4 did not get the nearest 4:3 in area", 1280, 1024, 1400, 1050},
+        {"a tall size did not get the nearest shape", 1024, 1200, 1400, 1050},
+        {"a large 4:3 screen did not get the largest 4:3", 2048, 1536, 1600, 1200},
+        {"a netbook's size did not get the small 16:9", 1024, 600, 1280, 720},
+        {"a small 4:3 size did not get 1024 x 768", 800, 600, 1024, 768},
+        {"a portrait size did not get the nearest", 768, 1024, 1024, 768},
+        {"a size that is no size did not get the first", 0, 0, 1024, 768},
+    };
+    for (const auto& size : kSizes) {
+        SCOPED_TRACE(size.fault);
+        ScreenMode screen;
+        CConfig config(&screen, "unused.xml");
+        CLogCapture log;
+        const std::string written =
+            std::to_string(size.width) + " x " + std::to_string(size.height);
+        EXPECT_TRUE(config.loadText("<config>\n<screen width='" + std::to_string(size.width) +
+                                        "' height='" + std::to_string(size.height) + "'/>\n</config>",
+                                    "player.xml"));
+        EXPECT_EQ(screen.width, size.usedWidth);
+        EXPECT_EQ(screen.height, size.usedHeight);
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(resolutionSize(config.getResolutionIndex(), width, height));
+        EXPECT_EQ(width, size.usedWidth) << "the options page shows another size";
+        EXPECT_EQ(height, size.usedHeight) << "the options page shows another size";
+        ASSERT_EQ(config.getIssues().size(), 1u);
+        EXPECT_EQ(config.getIssues()[0].file, "player.xml");
+        EXPECT_EQ(config.getIssues()[0].line, 2);
+        const std::string used =
+            "using " + std::to_string(size.usedWidth) + " x " + std::to_string(size.usedHeight);
+        EXPECT_NE(config.getIssues()[0].text.find(written), std::string::npos)
+            << config.getIssues()[0].text;
+        EXPECT_NE(config.getIssues()[0].text.find(used), std::string::npos)
+            << config.getIssues()[0].text;
+        int said = 0;
+        for (const LogRecord& record : log.records()) {
+            said += record.text.find(written) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(said, 1);
+    }
+    for (int index = 0; index < CConfig::kModeCount; ++index) {
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(resolutionSize(index, width, height));
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        ScreenMode screen;
+        CConfig config(&screen, "unused.xml");
+        EXPECT_TRUE(config.loadText("<c><screen width='" + std::to_string(width) + "' height='" +
+                                    std::to_string(height) + "'/></c>"));
+        EXPECT_EQ(config.getResolutionIndex(), index);
+        EXPECT_TRUE(config.getIssues().empty()) << "a size of the table was reported";
+    }
 }

@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/ImageLoader.h"
 #include "tests/TempDir.h"
+#include "tests/e2e/DriverRun.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -161,27 +163,38 @@ TEST(PlayerSettingsTest, TheGameReportsEachProblemOfTheFileOnce) {
     EXPECT_EQ(TempDir::read(folder.configPath()), broken);
 }
 
-// A size the screens are not laid out for (800 x 600 written in the file by
-// hand) is said once, with the file, the line and the size the game runs at
-// instead; the file stays as the player left it.
+// A size the screens are not laid out for (written in the file by hand) is
+// said once, with the file, the line and the size the game runs at instead:
+// the table's nearest in shape and area; the file stays as the player left it.
 TEST(PlayerSettingsTest, TheGameSaysWhichSizeItUsesForOneItCannotLayOut) {
     PlayerFolder folder;
-    const std::string players =
-        "<config>\n<screen width=\"800\" height=\"600\" fullscreen=\"false\"/>\n"
-        "<tutorial value=\"true\"/>\n<aaf value=\"0\"/>\n</config>\n";
-    folder.writeConfig(players);
-    int exitCode = -1;
-    const std::string out = folder.run("drovanta", "", kNoVideo, exitCode);
-    EXPECT_NE(exitCode, 0);
-    EXPECT_EQ(linesContaining(out, "config.xml:2:"), 1) << out;
-    EXPECT_EQ(linesContaining(out, "800 x 600"), 1) << out;
-    EXPECT_EQ(linesContaining(out, "using 1024 x 768"), 1) << out;
-    EXPECT_EQ(TempDir::read(folder.configPath()), players);
+    const struct {
+        const char* written;
+        const char* used;
+    } kSizes[] = {{"800 x 600", "using 1024 x 768"}, {"2560 x 1440", "using 1920 x 1080"}};
+    for (const auto& size : kSizes) {
+        SCOPED_TRACE(size.written);
+        const std::string text = size.written;
+        const std::string width = text.substr(0, text.find(' '));
+        const std::string height = text.substr(text.rfind(' ') + 1);
+        const std::string players =
+            "<config>\n<screen width=\"" + width + "\" height=\"" + height +
+            "\" fullscreen=\"false\"/>\n<tutorial value=\"true\"/>\n<aaf value=\"0\"/>\n</config>\n";
+        folder.writeConfig(players);
+        int exitCode = -1;
+        const std::string out = folder.run("drovanta", "", kNoVideo, exitCode);
+        EXPECT_NE(exitCode, 0);
+        EXPECT_EQ(linesContaining(out, "config.xml:2:"), 1) << out;
+        EXPECT_EQ(linesContaining(out, size.written), 1) << out;
+        EXPECT_EQ(linesContaining(out, size.used), 1) << out;
+        EXPECT_EQ(TempDir::read(folder.configPath()), players);
+    }
 }
 
 // With --settings the driver reads its settings from the file given, as the
 // game reads the player's: its frames take the file's size (one the screens
-// are not laid out for gives 1024 x 768), and the player's file is untouched.
+// are not laid out for gives the table's nearest), and the player's file is
+// untouched.
 TEST(PlayerSettingsTest, TheDriverReadsTheSettingsFileItIsGiven) {
     PlayerFolder folder;
     folder.writeConfig(kShippedFile);
@@ -195,6 +208,7 @@ TEST(PlayerSettingsTest, TheDriverReadsTheSettingsFileItIsGiven) {
     const Row rows[] = {
         {"the file's size was not taken", 1280, 720, 1280, 720},
         {"a size the screens are not laid out for was taken", 800, 600, 1024, 768},
+        {"a large screen's size did not get the table's nearest", 2560, 1440, 1920, 1080},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);
@@ -214,5 +228,60 @@ TEST(PlayerSettingsTest, TheDriverReadsTheSettingsFileItIsGiven) {
         EXPECT_EQ(image.width, r.width);
         EXPECT_EQ(image.height, r.height);
         EXPECT_EQ(TempDir::read(folder.configPath()), kShippedFile);
+    }
+}
+
+namespace {
+
+// The options page's line that says why the settings were not saved: warm
+// yellow letters under the page's confirm hint, where nothing else is drawn.
+bool failureYellow(int r, int g, int b) {
+    return r > 220 && g > 170 && g < 230 && b < 120;
+}
+
+}  // namespace
+
+// A player whose settings cannot be written (the file's folder is a file,
+// which holds for every user, root too) opens the options, switches the
+// tutorial off and leaves: the page says why nothing was saved and stays
+// this once; leaving again brings him to the main menu, a new game starts
+// from it, and the tutorial stays off for the run (the blocking tutorial
+// screen the level opens does not show). At 20 frames a second: the fades
+// count frames, so every step of it comes as soon as it does at 60.
+TEST(PlayerSettingsTest, AFailedSaveIsSaidOnceAndNeverKeepsThePlayerOnTheOptionsPage) {
+    TempDir dir;
+    std::ofstream(dir.file("blocker")) << "a file, not a folder\n";
+    const std::string settings = dir.file("blocker") + "/config.xml";
+    const std::string before = dir.file("before.png");
+    const std::string failed = dir.file("failed.png");
+    // Options is the fourth entry; its first row is the tutorial.
+    const e2e::DriverRun run = e2e::runDriver(
+        "--frames 370 --step 0.05 --state --settings " + settings +
+            " --press 60:13 --press 70:13 --press 80:13 --press 90:16 --press 135:13"
+            " --shot 144:" + before + " --press 145:17 --shot 160:" + failed +
+            " --press 165:17 --press 200:12 --press 210:12 --press 220:12 --press 230:16"
+            " --lua \"355:activar_tutorial_bloqueante('revolver')\"",
+        dir.file("stderr"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+
+    const e2e::Region reason{240, 655, 720, 716};
+    const ImageData b = e2e::loadShot(before);
+    const ImageData f = e2e::loadShot(failed);
+    EXPECT_LT(e2e::countPixels(b, reason, failureYellow), 50) << "a reason before any save";
+    EXPECT_GT(e2e::countPixels(f, reason, failureYellow), 600) << "the reason is not shown";
+
+    const std::map<int, int> states = e2e::statesByFrame(run.out);
+    int firstPlay = 0;
+    for (const auto& [frame, state] : states) {
+        if (state == 2 && firstPlay == 0) {
+            firstPlay = frame;
+        }
+    }
+    ASSERT_GT(firstPlay, 0) << "no new game started: the player never got off the options page";
+    EXPECT_LT(firstPlay, 350);
+    for (int frame = firstPlay; frame <= 370; ++frame) {
+        EXPECT_EQ(states.count(frame) != 0 ? states.at(frame) : -1, 2)
+            << "frame " << frame << ": the tutorial choice did not hold for the run";
     }
 }

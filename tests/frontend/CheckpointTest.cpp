@@ -14,13 +14,7 @@ namespace {
 // every frame of the flag (pole, cloth and shadow), at every display size,
 // and on the screen.
 TEST(CheckpointTest, LabelStandsClearOfTheFlag) {
-    const struct {
-        int width;
-        int height;
-    } kDisplays[] = {{1024, 768},  {1280, 720},  {1366, 768},
-                     {1400, 1050}, {1920, 1080}, {1920, 1200},
-                     {CConfig::kMinScreenWidth, CConfig::kMinScreenHeight}};
-    for (const auto& d : kDisplays) {
+    for (const TScreenCase& d : everySettingsSize()) {
         SCOPED_TRACE(std::to_string(d.width) + "x" + std::to_string(d.height));
         CFrontendFixture f(d.width, d.height);
         CCheckpoint notice;

@@ -109,6 +109,30 @@ public:
     int cow = -1;
 };
 
+// A screen the settings can run the game at, with its display class's
+// texture folder.
+struct TScreenCase {
+    int width;
+    int height;
+    const char* folder;
+};
+
+// Every size the settings can end with: the resolution table's, which the
+// settings hold every written size to. The layout tests take each of them.
+inline std::vector<TScreenCase> everySettingsSize() {
+    std::vector<TScreenCase> sizes;
+    for (int index = 0; index < CConfig::kModeCount; ++index) {
+        TScreenCase size{0, 0, nullptr};
+        resolutionSize(index, size.width, size.height);
+        ScreenMode screen;
+        CConfig config(&screen);
+        config.setResolution(size.width, size.height);
+        size.folder = config.getTextureFolder();
+        sizes.push_back(size);
+    }
+    return sizes;
+}
+
 // A context whose textures come from the generated data (or, with an empty
 // folder, from nowhere), on a screen of the given size.
 class CFrontendFixture {

@@ -149,16 +149,12 @@ TEST_F(GuiHudTest, CheckpointNoticeRunsItsTimeline) {
     }
 }
 
-// On the smallest screen the settings accept, as on the shipped one, every
-// piece of the HUD and of the game-over screen is whole on the screen: the
-// life gauge with its heart, the revolver, the game-over words, picture and
-// prompt (its letters as drawn, not cut at an edge).
-TEST(GuiHudLayoutTest, EveryPieceIsWholeOnTheSmallestScreen) {
-    const struct {
-        int width;
-        int height;
-    } kDisplays[] = {{CConfig::kMinScreenWidth, CConfig::kMinScreenHeight}, {1024, 768}};
-    for (const auto& d : kDisplays) {
+// On every screen the settings accept, every piece of the HUD and of the
+// game-over screen is whole on the screen: the life gauge with its heart,
+// the revolver, the game-over words, picture and prompt (its letters as
+// drawn, not cut at an edge).
+TEST(GuiHudLayoutTest, EveryPieceIsWholeOnEveryScreen) {
+    for (const TScreenCase& d : everySettingsSize()) {
         SCOPED_TRACE(std::to_string(d.width) + "x" + std::to_string(d.height));
         CFrontendFixture f(d.width, d.height);
         CGuiHud hud;

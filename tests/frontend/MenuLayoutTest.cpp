@@ -8,6 +8,9 @@
 #include "tests/frontend/ArtPixels.h"
 #include "tests/frontend/FrontendFixture.h"
 #include "world/CartelManager.h"
+#include "characters/XMLCombosParser.h"
+#include "tools/datagen/Font.h"
+#include "tools/datagen/HelpTexts.h"
 #include "world/XMLCarteles.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +80,61 @@ Rect opaqueShare(const std::string& path) {
     return share;
 }
 
+// The picture's pieces one above the other (clear rows between them), each
+// its opaque part, as shares of the texture's sides: a picture of two boxes,
+// one under the other and set apart across, shows two pieces, not the
+// rectangle around both.
+std::vector<Rect> opaqueBands(const std::string& path) {
+    static std::map<std::string, std::vector<Rect>> cache;
+    const auto known = cache.find(path);
+    if (known != cache.end()) {
+        return known->second;
+    }
+    const Rgba image = art_pixels::loadPath(path);
+    std::vector<Rect> bands;
+    const float w = static_cast<float>(image.width);
+    const float h = static_cast<float>(image.height);
+    int x0 = image.width, x1 = -1, y0 = -1, clearRows = 0;
+    const auto close = [&](int yEnd) {
+        if (y0 >= 0) {
+            bands.push_back({x0 / w, y0 / h, (x1 + 1) / w, yEnd / h});
+        }
+        x0 = image.width;
+        x1 = -1;
+        y0 = -1;
+    };
+    for (int y = 0; y < image.height; ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width; ++x) {
+            if (image.at(x, y)[3] > 16) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        if (first < 0) {
+            // Three clear rows part two pieces.
+            if (++clearRows == 3) {
+                close(y - 2);
+            }
+            continue;
+        }
+        clearRows = 0;
+        y0 = y0 < 0 ? y : y0;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+    }
+    if (y0 >= 0) {
+        int end = image.height;
+        while (end > y0 && clearRows > 0) {
+            --end;
+            --clearRows;
+        }
+        close(end);
+    }
+    cache[path] = bands;
+    return bands;
+}
+
 struct Sprite {
     std::string what;
     std::string file;  // under the display class's folder
@@ -94,18 +152,10 @@ struct Frame {
     std::vector<Sprite> sprites;
 };
 
-struct DisplayCase {
-    int width;
-    int height;
-    const char* folder;
-};
+using DisplayCase = TScreenCase;
 
-// Every size of the options page, and the smallest the settings accept.
-const DisplayCase kDisplays[] = {
-    {1024, 768, "1366/"},  {1280, 720, "1366/"},  {1366, 768, "1366/"},
-    {1400, 1050, "1920/"}, {1920, 1080, "1920/"}, {1920, 1200, "1920/"},
-    {CConfig::kMinScreenWidth, CConfig::kMinScreenHeight, "1366/"},
-};
+// Every size the settings accept.
+const std::vector<DisplayCase> kDisplays = everySettingsSize();
 
 const std::string kUtilities = "menu/utilities/";
 
@@ -125,14 +175,20 @@ public:
         const Rect screen{0.0f, 0.0f, 1.0f, 1.0f};
         EXPECT_TRUE(left.inside(screen)) << "the left half leaves the screen";
         EXPECT_TRUE(right.inside(screen)) << "the right half leaves the screen";
-        // A few pixels of air between pictures, and inside the panel's rim.
+        // A few pixels of air between pictures, and inside the panel's rim
+        // (4 pixels, 5.6 in the high class) a margin: nothing touches it.
         const float gapX = 4.0f / display_.width;
         const float gapY = 4.0f / display_.height;
-        const Rect inner{panel.left + gapX, panel.top + gapY, panel.right - gapX,
-                         panel.bottom - gapY};
+        const float rim = std::string(display_.folder) == "1920/" ? 5.6f : 4.0f;
+        const float marginX = (rim + 3.0f) / display_.width;
+        const float marginY = (rim + 3.0f) / display_.height;
+        const Rect inner{panel.left + marginX, panel.top + marginY, panel.right - marginX,
+                         panel.bottom - marginY};
         std::vector<Rect> rects;
+        std::vector<std::vector<Rect>> pieces;
         for (const Sprite& s : frame.sprites) {
             rects.push_back(shown(s));
+            pieces.push_back(shownPieces(s));
             report += s.what + " " + describe(rects.back(), display_.width, display_.height) + "\n";
             EXPECT_TRUE(rects.back().inside(inner))
                 << s.what << " " << describe(rects.back(), display_.width, display_.height)
@@ -140,11 +196,15 @@ public:
         }
         for (std::size_t i = 0; i < rects.size(); ++i) {
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                EXPECT_FALSE(rects[i].near(rects[j], gapX, gapY))
-                    << frame.sprites[i].what << " "
-                    << describe(rects[i], display_.width, display_.height) << " runs into "
-                    << frame.sprites[j].what << " "
-                    << describe(rects[j], display_.width, display_.height);
+                for (const Rect& a : pieces[i]) {
+                    for (const Rect& b : pieces[j]) {
+                        EXPECT_FALSE(a.near(b, gapX, gapY))
+                            << frame.sprites[i].what << " "
+                            << describe(a, display_.width, display_.height) << " runs into "
+                            << frame.sprites[j].what << " "
+                            << describe(b, display_.width, display_.height);
+                    }
+                }
             }
         }
         if (::testing::Test::HasFailure()) {
@@ -168,6 +228,23 @@ private:
         const float y = s.centred ? s.at.y - 0.5f * size.h : s.at.y;
         return {x + share.left * size.w, y + share.top * size.h, x + share.right * size.w,
                 y + share.bottom * size.h};
+    }
+
+    // The same, piece by piece (opaqueBands).
+    std::vector<Rect> shownPieces(const Sprite& s) {
+        std::vector<Rect> out;
+        if (s.texture == nullptr) {
+            return out;
+        }
+        const std::string base = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
+        const TTextureSize size = getTextureSize(s.texture, display_.width, display_.height);
+        const float x = s.centred ? s.at.x - 0.5f * size.w : s.at.x;
+        const float y = s.centred ? s.at.y - 0.5f * size.h : s.at.y;
+        for (const Rect& share : opaqueBands(base + display_.folder + s.file)) {
+            out.push_back({x + share.left * size.w, y + share.top * size.h,
+                           x + share.right * size.w, y + share.bottom * size.h});
+        }
+        return out;
     }
 
     DisplayCase display_;
@@ -701,10 +778,7 @@ TEST(MenuLayoutTest, TitleIsWholeOnTheMainMenuAndCentredOnTheNewGameScreen) {
 namespace {
 
 // Every size the options page offers, the two display classes' art.
-const DisplayCase kEverySize[] = {
-    {1024, 768, "1366/"},  {1280, 720, "1366/"},  {1366, 768, "1366/"},  {1400, 1050, "1920/"},
-    {1600, 1200, "1920/"}, {1920, 1080, "1920/"}, {1920, 1200, "1920/"},
-};
+const std::vector<DisplayCase> kEverySize = everySettingsSize();
 
 struct ShownLine {
     std::string what;
@@ -856,10 +930,11 @@ bool insideRounded(float x, float y, const Rect& r, float radius) {
 
 }  // namespace
 
-// The instructions page at every size: each of its texts is at least as
-// tall, for the screen's height, as at 1024x768, and the lines of the
-// controls map, the combo chart and the HUD picture stand on their boxes'
-// ground, clear of the rim and of its rounded corners.
+// The instructions page at every size: each of its texts, the confirm hint
+// too, is at least as tall, for the screen's height, as at 1024x768, and the
+// lines of the controls map, the combo chart (with the revolver's box under
+// it) and the HUD picture stand on their boxes' ground, clear of the rim and
+// of its rounded corners.
 TEST(MenuLayoutTest, InstructionsPageTextKeepsItsSizeInsideItsBoxes) {
     const std::string base = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
     const std::string inst = "menu/instructionsmenu/";
@@ -880,6 +955,8 @@ TEST(MenuLayoutTest, InstructionsPageTextKeepsItsSizeInsideItsBoxes) {
         {"pad chart", "instmenu_xboxcombos.dds", true},
         {"HUD heading", "instmenu_gui_txt.dds", false},
         {"HUD picture", "instmenu_gui_elements.dds", true},
+        // Shared with the other pages, from their folder.
+        {"confirm hint", "../utilities/menu_confrim_txt.dds", false},
     };
     // The letters' height as a share of the screen's, at 1024x768.
     std::map<std::string, float> reference;
@@ -903,12 +980,49 @@ TEST(MenuLayoutTest, InstructionsPageTextKeepsItsSizeInsideItsBoxes) {
             {"instmenu_xboxcombos.dds", page.charts[1]},
             {"instmenu_gui_txt.dds", page.hudHeading},
             {"instmenu_gui_elements.dds", page.hudPicture},
+            {"../utilities/menu_confrim_txt.dds", page.confirmHint},
         };
         for (const auto& t : kTexts) {
             SCOPED_TRACE(t.what);
             const std::string path = base + display.folder + inst + t.file;
             const Rgba art = art_pixels::loadPath(path);
-            const std::vector<TextLine> lines = textLines(art);
+            // The letters' fill alone: the soft edge where a letter meets its
+            // dark outline falls differently on the compressed art's 4x4
+            // blocks from one picture to the next, by up to a few pixels, so
+            // it is left out on both sides of the comparison.
+            // A box's letters stand on its ground: the pieces of its gold rim
+            // (the compressed art may break the ring) are no letters.
+            Rgba letters = art;
+            for (std::size_t i = 0; i + 3 < letters.bytes.size(); i += 4) {
+                if (std::max({letters.bytes[i], letters.bytes[i + 1], letters.bytes[i + 2]}) <=
+                    150) {
+                    letters.bytes[i + 3] = 0;
+                }
+            }
+            if (t.boxed) {
+                const float k = high ? 1.4f : 1.0f;
+                const float rimWidth = 4.0f * k + 2.0f;
+                const std::vector<Rect> grounds = opaqueBands(path);
+                for (int y = 0; y < letters.height; ++y) {
+                    for (int x = 0; x < letters.width; ++x) {
+                        bool onGround = false;
+                        for (const Rect& b : grounds) {
+                            const Rect ground{b.left * art.width + rimWidth,
+                                              b.top * art.height + rimWidth,
+                                              b.right * art.width - rimWidth,
+                                              b.bottom * art.height - rimWidth};
+                            onGround = onGround || insideRounded(static_cast<float>(x),
+                                                                 static_cast<float>(y), ground,
+                                                                 14.0f * k);
+                        }
+                        if (!onGround) {
+                            letters.bytes[(static_cast<std::size_t>(y) * letters.width + x) * 4 +
+                                          3] = 0;
+                        }
+                    }
+                }
+            }
+            const std::vector<TextLine> lines = textLines(letters);
             ASSERT_FALSE(lines.empty()) << "no text found";
             // Screen pixels per texture pixel, as the page draws it.
             const TTextureSize size =
@@ -932,20 +1046,28 @@ TEST(MenuLayoutTest, InstructionsPageTextKeepsItsSizeInsideItsBoxes) {
             if (!t.boxed) {
                 continue;
             }
-            // The box is the picture's opaque part; its ground lies inside the
-            // rim, its corners rounded.
-            const Rect share01 = opaqueShare(path);
+            // Each box is an opaque piece of the picture (the combo chart has
+            // the revolver's box under it); its ground lies inside the rim,
+            // its corners rounded.
+            const std::vector<Rect> boxes = opaqueBands(path);
             const float w = static_cast<float>(art.width);
             const float h = static_cast<float>(art.height);
-            // The whole box, its rim on every side, within its picture.
-            EXPECT_TRUE(share01.left * w >= 1.0f && share01.top * h >= 1.0f &&
-                        share01.right * w <= w - 1.0f && share01.bottom * h <= h - 1.0f)
-                << "the box is cut by its picture's edge";
+            for (const Rect& share01 : boxes) {
+                // The whole box, its rim on every side, within its picture.
+                EXPECT_TRUE(share01.left * w >= 1.0f && share01.top * h >= 1.0f &&
+                            share01.right * w <= w - 1.0f && share01.bottom * h <= h - 1.0f)
+                    << "the box is cut by its picture's edge";
+            }
             const float rim = 4.0f * scale + 2.0f;
-            const Rect ground{share01.left * w + rim, share01.top * h + rim,
-                              share01.right * w - rim, share01.bottom * h - rim};
             const float radius = 14.0f * scale;
             for (const TextLine& l : lines) {
+                const float middle = (l.top + 0.5f * l.height) / h;
+                Rect share01 = boxes.empty() ? Rect{} : boxes.front();
+                for (const Rect& box : boxes) {
+                    share01 = middle >= box.top && middle <= box.bottom ? box : share01;
+                }
+                const Rect ground{share01.left * w + rim, share01.top * h + rim,
+                                  share01.right * w - rim, share01.bottom * h - rim};
                 const float x0 = static_cast<float>(l.left);
                 const float y0 = static_cast<float>(l.top);
                 const float x1 = static_cast<float>(l.left + l.width);
@@ -1085,5 +1207,249 @@ TEST(MenuLayoutTest, InstructionsDeviceLabelStandsBetweenItsArrowsAndTheHintAtTh
         EXPECT_GE(hint.bottom, panelBottom - 0.1f * (panelBottom - panelTop))
             << "the hint " << pixels(hint) << " is not at the foot of the panel from "
             << panelTop << " to " << panelBottom;
+    }
+}
+
+// Every prompt a player reads stands inside what it stands on with a margin:
+// the dialogs' and the pause menu's confirm hints on their panels, clear of
+// the rim by a few pixels (the pages' hints are held to the same by their
+// layout checks), and the prompts that stand over the scene (the main menu's
+// two, the game-over screen's, the end credits' way out) well inside the
+// screen's edges, as drawn at every size the settings accept.
+TEST(MenuLayoutTest, EveryPromptStandsInsideItsPanelWithAMargin) {
+    const std::string restart = "menu/restart/";
+    for (const DisplayCase& display : kDisplays) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        CFrontendFixture f(display.width, display.height);
+        const float rim = std::string(display.folder) == "1920/" ? 5.6f : 4.0f;
+        const float onPanel = rim + 3.0f;
+        const auto within = [](const Rect& r, const Rect& outer, float margin) {
+            return r.left >= outer.left + margin && r.top >= outer.top + margin &&
+                   r.right <= outer.right - margin && r.bottom <= outer.bottom - margin;
+        };
+
+        CMenuExit exit;
+        exit.init(f.context);
+        CMenuRestart notice;
+        notice.init(f.context);
+        CMenuPause pause;
+        pause.init(f.context);
+        const DialogRects e = dialogRects(display, exit, restart + "restart_bg.dds",
+                                          restart + "restart_quitgame_txt.dds");
+        const DialogRects n =
+            dialogRects(display, notice, restart + "restart_bg.dds", restart + "restart_txt.dds");
+        const DialogRects p =
+            dialogRects(display, pause, "menu/otros/pause.dds", "menu/otros/continue_txt.dds");
+        // The pause panel is its background and, under it, its question's piece.
+        const Rect pausePanel{std::max(p.background.left, p.question.left), p.background.top,
+                              std::min(p.background.right, p.question.right),
+                              std::max(p.background.bottom, p.question.bottom)};
+        const struct {
+            const char* what;
+            Rect hint;
+            Rect panel;
+        } kOnPanels[] = {
+            {"exit dialog", e.confirm, e.background},
+            {"restart notice", n.confirm, n.background},
+            {"pause menu", p.confirm, pausePanel},
+        };
+        for (const auto& d : kOnPanels) {
+            ASSERT_FALSE(d.hint.empty()) << d.what;
+            EXPECT_TRUE(within(d.hint, d.panel, onPanel))
+                << d.what << ": the hint " << pixels(d.hint) << " is not inside its panel "
+                << pixels(d.panel) << " by " << onPanel << " pixels";
+        }
+
+        CMenuMain menu;
+        menu.init(f.context);
+        CGuiGameover over;
+        over.init(f.context);
+        CCreditos credits;
+        credits.init(f.context);
+        const CImageElement& exitPrompt = credits.images[CCreditos::kExitImage];
+        const Rect screen{0.0f, 0.0f, static_cast<float>(display.width),
+                          static_cast<float>(display.height)};
+        const struct {
+            const char* what;
+            Rect prompt;
+        } kOnScreen[] = {
+            {"main menu's way to choose",
+             shownPixels(display, menu.navigationHint, "menu/mainmenu/mainmenu_navegate_txt.dds",
+                         menu.hintPos, false)},
+            {"main menu's confirm hint",
+             shownPixels(display, menu.confirmHint, kUtilities + "menu_confrim_txt.dds",
+                         menu.confirmPos, false)},
+            {"game-over prompt",
+             shownPixels(display, over.prompt, "menu/otros/continueplaying_txt.dds",
+                         over.promptPos, true)},
+            {"end credits' way out",
+             shownPixels(display, exitPrompt.texture, "creditos/endtitle_exit_txt.dds",
+                         {exitPrompt.x, exitPrompt.y}, true)},
+        };
+        for (const auto& s : kOnScreen) {
+            ASSERT_FALSE(s.prompt.empty()) << s.what;
+            EXPECT_TRUE(within(s.prompt, screen, 12.0f))
+                << s.what << " " << pixels(s.prompt) << " is not 12 pixels inside the screen";
+        }
+    }
+}
+
+namespace {
+
+// The letters' fill of a picture drawn with boxes: bright, opaque pixels on
+// the grounds of its boxes (its opaque pieces less their rims).
+Rgba lettersOnGrounds(const std::string& path, float k) {
+    Rgba letters = art_pixels::loadPath(path);
+    const std::vector<Rect> grounds = opaqueBands(path);
+    const float rimWidth = 4.0f * k + 2.0f;
+    for (int y = 0; y < letters.height; ++y) {
+        for (int x = 0; x < letters.width; ++x) {
+            std::uint8_t* p = &letters.bytes[(static_cast<std::size_t>(y) * letters.width + x) * 4];
+            bool onGround = false;
+            for (const Rect& b : grounds) {
+                const Rect ground{b.left * letters.width + rimWidth, b.top * letters.height + rimWidth,
+                                  b.right * letters.width - rimWidth,
+                                  b.bottom * letters.height - rimWidth};
+                onGround = onGround || insideRounded(static_cast<float>(x), static_cast<float>(y),
+                                                     ground, 14.0f * k);
+            }
+            if (!onGround || std::max({p[0], p[1], p[2]}) <= 150) {
+                p[3] = 0;
+            }
+        }
+    }
+    return letters;
+}
+
+// The runs of columns with ink in a line of the picture, left to right.
+std::vector<std::pair<int, int>> inkRuns(const Rgba& letters, const TextLine& line) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < letters.width; ++x) {
+        bool ink = false;
+        for (int y = line.top; y < line.top + line.height && !ink; ++y) {
+            ink = letters.at(x, y)[3] > 128;
+        }
+        if (ink && !runs.empty() && runs.back().second == x) {
+            runs.back().second = x + 1;
+        } else if (ink) {
+            runs.push_back({x, x + 1});
+        }
+    }
+    return runs;
+}
+
+// The width of the text's letters as the font draws them, at its size.
+float drawnWidth(const datagen::CFont& font, const std::string& text, float size) {
+    datagen::CImage image(static_cast<int>(font.measure(text, size)) + 4 * static_cast<int>(size),
+                          static_cast<int>(2.0f * size));
+    font.draw(image, text, 2.0f * size, 1.5f * size, size, datagen::Color(1.0f));
+    int x0 = image.width();
+    int x1 = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.at(x, y).a > 0.5f) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+            }
+        }
+    }
+    return x1 < x0 ? 0.0f : static_cast<float>(x1 - x0 + 1);
+}
+
+}  // namespace
+
+// The instructions page's combo chart carries, in a box of its own under the
+// combos, the revolver's rule for its device, in both display classes: read
+// as the other tests read the art, its box holds one line for each line of
+// the rule (the high class may take the sentence on what the revolver needs
+// over two), and each line shows those words: a row's keys and what they do,
+// two parts apart, each as wide as the font draws its words, at one size for
+// the whole box.
+TEST(MenuLayoutTest, InstructionsChartsHoldTheRevolversRuleForTheirDevice) {
+    XMLCombosParser combos;
+    ASSERT_TRUE(combos.load(std::string(DROVANTA_SOURCE_DIR) + "/data/xml/diagramaCombos.xml"));
+    datagen::HelpTexts texts;
+    std::string error;
+    ASSERT_TRUE(datagen::makeHelpTexts(combos, texts, error)) << error;
+    datagen::CFont font;
+    ASSERT_TRUE(font.load(datagen::kFontPath)) << datagen::kFontPath;
+    const std::string base = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
+    const struct {
+        const char* folder;
+        float k;
+    } kClasses[] = {{"1366/", 1.0f}, {"1920/", 1.4f}};
+    const struct {
+        input_bindings::Device device;
+        const char* file;
+    } kCharts[] = {{input_bindings::Device::kKeyboard, "instmenu_pccombos.dds"},
+                   {input_bindings::Device::kPad, "instmenu_xboxcombos.dds"}};
+    for (const auto& display : kClasses) {
+        for (const auto& chart : kCharts) {
+            const std::string path =
+                base + display.folder + "menu/instructionsmenu/" + chart.file;
+            SCOPED_TRACE(path);
+            const std::vector<Rect> boxes = opaqueBands(path);
+            ASSERT_EQ(boxes.size(), 2u) << "the combos and the revolver's rule in two boxes";
+            const Rgba letters = lettersOnGrounds(path, display.k);
+            std::vector<TextLine> lines;
+            for (const TextLine& l : textLines(letters)) {
+                if ((l.top + 0.5f * l.height) / letters.height > boxes[1].top) {
+                    lines.push_back(l);
+                }
+            }
+            std::vector<std::string> rule = texts.revolver[static_cast<int>(chart.device)];
+            ASSERT_FALSE(rule.empty());
+            if (lines.size() == rule.size() + 1) {
+                const std::size_t comma = rule.front().find(", ");
+                ASSERT_NE(comma, std::string::npos);
+                rule.insert(rule.begin() + 1, rule.front().substr(comma + 2));
+                rule.front().resize(comma + 1);
+            }
+            ASSERT_EQ(lines.size(), rule.size()) << "the box's lines are not the rule's";
+            struct Part {
+                std::string text;
+                float shown;
+            };
+            std::vector<Part> parts;
+            for (std::size_t i = 0; i < rule.size(); ++i) {
+                SCOPED_TRACE(rule[i]);
+                const std::vector<std::pair<int, int>> runs = inkRuns(letters, lines[i]);
+                ASSERT_FALSE(runs.empty());
+                const std::size_t gap = rule[i].find("  ");
+                if (gap == std::string::npos) {
+                    parts.push_back({rule[i], static_cast<float>(runs.back().second -
+                                                                 runs.front().first)});
+                    continue;
+                }
+                // The keys and what they do: split at the widest gap.
+                std::size_t split = 1;
+                for (std::size_t r = 1; r < runs.size(); ++r) {
+                    if (runs[r].first - runs[r - 1].second >
+                        runs[split].first - runs[split - 1].second) {
+                        split = r;
+                    }
+                }
+                ASSERT_GT(runs.size(), 1u) << "the row shows one part";
+                parts.push_back({rule[i].substr(0, gap),
+                                 static_cast<float>(runs[split - 1].second - runs.front().first)});
+                parts.push_back({rule[i].substr(gap + 2),
+                                 static_cast<float>(runs.back().second - runs[split].first)});
+            }
+            // One letter size for the whole box: fitted over every part.
+            constexpr float kSize = 100.0f;
+            float shownDrawn = 0.0f;
+            float drawnDrawn = 0.0f;
+            std::vector<float> drawn;
+            for (const Part& p : parts) {
+                drawn.push_back(drawnWidth(font, p.text, kSize));
+                shownDrawn += p.shown * drawn.back();
+                drawnDrawn += drawn.back() * drawn.back();
+            }
+            const float scale = shownDrawn / std::max(1.0f, drawnDrawn);
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                EXPECT_NEAR(parts[i].shown, scale * drawn[i], 3.0f * display.k + 0.04f * parts[i].shown)
+                    << "'" << parts[i].text << "' is not what the box shows there";
+            }
+        }
     }
 }

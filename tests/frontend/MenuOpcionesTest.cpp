@@ -66,6 +66,18 @@ protected:
         frame({16});
         frame();
     }
+    // The text lines the page draws (a failed save's reason).
+    std::string shownText() {
+        f_->sprites.reset();
+        f_->sprites.beginRecording();
+        page_.render();
+        f_->sprites.endRecording();
+        std::string text;
+        for (const TTextRecord& line : f_->sprites.getTextQueue()) {
+            text += line.text;
+        }
+        return text;
+    }
     // A folder where the file was: nothing can be written there.
     void makeFileUnwritable() {
         std::filesystem::remove(path_);
@@ -140,7 +152,7 @@ TEST_F(MenuOpcionesTest, BackAfterTheTutorialToggleSavesAtOnceWithoutTheNotice) 
 
 // A file that cannot be written is reported; the running game keeps its
 // display mode and still takes the tutorial choice, and the page stays open
-// with the reason on it rather than closing as if it had saved.
+// this once with the reason on it rather than closing as if it had saved.
 TEST_F(MenuOpcionesTest, UnwritableFileKeepsTheRunningModeAndTheChoice) {
     open(1280, 720, true, 0);
     makeFileUnwritable();
@@ -148,25 +160,18 @@ TEST_F(MenuOpcionesTest, UnwritableFileKeepsTheRunningModeAndTheChoice) {
     press(13);
     press(17);
     EXPECT_FALSE(page_.done);
-    f_->sprites.reset();
-    f_->sprites.beginRecording();
-    page_.render();
-    f_->sprites.endRecording();
-    std::string shown;
-    for (const TTextRecord& line : f_->sprites.getTextQueue()) {
-        shown += line.text;
-    }
-    EXPECT_NE(shown.find("not saved"), std::string::npos) << shown;
+    EXPECT_NE(shownText().find("not saved"), std::string::npos) << shownText();
     EXPECT_TRUE(log.contains("cannot write", LogLevel::Error));
     EXPECT_EQ(f_->screen.width, 1280);
     EXPECT_EQ(f_->config.getResolutionIndex(), 1);
     EXPECT_FALSE(f_->config.getTutorial());
 }
 
-// A size the resolution table lacks (a hand-edited file, shown as the
-// table's first row) is written back as it stands unless the player picks
-// another resolution.
-TEST_F(MenuOpcionesTest, SizeOutsideTheTableSurvivesChangesToOtherRows) {
+// A size the resolution table lacks (a hand-edited file) runs as the table's
+// nearest, and the page shows that one, not the table's first row: a change
+// of another row writes the size the game runs at, a picked resolution its
+// own.
+TEST_F(MenuOpcionesTest, SizeOutsideTheTableShowsAndSavesTheSizeTheGameRunsAt) {
     const struct {
         const char* fault;
         std::vector<int> presses;
@@ -174,14 +179,15 @@ TEST_F(MenuOpcionesTest, SizeOutsideTheTableSurvivesChangesToOtherRows) {
         int width;
         int height;
     } kRows[] = {
-        {"the tutorial alone rewrote the size", {13, 17}, false, 1100, 800},
-        {"the antialiasing alone rewrote the size", {15, 15, 13, 17}, true, 1100, 800},
-        {"a picked resolution was not written", {15, 13, 17}, true, 1280, 720},
+        {"the tutorial alone wrote another size", {13, 17}, false, 1920, 1080},
+        {"the antialiasing alone wrote another size", {15, 15, 13, 17}, true, 1920, 1080},
+        {"a picked resolution was not written", {15, 13, 17}, true, 1920, 1200},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.fault);
-        open(1100, 800, true, 0);
-        ASSERT_EQ(page_.resolutionIndex, 0);
+        CLogCapture log;
+        open(2560, 1440, true, 0);
+        ASSERT_EQ(page_.resolutionIndex, 5) << "the page shows another size than the game's";
         for (int action : row.presses) {
             press(action);
         }
@@ -195,38 +201,67 @@ TEST_F(MenuOpcionesTest, SizeOutsideTheTableSurvivesChangesToOtherRows) {
     }
 }
 
-// A restart accepted (or declined) over a file that cannot be written would
-// come back with the old settings: the page stays, with the choice shown,
-// and says why in the log.
-TEST_F(MenuOpcionesTest, UnwritableFileKeepsTheRestartNoticeFromQuitting) {
-    for (bool yes : {true, false}) {
-        SCOPED_TRACE(yes ? "yes" : "no");
+// A save that fails never keeps the player on the page: whichever way he
+// left by (back, RETURN on Exit, either answer of the restart notice), the
+// page says why once and stays; the next way out leaves it, without writing
+// again and without the notice, and quits nothing. For this run the game
+// keeps the tutorial choice in memory; the display rows show the mode it
+// runs with, since a restart would read the old file.
+TEST_F(MenuOpcionesTest, AFailedSaveIsSaidOnceAndTheNextWayOutLeaves) {
+    const struct {
+        const char* way;
+        std::vector<int> change;  // presses up to the failed save
+        int answer;               // -1 no notice, 1 yes, 0 no
+        std::vector<int> leave;   // the next way out
+        bool tutorialOn;          // for the run, after leaving
+    } kWays[] = {
+        {"back after the tutorial", {13, 17}, -1, {17}, false},
+        {"RETURN on Exit after the tutorial", {13, 15, 15, 15, 16}, -1, {16}, false},
+        {"yes to the restart", {15, 13, 17}, 1, {17}, true},
+        {"no to the restart, then RETURN on Exit", {13, 15, 13, 17}, 0, {15, 15, 16}, false},
+    };
+    for (const auto& way : kWays) {
+        SCOPED_TRACE(way.way);
         open(1024, 768, true, 0);
         makeFileUnwritable();
         CLogCapture log;
-        press(15);
-        press(13);
-        press(17);
-        ASSERT_NO_FATAL_FAILURE(answerRestart(yes));
-        EXPECT_TRUE(log.contains("cannot write", LogLevel::Error));
-        EXPECT_FALSE(f_->services.quit) << "quit as if it had saved";
-        EXPECT_FALSE(page_.done);
-        EXPECT_TRUE(page_.visible);
+        for (int action : way.change) {
+            press(action);
+        }
+        if (way.answer >= 0) {
+            ASSERT_NO_FATAL_FAILURE(answerRestart(way.answer == 1));
+        }
+        idle(60);
+        EXPECT_FALSE(page_.done) << "left as if it had saved";
+        EXPECT_FALSE(f_->services.quit) << "quit, to come back with the old settings";
         EXPECT_EQ(page_.subState, CMenuOpciones::kInput);
-        EXPECT_EQ(page_.resolutionIndex, 1) << "the choice is no longer shown";
-        EXPECT_EQ(page_.restart.fadeState, CGuiElement::kFadingOut);
-        // The page still answers: leaving asks again, yes preselected.
-        idle(60);
-        press(17);
-        idle(60);
-        EXPECT_EQ(page_.restart.fadeState, CGuiElement::kShown);
-        EXPECT_EQ(page_.restart.selection, CMenuYesNo::kYes);
+        EXPECT_NE(shownText().find("not saved"), std::string::npos) << shownText();
+        EXPECT_EQ(page_.resolutionIndex, 0) << "the page shows a mode that will not come";
+        EXPECT_EQ(page_.restart.fadeState, CGuiElement::kHidden);
+
+        for (int action : way.leave) {
+            press(action);
+        }
+        EXPECT_TRUE(page_.done) << "the player cannot leave the page";
+        EXPECT_FALSE(f_->services.quit);
+        EXPECT_EQ(page_.restart.fadeState, CGuiElement::kHidden) << "the notice came back";
+        int failures = 0;
+        for (const LogRecord& r : log.records()) {
+            failures += r.text.find("cannot write") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(failures, 1) << "the way out wrote again";
+        EXPECT_EQ(f_->config.getTutorial(), way.tutorialOn);
+        EXPECT_EQ(f_->config.getResolutionIndex(), 0);
+        page_.reset();
+        EXPECT_EQ(shownText(), "") << "the next visit still says the save failed";
+        EXPECT_EQ(page_.tutorialOff, way.tutorialOn ? 0 : 1);
         std::filesystem::remove_all(path_);
     }
 }
 
 // The player sees why nothing happened: the reason is a line on the page
-// (not only in the log) until a save succeeds.
+// (not only in the log) with the file and the system's word, and what
+// leaving now does.
 TEST_F(MenuOpcionesTest, UnwritableFileShowsTheReasonOnThePage) {
     open(1024, 768, true, 0);
     makeFileUnwritable();
@@ -236,28 +271,11 @@ TEST_F(MenuOpcionesTest, UnwritableFileShowsTheReasonOnThePage) {
     press(17);
     ASSERT_NO_FATAL_FAILURE(answerRestart(true));
     ASSERT_FALSE(f_->services.quit);
-    auto shownText = [&] {
-        f_->sprites.reset();
-        f_->sprites.beginRecording();
-        page_.render();
-        f_->sprites.endRecording();
-        std::string text;
-        for (const TTextRecord& line : f_->sprites.getTextQueue()) {
-            text += line.text;
-        }
-        return text;
-    };
     const std::string shown = shownText();
     EXPECT_NE(shown.find("not saved"), std::string::npos) << shown;
     EXPECT_NE(shown.find(path_), std::string::npos) << shown;
     EXPECT_NE(shown.find("Is a directory"), std::string::npos) << shown;
-
-    std::filesystem::remove_all(path_);
-    idle(60);
-    press(17);
-    ASSERT_NO_FATAL_FAILURE(answerRestart(false));
-    EXPECT_TRUE(page_.done);
-    EXPECT_EQ(shownText(), "") << "the page still says the save failed";
+    EXPECT_NE(shown.find("Exit again"), std::string::npos) << shown;
 }
 
 TEST_F(MenuOpcionesTest, SecondToggleInsideTheBlinkIsIgnored) {
@@ -358,11 +376,7 @@ TEST_F(MenuOpcionesTest, RowMovesStopAtTheEndsAndTheMarkerFollows) {
 // hint's letters as they stand; the text at a generous 10 pixels a letter
 // and 15 pixels a line) and starts on the panel, not over its rim.
 TEST_F(MenuOpcionesTest, FailedSaveReasonStandsApartFromTheConfirmHint) {
-    const struct {
-        int width;
-        int height;
-    } kDisplays[] = {{1024, 768}, {1280, 720}, {1366, 768}, {1400, 1050}, {1920, 1080}, {1920, 1200}};
-    for (const auto& d : kDisplays) {
+    for (const TScreenCase& d : everySettingsSize()) {
         SCOPED_TRACE(std::to_string(d.width) + "x" + std::to_string(d.height));
         open(d.width, d.height, true, 0);
         makeFileUnwritable();

@@ -204,7 +204,7 @@ struct Brightness {
 };
 
 Brightness drawnAnswer(const art_pixels::Rgba& plain, const art_pixels::Rgba& lit,
-                       const std::uint8_t panel[4], float glow) {
+                       const std::uint8_t panel[4], float glow, const float shade[3]) {
     Brightness b;
     int letters = 0;
     int ground = 0;
@@ -218,7 +218,8 @@ Brightness drawnAnswer(const art_pixels::Rgba& plain, const art_pixels::Rgba& li
             float rgb[3];
             for (int c = 0; c < 3; ++c) {
                 const float pa = p[3] / 255.0f;
-                const float under = panel[c] / 255.0f * (1.0f - pa) + p[c] / 255.0f * pa;
+                const float under =
+                    panel[c] / 255.0f * (1.0f - pa) + shade[c] * p[c] / 255.0f * pa;
                 const float la = glow * l[3] / 255.0f;
                 rgb[c] = under * (1.0f - la) + l[c] / 255.0f * la;
             }
@@ -232,43 +233,69 @@ Brightness drawnAnswer(const art_pixels::Rgba& plain, const art_pixels::Rgba& li
     return b;
 }
 
-// The selected answer reads brighter than the other at every alpha its glow
-// takes over a whole cycle (the glow pulses from 0.3 to 1.0): its letters
-// are brighter, and they stand out from their plate at least nearly as
-// well as the other's, so the glow never washes the letters out.
-TEST(MenuYesNoTest, SelectedAnswerReadsBrighterThanTheOtherWheneverItIsLit) {
+// The selected answer stands out from the other at every alpha its glow
+// takes over a whole cycle (the glow pulses from 0.3 to 1.0), in each of the
+// three dialogs: drawn as the dialog queues them (the other answer in its
+// colour, the selected one in the page's with its lit twin over it), the
+// selected answer's letters are far brighter than the other's, and they stand
+// out from their plate at least nearly as well, so the glow never washes
+// them out.
+TEST(MenuYesNoTest, SelectedAnswerStandsOutOnEveryFrameOfTheGlow) {
     for (const auto& size : {std::pair<int, int>{1024, 768}, std::pair<int, int>{1920, 1080}}) {
         SCOPED_TRACE(size.first);
-        CFrontendFixture f(size.first, size.second);
-        CMenuRestart dialog;
-        dialog.init(f.context);
-        showDialog(dialog);
-        std::vector<float> glows;
-        for (int i = 0; i < 100; ++i) {
-            dialog.update(kDt);
-            glows.push_back(static_cast<float>(dialog.yesLitColour >> 24) / 255.0f);
-        }
-        ASSERT_GT(*std::min_element(glows.begin(), glows.end()), 0.25f);
-        ASSERT_GT(*std::max_element(glows.begin(), glows.end()), 0.95f);
-        const std::string folder = f.config.getTextureFolder();
-        const art_pixels::Rgba background = art_pixels::load(folder + "menu/restart/restart_bg.dds");
-        ASSERT_GT(background.width, 0);
-        const std::uint8_t* panel = background.at(background.width / 2, background.height / 2);
-        for (const char* answer : {"yes", "no"}) {
-            SCOPED_TRACE(answer);
-            const std::string stem = folder + "menu/restart/restart_" + answer;
-            const art_pixels::Rgba plain = art_pixels::load(stem + "_001.dds");
-            const art_pixels::Rgba lit = art_pixels::load(stem + "_002.dds");
-            ASSERT_EQ(plain.width, lit.width);
-            ASSERT_EQ(plain.height, lit.height);
-            const Brightness other = drawnAnswer(plain, lit, panel, 0.0f);
-            ASSERT_GT(other.letters, other.ground) << "no letters found";
-            for (float glow : glows) {
-                const Brightness selected = drawnAnswer(plain, lit, panel, glow);
-                EXPECT_GT(selected.letters, other.letters + 0.03f) << "glow " << glow;
-                EXPECT_GT(selected.letters - selected.ground,
-                          0.8f * (other.letters - other.ground))
-                    << "glow " << glow << ": the halo washes the letters out";
+        for (const auto& make : {exitDialog, restartDialog, pauseDialog}) {
+            CFrontendFixture f(size.first, size.second);
+            std::unique_ptr<CMenuYesNo> dialog = make();
+            dialog->init(f.context);
+            showDialog(*dialog);
+            const bool yesSelected = dialog->selection == CMenuYesNo::kYes;
+            SCOPED_TRACE(yesSelected ? "yes selected" : "no selected");
+            std::vector<float> glows;
+            struct Shade {
+                float r, g, b;
+            };
+            std::vector<Shade> otherColours;
+            const TTexture* otherPlain = yesSelected ? dialog->tex.no : dialog->tex.yes;
+            for (int i = 0; i < 100; ++i) {
+                dialog->update(kDt);
+                const std::uint32_t lit = yesSelected ? dialog->yesLitColour : dialog->noLitColour;
+                glows.push_back(static_cast<float>(lit >> 24) / 255.0f);
+                f.sprites.reset();
+                f.sprites.beginRecording();
+                dialog->render();
+                f.sprites.endRecording();
+                for (const TSpriteRecord& sprite : f.sprites.getQueue()) {
+                    if (sprite.texture == otherPlain) {
+                        otherColours.push_back({sprite.r, sprite.g, sprite.b});
+                    }
+                }
+            }
+            ASSERT_EQ(otherColours.size(), glows.size());
+            ASSERT_GT(*std::min_element(glows.begin(), glows.end()), 0.25f);
+            ASSERT_GT(*std::max_element(glows.begin(), glows.end()), 0.95f);
+            const std::string folder = f.config.getTextureFolder();
+            const art_pixels::Rgba background =
+                art_pixels::load(folder + "menu/restart/restart_bg.dds");
+            ASSERT_GT(background.width, 0);
+            const std::uint8_t* panel = background.at(background.width / 2, background.height / 2);
+            const std::string selected = yesSelected ? "yes" : "no";
+            const std::string other = yesSelected ? "no" : "yes";
+            const auto load = [&](const std::string& answer, const char* which) {
+                return art_pixels::load(folder + "menu/restart/restart_" + answer + which);
+            };
+            const art_pixels::Rgba selectedPlain = load(selected, "_001.dds");
+            const art_pixels::Rgba selectedLit = load(selected, "_002.dds");
+            const art_pixels::Rgba otherArt = load(other, "_001.dds");
+            const art_pixels::Rgba otherLit = load(other, "_002.dds");
+            const float full[3] = {1.0f, 1.0f, 1.0f};
+            for (std::size_t i = 0; i < glows.size(); ++i) {
+                const float shade[3] = {otherColours[i].r, otherColours[i].g, otherColours[i].b};
+                const Brightness o = drawnAnswer(otherArt, otherLit, panel, 0.0f, shade);
+                const Brightness s = drawnAnswer(selectedPlain, selectedLit, panel, glows[i], full);
+                EXPECT_GT(s.letters, 1.6f * o.letters) << "glow " << glows[i];
+                const Brightness plainOther = drawnAnswer(otherArt, otherLit, panel, 0.0f, full);
+                EXPECT_GT(s.letters - s.ground, 0.8f * (plainOther.letters - plainOther.ground))
+                    << "glow " << glows[i] << ": the halo washes the letters out";
             }
         }
     }

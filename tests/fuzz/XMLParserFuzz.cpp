@@ -51,8 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScreenMode screen;
     CConfig config(&screen, "/nonexistent/config.xml");
     config.loadText(text);
-    if (screen.width < CConfig::kMinScreenWidth || screen.width > CConfig::kMaxScreenWidth ||
-        screen.height < CConfig::kMinScreenHeight || screen.height > CConfig::kMaxScreenHeight) {
+    int width = 0;
+    int height = 0;
+    resolutionSize(config.getResolutionIndex(), width, height);
+    if (screen.width != width || screen.height != height) {
         __builtin_trap();
     }
     return 0;

@@ -254,7 +254,7 @@ TEST(InputTest, ControlsPagesNameInputsThatDoWhatTheySay) {
         {"keyboard guard is SPACE, not L", Device::kKeyboard, "guard", "SPACE  guard"},
         {"keyboard revolver is U, not I", Device::kKeyboard, "revolver", "U  revolver"},
         {"pad guard is the right trigger, not RB", Device::kPad, "guard", "RT  guard"},
-        {"pad revolver is Y, not RT", Device::kPad, "revolver", "Y  revolver"},
+        {"pad revolver is Y, not RT", Device::kPad, "revolver", "(Y)  revolver"},
         {"pad moves with the stick", Device::kPad, "move", "STICK  move"},
         {"keyboard dashes with a direction while SPACE is held", Device::kKeyboard, "dash",
          "SPACE + W A S D  dash"},

@@ -11,6 +11,9 @@
 
 namespace datagen {
 
+// The font every picture's text is drawn with (Debian: fonts-dejavu-core).
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
 class CFont {
 public:
     // False when the file cannot be read or is not a font.

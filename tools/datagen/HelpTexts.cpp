@@ -157,6 +157,12 @@ bool makeHelpTexts(const XMLCombosParser& combos, HelpTexts& texts, std::string&
          keys(kRevolver) + "  take aim", keys(kGuard) + "  mark a shot",
          keys(kLeft) + "  previous target", keys(kRight) + "  next target",
          keys(kRevolver) + "  fire marked shots", keys(CTutorial::kAccept) + "  close"}};
+    // The keyboard's arrows (its A and D move too, but the arrows are the
+    // keys a menu teaches) and the pad's directions.
+    texts.navigate = joinedNames(Device::kKeyboard, menu_action::kLeft) + " " +
+                     joinedNames(Device::kKeyboard, menu_action::kRight) + " / " +
+                     joinedNames(Device::kPad, menu_action::kLeftPad) + " " +
+                     joinedNames(Device::kPad, menu_action::kRightPad) + "  choose";
     texts.confirm = menuKeys(menu_action::kReturn, menu_action::kAcceptPad) + "  confirm";
     texts.gameOver = keys(CGuiGameover::kConfirm) + "  continue from the checkpoint";
     texts.creditsExit = keys(CCreditos::kAccept) + "  exit";
@@ -180,6 +186,17 @@ bool makeHelpTexts(const XMLCombosParser& combos, HelpTexts& texts, std::string&
             }
             texts.combos[d].push_back(text);
         }
+        // The revolver opens only on a full cylinder, and melee kills load it
+        // one bullet each; then as the REVOLVER screen teaches it: its inputs
+        // aim and, once shots are marked on the targets, fire.
+        texts.revolver[d] = {
+            "revolver: " + std::to_string(TEntityPlayer::kFullCylinder) +
+                " bullets, earned back in melee",
+            joinedNames(device, kRevolver) + "  aim, then fire",
+            joinedNames(device, kGuard) + "  mark a shot",
+            joinedNames(device, kLeft) + "  previous target",
+            joinedNames(device, kRight) + "  next target",
+        };
     }
     return true;
 }

@@ -27,8 +27,12 @@ struct HelpTexts {
     // Indexed by input_bindings::Device.
     std::vector<std::string> controls[2];
     std::vector<std::string> combos[2];
+    // The revolver's rule under the combo chart: a line on what it needs,
+    // then its inputs as rows "keys  does".
+    std::vector<std::string> revolver[2];
     // The prompts of the screens that wait for a press, "keys  does", each
     // naming the inputs of both devices that the screen reads.
+    std::string navigate;     // the main menu's way from entry to entry
     std::string confirm;      // the menus' and dialogs' confirm hint
     std::string gameOver;     // the game-over screen's way back to play
     std::string creditsExit;  // the end credits' way out

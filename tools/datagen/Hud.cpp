@@ -64,6 +64,24 @@ public:
         return image;
     }
 
+    // A prompt on a dark plate at the canvas's right end, `margin` pixels in:
+    // the game-over screen puts the canvas's right edge on the screen's, so
+    // the plate keeps off it. The letters shrink to fit if they must.
+    CImage promptAtRight(int w, int h, const std::string& line, float size, float margin) const {
+        CImage image(w, h);
+        const float room = w - 2.0f * margin - size;
+        const float s = std::min(size, size * room / std::max(1.0f, font_.measure(line, size)));
+        const float pad = 0.5f * s;
+        const float plateW = font_.measure(line, s) + 2.0f * pad;
+        const float plateH = 1.5f * s;
+        const glm::vec2 lo(w - margin - plateW, 0.5f * (h - plateH));
+        const glm::vec2 hi(w - margin, lo.y + plateH);
+        image.box(lo, hi, 0.3f * plateH, Color(0.1f, 0.12f, 0.2f, 0.92f));
+        const float baseline = lo.y + 0.5f * plateH + 0.5f * font_.ascent(s) - 0.08f * s;
+        font_.draw(image, line, lo.x + pad, baseline, s, kCream, std::max(2.0f, 0.07f * s), kInk);
+        return image;
+    }
+
     // --- life indicator, 128 x 64: a heart, the bar, the guard meter below ---
     static constexpr float kBarX0 = 40.0f, kBarX1 = 122.0f, kBarY0 = 18.0f, kBarY1 = 32.0f;
 
@@ -158,15 +176,83 @@ public:
         return image;
     }
 
-    // The cow of the fourth credits page, frame 1 to 18: it turns its head
-    // to the camera and winks.
+    // The cow of the fourth credits page, frame 1 to 18, standing in the
+    // meadow of its photo, well inside the frame: over the first ten frames
+    // it turns its head from the side to the camera, then it winks (its
+    // left eye shuts over frames 12 to 16) and looks on with both eyes open,
+    // as the last frame stays. Only the eyes are drawn in ink.
     CImage clementine(int w, int h, int frame) const {
-        CImage image = photo(w, h, 4.0f + frame * 0.05f);
-        if (frame > 14) {
-            const float u = w / 256.0f, v = h / 128.0f;
-            image.capsule(glm::vec2(160.0f * u, 70.0f * v), glm::vec2(170.0f * u, 70.0f * v),
-                          2.0f * v, kInk);
+        CImage image = meadow(w, h);
+        const float u = w / 256.0f;
+        const float v = h / 128.0f;
+        const Color white(1.0f);
+        const Color spot(0.36f, 0.24f, 0.16f, 1.0f);
+        const Color rim(0.38f, 0.38f, 0.44f, 1.0f);
+        const Color pink(0.95f, 0.66f, 0.7f, 1.0f);
+        const Color horn(0.9f, 0.84f, 0.66f, 1.0f);
+        // Legs, then the body over them, with its spots.
+        for (const float x : {86.0f, 100.0f, 132.0f, 146.0f}) {
+            image.capsule(glm::vec2(x * u, 86.0f * v), glm::vec2(x * u, 108.0f * v), 4.5f * u, rim);
+            image.capsule(glm::vec2(x * u, 86.0f * v), glm::vec2(x * u, 107.0f * v), 3.2f * u, white);
         }
+        image.ellipse(glm::vec2(116.0f * u, 80.0f * v), glm::vec2(42.0f * u, 17.0f * v), rim);
+        image.ellipse(glm::vec2(116.0f * u, 80.0f * v), glm::vec2(40.5f * u, 15.5f * v), white);
+        image.ellipse(glm::vec2(100.0f * u, 76.0f * v), glm::vec2(11.0f * u, 7.0f * v), spot);
+        image.ellipse(glm::vec2(130.0f * u, 84.0f * v), glm::vec2(9.0f * u, 6.0f * v), spot);
+        image.capsule(glm::vec2(75.0f * u, 74.0f * v), glm::vec2(68.0f * u, 92.0f * v), 1.6f * u, rim);
+        // The head turns: 0 in profile, looking right; 1 to the camera.
+        const float turn = std::clamp((frame - 1) / 9.0f, 0.0f, 1.0f);
+        const glm::vec2 head((158.0f + 6.0f * (1.0f - turn)) * u, 62.0f * v);
+        for (const float side : {-1.0f, 1.0f}) {
+            const float spread = side * (6.0f + 10.0f * turn);
+            image.capsule(head + glm::vec2(spread * u, -16.0f * v),
+                          head + glm::vec2((spread + side * 4.0f) * u, -24.0f * v), 2.2f * u, horn);
+            image.ellipse(head + glm::vec2((spread + side * 9.0f) * u, -10.0f * v),
+                          glm::vec2(6.0f * u, 3.5f * v), rim);
+        }
+        image.ellipse(head, glm::vec2((14.0f + 3.0f * turn) * u, 19.0f * v), rim);
+        image.ellipse(head, glm::vec2((12.5f + 3.0f * turn) * u, 17.5f * v), white);
+        const glm::vec2 muzzle = head + glm::vec2(8.0f * (1.0f - turn) * u, 10.0f * v);
+        image.ellipse(muzzle, glm::vec2((9.0f + 2.0f * turn) * u, 7.0f * v), pink);
+        for (const float side : {-1.0f, 1.0f}) {
+            image.circle(muzzle + glm::vec2(side * 3.5f * u, 1.0f * v), 1.5f * u,
+                         Color(0.6f, 0.3f, 0.35f, 1.0f));
+        }
+        // The eyes: in profile the near one only; the left eye (on the
+        // picture's right) shuts for the wink, half shut on its way.
+        const float radius = 4.2f * v;
+        const float lid = frame >= 13 && frame <= 15 ? 1.0f : (frame == 12 || frame == 16 ? 0.5f : 0.0f);
+        for (const float side : {-1.0f, 1.0f}) {
+            // The far eye comes round once it stands clear of the near one.
+            if (turn < 0.75f && side < 0.0f) {
+                continue;
+            }
+            const glm::vec2 eye = head + glm::vec2((side * 7.0f * turn + 5.0f * (1.0f - turn)) * u,
+                                                   -4.0f * v);
+            const float shut = side > 0.0f ? lid : 0.0f;
+            if (shut >= 1.0f) {
+                image.capsule(eye - glm::vec2(radius, 0.0f), eye + glm::vec2(radius, 0.0f),
+                              0.3f * radius, kInk);
+            } else {
+                image.ellipse(eye, glm::vec2(radius, radius * (1.0f - 0.55f * shut)), kInk);
+                image.circle(eye + glm::vec2(0.35f * radius, -0.35f * radius), 0.3f * radius,
+                             white);
+            }
+        }
+        return image;
+    }
+
+    // A photo's frame with its sky and meadow and the saucer, nothing else.
+    CImage meadow(int w, int h) const {
+        CImage image(w, h);
+        const glm::vec2 size(static_cast<float>(w), static_cast<float>(h));
+        image.box(glm::vec2(1.0f), size - 1.0f, 6.0f, Color(0.95f, 0.92f, 0.85f, 1.0f));
+        image.box(glm::vec2(8.0f), size - 8.0f, 3.0f, Color(0.45f, 0.7f, 0.95f, 1.0f));
+        image.box(glm::vec2(8.0f, h * 0.65f), size - 8.0f, 3.0f, Color(0.35f, 0.65f, 0.3f, 1.0f));
+        const glm::vec2 ufo(w * 0.75f, h * 0.22f);
+        image.ellipse(ufo, glm::vec2(w * 0.1f, h * 0.04f), kSteel);
+        image.ellipse(ufo + glm::vec2(0.0f, -h * 0.035f), glm::vec2(w * 0.035f, h * 0.04f),
+                      Color(0.6f, 0.9f, 1.0f, 0.9f));
         return image;
     }
 
@@ -550,8 +636,13 @@ void hudSet(COutput& out, const CFont& font, const std::string& folder, bool pre
     art.save(otros + "game.dds", art.text(256, 128, "GAME", 96.0f, kRed, 0.8f * 256.0f));
     art.save(otros + "over.dds", art.text(256, 128, "OVER", 96.0f, kRed, 0.8f * 256.0f));
     art.save(otros + "feng_dead.dds", art.fallenHero());
+    // The layout centres the prompt half its canvas's width left of the
+    // screen's right edge: on its plate, it ends a margin short of that edge.
+    // The high class's is larger, for its larger screens.
+    const float k = high ? 1.4f : 1.0f;
     art.save(otros + "continueplaying_txt.dds",
-             art.text(512, 64, texts.gameOver, 30.0f, kCream));
+             art.promptAtRight(high ? 1024 : 512, high ? 128 : 64, texts.gameOver, 26.0f * k,
+                               18.0f * k));
 
     const std::string cred = "creditos/";
     endCredits(art, cred, high);

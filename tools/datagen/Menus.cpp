@@ -229,6 +229,29 @@ public:
         return image;
     }
 
+    // The lit twin of an item on its plate: a bright frame along the plate's
+    // edge around the lit letters, so the selected answer stands framed.
+    CImage framed(const CImage& lit) const {
+        CImage image(lit.width(), lit.height());
+        const glm::vec2 size(static_cast<float>(image.width()), static_cast<float>(image.height()));
+        const glm::vec2 lo(1.0f);
+        const glm::vec2 hi = size - 1.0f;
+        const float radius = 0.3f * size.y;
+        const float half = 1.6f * display_.scale;
+        const glm::vec2 c = 0.5f * (lo + hi);
+        const glm::vec2 extent = 0.5f * (hi - lo) - radius;
+        image.drawDistance(0.0f, 0.0f, size.x, size.y, Color(1.0f, 0.86f, 0.45f, 1.0f),
+                           [=](float x, float y) {
+                               const glm::vec2 q = glm::abs(glm::vec2(x, y) - c) - extent;
+                               const float d = glm::length(glm::max(q, 0.0f)) +
+                                               std::min(std::max(q.x, q.y), 0.0f) - radius;
+                               // A band just inside the edge.
+                               return std::abs(d + half) - half;
+                           });
+        image.paste(lit, 0, 0);
+        return image;
+    }
+
     // A dialog's panel: a box of the shown size centred on a clear canvas,
     // so the layout's steps (shares of the canvas) keep the items apart while
     // the box stays narrow enough to leave the options' values in sight.
@@ -309,25 +332,39 @@ public:
     CImage textBox(const std::vector<std::string>& rows, float size, float pitch, float spare,
                    float margin, bool columns) const {
         const float s = size * display_.scale;
-        std::vector<std::pair<std::string, std::string>> cells;
+        struct Cells {
+            std::string keys;
+            std::string does;
+            bool plain;  // a line of its own across the box
+        };
+        std::vector<Cells> cells;
         float keysWidth = 0.0f;
         float doesWidth = 0.0f;
+        float plainWidth = 0.0f;
         for (const std::string& row : rows) {
             const std::size_t gap = columns ? row.find("  ") : std::string::npos;
-            cells.emplace_back(row.substr(0, gap),
-                               gap == std::string::npos ? "" : row.substr(gap + 2));
-            keysWidth = std::max(keysWidth, font_.measure(cells.back().first, s));
-            doesWidth = std::max(doesWidth, font_.measure(cells.back().second, s));
+            // In a table, a row without keys is a line across the columns.
+            if (columns && gap == std::string::npos) {
+                cells.push_back({row, "", true});
+                plainWidth = std::max(plainWidth, font_.measure(row, s));
+                continue;
+            }
+            cells.push_back(
+                {row.substr(0, gap), gap == std::string::npos ? "" : row.substr(gap + 2), false});
+            keysWidth = std::max(keysWidth, font_.measure(cells.back().keys, s));
+            doesWidth = std::max(doesWidth, font_.measure(cells.back().does, s));
         }
         const float left = margin * s;
         const float divide = columns ? left + keysWidth + 0.6f * s : left;
-        CImage image = panelPixels(roundUp4(divide + doesWidth + left + (columns ? 0.0f : keysWidth)),
-                                   roundUp4((rows.size() + spare) * pitch * s));
+        const float width = std::max(divide + doesWidth + left + (columns ? 0.0f : keysWidth),
+                                     2.0f * left + plainWidth);
+        CImage image = panelPixels(roundUp4(width), roundUp4((rows.size() + spare) * pitch * s));
         float baseline = firstBaseline(image, rows.size(), s, pitch);
-        for (const auto& [keys, does] : cells) {
-            font_.draw(image, keys, left, baseline, s, columns ? kGold : kCream, 1.5f, kOutline);
-            if (!does.empty()) {
-                font_.draw(image, does, divide, baseline, s, kCream, 1.5f, kOutline);
+        for (const Cells& c : cells) {
+            font_.draw(image, c.keys, left, baseline, s, columns && !c.plain ? kGold : kCream,
+                       1.5f, kOutline);
+            if (!c.does.empty()) {
+                font_.draw(image, c.does, divide, baseline, s, kCream, 1.5f, kOutline);
             }
             baseline += pitch * s;
         }
@@ -392,6 +429,14 @@ public:
 
     bool high() const { return display_.high; }
 
+    // The prompts' letter size, in the class's units: 18 pixels in the low
+    // class, and in the high class as large for the screen's height on its
+    // tallest screen (1200 pixels) as on a 768 pixel one, so a prompt keeps
+    // its proportion on every screen the settings offer.
+    float promptSize() const {
+        return display_.high ? 18.0f * 1200.0f / 768.0f / display_.scale + 0.4f : 18.0f;
+    }
+
     // The picture centred on a clear canvas of the given width (at least its own).
     CImage widened(const CImage& image, int width) const {
         CImage out(std::max(width, image.width()), image.height());
@@ -406,13 +451,12 @@ public:
     // either side, and the hint further down and right. The background holds
     // the panel's upper part with its title, down to its foot; the question,
     // drawn over it and centred lower, holds its text and the rest of the
-    // panel, from just above that foot down past both answers. The game
+    // panel, from just above that foot down past both answers, the confirm
+    // hint the layout centres 0.34 of the canvas height below the foot, and
+    // the line of keys under it. The game
     // stretches a texture to powers of two, so the canvases are powers of
     // two and the question's offset is no whole number of pixels: the panel
     // is solid here, and the pieces overlap by a few rows without a seam.
-    // The canvas is wide enough that the hint,
-    // 0.365 of its width right of the middle, stands right of the signs
-    // centred low on the screen (512 pixels wide) instead of across them.
     struct PauseShape {
         int canvasW, canvasH;     // the background's canvas
         float questionY;          // the question's centre, from the canvas foot
@@ -429,11 +473,12 @@ public:
         p.questionY = -0.075f * p.canvasH;
         const float item = 40.0f * k;
         const float itemHalfW = 0.5f * roundUp4(font_.measure("YES", item) + 0.6f * item);
-        const float itemHalfH = 0.5f * roundUp4(1.35f * item);
         p.halfW = std::round(0.25f * p.canvasW + itemHalfW + 24.0f * k);
-        // Under the answers, the keys that act whatever is selected.
-        p.keysSize = 18.0f * k;
-        const float keysTop = 0.15f * p.canvasH + itemHalfH + 8.0f * k;
+        // Under the answers the confirm hint, then the keys that act
+        // whatever is selected.
+        const float hintBottom = 0.34f * p.canvasH + 0.5f * roundUp4(1.35f * promptSize() * k);
+        p.keysSize = promptSize() * k;
+        const float keysTop = hintBottom + 6.0f * k;
         p.keysBaseline = keysTop + 0.2f * p.keysSize + font_.ascent(p.keysSize);
         p.bottom = std::round(keysTop + 1.35f * p.keysSize + 14.0f * k);
         p.questionSize = 30.0f * k;
@@ -519,7 +564,8 @@ public:
         image.capsule(glm::vec2(20 * k, cy), glm::vec2(58 * k, cy), 4 * k, kOutline);
         image.capsule(glm::vec2(20 * k, cy), glm::vec2(57 * k, cy), 2.5f * k,
                       Color(0.85f, 0.88f, 0.95f, 1.0f));
-        image.capsule(glm::vec2(18 * k, cy - 9 * k), glm::vec2(18 * k, cy + 9 * k), 3 * k, kGold);
+        // The guard keeps inside the height of the row it stands beside.
+        image.capsule(glm::vec2(18 * k, cy - 7 * k), glm::vec2(18 * k, cy + 7 * k), 3 * k, kGold);
         image.capsule(glm::vec2(5 * k, cy), glm::vec2(17 * k, cy), 3.5f * k,
                       Color(0.45f, 0.25f, 0.1f, 1.0f));
         return image;
@@ -605,16 +651,31 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
         canvas.paste(title, (w - title.width()) / 2, (h - title.height()) / 2);
         return canvas;
     });
-    // The layout puts this hint half its height left of the screen edge.
-    art.saveText(mainmenu + "mainmenu_navegate_txt.dds", [&](const CMenuArt& a) {
-        return a.caption("      <  >   choose a cow", 30.0f, kCream);
-    });
+    const float promptSize = art.promptSize();
+    // On a plate of its own over the scene, kept off the screen's edges: the
+    // low class hangs the canvas half its height (a share of the screen's
+    // width) left of the screen's left edge with its foot on the screen's,
+    // the high class 0.15 of its height above that foot from the screen's
+    // edge.
+    art.saveText(
+        mainmenu + "mainmenu_navegate_txt.dds",
+        [&](const CMenuArt& a) {
+            const CImage plate = a.plated(a.caption(texts.navigate, promptSize, kCream, false, 0.4f));
+            const int margin = static_cast<int>(std::lround(18.0f * display.scale));
+            const int h = powerOfTwoAtLeast(plate.height() + 2 * margin);
+            // Half the canvas's height as a share of the screen's width is
+            // 0.89 of that height in pixels on the widest low-class screen.
+            const int left = h + margin;
+            CImage canvas(powerOfTwoAtLeast(left + plate.width() + margin), h);
+            canvas.paste(plate, left, h - margin - plate.height());
+            return canvas;
+        },
+        true);
     // Small enough for the narrow right half of the instructions page and
     // for the restart notice's narrow panel; on a plate where it stands on
-    // the scene (the main and the pause menus).
+    // the scene (the main menu).
     art.saveText(utilities + "menu_confrim_txt.dds", [&](const CMenuArt& a) {
-        return a.plated(
-            a.caption(texts.confirm, display.high ? 16.0f : 18.0f, kCream, false, 0.1f));
+        return a.plated(a.caption(texts.confirm, promptSize, kCream, false, 0.1f));
     });
     art.saveText(utilities + "menu_sword_001.dds",
                  [&](const CMenuArt& a) { return a.sword(false); });
@@ -643,11 +704,11 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
     art.saveText(restart + "restart_yes_001.dds",
                  [&](const CMenuArt& a) { return a.plated(a.caption("YES", 40.0f, kGold)); });
     art.saveText(restart + "restart_yes_002.dds",
-                 [&](const CMenuArt& a) { return a.caption("YES", 40.0f, kGold, true); });
+                 [&](const CMenuArt& a) { return a.framed(a.caption("YES", 40.0f, kGold, true)); });
     art.saveText(restart + "restart_no_001.dds",
                  [&](const CMenuArt& a) { return a.plated(a.caption("NO", 40.0f, kGold)); });
     art.saveText(restart + "restart_no_002.dds",
-                 [&](const CMenuArt& a) { return a.caption("NO", 40.0f, kGold, true); });
+                 [&](const CMenuArt& a) { return a.framed(a.caption("NO", 40.0f, kGold, true)); });
     // The pause panel in its two pieces (see pauseShape).
     art.write(otros + "pause.dds", art.pausePanel());
     art.write(otros + "continue_txt.dds", art.pauseQuestion("Continue?", texts.pauseKeys));
@@ -786,22 +847,47 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
         inst + "instmenu_xboxmap.dds",
         [&](const CMenuArt& a) { return map(a, controlLines(Device::kPad)); },
         512, mapHeight);
-    // Placed by its top-left corner and drawn 1:1. Clear on top, where the
-    // device label (and in the high class its arrows) hang. The low class's
-    // chart keeps above the confirm hint, which the layout puts below its
-    // left part.
-    const auto combos = [&](const CMenuArt& a, const std::vector<std::string>& lines) {
-        return a.high() ? a.placed(a.textBox(lines, 18.0f * growBox, 1.2f, 1.0f, 0.9f, true), 20, 106)
-                        : a.placed(a.textBox(lines, 18.0f, 1.2f, 1.0f, 0.9f, true), 77, 19);
+    // Placed by its top-left corner and drawn 1:1: the combos, and under
+    // them the revolver's rule, each in a box of its own. Clear on top,
+    // where the device label (and in the high class its arrows) hang. The
+    // low class's boxes are set closer, so both end on the panel, left of
+    // which the layout puts the confirm hint. The high class's revolver box
+    // stands right of the HUD picture, which reaches under the chart's left
+    // edge on every screen of the class, and ends above the confirm hint.
+    const auto combos = [&](const CMenuArt& a, Device device) {
+        std::vector<std::string> rules = texts.revolver[static_cast<int>(device)];
+        const bool high = a.high();
+        // The high class's letters are larger than the room beside the HUD
+        // picture is wide: what the revolver needs takes two lines there.
+        const std::size_t comma = rules.front().find(", ");
+        if (high && comma != std::string::npos) {
+            const std::string rest = rules.front().substr(comma + 2);
+            rules.front().resize(comma + 1);
+            rules.insert(rules.begin() + 1, rest);
+        }
+        const float size = 18.0f * growBox;
+        const float margin = high ? 0.6f : 0.9f;
+        const CImage chart = a.textBox(comboLines(device), size, high ? 1.15f : 1.2f,
+                                       high ? 0.9f : 1.0f, margin, true);
+        const CImage gun =
+            a.textBox(rules, size, high ? 1.15f : 1.1f, high ? 0.9f : 0.8f, margin, true);
+        const int left = high ? 20 : 77;
+        const int top = high ? 106 : 6;
+        const int gunLeft = high ? 108 : left;
+        const int gap = static_cast<int>(std::lround(0.3f * size * display.scale));
+        CImage boxes(std::max(left + chart.width(), gunLeft + gun.width()),
+                     top + chart.height() + gap + gun.height());
+        boxes.paste(chart, left, top);
+        boxes.paste(gun, gunLeft, top + chart.height() + gap);
+        return boxes;
     };
-    const CanvasFit chart{display.high ? 1024 : 512, display.high ? 512 : 256, 1.0f};
+    const CanvasFit chart{display.high ? 1024 : 512, display.high ? 1024 : 512, 1.0f};
     art.saveOn(
         inst + "instmenu_pccombos.dds",
-        [&](const CMenuArt& a) { return combos(a, comboLines(Device::kKeyboard)); }, chart,
-        true);
+        [&](const CMenuArt& a) { return combos(a, Device::kKeyboard); }, chart, true);
     art.saveOn(
-        inst + "instmenu_xboxcombos.dds",
-        [&](const CMenuArt& a) { return combos(a, comboLines(Device::kPad)); }, chart, true);
+        inst + "instmenu_xboxcombos.dds", [&](const CMenuArt& a) { return combos(a, Device::kPad); },
+        chart, true);
     art.saveText(inst + "instmenu_gui_txt.dds",
                  [&](const CMenuArt& a) { return a.caption("On screen", 22.0f * grow, kCream); });
     // Left of the confirm hint, which the layout puts beside it.
@@ -815,7 +901,7 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
                                 "checkpoint: bottom"},
                                17.0f * (a.high() ? 1.9f / 1.4f : 1.0f), 1.3f, 1.2f, 0.8f,
                                false),
-                     a.high() ? 0 : 5, 0);
+                     a.high() ? 0 : 8, 0);
         return canvas;
     };
     art.saveSized(inst + "instmenu_gui_elements.dds", hudPicture, hudW, hudH);
@@ -871,7 +957,7 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
     // texture's height below the centre: at the panel's foot.
     const int optLeft = display.high ? 1024 : 512;
     const int optLeftShown = display.high ? 540 : 400;
-    const int optRightShown = display.high ? 560 : 452;
+    const int optRightShown = display.high ? 568 : 452;
     const int optShownHeight = display.high ? 900 : 680;
     art.savePanelHalf(opt + "optionsmenu_bg_001.dds", true, optLeft, optLeftShown, 1024,
                       optShownHeight);

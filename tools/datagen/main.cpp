@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // The player's combo diagram is written by hand: the instructions page and
 // the signs name its combos.
 constexpr const char* kComboDiagram = DROVANTA_SOURCE_DIR "/data/xml/diagramaCombos.xml";
@@ -49,9 +48,9 @@ int main(int argc, char** argv) {
     }
     const auto start = std::chrono::steady_clock::now();
     datagen::CFont font;
-    if (!font.load(kFontPath)) {
+    if (!font.load(datagen::kFontPath)) {
         std::fprintf(stderr, "datagen: cannot load the font %s (Debian: fonts-dejavu-core)\n",
-                     kFontPath);
+                     datagen::kFontPath);
         return 1;
     }
     XMLCombosParser combos;

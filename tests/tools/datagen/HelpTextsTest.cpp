@@ -523,3 +523,95 @@ TEST(HelpTextsTest, EveryPromptNamesTheInputsItsScreenReadsOnBothDevices) {
         expectNoOtherInput(prompt.text, taught, "which its screen does not read");
     }
 }
+
+// No name stands for an input of both devices: a prompt names the keyboard's
+// inputs and the pad's side by side ("ENTER / (A)  confirm", "A / PAD LEFT
+// previous target"), so a name the two share would mean the key in one
+// prompt and the button in the next.
+TEST(HelpTextsTest, NoNameMeansAKeyAndAButtonBoth) {
+    std::set<std::string> keys;
+    std::set<std::string> buttons;
+    for (int action = 0; action < 18; ++action) {
+        for (const std::string& n : input_bindings::namesFor(Device::kKeyboard, action)) {
+            keys.insert(n);
+        }
+        for (const std::string& n : input_bindings::namesFor(Device::kPad, action)) {
+            buttons.insert(n);
+        }
+    }
+    ASSERT_FALSE(keys.empty());
+    ASSERT_FALSE(buttons.empty());
+    for (const std::string& name : keys) {
+        EXPECT_EQ(buttons.count(name), 0u) << "'" << name << "' names a key and a pad button";
+    }
+}
+
+// The main menu's way from entry to entry names its inputs on both devices:
+// the keyboard's arrows, then the pad's directions.
+TEST(HelpTextsTest, TheMainMenuSaysHowToChooseOnBothDevices) {
+    const Loaded loaded;
+    const std::string& text = loaded.texts.navigate;
+    SCOPED_TRACE(text);
+    const std::string keyboard =
+        input_bindings::joinedNames(Device::kKeyboard, menu_action::kLeft) + " " +
+        input_bindings::joinedNames(Device::kKeyboard, menu_action::kRight);
+    const std::string pad = input_bindings::joinedNames(Device::kPad, menu_action::kLeftPad) +
+                            " " + input_bindings::joinedNames(Device::kPad, menu_action::kRightPad);
+    EXPECT_NE(findWords(text, keyboard + " / " + pad + "  choose"), std::string::npos);
+    std::set<std::string> taught;
+    for (int action : {menu_action::kLeft, menu_action::kRight}) {
+        for (const std::string& n : input_bindings::namesFor(Device::kKeyboard, action)) {
+            taught.insert(n);
+        }
+    }
+    for (int action : {menu_action::kLeftPad, menu_action::kRightPad}) {
+        for (const std::string& n : input_bindings::namesFor(Device::kPad, action)) {
+            taught.insert(n);
+        }
+    }
+    expectNoOtherInput(text, taught, "which the main menu does not read there");
+}
+
+// The instructions page tells each device's player what the revolver needs
+// and how it is used: a full cylinder of bullets, earned back in melee; the
+// device's revolver inputs to aim and to fire, its shot inputs to mark, its
+// left and right to change the target; and no other input.
+TEST(HelpTextsTest, InstructionsSayWhatTheRevolverNeedsAndHowItIsUsed) {
+    const Loaded loaded;
+    for (Device device : kDevices) {
+        SCOPED_TRACE(device == Device::kKeyboard ? "keyboard" : "pad");
+        const std::vector<std::string>& lines = loaded.texts.revolver[static_cast<int>(device)];
+        ASSERT_GE(lines.size(), 2u);
+        const std::string all = join(lines, "\n");
+        SCOPED_TRACE(all);
+        EXPECT_NE(findWords(lines.front(), "revolver"), std::string::npos);
+        EXPECT_NE(findWords(lines.front(), std::to_string(TEntityPlayer::kFullCylinder) + " bullets"),
+                  std::string::npos)
+            << "does not say the revolver needs a full cylinder";
+        EXPECT_NE(findWords(lines.front(), "melee"), std::string::npos)
+            << "does not say the bullets are earned back in melee";
+        // Each use on a row of its own, "keys  does", with the device's inputs.
+        const struct {
+            int action;
+            const char* does;
+        } kUses[] = {{input_bindings::kRevolver, "aim"},
+                     {input_bindings::kRevolver, "fire"},
+                     {input_bindings::kGuard, "mark"},
+                     {input_bindings::kLeft, "target"},
+                     {input_bindings::kRight, "target"}};
+        std::set<std::string> taught;
+        for (const auto& use : kUses) {
+            const std::string keys = input_bindings::joinedNames(device, use.action);
+            const auto row = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                const std::size_t gap = l.find("  ");
+                return gap != std::string::npos && l.substr(0, gap) == keys &&
+                       findWords(l.substr(gap + 2), use.does) != std::string::npos;
+            });
+            EXPECT_NE(row, lines.end()) << "no row '" << keys << "  ..." << use.does << "...'";
+            for (const std::string& n : input_bindings::namesFor(device, use.action)) {
+                taught.insert(n);
+            }
+        }
+        expectNoOtherInput(all, taught, "which the revolver does not read");
+    }
+}
