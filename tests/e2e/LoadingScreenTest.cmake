@@ -49,12 +49,13 @@ if(NOT corner MATCHES "^(000000 )+$")
     message(FATAL_ERROR "loading screen corner is not black: ${corner}")
 endif()
 
-# The top corner is sky: bluish and lit.
-bmp_row(${MENU_SHOT} 5 0 1 menuCorner)
+# The top of the frame's middle is sky: bluish and lit (the hills round the
+# valley rise into the frame's corners).
+bmp_row(${MENU_SHOT} 5 512 513 menuCorner)
 string(SUBSTRING ${menuCorner} 0 2 cornerBlue)
 string(SUBSTRING ${menuCorner} 4 2 cornerRed)
 math(EXPR cornerBlue "0x${cornerBlue}")
 math(EXPR cornerRed "0x${cornerRed}")
 if(NOT cornerBlue GREATER cornerRed OR cornerBlue LESS 100)
-    message(FATAL_ERROR "menu frame corner is not sky: ${menuCorner}")
+    message(FATAL_ERROR "menu frame top is not sky: ${menuCorner}")
 endif()

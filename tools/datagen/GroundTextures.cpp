@@ -98,8 +98,12 @@ public:
             Stone& s = m_stones[i];
             const int cx = static_cast<int>(i) % cells, cy = static_cast<int>(i) / cells;
             m_present[i] = rnd.unit() < chance;
+            // One draw per statement: the order of a call's arguments is the
+            // compiler's, and the bytes must not depend on it.
+            const float offX = rnd.range(0.25f, 0.75f);
+            const float offY = rnd.range(0.25f, 0.75f);
             s.centre = (glm::vec2(static_cast<float>(cx), static_cast<float>(cy)) +
-                        glm::vec2(rnd.range(0.25f, 0.75f), rnd.range(0.25f, 0.75f))) *
+                        glm::vec2(offX, offY)) *
                        m_cell;
             s.radius = rnd.range(minRadius, maxRadius);
             s.squash = rnd.range(1.0f, 1.7f);
@@ -269,7 +273,9 @@ void grass(COutput& out) {
     for (int layer = 0; layer < kLayers; ++layer) {
         const float lift = static_cast<float>(layer) / (kLayers - 1);
         for (int i = 0; i < kBladesPerLayer; ++i) {
-            const glm::vec2 root(rnd.range(0.0f, kTile), rnd.range(0.0f, kTile));
+            const float rootX = rnd.range(0.0f, kTile);
+            const float rootY = rnd.range(0.0f, kTile);
+            const glm::vec2 root(rootX, rootY);
             const float angle = rnd.range(0.0f, kTau);
             const float length = rnd.range(6.0f, 13.0f);
             const float width = rnd.range(1.2f, 1.8f);
