@@ -52,9 +52,10 @@
 // degrees away, and "frame N camera-lens FOV NEAR UX UY UZ" (the vertical
 // field of view in degrees, the near plane and the up vector, rolled while
 // a hit shakes the view).
-// --ufos prints "frame N ufo G I STATE X Y Z" for every saucer after each
-// frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
-// boxes that trackers carry on bones. --debug-text prints "frame N debug
+// --ufos prints "frame N ufo G I STATE X Y Z hull HX HY HZ" for every saucer
+// after each frame (its place and where its hull is drawn); --bone-boxes
+// prints "frame N bone-boxes K", the count of collision boxes that trackers
+// carry on bones. --debug-text prints "frame N debug
 // top|bottom TEXT" for each line of the debug text after the frame's render.
 // --timed-screenshots turns the developer's timed screenshots on: the
 // composed frame goes to ./data/screenshoots/ every 5 to 15 s of game time.
@@ -714,10 +715,13 @@ int main(int argc, char** argv) {
             for (unsigned g = 0; g < g_actorManager.ufoGroupCount(); ++g) {
                 for (unsigned i = 0; i < g_actorManager.ufoSlotCount(g); ++i) {
                     if (const TOvni* ufo = g_actorManager.getUfo(g, i)) {
-                        std::printf("frame %d ufo %u %u %d %.3f %.3f %.3f\n", frame, g, i,
-                                    ufo->state, static_cast<double>(ufo->position.x),
+                        const Vec3 hull = ufo->getHullPosition();
+                        std::printf("frame %d ufo %u %u %d %.3f %.3f %.3f hull %.3f %.3f %.3f\n",
+                                    frame, g, i, ufo->state, static_cast<double>(ufo->position.x),
                                     static_cast<double>(ufo->position.y),
-                                    static_cast<double>(ufo->position.z));
+                                    static_cast<double>(ufo->position.z),
+                                    static_cast<double>(hull.x), static_cast<double>(hull.y),
+                                    static_cast<double>(hull.z));
                     }
                 }
             }
