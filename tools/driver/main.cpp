@@ -6,7 +6,7 @@
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
-//                 [--train] [--light] [--aliens]
+//                 [--train] [--light] [--aliens] [--particles off|black]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -95,6 +95,10 @@
 // --aliens prints "frame N alien G I STATE X Y Z REACH" for every alien in
 // play after the frame: its group and slot, its state, its place and the
 // distance (along x plus along z to the hero) within which it strikes.
+// --particles off draws no billboard particles (dust, smoke, sparks), and
+// --particles black draws each black with its own alpha; the game plays as
+// it would, so a frame set against the same frame without them shows what
+// they hide: 1 - black / off is their cover at each pixel.
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -165,6 +169,7 @@ struct Options {
     bool printTrain = false;
     bool printLight = false;
     bool printAliens = false;
+    CRenderer::ParticleDrawing particles = CRenderer::ParticleDrawing::kNormal;
 };
 
 int usage(const char* problem) {
@@ -176,7 +181,7 @@ int usage(const char* problem) {
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
                  "[--size WxH] [--settings FILE] [--debug-text] [--timed-screenshots] "
                  "[--antialias LEVEL] [--hud] [--boss]\n"
-                 "       [--signs] [--train] [--light] [--aliens]\n"
+                 "       [--signs] [--train] [--light] [--aliens] [--particles off|black]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -426,6 +431,13 @@ int main(int argc, char** argv) {
             options.printHud = true;
         } else if (arg == "--ufos") {
             options.printUfos = true;
+        } else if (arg == "--particles" && hasValue) {
+            const std::string drawing = argv[++i];
+            if (drawing != "off" && drawing != "black") {
+                return usage("--particles needs off or black");
+            }
+            options.particles = drawing == "off" ? CRenderer::ParticleDrawing::kHidden
+                                                 : CRenderer::ParticleDrawing::kBlack;
         } else if (arg == "--bone-boxes") {
             options.printBoneBoxes = true;
         } else if (arg == "--debug-text") {
@@ -568,6 +580,7 @@ int main(int argc, char** argv) {
         app.shutDown();
         return 1;
     }
+    g_renderer.setParticleDrawing(options.particles);
     if (options.bench) {
         BenchOptions bench;
         bench.scenario = options.scenario;
