@@ -210,8 +210,12 @@ TEST_P(SaucerTakeOffTest, TheSaucerLeavesThePictureWithItsSmokeAndTheHeroStaysIn
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SaucerTakeOffTest,
-                         testing::Values(Rate{"TwentyFramesASecond", "0.05"},
-                                         Rate{"ThirtyFramesASecond", "0.0333333"},
+                         testing::Values(Rate{"TwentyFramesASecond", "0.05"}), rateName);
+
+// Long: the same at thirty and sixty frames a second (tests/e2e/CMakeLists.txt
+// runs them).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Rates, SaucerTakeOffTest,
+                         testing::Values(Rate{"ThirtyFramesASecond", "0.0333333"},
                                          Rate{"SixtyFramesASecond", "0.0166667"}),
                          rateName);
 
