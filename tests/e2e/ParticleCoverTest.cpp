@@ -75,16 +75,27 @@ float meanCover(const CoverMap& map, const Box& box) {
 
 // A puff cut by the ground ends in a line: going down the frame, its cover
 // drops from something to nothing from one row to the next, all along the
-// line. The longest such drop in one row, in pixels; the box is left out
-// (the hero stands in front of what is behind him, as he should).
+// line, and nothing of it shows below. The longest such drop in one row, in
+// pixels; the box is left out (the hero stands in front of what is behind
+// him, as he should). A thin thing in front of a puff (the blade he holds
+// up) hides only a band of it: the puff shows again within a few rows.
+constexpr int kCutRows = 6;
+
+bool uncoveredBelow(const CoverMap& map, int x, int y) {
+    for (int below = y + 1; below <= std::min(y + kCutRows, kHeight - 1); ++below) {
+        if (map.at(x, below) < 0.0f || map.at(x, below) > 0.02f) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int longestDrop(const CoverMap& map, const Box& leftOut, int& row) {
     int longest = 0;
     for (int y = 0; y + 1 < kHeight; ++y) {
         int count = 0;
         for (int x = 0; x < kWidth; ++x) {
-            const float here = map.at(x, y);
-            const float below = map.at(x, y + 1);
-            count += !leftOut.contains(x, y) && here >= 0.12f && below >= 0.0f && below <= 0.02f;
+            count += !leftOut.contains(x, y) && map.at(x, y) >= 0.12f && uncoveredBelow(map, x, y);
         }
         if (count > longest) {
             longest = count;
