@@ -110,6 +110,11 @@ void TOvni::forgetCow(const TClementina* cow) {
     }
 }
 
+Vec3 TOvni::getHullPosition() const {
+    Vec3 hull;
+    return getBonePosition(hull, kHullBone, position + Vec3(0.0f, kHullHeight, 0.0f));
+}
+
 void TOvni::updateBeamEffects() {
     const float effectStep = owner_ != nullptr ? owner_->effectStep() : 0.0f;
     if (smokeEffect_ != nullptr) {

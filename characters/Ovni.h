@@ -51,6 +51,9 @@ public:
     static constexpr float kTakeOffEnd = 35.0f / 30.0f;
     static constexpr float kTakeOffSpeedFactor = 4.75f;
     static constexpr float kTurnHalfTime = 5.0f;
+    static constexpr const char* kHullBone = "Ovni Casco";
+    // The hull's height over the saucer's position in its rest pose.
+    static constexpr float kHullHeight = 4.0f;
 
     // A saucer that flies `waypoints` and then abducts `cow` (may be null).
     TOvni(const Vec3& where, float yawRadians, float height, int group, int index,
@@ -90,6 +93,9 @@ public:
     float getStartHeight() const { return startHeight_; }
     const TEfecto* getBeamEffect(int i) const { return beams_[static_cast<std::size_t>(i)].get(); }
     const TEfecto* getSmokeEffect() const { return smokeEffect_.get(); }
+    // Where the hull is drawn: an animation may carry it far from the
+    // saucer's own position (the take-off's climb stays in the pose).
+    Vec3 getHullPosition() const;
     // The cow the saucer holds a pointer to is gone: forget it.
     void forgetCow(const TClementina* cow);
 

@@ -181,6 +181,7 @@ void CGame::updatePlaying(float) {
     s.updateParticles(t.getEffectStep());
     s.updateScriptHost(t.getPlayerStep());
     s.updateCutscenes(t.getPlayerStep());
+    s.showCameraCut();
     s.updateEntityManager(t.getWorldStep());
 }
 

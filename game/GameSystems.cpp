@@ -368,6 +368,16 @@ bool CGameSystems::startGameRequested() {
 }
 void CGameSystems::updateCamera(float dt) {
     g_cameraManager.update(dt);
+    updatedEye_ = g_cameraManager.getEye();
+    updatedTarget_ = g_cameraManager.getTarget();
+}
+void CGameSystems::showCameraCut() {
+    if (g_cameraManager.getEye() == updatedEye_ && g_cameraManager.getTarget() == updatedTarget_) {
+        return;
+    }
+    g_cameraManager.getController().applyToCamera(g_cameraManager.getCamera());
+    updatedEye_ = g_cameraManager.getEye();
+    updatedTarget_ = g_cameraManager.getTarget();
 }
 void CGameSystems::updateEnemies(float dt) {
     g_enemyManager.update(dt);

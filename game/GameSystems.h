@@ -53,6 +53,7 @@ public:
     void updateParticles(float dt) override;
     void updateScriptHost(float dt) override;
     void updateCutscenes(float dt) override;
+    void showCameraCut() override;
     void updateEntityManager(float dt) override;
     void setHudVisible(bool visible) override;
     void renderHud() override;
@@ -84,4 +85,9 @@ public:
     void renderFrame() override;
     void renderDebug() override;
     RendererDebugInfo rendererDebugInfo() override;
+
+private:
+    // Where the camera's update left the view; a jump since then is a cut.
+    Vec3 updatedEye_{0.0f};
+    Vec3 updatedTarget_{0.0f};
 };

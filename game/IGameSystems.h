@@ -71,6 +71,10 @@ public:
     virtual void updateParticles(float dt) = 0;
     virtual void updateScriptHost(float dt) = 0;
     virtual void updateCutscenes(float dt) = 0;
+    // The camera is updated first in a frame, so a cut that a later phase
+    // makes (a script placing a fixed or panned camera with a jump) would
+    // show only in the next frame's picture: this puts it in this one's.
+    virtual void showCameraCut() = 0;
     virtual void updateEntityManager(float dt) = 0;
     virtual void setHudVisible(bool visible) = 0;
     virtual void renderHud() = 0;

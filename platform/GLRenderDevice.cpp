@@ -42,6 +42,9 @@ struct GLTarget {
     GLuint resolveFbo = 0;
     bool unresolved = false;
     bool sharesDepth = false;
+    // copyDepth's texture, attached to depthCopyFbo; made on the first copy.
+    TextureHandle depthCopy;
+    GLuint depthCopyFbo = 0;
 };
 
 struct GLProgram {
@@ -547,6 +550,7 @@ void CGLRenderDevice::release() {
         glDeleteRenderbuffers(1, &t.depth);
         glDeleteFramebuffers(1, &t.resolveFbo);
         glDeleteRenderbuffers(1, &t.colour);
+        glDeleteFramebuffers(1, &t.depthCopyFbo);
     });
     d.textures.forEach([](TextureHandle, GLTexture& t) { glDeleteTextures(1, &t.id); });
     d.programs.forEach([](ShaderProgramHandle, GLProgram& p) { glDeleteProgram(p.id); });
@@ -966,6 +970,11 @@ void CGLRenderDevice::destroyRenderTarget(RenderTargetHandle target) {
         glDeleteTextures(1, &colour->id);
         d.textures.remove(rt->texture);
     }
+    if (GLTexture* depth = d.textures.get(rt->depthCopy)) {
+        glDeleteTextures(1, &depth->id);
+        d.textures.remove(rt->depthCopy);
+    }
+    glDeleteFramebuffers(1, &rt->depthCopyFbo);
     glDeleteFramebuffers(1, &rt->fbo);
     glDeleteRenderbuffers(1, &rt->depth);
     glDeleteFramebuffers(1, &rt->resolveFbo);
@@ -974,6 +983,63 @@ void CGLRenderDevice::destroyRenderTarget(RenderTargetHandle target) {
         d.unresolvedDepth = RenderTargetHandle{};
     }
     d.targets.remove(target);
+}
+
+TextureHandle CGLRenderDevice::copyDepth(RenderTargetHandle target) {
+    if (!isCreated()) {
+        return {};
+    }
+    Impl& d = *impl_;
+    GLTarget* rt = d.targets.get(target);
+    if (rt == nullptr || (!rt->sharesDepth && rt->depth == 0)) {
+        return {};
+    }
+    const int width = rt->desc.width;
+    const int height = rt->desc.height;
+    if (rt->depthCopyFbo == 0) {
+        // The blit needs the depth's own format on both sides.
+        GLTexture copy;
+        copy.owned = false;
+        copy.desc.format = PixelFormat::R32F;
+        copy.desc.width = width;
+        copy.desc.height = height;
+        copy.desc.debugName = rt->desc.debugName + " depth";
+        glGenTextures(1, &copy.id);
+        glBindTexture(GL_TEXTURE_2D, copy.id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL,
+                     GL_UNSIGNED_INT_24_8, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, copy.id,
+                               0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.currentFbo());
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            LOG_ERROR("render", "the depth copy of '%s' is incomplete (0x%x)",
+                      rt->desc.debugName.c_str(), status);
+            glDeleteFramebuffers(1, &fbo);
+            glDeleteTextures(1, &copy.id);
+            return {};
+        }
+        rt->depthCopyFbo = fbo;
+        rt->depthCopy = d.textures.add(copy);
+    }
+    d.blitUnmasked([&] {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, rt->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rt->depthCopyFbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+    });
+    return rt->depthCopy;
 }
 
 TextureHandle CGLRenderDevice::getRenderTargetTexture(RenderTargetHandle target) const {

@@ -72,6 +72,7 @@ public:
     void destroyRenderTarget(RenderTargetHandle target) override;
     TextureHandle getRenderTargetTexture(RenderTargetHandle target) const override;
     void setRenderTarget(RenderTargetHandle target) override;
+    TextureHandle copyDepth(RenderTargetHandle target) override;
 
     ShaderProgramHandle createShaderProgram(const ShaderProgramDesc& desc) override;
     void destroyShaderProgram(ShaderProgramHandle program) override;

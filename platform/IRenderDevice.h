@@ -330,6 +330,14 @@ public:
     // The invalid handle selects the back buffer. Resets the viewport to the
     // whole target.
     virtual void setRenderTarget(RenderTargetHandle target) = 0;
+    // Copies the depth the target draws with (its own or the shared one; a
+    // multisampled one down to one sample) into a texture that later passes
+    // sample, point-sampled and clamped: its red channel reads the depth, 0
+    // near to 1 far, with its rows bottom-up as the target's colour. The
+    // texture belongs to the target (made on the first copy, gone with the
+    // target) and holds the last copy. Invalid when the target has no depth
+    // or the device cannot copy it; call it outside the target's draws.
+    virtual TextureHandle copyDepth(RenderTargetHandle target) = 0;
 
     // On a compile or link error the returned handle is invalid and
     // lastError() holds the debug name, the stage and the compiler's log;

@@ -252,9 +252,9 @@ RenderTargetHandle CRecordingRenderDevice::createRenderTarget(const RenderTarget
     colour.debugName = desc.debugName;
     const bool refused = (!failTarget_.empty() && desc.debugName == failTarget_) ||
                          desc.width <= 0 || desc.height <= 0;
-    RenderTargetHandle handle = !refused
-                                    ? targets_.add(RenderTargetRecord{desc, textures_.add(colour)})
-                                    : RenderTargetHandle{};
+    RenderTargetHandle handle =
+        !refused ? targets_.add(RenderTargetRecord{desc, textures_.add(colour), {}})
+                 : RenderTargetHandle{};
     record("createRenderTarget",
            format("%s %dx%d %s%s%s", desc.debugName.c_str(), desc.width, desc.height,
                   handleText(handle).c_str(), desc.sharedDepth ? " shared-depth" : "",
@@ -266,12 +266,28 @@ void CRecordingRenderDevice::destroyRenderTarget(RenderTargetHandle target) {
     record("destroyRenderTarget", handleText(target));
     if (const RenderTargetRecord* rt = targets_.get(target)) {
         textures_.remove(rt->texture);
+        textures_.remove(rt->depthCopy);
         targets_.remove(target);
         if (currentTarget_ == target) {
             currentTarget_ = RenderTargetHandle{};
             viewport_ = Viewport{0, 0, desc_.width, desc_.height, 0.0f, 1.0f};
         }
     }
+}
+
+TextureHandle CRecordingRenderDevice::copyDepth(RenderTargetHandle target) {
+    record("copyDepth", handleText(target));
+    RenderTargetRecord* rt = targets_.get(target);
+    if (rt == nullptr || !(rt->desc.depthBuffer || rt->desc.sharedDepth)) {
+        return {};
+    }
+    if (!rt->depthCopy.valid()) {
+        TextureDesc depth;
+        depth.format = PixelFormat::R32F;
+        depth.debugName = rt->desc.debugName + " depth";
+        rt->depthCopy = textures_.add(depth);
+    }
+    return rt->depthCopy;
 }
 
 TextureHandle CRecordingRenderDevice::getRenderTargetTexture(RenderTargetHandle target) const {

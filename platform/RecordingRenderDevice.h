@@ -84,6 +84,9 @@ public:
     void destroyRenderTarget(RenderTargetHandle target) override;
     TextureHandle getRenderTargetTexture(RenderTargetHandle target) const override;
     void setRenderTarget(RenderTargetHandle target) override;
+    // Recorded; gives the target's depth texture (a 1 x 1 R32F texture of its
+    // own) when the target has depth.
+    TextureHandle copyDepth(RenderTargetHandle target) override;
 
     ShaderProgramHandle createShaderProgram(const ShaderProgramDesc& desc) override;
     void destroyShaderProgram(ShaderProgramHandle program) override;
@@ -108,6 +111,7 @@ private:
     struct RenderTargetRecord {
         RenderTargetDesc desc;
         TextureHandle texture;
+        TextureHandle depthCopy;
     };
 
     std::vector<RecordedDeviceCall> calls_;

@@ -1,5 +1,6 @@
 #include "render/ParticlePool.h"
 
+#include "base/Frustum.h"
 #include "base/MathHelpers.h"
 #include "base/Random.h"
 #include "render/ParticlesVB.h"
@@ -126,6 +127,15 @@ int TParticlePool::update(float dt) {
     }
     particles_.resize(live);
     return static_cast<int>(live);
+}
+
+bool TParticlePool::anyInView(const CFrustum& frustum) const {
+    for (const TParticle& p : particles_) {
+        if (frustum.isSphereVisible(Vec3(p.vertex[0], p.vertex[1], p.vertex[2]), p.vertex[3])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TParticlePool::render(CShader& effect, TParticlesVB& buffer) {

@@ -28,6 +28,8 @@ public:
     int update(float dt) override;
     void clear() { particles_.clear(); }
     void reset() override { clear(); }
+    // A particle counts from where it stands out to its size.
+    bool anyInView(const CFrustum& frustum) const override;
     // The file's texture as "DiffuseTexture", then the live particles in
     // batches of the buffer's capacity.
     void render(CShader& effect, TParticlesVB& buffer) override;

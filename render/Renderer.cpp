@@ -272,6 +272,7 @@ void CRenderer::updateParticleSystems(float dt, float entityStep) {
     for (IParticlePool* pool : particlePools_) {
         live += pool->update(dt);
     }
+    liveParticles_ = live;
     if (sources_.debugText != nullptr) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -298,17 +299,36 @@ void CRenderer::clearParticleSystems() {
     for (IParticlePool* pool : particlePools_) {
         pool->reset();
     }
+    liveParticles_ = 0;
     for (std::unique_ptr<IParticleEntity>& entity : particleEntities_) {
         entity->releaseModel();
     }
     particleEntities_.clear();
 }
 
+bool CRenderer::particlesInView(const ICamera& camera) const {
+    return std::any_of(
+        particlePools_.begin(), particlePools_.end(),
+        [&camera](const IParticlePool* pool) { return pool->anyInView(camera.getFrustum()); });
+}
+
 void CRenderer::renderParticles(const ICamera& camera) {
-    if (particlePools_.empty()) {
+    if (particlePools_.empty() || particleDrawing_ == ParticleDrawing::kHidden) {
         return;
     }
     effect_->beginTechnique(effect_->getTechniqueIndex("ParticlesTech"));
+    if (particleDrawing_ == ParticleDrawing::kBlack) {
+        device_->setRenderState(RenderState::SrcBlend, kBlendZero);
+    }
+    // Without a copy of the scene's depth, white reads as far away behind
+    // every puff: none fades.
+    effect_->setTexture(sceneDepth_.valid() ? sceneDepth_ : white_, "SceneDepthTexture");
+    // A depth d of the perspective's 0..1 range lies b / (d - a) in front
+    // of the eye.
+    const float n = camera.getNear();
+    const float f = camera.getFar();
+    const float unproject[2] = {f / (f - n), -n * f / (f - n)};
+    effect_->setFloatArray(unproject, 2, "depth_unproject");
     setParticleShaderParams(*effect_, camera, sources_.gameTime ? sources_.gameTime() : 0.0f,
                             *particleBuffer_);
     for (IParticlePool* pool : particlePools_) {
@@ -398,6 +418,12 @@ void CRenderer::renderFrame() {
     device_->markPass("sky");
     sky_.render(*effect_, camera);
     sceneTarget_.end();
+    sceneDepth_ = TextureHandle{};
+    if (liveParticles_ > 0 && particleDrawing_ != ParticleDrawing::kHidden &&
+        particlesInView(camera)) {
+        device_->markPass("depth copy");
+        sceneDepth_ = device_->copyDepth(sceneTarget_.getHandle());
+    }
 
     device_->markPass("glow");
     const TextureHandle glowTexture = glow.apply(sceneTarget_.getTexture());

@@ -105,6 +105,12 @@ public:
         particleEntities_.push_back(std::move(entity));
     }
     std::size_t particleEntityCount() const { return particleEntities_.size(); }
+    // A developer switch for measuring what the dust and smoke hide: with
+    // kHidden the frame draws no billboard particles; with kBlack each is
+    // drawn black with its own alpha, so the frame is the one without them
+    // darkened by exactly the share of light they take.
+    enum class ParticleDrawing { kNormal, kHidden, kBlack };
+    void setParticleDrawing(ParticleDrawing drawing) { particleDrawing_ = drawing; }
 
     // Bytes; pending until a white tint has been uploaded.
     void setTint(std::uint8_t r, std::uint8_t g, std::uint8_t b);
@@ -160,6 +166,9 @@ private:
     std::size_t renderOpaque(const ICamera& camera);
     void renderTransparent(std::size_t start, const ICamera& camera);
     void renderParticles(const ICamera& camera);
+    // Whether any pool may show a particle in the view: the scene's depth is
+    // copied for them only then.
+    bool particlesInView(const ICamera& camera) const;
     // Draws items [first, last) with redundant effect calls left out.
     void drawRange(std::size_t first, std::size_t last, const ICamera& camera, bool transparent);
     void uploadTint();
@@ -173,6 +182,12 @@ private:
     std::vector<IParticlePool*> particlePools_;
     CCoreParticleCache* particleCores_ = nullptr;
     std::vector<std::unique_ptr<IParticleEntity>> particleEntities_;
+    // Billboard particles alive after the last ageing.
+    int liveParticles_ = 0;
+    ParticleDrawing particleDrawing_ = ParticleDrawing::kNormal;
+    // This frame's copy of the opaque scene's depth, which the particles
+    // fade against; invalid when there is none.
+    TextureHandle sceneDepth_;
     float tint_[3] = {1.0f, 1.0f, 1.0f};
     bool tintPending_ = false;
     CSkyBox sky_;

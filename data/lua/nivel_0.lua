@@ -160,9 +160,12 @@ function onFirstEnterVol0_5()
     detenerCutscene()
     desactivar_input()
     uiVisible(false)
-    -- The beam pulls the player to the middle of the road.
+    -- The beam pulls the player to the middle of the road. The saucer
+    -- faces the meadow, where it darts off to when it takes off, and
+    -- trails no smoke: it is whole, and nothing of it is left hanging in
+    -- the sky once it is gone.
     mover_player(0, 0, 36, 0, true)
-    instanciarOvni("0 9 36 0", 9, 0, 2, -1, -1, true, true)
+    instanciarOvni("0 9 36 180", 9, 0, 2, -1, -1, true, false)
     activateCameraAbduction()
     activar_efecto_ovni_sobre_player("0 0 0", 1.25)
     encolarFuncion(0.5, "camara_abduccion")
@@ -197,9 +200,9 @@ end
 -- road in front of the player (its ground is 6.36 high at z = 68), a little
 -- above the road, and looks down the road past him: the player in the lower
 -- half of the frame, the saucer that dropped him hovering over the meadow
--- in the upper half behind him; it tilts, darts off and is gone. Then the
--- view comes down to him, swings round behind him, and he has the
--- controls. Every start and restore gives the usual view and the controls
+-- in the upper half behind him; it tilts and darts off up and away, out of
+-- the top of the frame, before it is gone. Then the view comes down to
+-- him, swings round behind him, and he has the controls. Every start and restore gives the usual view and the controls
 -- again (preparar_restauracion), and empties the queue.
 function despegue_ovni_abduccion()
     hacerDespegarOvni(0, 2)

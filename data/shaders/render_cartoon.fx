@@ -76,6 +76,11 @@ param vec4 tintado = {1, 1, 1, 1};
 param vec4 particle_data[40];
 param vec3 camera_left = {-1, 0, 0};
 param vec3 camera_up = {0, 1, 0};
+// The opaque scene's depth (0 near to 1 far, rows bottom-up) and, for the
+// view's perspective, a and b of the distance b / (depth - a) in front of
+// the eye.
+param sampler2D SceneDepthTexture;
+param vec2 depth_unproject = {1.00005, -0.1};
 
 // --- post effects ---
 param float SampleWeights[15];
@@ -681,6 +686,7 @@ technique ParticlesTech {
 layout(location = 0) in vec3 inPosition;
 out vec2 vUV;
 out vec4 vColour;
+flat out float vRadius;
 void main() {
     int base = clamp(int(inPosition.z + 0.5), 0, 38);
     vec4 place = particle_data[base];
@@ -696,13 +702,26 @@ void main() {
     // out as the camera comes within a few of its sizes.
     float eyeDistance = length(place.xyz - world_eye_position.xyz);
     vColour.a *= smoothstep(place.w + 0.5, 2.0 * place.w + 3.0, eyeDistance);
+    vRadius = place.w;
 }
         >>>
         fragment <<<
 in vec2 vUV;
 in vec4 vColour;
+flat in float vRadius;
 out vec4 result;
-void main() { result = texture(DiffuseTexture, vUV) * vColour; }
+float eyeDistance(float depth) {
+    return depth_unproject.y / (depth - depth_unproject.x);
+}
+void main() {
+    result = texture(DiffuseTexture, vUV) * vColour;
+    // A flat card cut by the ground or a wall would end in a hard line
+    // there: the puff thins out over its radius as it nears what stands
+    // behind it.
+    vec2 at = gl_FragCoord.xy / vec2(textureSize(SceneDepthTexture, 0));
+    float gap = eyeDistance(texture(SceneDepthTexture, at).r) - eyeDistance(gl_FragCoord.z);
+    result.a *= smoothstep(0.0, max(vRadius, 0.05), gap);
+}
         >>>
     }
 }

@@ -61,7 +61,7 @@ TEST(GameTest, EachStateUpdatesItsSystemsInOrderWithTheirSteps) {
          kStatePlaying,
          {"camera 0.06", "enemies 0.06", "actors 0.06", "player 0.06", "light 0.06", "scene 0.06",
           "hud.render", "collisionWorld", "particles 0.06", "scriptHost 0.06", "cutscenes 0.06",
-          "entityManager 0.06"}},
+          "camera.cut", "entityManager 0.06"}},
         {"paused",
          kStatePaused,
          {"hud.visible 0", "pauseMenu.mode 2", "pauseMenu.update 0.02", "player 0.03", "scene 0",

@@ -79,6 +79,7 @@ public:
     void updateParticles(float dt) override { add("particles", dt); }
     void updateScriptHost(float dt) override { add("scriptHost", dt); }
     void updateCutscenes(float dt) override { add("cutscenes", dt); }
+    void showCameraCut() override { add("camera.cut"); }
     void updateEntityManager(float dt) override { add("entityManager", dt); }
     void setHudVisible(bool visible) override { add("hud.visible", visible); }
     void renderHud() override { add("hud.render"); }

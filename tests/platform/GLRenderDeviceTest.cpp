@@ -834,3 +834,103 @@ TEST_F(GLRenderDeviceTest, AntialiasingBeyondTheDriverIsLoweredToItsHighest) {
     td.samples = 1024;
     EXPECT_TRUE(device_.createRenderTarget(td).valid()) << "too many samples made it incomplete";
 }
+
+// copyDepth hands later passes the depth a target drew with, whichever
+// depth that is: the near quad's 0.25 on the left half, the cleared 1 on
+// the right, read back through a pass that samples the copy. A target
+// without depth has nothing to copy.
+TEST_F(GLRenderDeviceTest, CopyDepthGivesLaterPassesTheDepthTheTargetDrewWith) {
+    const ShaderProgramHandle flat = makeProgram("flat", kVertexShader, kFragmentShader);
+    const ShaderProgramHandle show =
+        makeProgram("show depth", kFullScreenVertexShader, R"(#version 330 core
+in vec2 uv;
+uniform sampler2D image;
+out vec4 result;
+void main() { result = vec4(texture(image, uv).r); })");
+    ASSERT_TRUE(flat.valid() && show.valid()) << device_.lastError();
+    // The left half of the clip square at depth 0.25.
+    const float quad[] = {-1, -1, 0.25f, 0, -1, 0.25f, 0,  1, 0.25f,
+                          -1, -1, 0.25f, 0, 1,  0.25f, -1, 1, 0.25f};
+    const VertexBufferHandle vb =
+        device_.createVertexBuffer(VertexBufferDesc{sizeof quad, BufferUsage::Static, quad});
+    const VertexLayoutHandle layout = device_.createVertexLayout(
+        VertexLayoutDesc{{{VertexSemantic::Position, VertexType::Float3, 0}}, 12});
+    RenderTargetDesc shownDesc;
+    shownDesc.width = 64;
+    shownDesc.height = 32;
+    shownDesc.depthBuffer = false;
+    const RenderTargetHandle shown = device_.createRenderTarget(shownDesc);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float red[4] = {1, 0, 0, 1};
+
+    struct Row {
+        const char* fault;
+        bool depthBuffer;
+        bool sharedDepth;
+        int samples;
+    };
+    const Row kRows[] = {
+        {"a target's own depth is not copied", true, false, 0},
+        {"the shared depth is not copied", false, true, 0},
+        {"a multisampled shared depth is not brought down to one sample", false, true, 4},
+        {"a target without depth gives a copy", false, false, 0},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        if (row.samples > 0 && !device_.checkMultisample(2)) {
+            continue;
+        }
+        RenderTargetDesc td;
+        td.width = 64;
+        td.height = 32;
+        td.depthBuffer = row.depthBuffer;
+        td.sharedDepth = row.sharedDepth;
+        td.samples = row.samples;
+        const RenderTargetHandle target = device_.createRenderTarget(td);
+        ASSERT_TRUE(target.valid());
+        ASSERT_TRUE(device_.beginScene());
+        device_.setRenderTarget(target);
+        device_.clear(kClearTarget | kClearDepth, 0xFF000000, 1.0f, 0);
+        device_.setRenderState(RenderState::CullMode, kCullNone);
+        device_.setRenderState(RenderState::ZEnable, 1);
+        device_.setRenderState(RenderState::ZWriteEnable, 1);
+        device_.useProgram(flat);
+        device_.setUniformMatrices("transform", identity, 1);
+        device_.setUniformVec4s("colour", red, 1);
+        device_.setVertexBuffer(vb, layout);
+        device_.draw(PrimitiveType::Triangles, 0, 6);
+        device_.setRenderTarget(RenderTargetHandle{});
+        const TextureHandle depth = device_.copyDepth(target);
+        if (!row.depthBuffer && !row.sharedDepth) {
+            EXPECT_FALSE(depth.valid());
+        } else {
+            ASSERT_TRUE(depth.valid());
+            TextureDesc desc;
+            ASSERT_TRUE(device_.getTextureDesc(depth, desc));
+            EXPECT_EQ(desc.width, 64);
+            EXPECT_EQ(desc.height, 32);
+            EXPECT_EQ(device_.copyDepth(target), depth) << "each copy makes a new texture";
+            device_.setRenderTarget(shown);
+            device_.setRenderState(RenderState::ZEnable, 0);
+            device_.useProgram(show);
+            device_.setUniformTexture("image", 0, depth);
+            device_.draw(PrimitiveType::Triangles, 0, 3);
+            std::vector<std::uint8_t> rgba;
+            int w = 0;
+            int h = 0;
+            ASSERT_TRUE(device_.readPixels(shown, rgba, w, h));
+            EXPECT_NEAR(pixel(rgba, w, w / 4, h / 2)[0], 64, 2) << "the near quad";
+            EXPECT_EQ(pixel(rgba, w, 3 * w / 4, h / 2)[0], 255) << "the cleared depth";
+        }
+        device_.endScene();
+        device_.setRenderTarget(RenderTargetHandle{});
+        device_.destroyRenderTarget(target);
+        TextureDesc gone;
+        EXPECT_FALSE(device_.getTextureDesc(depth, gone)) << "the copy outlives its target";
+    }
+    device_.destroyRenderTarget(shown);
+    device_.destroyVertexBuffer(vb);
+    device_.destroyVertexLayout(layout);
+    device_.destroyShaderProgram(flat);
+    device_.destroyShaderProgram(show);
+}

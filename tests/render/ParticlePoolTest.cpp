@@ -424,3 +424,37 @@ TEST_F(ParticlePassTest, ResetDropsLiveParticlesAndRereadsTheFiles) {
     EXPECT_EQ(lookups_, lookupsBefore + 1) << "the file was not read again";
     EXPECT_FALSE(sparks->cores().empty());
 }
+
+// A pool says whether any live particle may show in a view (the renderer
+// copies the scene's depth for them only then): a particle counts out to its
+// size, so one whose middle is just off the edge still shows.
+TEST(ParticlePoolTest, AnyInViewCountsEachParticleOutToItsSize) {
+    CCamera camera;
+    camera.setProjection(kPi / 4.0f, 4.0f / 3.0f, 0.1f, 100.0f);
+    camera.lookAt(Vec3(0.0f, 0.0f, -10.0f), Vec3(0.0f));
+    struct Row {
+        const char* fault;
+        Vec3 where;
+        float size;
+        bool inView;
+    };
+    // At 10 units ahead the view reaches some 5.5 units to each side.
+    const Row kRows[] = {
+        {"a particle in front of the eye is out of view", {0, 0, 0}, 0.5f, true},
+        {"a particle behind the eye is in view", {0, 0, -20}, 0.5f, false},
+        {"a particle beyond the far plane is in view", {0, 0, 200}, 0.5f, false},
+        {"a particle off the side is in view", {12, 0, 0}, 0.5f, false},
+        {"a big particle reaching in from the side is out of view", {7, 0, 0}, 3.0f, true},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        TParticlePool pool = poolFrom(fixedCore(
+            "<duracion min='10' max='10'/><tamanyo_inicial min='" + std::to_string(row.size) +
+            "' max='" + std::to_string(row.size) + "'/><tamanyo_final min='" +
+            std::to_string(row.size) + "' max='" + std::to_string(row.size) + "'/>"));
+        EXPECT_FALSE(pool.anyInView(camera.getFrustum())) << "an empty pool shows something";
+        pool.spawn(row.where, Vec3(0.0f), 0);
+        pool.update(0.01f);
+        EXPECT_EQ(pool.anyInView(camera.getFrustum()), row.inView);
+    }
+}

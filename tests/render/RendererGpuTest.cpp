@@ -1,5 +1,6 @@
 #include "render/GrassManager.h"
 #include "render/MeshManager.h"
+#include "render/ParticlePool.h"
 #include "render/PostEfecto.h"
 #include "render/RenderProxy.h"
 #include "render/Renderer.h"
@@ -155,6 +156,8 @@ protected:
     std::vector<std::unique_ptr<TTexture>> ownTextures_;
     std::vector<TRenderProxy*> registered_;
     bool lightFollowsCamera_ = true;
+    // Outlives the renderer's release, which clears the pools it knows.
+    TParticlePool pool_;
 };
 
 // Puts the light straight above the origin, looking down with a box the
@@ -918,3 +921,63 @@ TEST(PostEffectsGpuTest, BlastsJoltTheFrameWithoutSmearingItAndOnesOutOfViewLeav
 }
 
 }  // namespace
+
+// A big red puff standing on the ground, seen from a little above: below
+// its reddest row it thins out towards the ground behind it instead of
+// ending in a line there, so no row of the column through it is much less
+// red than the one above; and the ground in front of its foot hides it.
+TEST_F(RendererGpuTest, PuffThinsOutWhereItMeetsTheGroundBehindIt) {
+    CARTOON_VERTEX_CH123 ground[4];
+    flatSquare(ground, 20.0f);
+    auto groundMesh = makeQuad(gl_.device(), ground);
+    const TTexture* grey = plainTexture(100, 100, 100);
+    TestOwner groundOwner(Vec3(0.0f), 30.0f);
+    TRenderProxy terrain;
+    terrain.setItems({item(kMaterialObjeto, groundOwner, *groundMesh, grey)});
+    show(terrain);
+    camera_.lookAt(Vec3(0.0f, 3.0f, -9.0f), Vec3(0.0f, 1.0f, 0.0f));
+
+    TParticlePool& pool = pool_;
+    ASSERT_TRUE(pool.reloadText(
+        "<sistema><core name='p'><duracion min='100' max='100' inicio='0' final='1'/>"
+        "<tamanyo_inicial min='2' max='2'/><tamanyo_final min='2' max='2'/>"
+        "<gravedad min='0' max='0'/><rotacion_speed min='0' max='0'/>"
+        "<color_inicial min='255 0 0 255' max='255 0 0 255'/>"
+        "<color_final min='255 0 0 255' max='255 0 0 255'/></core></sistema>",
+        "puff.xml"));
+    // White, opaque in the middle and clear at the rim, as the game's puffs.
+    constexpr int kSide = 32;
+    std::vector<std::uint8_t> soft;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float d = std::hypot(x + 0.5f - kSide / 2.0f, y + 0.5f - kSide / 2.0f);
+            const float a = std::clamp(1.6f * (1.0f - d / (kSide / 2.0f)), 0.0f, 1.0f);
+            soft.insert(soft.end(), {255, 255, 255, std::uint8_t(255.0f * a)});
+        }
+    }
+    const TextureHandle puff = gl_.makeTexture(kSide, kSide, soft);
+    pool.setTexture(puff);
+    pool.spawn(Vec3(0.0f), Vec3(0.0f), 0);
+    renderer_.addParticlePool(&pool);
+    renderer_.updateParticleSystems(0.01f);
+    frame();
+
+    // Down the column through the puff's middle, from its reddest row to
+    // the ground in front of its foot: its red over the grey.
+    const auto red = [this](int y) { return at(kWidth / 2, y).r - at(kWidth / 2, y).g; };
+    int reddestRow = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        reddestRow = red(y) > red(reddestRow) ? y : reddestRow;
+    }
+    const int reddest = red(reddestRow);
+    int steepest = 0;
+    for (int y = reddestRow + 1; y < kHeight; ++y) {
+        steepest = std::max(steepest, red(y - 1) - red(y));
+    }
+    EXPECT_GT(reddest, 150) << "the puff is missing";
+    EXPECT_LT(steepest, reddest / 6) << "the puff ends in a line";
+    // The ground at the bottom of the view, in front of the puff's foot.
+    EXPECT_TRUE(near(at(kWidth / 2, kHeight - 3), at(4, kHeight - 3), 6))
+        << "the puff shows through the ground in front of it";
+    gl_.device().destroyTexture(puff);
+}

@@ -783,6 +783,95 @@ TEST_F(RendererFixture, ParticleUpdateReportsTheLiveCountOfEveryPool) {
 }
 
 
+// A pool whose live count the test sets; it draws nothing itself.
+class SettablePool : public IParticlePool {
+public:
+    int update(float) override { return live; }
+    void reset() override {}
+    void render(CShader&, TParticlesVB&) override {}
+    int live = 0;
+};
+
+// The particles fade against the opaque scene's depth: a frame with live
+// particles copies the scene target's depth once the opaque scene and the
+// sky are drawn, before the accumulation pass, and its particle pass reads
+// that copy; a frame without any pays for no copy. Drawn black (the
+// developer's cover measure) the pass keeps the frame's light times one
+// less the particle's alpha, and hidden it is not run.
+TEST_F(RendererFixture, ParticlePassFadesAgainstACopyOfTheOpaqueScenesDepth) {
+    using Drawing = CRenderer::ParticleDrawing;
+    struct Row {
+        const char* fault;
+        int live;
+        Drawing drawing;
+        bool copied;
+        bool blackened;
+    };
+    const Row kRows[] = {
+        {"a frame without particles pays for a depth copy", 0, Drawing::kNormal, false, false},
+        {"the particles have no depth to fade against", 3, Drawing::kNormal, true, false},
+        {"black particles add their own colour", 3, Drawing::kBlack, true, true},
+        {"hidden particles are drawn", 3, Drawing::kHidden, false, false},
+    };
+    SettablePool pool;
+    renderer_.addParticlePool(&pool);
+    const std::string scene = targetName(renderer_.getSceneTarget());
+    const std::string accumulation = targetName(renderer_.getAccumulationTarget());
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        pool.live = row.live;
+        renderer_.setParticleDrawing(row.drawing);
+        renderer_.updateParticleSystems(0.1f);
+        device_.clearCalls();
+        renderer_.renderFrame();
+        const std::vector<RecordedDeviceCall>& calls = device_.calls();
+        std::size_t copy = calls.size();
+        std::size_t sceneEntered = calls.size();
+        std::size_t sceneLeft = calls.size();  // the opaque scene and the sky drawn
+        std::size_t accumulationSet = calls.size();
+        std::string depthRead;
+        bool zeroSource = false;
+        const std::string zeroSourceArgs = std::to_string(static_cast<int>(RenderState::SrcBlend)) +
+                                           " " + std::to_string(kBlendZero);
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            const RecordedDeviceCall& call = calls[i];
+            if (call.name == "copyDepth") {
+                EXPECT_EQ(copy, calls.size()) << "copied twice";
+                EXPECT_EQ(call.args, scene);
+                copy = i;
+            } else if (call.name == "setRenderTarget") {
+                if (sceneEntered < calls.size() && sceneLeft == calls.size()) {
+                    sceneLeft = i;
+                }
+                if (call.args == scene && sceneEntered == calls.size()) {
+                    sceneEntered = i;
+                }
+                if (call.args == accumulation && accumulationSet == calls.size()) {
+                    accumulationSet = i;
+                }
+            } else if (call.name == "setUniformTexture" &&
+                       call.args.rfind("SceneDepthTexture ", 0) == 0) {
+                depthRead = call.args.substr(call.args.rfind(' ') + 1);
+            } else if (call.name == "setRenderState" && i > accumulationSet &&
+                       call.args == zeroSourceArgs) {
+                zeroSource = true;
+            }
+        }
+        EXPECT_EQ(copy < calls.size(), row.copied);
+        if (row.copied) {
+            EXPECT_GT(copy, sceneLeft) << "copied before the opaque scene and the sky were drawn";
+            EXPECT_LT(copy, accumulationSet) << "copied after the accumulation began";
+            const TextureHandle depth = device_.copyDepth(renderer_.getSceneTarget().getHandle());
+            EXPECT_EQ(depthRead,
+                      "#" + std::to_string(depth.index) + "." + std::to_string(depth.generation))
+                << "the particle pass does not read the copy";
+        }
+        EXPECT_EQ(zeroSource, row.blackened);
+    }
+    // The pool is not owned and goes before the fixture's renderer.
+    renderer_.release();
+}
+
 // A grass group whose texture failed to load draws nothing; left in, it
 // would draw with the diffuse texture of whatever was drawn before it.
 TEST_F(RendererFixture, GrassWithAMissingTextureDrawsNothing) {

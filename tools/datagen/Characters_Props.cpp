@@ -363,6 +363,9 @@ rig::MeshBuild saucerMesh(const rig::Skeleton& s) {
     return m;
 }
 
+// Seconds of the take-off clip: longer than the take-off state's 35 frames.
+constexpr float kTakeOffClip = 2.0f;
+
 rig::Pose saucerPose(float phase, float tilt, float spin, float bob, float legs) {
     rig::Pose p(kSaucerBones);
     p.rotation[kHull] = rig::forward(-tilt) * rig::aroundZ(0.04f * std::sin(rig::kTau * phase));
@@ -395,11 +398,22 @@ bool writeSaucer(COutput& out, std::vector<MeshSummary>& models) {
         rig::cycle("volar", 1.0f, [](float p) { return saucerPose(p, 0.18f, 2.0f, 0.05f, -1.2f); }),
         rig::cycle("abduciendo", 0.5f,
                    [](float p) { return saucerPose(p, 0.0f, 3.0f, 0.03f, -1.2f); }),
-        rig::action("despegue", 35 / 30.0f,
+        // The take-off: it dips its nose, then darts up and away, out of a
+        // view that holds it from a few tens of units before the state ends
+        // it (35 frames); the clip runs on past that, so its fade-out never
+        // brings it back into view. The darting is the root's: the forward
+        // part moves the saucer itself, the climb stays in the pose.
+        rig::action("despegue", kTakeOffClip,
                     [](float p) {
+                        const float t = p * kTakeOffClip;
                         const float nose =
-                            p < 0.3f ? -0.25f * p / 0.3f : -0.25f + 0.6f * (p - 0.3f) / 0.7f;
-                        return saucerPose(p, nose, 4.0f, 0.0f, -1.2f * std::min(1.0f, p * 3.0f));
+                            t < 0.35f ? -0.25f * t / 0.35f
+                                      : -0.25f + 0.6f * std::min(1.0f, (t - 0.35f) / 0.65f);
+                        rig::Pose pose =
+                            saucerPose(p, nose, 6.0f, 0.0f, -1.2f * std::min(1.0f, t / 0.4f));
+                        const float dart = std::max(0.0f, (t - 1.0f / 3.0f) / 0.6f);
+                        pose.rootOffset = glm::vec3(0.0f, 16.0f * dart * dart, 14.0f * dart * dart);
+                        return pose;
                     }),
     };
     m.shots = {{"", 0.0f, false, "bind front"}, {"volar", 0.0f, true, "volar"}};

@@ -7,6 +7,7 @@
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
 //                 [--train] [--light] [--aliens] [--post-effects] [--boss-shots DIR]
+//                 [--particles off|black]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -52,9 +53,10 @@
 // degrees away, and "frame N camera-lens FOV NEAR UX UY UZ" (the vertical
 // field of view in degrees, the near plane and the up vector, rolled while
 // a hit shakes the view).
-// --ufos prints "frame N ufo G I STATE X Y Z" for every saucer after each
-// frame; --bone-boxes prints "frame N bone-boxes K", the count of collision
-// boxes that trackers carry on bones. --debug-text prints "frame N debug
+// --ufos prints "frame N ufo G I STATE X Y Z hull HX HY HZ" for every saucer
+// after each frame (its place and where its hull is drawn); --bone-boxes
+// prints "frame N bone-boxes K", the count of collision boxes that trackers
+// carry on bones. --debug-text prints "frame N debug
 // top|bottom TEXT" for each line of the debug text after the frame's render.
 // --timed-screenshots turns the developer's timed screenshots on: the
 // composed frame goes to ./data/screenshoots/ every 5 to 15 s of game time.
@@ -102,6 +104,10 @@
 // --boss-shots draws every frame that starts in play with the final boss
 // there (the autopilot's undrawn frames included) and saves it as
 // DIR/fN.bmp, N the frame.
+// --particles off draws no billboard particles (dust, smoke, sparks), and
+// --particles black draws each black with its own alpha; the game plays as
+// it would, so a frame set against the same frame without them shows what
+// they hide: 1 - black / off is their cover at each pixel.
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -176,6 +182,7 @@ struct Options {
     int drawEvery = 0;  // 0: every frame, or one in 20 with --autopilot
     bool printPostEffects = false;
     std::string bossShots;  // folder for a shot of every frame with the boss
+    CRenderer::ParticleDrawing particles = CRenderer::ParticleDrawing::kNormal;
 };
 
 int usage(const char* problem) {
@@ -189,6 +196,7 @@ int usage(const char* problem) {
                  "[--antialias LEVEL] [--hud] [--boss]\n"
                  "       [--signs] [--train] [--light] [--aliens] [--draw-every N]\n"
                  "       [--post-effects] [--boss-shots DIR]\n"
+                 "       [--particles off|black]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -427,6 +435,13 @@ int main(int argc, char** argv) {
             options.printHud = true;
         } else if (arg == "--ufos") {
             options.printUfos = true;
+        } else if (arg == "--particles" && hasValue) {
+            const std::string drawing = argv[++i];
+            if (drawing != "off" && drawing != "black") {
+                return usage("--particles needs off or black");
+            }
+            options.particles = drawing == "off" ? CRenderer::ParticleDrawing::kHidden
+                                                 : CRenderer::ParticleDrawing::kBlack;
         } else if (arg == "--bone-boxes") {
             options.printBoneBoxes = true;
         } else if (arg == "--debug-text") {
@@ -577,6 +592,7 @@ int main(int argc, char** argv) {
         app.shutDown();
         return 1;
     }
+    g_renderer.setParticleDrawing(options.particles);
     if (options.bench) {
         BenchOptions bench;
         bench.scenario = options.scenario;
@@ -738,10 +754,13 @@ int main(int argc, char** argv) {
             for (unsigned g = 0; g < g_actorManager.ufoGroupCount(); ++g) {
                 for (unsigned i = 0; i < g_actorManager.ufoSlotCount(g); ++i) {
                     if (const TOvni* ufo = g_actorManager.getUfo(g, i)) {
-                        std::printf("frame %d ufo %u %u %d %.3f %.3f %.3f\n", frame, g, i,
-                                    ufo->state, static_cast<double>(ufo->position.x),
+                        const Vec3 hull = ufo->getHullPosition();
+                        std::printf("frame %d ufo %u %u %d %.3f %.3f %.3f hull %.3f %.3f %.3f\n",
+                                    frame, g, i, ufo->state, static_cast<double>(ufo->position.x),
                                     static_cast<double>(ufo->position.y),
-                                    static_cast<double>(ufo->position.z));
+                                    static_cast<double>(ufo->position.z),
+                                    static_cast<double>(hull.x), static_cast<double>(hull.y),
+                                    static_cast<double>(hull.z));
                     }
                 }
             }
