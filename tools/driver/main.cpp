@@ -6,7 +6,7 @@
 //                 [--debug-view render|collision|logic]... [--camera] [--ufos]
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
-//                 [--train] [--light] [--aliens]
+//                 [--train] [--light] [--aliens] [--boss-mesh]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -94,6 +94,10 @@
 // --aliens prints "frame N alien G I STATE X Y Z REACH" for every alien in
 // play after the frame: its group and slot, its state, its place and the
 // distance (along x plus along z to the hero) within which it strikes.
+// --boss-mesh prints, while the final boss exists, "frame N boss-mesh X Y Z
+// X Y Z ..." (every vertex of the drawn robot in the world, skinned as the
+// renderer skins it) and, on the first such frame, "frame N
+// boss-mesh-triangles A B C ..." (its triangles as vertex indices).
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -164,6 +168,7 @@ struct Options {
     bool printTrain = false;
     bool printLight = false;
     bool printAliens = false;
+    bool printBossMesh = false;
 };
 
 int usage(const char* problem) {
@@ -175,7 +180,7 @@ int usage(const char* problem) {
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
                  "[--size WxH] [--settings FILE] [--debug-text] [--timed-screenshots] "
                  "[--antialias LEVEL] [--hud] [--boss]\n"
-                 "       [--signs] [--train] [--light] [--aliens]\n"
+                 "       [--signs] [--train] [--light] [--aliens] [--boss-mesh]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -320,6 +325,30 @@ void printBoss(int frame) {
     }
 }
 
+void printBossMesh(int frame) {
+    static bool trianglesPrinted = false;
+    const CFinal_Boss* boss = g_enemyManager.getBoss();
+    std::vector<Vec3> vertices;
+    std::vector<std::uint16_t> triangles;
+    if (boss == nullptr || !boss->getSkinnedMesh(vertices, triangles)) {
+        return;
+    }
+    std::printf("frame %d boss-mesh", frame);
+    for (const Vec3& v : vertices) {
+        std::printf(" %.3f %.3f %.3f", static_cast<double>(v.x), static_cast<double>(v.y),
+                    static_cast<double>(v.z));
+    }
+    std::printf("\n");
+    if (!trianglesPrinted) {
+        trianglesPrinted = true;
+        std::printf("frame %d boss-mesh-triangles", frame);
+        for (std::uint16_t i : triangles) {
+            std::printf(" %u", static_cast<unsigned>(i));
+        }
+        std::printf("\n");
+    }
+}
+
 void printAliens(int frame) {
     for (int g = 0; g < g_enemyManager.groupCount(); ++g) {
         const TAlienGroup* group = g_enemyManager.getGroup(g);
@@ -433,6 +462,8 @@ int main(int argc, char** argv) {
             g_debugSwitches.timedScreenshots = true;
         } else if (arg == "--boss") {
             options.printBoss = true;
+        } else if (arg == "--boss-mesh") {
+            options.printBossMesh = true;
         } else if (arg == "--signs") {
             options.printSigns = true;
         } else if (arg == "--train") {
@@ -756,6 +787,9 @@ int main(int argc, char** argv) {
         }
         if (options.printAliens) {
             printAliens(frame);
+        }
+        if (options.printBossMesh) {
+            printBossMesh(frame);
         }
         if (options.printActions) {
             std::string pressed;
