@@ -103,6 +103,13 @@ const TBossBlock kBossBlocks[] = {
 // hero is stopped, a drawn part is that near. Its reach and his body's width
 // together close the whole block to him.
 const float kObstacleReach = 0.4f;
+// Under each part's sphere a smaller one, its skirt, this much thinner,
+// rests on the floor wherever the part's sphere would stop a character
+// standing there before the skirt does (elsewhere it stays inside the part's
+// sphere). It stops no one the body does not, but closes the floor under a
+// part that lies on it or low over it: the aliens look for the hero along
+// the ground.
+const float kSkirtInset = 0.3f;
 // A block is filled with rows of spheres side by side, each row no thicker
 // than this (its square's half side): a thicker row's corners would lie
 // beyond the reach of a sphere that keeps within the reach of the block.
@@ -907,8 +914,9 @@ void CFinal_Boss::updateBodyObstacles() {
     if (manager != nullptr && manager->services().collisionWorld != nullptr) {
         world = manager->services().collisionWorld;
     }
+    // Each part's sphere, then its skirt (see kSkirtInset).
     const std::vector<TBossObstaclePart>& parts = bodyObstacleParts();
-    bodyObstacles.resize(parts.size());
+    bodyObstacles.resize(2 * parts.size());
     for (std::size_t i = 0; i < bodyObstacles.size(); ++i) {
         auto& sphere = bodyObstacles[i];
         if (!bodyObstaclesOn) {
@@ -918,15 +926,35 @@ void CFinal_Boss::updateBodyObstacles() {
             sphere.reset();
             continue;
         }
+        const TBossObstaclePart& part = parts[i / 2];
+        const bool skirt = i % 2 == 1;
+        const float radius = skirt ? std::max(part.radius - kSkirtInset, kSkirtInset) : part.radius;
         if (sphere == nullptr) {
             sphere =
                 std::make_unique<CObjeto_colision_LOD>(kTagScenery, CObjeto_colision_LOD::kSphere);
-            sphere->makeSphere(parts[i].radius);
+            sphere->makeSphere(radius);
             if (world != nullptr) {
                 world->addScenery(sphere.get());
             }
         }
-        const Vec3 at = obstaclePlace(parts[i]);
+        Vec3 at = obstaclePlace(part);
+        if (skirt) {
+            // Down on the floor while the part's own sphere stops a character
+            // before he reaches it there: a character standing on the floor
+            // can no more pass under the part than through it, nor see
+            // under it.
+            const float floor = floorUnder(at.x, at.z);
+            const float low = floor + IPersonaje::kBodyRadius;
+            const float high = low + IPersonaje::kBodyLength;
+            const float off = at.y < low ? low - at.y : (at.y > high ? at.y - high : 0.0f);
+            const float reach = part.radius + IPersonaje::kBodyRadius;
+            const float skirtReach = radius + IPersonaje::kBodyRadius;
+            if (off < reach &&
+                skirtReach * skirtReach - IPersonaje::kBodyRadius * IPersonaje::kBodyRadius <=
+                    reach * reach - off * off) {
+                at.y = floor;
+            }
+        }
         sphere->setPosition(at.x, at.y, at.z);
     }
     // The stuck fist's spheres ride its pose as it tugs at the ground.
