@@ -99,6 +99,10 @@ const TBossBlock kBossBlocks[] = {
     {"Bip02 R Foot", {0.0f, -0.3f, -0.9f}, {0.0f, -0.3f, 1.8f}, 0.75f, 0.75f},
 };
 
+// The forearm's hit box runs this long along the forearm and the fist
+// (their blocks, elbow to knuckles, are some four and a half units long).
+const float kForearmBoxLength = 5.0f;
+
 // Every sphere reaches this far out of its block and no farther: wherever the
 // hero is stopped, a drawn part is that near. Its reach and his body's width
 // together close the whole block to him.
@@ -295,7 +299,7 @@ CFinal_Boss::CFinal_Boss(CEnemyManager* owner) : IPersonaje(false, true, 0.0f), 
     bossLife = static_cast<int>(tuning.maxLife);
     state = kBossInit;
     headBox = makeBox(10.0f, 6.0f, 10.0f);
-    forearmBox = makeBox(3.0f, 3.0f, 13.0f);
+    forearmBox = makeBox(3.0f, 3.0f, kForearmBoxLength);
     laserBox = makeBox(1.0f, 10.0f, 90.0f);
     punchBoxes[0] = makeBox(1.5f, 1.0f, 25.0f);
     punchBoxes[1] = makeBox(1.5f, 1.0f, 25.0f);
@@ -615,9 +619,17 @@ bool CFinal_Boss::step(float dt) {
     headBox->setRotationAxisAngle(false, true, false, yaw);
     const Vec3 head = bonePosition("Bip02 Head") - Vec3(0.0f, 3.0f, 0.0f) + ahead * 5.0f;
     headBox->setPosition(head.x, head.y, head.z);
+    // The forearm's box lies on the drawn forearm and fist, from the elbow to
+    // the knuckles, turned to where they point (the boss's heading while the
+    // arm hangs).
+    const Vec3 elbow = obstaclePlace({kRightForearm.bone, kRightForearm.from, 0.0f});
+    const Vec3 knuckles = obstaclePlace({kRightFist.bone, kRightFist.to, 0.0f});
+    const Vec3 reach = knuckles - elbow;
+    const float armYaw =
+        reach.x * reach.x + reach.z * reach.z > 0.01f ? yawFromDirection(reach) : yaw;
+    const Vec3 arm = 0.5f * (elbow + knuckles);
     forearmBox->setPosition(0.0f, 0.0f, 0.0f);
-    forearmBox->setRotationAxisAngle(false, true, false, yaw);
-    const Vec3 arm = bonePosition("Bip02 R Forearm") - Vec3(0.0f, 1.5f, 0.0f) + ahead * 6.5f;
+    forearmBox->setRotationAxisAngle(false, true, false, armYaw);
     forearmBox->setPosition(arm.x, arm.y, arm.z);
 
     for (auto& weakPoint : weakPoints) {
