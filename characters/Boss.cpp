@@ -112,7 +112,7 @@ const float kObstacleReach = 0.4f;
 // standing there before the skirt does (elsewhere it stays inside the part's
 // sphere). It stops no one the body does not, but closes the floor under a
 // part that lies on it or low over it: the aliens look for the hero along
-// the ground.
+// the ground. Nothing is drawn there: the skirts are the collision's alone.
 const float kSkirtInset = 0.3f;
 // A block is filled with rows of spheres side by side, each row no thicker
 // than this (its square's half side): a thicker row's corners would lie
@@ -331,6 +331,7 @@ CFinal_Boss::~CFinal_Boss() {
     };
     std::for_each(fistObstacles.begin(), fistObstacles.end(), drop);
     std::for_each(bodyObstacles.begin(), bodyObstacles.end(), drop);
+    std::for_each(bodySkirts.begin(), bodySkirts.end(), drop);
     damageSparks.reset();
     hitList.clear();
     deactivate();
@@ -926,21 +927,10 @@ void CFinal_Boss::updateBodyObstacles() {
     if (manager != nullptr && manager->services().collisionWorld != nullptr) {
         world = manager->services().collisionWorld;
     }
-    // Each part's sphere, then its skirt (see kSkirtInset).
     const std::vector<TBossObstaclePart>& parts = bodyObstacleParts();
-    bodyObstacles.resize(2 * parts.size());
-    for (std::size_t i = 0; i < bodyObstacles.size(); ++i) {
-        auto& sphere = bodyObstacles[i];
-        if (!bodyObstaclesOn) {
-            if (sphere != nullptr && world != nullptr) {
-                world->removeScenery(sphere.get());
-            }
-            sphere.reset();
-            continue;
-        }
-        const TBossObstaclePart& part = parts[i / 2];
-        const bool skirt = i % 2 == 1;
-        const float radius = skirt ? std::max(part.radius - kSkirtInset, kSkirtInset) : part.radius;
+    bodyObstacles.resize(parts.size());
+    bodySkirts.resize(parts.size());
+    auto keep = [&](std::unique_ptr<CObjeto_colision_LOD>& sphere, float radius) {
         if (sphere == nullptr) {
             sphere =
                 std::make_unique<CObjeto_colision_LOD>(kTagScenery, CObjeto_colision_LOD::kSphere);
@@ -949,25 +939,35 @@ void CFinal_Boss::updateBodyObstacles() {
                 world->addScenery(sphere.get());
             }
         }
-        Vec3 at = obstaclePlace(part);
-        if (skirt) {
-            // Down on the floor while the part's own sphere stops a character
-            // before he reaches it there: a character standing on the floor
-            // can no more pass under the part than through it, nor see
-            // under it.
-            const float floor = floorUnder(at.x, at.z);
-            const float low = floor + IPersonaje::kBodyRadius;
-            const float high = low + IPersonaje::kBodyLength;
-            const float off = at.y < low ? low - at.y : (at.y > high ? at.y - high : 0.0f);
-            const float reach = part.radius + IPersonaje::kBodyRadius;
-            const float skirtReach = radius + IPersonaje::kBodyRadius;
-            if (off < reach &&
-                skirtReach * skirtReach - IPersonaje::kBodyRadius * IPersonaje::kBodyRadius <=
-                    reach * reach - off * off) {
-                at.y = floor;
+    };
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!bodyObstaclesOn) {
+            for (auto* sphere : {&bodyObstacles[i], &bodySkirts[i]}) {
+                if (*sphere != nullptr && world != nullptr) {
+                    world->removeScenery(sphere->get());
+                }
+                sphere->reset();
             }
+            continue;
         }
-        sphere->setPosition(at.x, at.y, at.z);
+        const TBossObstaclePart& part = parts[i];
+        const float skirtRadius = std::max(part.radius - kSkirtInset, kSkirtInset);
+        keep(bodyObstacles[i], part.radius);
+        keep(bodySkirts[i], skirtRadius);
+        const Vec3 at = obstaclePlace(part);
+        bodyObstacles[i]->setPosition(at.x, at.y, at.z);
+        // The skirt goes down to the floor while the part's own sphere stops
+        // a character standing there before the skirt does.
+        const float floor = floorUnder(at.x, at.z);
+        const float low = floor + IPersonaje::kBodyRadius;
+        const float high = low + IPersonaje::kBodyLength;
+        const float off = at.y < low ? low - at.y : (at.y > high ? at.y - high : 0.0f);
+        const float reach = part.radius + IPersonaje::kBodyRadius;
+        const float skirtReach = skirtRadius + IPersonaje::kBodyRadius;
+        const bool down = off < reach && skirtReach * skirtReach - IPersonaje::kBodyRadius *
+                                                                       IPersonaje::kBodyRadius <=
+                                             reach * reach - off * off;
+        bodySkirts[i]->setPosition(at.x, down ? floor : at.y, at.z);
     }
     // The stuck fist's spheres ride its pose as it tugs at the ground.
     for (std::size_t i = 0; i < fistObstacles.size(); ++i) {

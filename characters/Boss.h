@@ -214,9 +214,10 @@ public:
     float idleDuration = 0.0f;  // frames
     std::unique_ptr<CBossDamageSparks> damageSparks;
     std::array<std::unique_ptr<CObjeto_colision_LOD>, kFistObstacleCount> fistObstacles;
-    // The fallen body's spheres, filling every block of it (empty while the
-    // boss stands).
+    // The fallen body's spheres, filling every block of it, and under each
+    // its skirt on the floor (both empty while the boss stands).
     std::vector<std::unique_ptr<CObjeto_colision_LOD>> bodyObstacles;
+    std::vector<std::unique_ptr<CObjeto_colision_LOD>> bodySkirts;
     bool bodyObstaclesOn = false;
     Vec3 punchTarget{0.0f};
     float punchYaw = 0.0f;

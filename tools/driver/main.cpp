@@ -73,8 +73,8 @@
 // exists, "frame N boss STATE OPEN X Y Z YAW" (its state, 1 when its weak
 // points are open, its place and heading), "frame N boss-weak I X Y Z" for
 // each weak point and, for each collision volume of its body (the head and
-// forearm boxes, the weak points' boxes, the fallen body's and the stuck
-// fist's spheres), "frame N boss-volume box CX CY CZ SX SY SZ QW QX QY QZ"
+// forearm boxes, the weak points' boxes, the fallen body's spheres and their
+// skirts, the stuck fist's spheres), "frame N boss-volume box CX CY CZ SX SY SZ QW QX QY QZ"
 // (centre, full sizes, orientation) or "frame N boss-volume sphere CX CY CZ R",
 // and for each block of the body the fight's views keep out of their line to
 // the hero "frame N boss-body AX AY AZ BX BY BZ R" (the points within R of the
@@ -284,6 +284,9 @@ void printBoss(int frame) {
     printBossVolume(frame, boss->headBox.get());
     printBossVolume(frame, boss->forearmBox.get());
     for (const auto& sphere : boss->bodyObstacles) {
+        printBossVolume(frame, sphere.get());
+    }
+    for (const auto& sphere : boss->bodySkirts) {
         printBossVolume(frame, sphere.get());
     }
     for (const auto& sphere : boss->fistObstacles) {
