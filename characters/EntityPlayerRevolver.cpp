@@ -493,15 +493,19 @@ void TEntityPlayer::endRevolver() {
     if (services_.setTimeScalerMode) {
         services_.setTimeScalerMode(0);
     }
+    // The shadows' reach from before the aim comes back first; then the
+    // mode goes back, and one with a reach of its own (the fight's views)
+    // sets it. The other way round the swap would undo the mode's reach and
+    // leave the far views drawing the aim's short shadows.
+    if (services_.swapScriptCameraDistance) {
+        services_.swapScriptCameraDistance();
+    }
     // A mode the camera manager parked during the aim wins over the one
     // from before it.
     const int mode = parkedCameraMode >= 0 ? parkedCameraMode : savedCameraMode;
     parkedCameraMode = -1;
     if (services_.setCameraMode) {
         services_.setCameraMode(mode);
-    }
-    if (services_.swapScriptCameraDistance) {
-        services_.swapScriptCameraDistance();
     }
 }
 

@@ -37,6 +37,9 @@ enum PadButton : std::uint16_t {
 // triggers 0..255.
 struct PadState {
     std::uint16_t buttons = 0;
+    // Buttons that went down since the last endPoll, whether or not they are
+    // still down: a tap between two polls shows here alone.
+    std::uint16_t pressedButtons = 0;
     std::uint8_t leftTrigger = 0;
     std::uint8_t rightTrigger = 0;
     std::int16_t leftX = 0;
@@ -51,6 +54,12 @@ public:
     virtual ~IInputSource() = default;
 
     virtual bool isKeyDown(int virtualKey) const = 0;
+    // The key went down since the last endPoll, whether or not it is still
+    // down (a key held since before then, or repeating, does not count).
+    virtual bool wasKeyPressed(int virtualKey) const = 0;
+    // The input actions have read this poll's state: the presses seen so far
+    // are forgotten.
+    virtual void endPoll() = 0;
     // False (and the state untouched) when no pad is connected.
     virtual bool getPadState(PadState& out) = 0;
     // Motor speeds 0..65535; ignored without a pad.

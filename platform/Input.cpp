@@ -40,7 +40,7 @@ bool CInput::isDown(int action) const {
 
 bool CInput::isPressed(int action) const {
     return action >= 0 && action < kActionCount && actions_[action].down &&
-           !actions_[action].wasDown;
+           (!actions_[action].wasDown || actions_[action].freshPress);
 }
 
 float CInput::getValue(int action) const {
@@ -81,15 +81,23 @@ void CInput::press(int action, float value) {
     actions_[action].value = value;
 }
 
+void CInput::pressFresh(int action, float value) {
+    press(action, value);
+    actions_[action].freshPress = true;
+}
+
 void CInput::poll(float dt) {
     for (Action& a : actions_) {
         a.wasDown = a.down;
         a.down = false;
+        a.freshPress = false;
         a.value = 0.0f;
     }
     if (enabled_ && source_ != nullptr) {
         for (const auto& [key, action] : keyMap_) {
-            if (source_->isKeyDown(key)) {
+            if (source_->wasKeyPressed(key)) {
+                pressFresh(action, 1.0f);
+            } else if (source_->isKeyDown(key)) {
                 press(action, 1.0f);
             }
         }
@@ -103,7 +111,9 @@ void CInput::poll(float dt) {
                 y = 0;
             }
             for (const auto& [mask, action] : buttonMap_) {
-                if ((pad.buttons & mask) != 0) {
+                if ((pad.pressedButtons & mask) != 0) {
+                    pressFresh(action, 1.0f);
+                } else if ((pad.buttons & mask) != 0) {
                     press(action, 1.0f);
                 }
             }
@@ -134,9 +144,13 @@ void CInput::poll(float dt) {
         }
         for (Action& a : actions_) {
             if (a.down) {
-                a.heldTime = a.wasDown ? a.heldTime + dt : 0.0f;
+                a.heldTime = a.wasDown && !a.freshPress ? a.heldTime + dt : 0.0f;
             }
         }
+    }
+    // Presses made while the input was disabled are dropped with the rest.
+    if (source_ != nullptr) {
+        source_->endPoll();
     }
     if (rumbleActive_) {
         rumbleElapsed_ += dt;

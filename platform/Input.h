@@ -18,8 +18,11 @@ public:
     // The source keys and pad are read from; null reads nothing.
     void setSource(IInputSource* source) { source_ = source; }
 
+    // Also true for one poll after a tap that began and ended between polls.
     bool isDown(int action) const;
-    // Down now and not at the previous poll.
+    // Down now and not at the previous poll, or one of its inputs went down
+    // again since then: a tap between two polls is never lost, however slow
+    // the frames, and counts once.
     bool isPressed(int action) const;
     float getValue(int action) const;
     // Seconds the action has been down.
@@ -43,10 +46,12 @@ private:
     struct Action {
         bool down = false;
         bool wasDown = false;
+        bool freshPress = false;  // an input went down since the previous poll
         float value = 0.0f;
         float heldTime = 0.0f;
     };
     void press(int action, float value);
+    void pressFresh(int action, float value);
 
     Action actions_[kActionCount];
     std::map<int, int> keyMap_;     // virtual key -> action

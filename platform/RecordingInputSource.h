@@ -6,12 +6,16 @@
 #include <utility>
 #include <vector>
 
-// Keys and pad state set by a test; rumble calls are recorded.
+// Keys and pad state set by a test; rumble calls are recorded. A key set down
+// that was up counts as pressed until the next poll ends, as a real key does;
+// the pad's presses are whatever the test puts in its state.
 class CRecordingInputSource : public IInputSource {
 public:
     void setKey(int virtualKey, bool down) {
         if (down) {
-            keys_.insert(virtualKey);
+            if (keys_.insert(virtualKey).second) {
+                presses_.insert(virtualKey);
+            }
         } else {
             keys_.erase(virtualKey);
         }
@@ -26,6 +30,8 @@ public:
     }
 
     bool isKeyDown(int virtualKey) const override { return keys_.count(virtualKey) != 0; }
+    bool wasKeyPressed(int virtualKey) const override { return presses_.count(virtualKey) != 0; }
+    void endPoll() override { presses_.clear(); }
     bool getPadState(PadState& out) override {
         if (padConnected_) {
             out = pad_;
@@ -38,6 +44,7 @@ public:
 
 private:
     std::set<int> keys_;
+    std::set<int> presses_;
     bool padConnected_ = false;
     PadState pad_;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> rumble_;

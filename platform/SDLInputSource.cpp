@@ -57,7 +57,8 @@ std::int16_t flipAxis(Sint16 value) {
 
 }  // namespace
 
-CSDLInputSource::CSDLInputSource() : keys_(SDL_NUM_SCANCODES, false) {}
+CSDLInputSource::CSDLInputSource()
+    : keys_(SDL_NUM_SCANCODES, false), keyPresses_(SDL_NUM_SCANCODES, false) {}
 
 CSDLInputSource::~CSDLInputSource() {
     shutdown();
@@ -112,10 +113,24 @@ void CSDLInputSource::handleEvent(const SDL_Event& event) {
         case SDL_KEYUP: {
             const int code = event.key.keysym.scancode;
             if (code > 0 && code < SDL_NUM_SCANCODES) {
-                keys_[static_cast<std::size_t>(code)] = event.type == SDL_KEYDOWN;
+                const auto at = static_cast<std::size_t>(code);
+                // The system's key repeat is no new press.
+                if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && !keys_[at]) {
+                    keyPresses_[at] = true;
+                }
+                keys_[at] = event.type == SDL_KEYDOWN;
             }
             break;
         }
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (pad_ != nullptr && event.cbutton.which == padInstance_) {
+                for (const SDLPadButtonBit& b : kSDLPadButtons) {
+                    if (event.cbutton.button == b.button) {
+                        padPresses_ = static_cast<std::uint16_t>(padPresses_ | b.bit);
+                    }
+                }
+            }
+            break;
         case SDL_CONTROLLERDEVICEADDED:
             openFirstPad();
             break;
@@ -124,6 +139,7 @@ void CSDLInputSource::handleEvent(const SDL_Event& event) {
                 SDL_GameControllerClose(pad_);
                 pad_ = nullptr;
                 padInstance_ = -1;
+                padPresses_ = 0;
                 openFirstPad();
             }
             break;
@@ -138,7 +154,7 @@ void CSDLInputSource::handleEvent(const SDL_Event& event) {
     }
 }
 
-void CSDLInputSource::injectKey(int virtualKey, bool down) {
+void CSDLInputSource::injectKey(int virtualKey, bool down, bool repeat) {
     const SDL_Scancode code = firstScancode(virtualKey);
     if (code == SDL_SCANCODE_UNKNOWN) {
         return;
@@ -146,6 +162,7 @@ void CSDLInputSource::injectKey(int virtualKey, bool down) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
     event.key.keysym.scancode = code;
     event.key.keysym.sym = SDL_GetKeyFromScancode(code);
     SDL_PushEvent(&event);
@@ -165,6 +182,18 @@ bool CSDLInputSource::isKeyDown(int virtualKey) const {
            (second != SDL_SCANCODE_UNKNOWN && keys_[second]);
 }
 
+bool CSDLInputSource::wasKeyPressed(int virtualKey) const {
+    const SDL_Scancode first = firstScancode(virtualKey);
+    const SDL_Scancode second = secondScancode(virtualKey);
+    return (first != SDL_SCANCODE_UNKNOWN && keyPresses_[first]) ||
+           (second != SDL_SCANCODE_UNKNOWN && keyPresses_[second]);
+}
+
+void CSDLInputSource::endPoll() {
+    keyPresses_.assign(keyPresses_.size(), false);
+    padPresses_ = 0;
+}
+
 bool CSDLInputSource::getPadState(PadState& out) {
     if (pad_ == nullptr) {
         return false;
@@ -175,6 +204,7 @@ bool CSDLInputSource::getPadState(PadState& out) {
             state.buttons = static_cast<std::uint16_t>(state.buttons | b.bit);
         }
     }
+    state.pressedButtons = padPresses_;
     // Triggers come as 0..32767.
     auto trigger = [this](SDL_GameControllerAxis axis) {
         const int v = SDL_GameControllerGetAxis(pad_, axis);

@@ -493,16 +493,33 @@ void CCameraManager::setDebug() {
     // the camera cuts to him: easing the target back at its 15 units a
     // second would sweep the view across the level, through the hills
     // between, for seconds. From a near view it eases back as ever.
-    if (mode_ == 0 && host_ != nullptr) {
-        const Vec3 point = followedPoint();
-        if (vec3Length(controller_.getCurrentTarget() - point) > kCutBackDistance) {
-            controller_.setTarget(point);
-            controller_.setDistance(controller_.getGoalDistance());
-            controller_.setYaw(controller_.getGoalYaw());
-            controller_.setPitch(controller_.getGoalPitch());
-            controller_.applyToCamera(camera_);
-        }
+    if (mode_ == 0 && host_ != nullptr &&
+        vec3Length(controller_.getCurrentTarget() - followedPoint()) > kCutBackDistance) {
+        cutToGoals();
     }
+}
+
+void CCameraManager::cutToGoals() {
+    if (host_ == nullptr) {
+        return;
+    }
+    // A shake would hand the view back to where it stood before the cut.
+    if (shaking_) {
+        shaking_ = false;
+        returning_ = false;
+        transitionTime_ = savedTransitionTime_;
+        controller_.restoreUp(camera_);
+        rollGoal_ = rollAngle_ = 0.0f;
+    }
+    if (mode_ == 0) {
+        controller_.setGoalTarget(followedPoint());
+    }
+    controller_.setTarget(controller_.getGoalTarget());
+    controller_.setDistance(controller_.getGoalDistance());
+    controller_.setYaw(controller_.getGoalYaw());
+    controller_.setPitch(controller_.getGoalPitch());
+    camera_.setFov(controller_.getGoalAngle());
+    controller_.applyToCamera(camera_);
 }
 
 void CCameraManager::forgetEntity(IEntity* entity) {

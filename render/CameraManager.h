@@ -58,6 +58,10 @@ public:
     void setRails(const Vec3& start, const Vec3& end, const Vec3& variation, float time,
                   IEntity* entity, const std::string& bone, bool move);
     void setDebug();
+    // The view stands at once where its goals put it, looking at the followed
+    // point in mode 0: nothing of the view before is eased away from (a shake
+    // ends too). Before init, nothing.
+    void cutToGoals();
 
     void setFollowedEntity(IEntity* entity) { followed_ = entity; }
     // Entity destructors call it: the default entity is followed again.

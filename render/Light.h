@@ -24,7 +24,9 @@ public:
     void setPosition(const Vec3& position, const Vec3& playerPosition);
     const Vec3& getPosition() const { return position_; }
 
-    // Follows the game camera; smoothing is the camera controller's factor.
+    // Follows the game camera; smoothing is the camera controller's factor,
+    // the share of the way to the goal extent kept over a sixtieth of a
+    // second.
     // The depth-range lines go to the debug text when one is given.
     void update(float dt, const ICamera& camera, float smoothing, CDebugText* debugText);
 

@@ -4,6 +4,8 @@
 
 #include "scripting/Logic.h"
 
+#include "characters/EntityPlayer.h"
+#include "render/CameraManager.h"
 #include "scripting/CutscenePlayer.h"
 #include "scripting/ILogicWorld.h"
 #include "scripting/XML_logic_geometry.h"
@@ -266,6 +268,19 @@ void CLogic::restoreCheckpoint(int checkpoint) {
     char name[100];
     std::snprintf(name, sizeof name, "restoreCheckpoint%d", checkpoint);
     callRequiredFunction(name);
+    // The restore function has put the player at the checkpoint and set the
+    // view's goals there; the view starts there too, as at a new game,
+    // instead of easing over from where he fell (for seconds, with him out
+    // of the frame, when that was far). His model is posed where he now
+    // stands, not left for this frame's picture where he fell.
+    if (world_ != nullptr) {
+        if (TEntityPlayer* player = world_->playerEntity()) {
+            player->updateSkeleton(0.0f);
+        }
+        if (CCameraManager* cameras = world_->cameraManager()) {
+            cameras->cutToGoals();
+        }
+    }
 }
 
 namespace {

@@ -75,12 +75,13 @@ function preparar_mundo()
 end
 
 -- A restore may come in the middle of a scene that took the controls or
--- hid the HUD (the abduction, the boss's entrance), or left a sign or a
--- tint on the screen.
+-- hid the HUD (the abduction, the boss's entrance), or left a sign on the
+-- screen. The tint is left to the game-over screen's way out, which fades
+-- it from black as the restored game shows: cleared here, the first frame
+-- would flash up untinted before that fade.
 function preparar_restauracion()
     preparar_mundo()
     clean_carteles()
-    quitarTinte()
     activar_input()
     uiVisible(true)
 end
@@ -215,6 +216,9 @@ function fin_despegue()
     activateCameraDebug()
     setTiempoGiro(0.5)
     camara_detras_del_jugador()
+    -- The abduction's close view narrowed the shadows; the usual view's
+    -- reach as far as at the start.
+    reset_dcamera()
     activar_input()
     uiVisible(true)
 end

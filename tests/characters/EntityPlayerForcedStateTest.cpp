@@ -6,7 +6,10 @@
 // the holster's blast strikes from.
 
 #include "base/MathHelpers.h"
+#include "render/CameraManager.h"
+#include "render/Light.h"
 #include "tests/characters/PlayerFixture.h"
+#include "tests/render/PlainCameraHost.h"
 
 #include <functional>
 
@@ -196,6 +199,56 @@ TEST_F(EntityPlayerForcedStateTest, HolsterBringsBackAModeParkedDuringTheAim) {
         ASSERT_TRUE(runUntil(kPlayerIdle));
         EXPECT_EQ(cameraMode, r.expected);
         EXPECT_EQ(player.parkedCameraMode, -1) << "the next aim would bring it back again";
+    }
+}
+
+// Putting the revolver away gives the view back its shadows' reach, through
+// the real camera manager and light: a view with a reach of its own (the
+// fight's) has that one, any other the reach from before the aim.
+TEST_F(EntityPlayerForcedStateTest, HolsterGivesTheViewItsOwnShadowReach) {
+    struct Row {
+        const char* fault;
+        int mode;  // before the aim
+        float scriptExtent;  // set by a script before the aim; 0: none
+        int parked;  // -1: none
+        float expected;
+    };
+    const Row rows[] = {
+        {"the fight's far view keeps the aim's short shadows", 8, 0.0f, -1, 37.5f},
+        {"the fight's near view keeps its short shadows", 6, 0.0f, -1, 22.5f},
+        {"the usual view loses the script's reach", 0, 30.0f, -1, 30.0f},
+        {"a fight view asked for during the aim keeps short shadows", 6, 0.0f, 9, 37.5f},
+    };
+    const TPlayerServices recorded = player.getServices();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        CPlainCameraHost host;
+        TLight light;
+        CCameraManager cameras;
+        cameras.init(&host, &player, &light);
+        TPlayerServices s = player.getServices();
+        s.cameraMode = [&cameras] { return cameras.getMode(); };
+        s.setCameraMode = [&cameras](int m) { cameras.setMode(m); };
+        s.swapScriptCameraDistance = [&light] { light.swapGoalExtents(); };
+        player.setServices(s);
+        cameras.setMode(r.mode);
+        if (r.scriptExtent > 0.0f) {
+            light.setGoalExtent(r.scriptExtent);
+        }
+        targets.clear();
+        player.setAnimState(kPlayerIdle);
+        frame({});
+        openAim();
+        ASSERT_EQ(cameras.getMode(), 1);
+        ASSERT_EQ(light.getGoalExtent(), TLight::kCloseExtent) << "the aim's close view";
+        if (r.parked >= 0) {
+            player.parkCameraMode(r.parked);
+        }
+        frame({kPlayerRevolver});
+        ASSERT_TRUE(runUntil(kPlayerIdle));
+        EXPECT_EQ(cameras.getMode(), r.parked >= 0 ? r.parked : r.mode);
+        EXPECT_EQ(light.getGoalExtent(), r.expected);
+        player.setServices(recorded);
     }
 }
 

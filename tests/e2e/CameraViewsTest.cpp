@@ -416,3 +416,52 @@ TEST(CameraViewsTest, ArenaShadowsReachAsFarAsTheFightsViews) {
         EXPECT_GT(v.frames, 40) << "not seen for two seconds";
     }
 }
+
+// The whole game as the autopilot plays it, the fight's revolver included:
+// on every frame the shadows are set to reach as far as the view in use
+// sets them (the near views 22.5, the usual view and the fight's middle,
+// far and overview views 37.5; the scripts' fixed, panned and rail views
+// keep the reach of the scene they show), and once the goal has stood for
+// a second the reach has got there, as it does at sixty frames a second.
+// Long: tests/e2e/CMakeLists.txt runs it with a timeout of its own.
+TEST(CameraViewsTest, DISABLED_ShadowsReachAsFarAsEachViewThroughTheAutopilotsGame) {
+    TempDir dir;
+    const e2e::DriverRun run = e2e::runDriver(
+        "--autopilot --frames 40000 --step 0.05 --camera --light", dir.file("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NE(run.out.find("autopilot section credits"), std::string::npos)
+        << "the autopilot did not win";
+    const std::map<int, LightFrame> frames = lightByFrame(run.out);
+    constexpr int kSecond = 20;
+    int fightStart = 0;
+    int fightAims = 0;
+    int wrongGoal = 0;
+    int unsettled = 0;
+    std::string firstWrong;
+    float goalBefore = -1.0f;
+    int goalSince = 0;
+    for (const auto& [frame, f] : frames) {
+        if (f.goal != goalBefore) {
+            goalBefore = f.goal;
+            goalSince = frame;
+        }
+        fightStart = fightStart == 0 && f.mode == 8 ? frame : fightStart;
+        fightAims += fightStart > 0 && f.mode == 1 ? 1 : 0;
+        const bool near = f.mode == 1 || f.mode == 5 || f.mode == 6;
+        const bool far = f.mode == 0 || (f.mode >= 7 && f.mode <= 9);
+        if ((near && f.goal != 22.5f) || (far && f.goal != 37.5f)) {
+            if (++wrongGoal <= 10) {
+                firstWrong += " " + std::to_string(frame) + " (mode " + std::to_string(f.mode) +
+                              ", " + std::to_string(f.goal) + ")";
+            }
+        }
+        if (frame - goalSince >= kSecond && std::fabs(f.extent - f.goal) > 0.1f) {
+            ++unsettled;
+        }
+    }
+    ASSERT_GT(fightStart, 0) << "the fight's far view never came";
+    EXPECT_GT(fightAims, 2 * kSecond) << "the revolver was not aimed in the fight";
+    EXPECT_EQ(wrongGoal, 0) << "the shadows reach otherwise than the view sets on frames"
+                            << firstWrong;
+    EXPECT_EQ(unsettled, 0) << "frames whose reach lags a second after its goal";
+}

@@ -115,9 +115,13 @@ TEST(InputTest, DisabledInputKeepsActionsUpButRumbleRunsOut) {
     f.input.poll(0.1f);
     ASSERT_EQ(f.source.rumbleCalls().size(), 2u) << "rumble stops after its duration";
     EXPECT_EQ(f.source.rumbleCalls().back(), std::make_pair(std::uint16_t{0}, std::uint16_t{0}));
+    f.source.setKey('J', true);
+    f.source.setKey('J', false);
+    f.input.poll(0.1f);
     f.input.enable();
     f.input.poll(0.1f);
     EXPECT_TRUE(f.input.isPressed(9));
+    EXPECT_FALSE(f.input.isDown(7)) << "a tap made while disabled is not kept for later";
 }
 
 TEST(InputTest, RumbleStrengthIsClamped) {

@@ -1,8 +1,11 @@
+#include "platform/Input.h"
 #include "platform/SDLInputSource.h"
 #include "platform/SDLVirtualPad.h"
 #include "platform/SDLWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 // Key events reach our own key table through the window's event pump, also
 // when they were pushed rather than typed.
@@ -111,4 +114,72 @@ TEST(SDLInputSourceTest, PadIsPluggedInReadAndUnplugged) {
     window.pumpEvents();
     EXPECT_FALSE(input.getPadState(pad)) << "an unplugged pad is dropped";
     input.shutdown();
+}
+
+// A slow frame must not swallow a tap: a key or pad button that went down and
+// up again between two polls is seen pressed by the next poll, once; a held
+// one is pressed at its first poll only, whatever the system's key repeat
+// sends meanwhile. Script: 'd' down, 'u' up, 'r' a key repeat, '|' the
+// frame's event pump and poll; the expectations hold one letter per poll.
+TEST(SDLInputSourceTest, TapsBetweenPollsAreSeenOnceAndHeldKeysAreNotRepeated) {
+    CSDLWindow window;
+    CSDLInputSource source;
+    window.setInputSink(&source);
+    WindowDesc desc;
+    desc.width = 32;
+    desc.height = 32;
+    ASSERT_TRUE(window.open(desc)) << window.lastError();
+    source.init();
+    CSDLVirtualPad virtualPad;
+    ASSERT_TRUE(virtualPad.attach());
+    window.pumpEvents();
+    PadState pad;
+    ASSERT_TRUE(source.getPadState(pad));
+    CInput input;
+    input.setSource(&source);
+
+    struct Row {
+        const char* fault;
+        const char* script;
+        const char* pressed;  // '1' when the action is newly pressed at that poll
+        const char* down;
+    };
+    const Row kRows[] = {
+        {"a tap between two polls is lost", "du|||", "100", "100"},
+        {"a held input is pressed again", "d|r|r|u|", "1000", "1110"},
+        {"a release and press between polls is missed", "d|ud|u|", "110", "110"},
+    };
+    struct Device {
+        const char* name;
+        bool pad;
+    };
+    // The virtual pad only reports its buttons at an event pump, so each of
+    // its changes is pumped at once; the poll still comes only at '|'.
+    for (const Device device : {Device{"keyboard J", false}, Device{"pad A", true}}) {
+        for (const Row& row : kRows) {
+            SCOPED_TRACE(std::string(device.name) + ": " + row.fault);
+            std::string pressed;
+            std::string down;
+            for (const char* c = row.script; *c != '\0'; ++c) {
+                if (*c == '|') {
+                    window.pumpEvents();
+                    input.poll(1.0f / 11.0f);
+                    pressed += input.isPressed(7) ? '1' : '0';
+                    down += input.isDown(7) ? '1' : '0';
+                } else if (device.pad) {
+                    if (*c != 'r') {
+                        virtualPad.setButtons(*c == 'd' ? kPadA : 0);
+                        window.pumpEvents();
+                    }
+                } else {
+                    source.injectKey('J', *c != 'u', *c == 'r');
+                }
+            }
+            EXPECT_EQ(pressed, row.pressed);
+            EXPECT_EQ(down, row.down);
+        }
+    }
+    virtualPad.detach();
+    window.pumpEvents();
+    source.shutdown();
 }

@@ -28,6 +28,36 @@ TEST(LightTest, ExtentEasesTowardsItsGoal) {
     EXPECT_FLOAT_EQ(light.getSavedGoalExtent(), 22.5f);
 }
 
+// The shadows' reach settles with the view by time: a slow machine's twenty
+// frames a second take it as far in a second as sixty do.
+TEST(LightTest, ExtentEasesAlikeAtAnyFrameRate) {
+    struct Row {
+        const char* fault;
+        int framesASecond;
+    };
+    const Row rows[] = {{"twenty frames a second", 20},
+                        {"thirty frames a second", 30},
+                        {"sixty frames a second", 60}};
+    // A sixtieth of a second keeps 0.9 of the way: a second keeps 0.9^60.
+    const float afterASecond = 22.5f + 15.0f * std::pow(0.9f, 60.0f);
+    const float afterATenth = 22.5f + 15.0f * std::pow(0.9f, 6.0f);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        TLight light;
+        light.setGoalExtent(TLight::kCloseExtent);
+        CCamera camera;
+        const float dt = 1.0f / static_cast<float>(row.framesASecond);
+        for (int i = 0; i < row.framesASecond / 10; ++i) {
+            light.update(dt, camera, 0.9f, nullptr);
+        }
+        EXPECT_NEAR(light.getExtent(), afterATenth, 0.01f);
+        for (int i = row.framesASecond / 10; i < row.framesASecond; ++i) {
+            light.update(dt, camera, 0.9f, nullptr);
+        }
+        EXPECT_NEAR(light.getExtent(), afterASecond, 0.01f);
+    }
+}
+
 TEST(LightTest, DepthRangeOfAKnownCamera) {
     struct Row {
         const char* fault;

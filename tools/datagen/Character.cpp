@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace datagen {
 
@@ -56,29 +57,69 @@ const std::vector<std::pair<int, int>>& mirrorPairs() {
 }
 
 void humanBody(rig::MeshBuild& m, const rig::Skeleton& s) {
-    using rig::capsuleRings;
     using rig::lathe;
+    using rig::limb;
     auto at = [&](int bone) { return s.bindPosition(bone); };
     // Cells of the skin: 0 trousers, 1 shirt, 2 skin, 3 hair/boots, 6 belt.
-    lathe(m, at(kPelvis) + glm::vec3(0, -0.1f, 0), at(kSpine), capsuleRings(0.15f, 0.15f, 0.3f),
-          kPelvis, -1, 6, {0.7f});
-    lathe(m, at(kSpine), at(kNeck), capsuleRings(0.15f, 0.19f, 0.15f), kChest, kSpine, 1, {0.65f});
-    lathe(m, at(kNeck) - glm::vec3(0, 0.03f, 0), at(kHead), capsuleRings(0.05f, 0.05f), kNeck,
-          kChest, 2);
-    lathe(m, at(kHead), at(kHead) + glm::vec3(0, 0.24f, 0), rig::sphereRings(0.12f), kHead, -1, 2);
+    // Every joint lies inside the parts on both sides of it (the limbs end
+    // in balls round their joints), so the body stays whole in any pose.
+    const glm::vec3 spine = at(kSpine), chest = at(kChest), neck = at(kNeck), head = at(kHead);
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    // The hips: a rounded block round both hip joints and the waist's, and
+    // the belt round the waist.
+    {
+        const glm::vec3 from(0.0f, at(kLThigh).y - 0.07f, 0.0f), to = spine + up * 0.06f;
+        lathe(m, from, to, rig::roundedRings(to.y - from.y, 0.16f, 0.08f, 0.16f, 0.06f), kPelvis,
+              -1, 0, {0.72f});
+        lathe(m, spine - up * 0.06f, spine + up * 0.005f, rig::slabRings(0.168f, 0.168f), kPelvis,
+              -1, 6, {0.74f});
+    }
+    // The trunk: a ball round the waist's joint below, the shoulders'
+    // breadth above; the belly moves with the spine, the chest with the
+    // upper spine, blended across the upper spine's joint.
+    {
+        const float r0 = 0.145f, r1 = 0.19f, cap1 = 0.08f;
+        const glm::vec3 from = spine - up * r0, to = neck + up * 0.03f;
+        const float length = to.y - from.y;
+        std::vector<rig::Ring> rings = rig::roundedRings(length, r0, r0, r1, cap1);
+        // Rings across the blend, so the trunk bends there rather than shears.
+        const size_t side = rings.size() / 2;
+        const rig::Ring low = rings[side - 1], high = rings[side];
+        for (float y : {chest.y - 0.08f, chest.y, chest.y + 0.08f}) {
+            const float t = (y - from.y) / length;
+            const float f = (t - low.t) / (high.t - low.t);
+            rings.insert(rings.end() - static_cast<std::ptrdiff_t>(side),
+                         {t, low.radius + (high.radius - low.radius) * f, 0.0f});
+        }
+        for (rig::Ring& r : rings) {
+            const float y = from.y + r.t * length;
+            // The chest's share: none up to the belly, all from the breast.
+            const float share = std::clamp((y - (chest.y - 0.08f)) / 0.16f, 0.0f, 1.0f);
+            r.parentWeight = 1.0f - share;
+        }
+        lathe(m, from, to, rings, kChest, kSpine, 1, {0.65f});
+    }
+    // The shoulders, round both shoulder joints.
+    limb(m, at(kRUpperArm), at(kLUpperArm), 0.068f, 0.068f, kChest, 1, {0.8f});
+    limb(m, neck, head, 0.05f, 0.05f, kNeck, 2);
+    // The head, round its joint.
+    lathe(m, head - up * 0.03f, head + up * 0.23f,
+          rig::roundedRings(0.26f, 0.115f, 0.13f, 0.115f, 0.13f, 5), kHead, -1, 2, {1.0f, 12});
     for (int side = 0; side < 2; ++side) {
         const int upper = side == 0 ? kLUpperArm : kRUpperArm;
         const int thigh = side == 0 ? kLThigh : kRThigh;
-        lathe(m, at(upper), at(upper + 1), capsuleRings(0.06f, 0.05f), upper, kChest, 1);
-        lathe(m, at(upper + 1), at(upper + 2), capsuleRings(0.05f, 0.04f), upper + 1, upper, 2);
-        lathe(m, at(upper + 2) - glm::vec3(0, 0.02f, 0), at(upper + 2) + glm::vec3(0, -0.1f, 0.01f),
-              capsuleRings(0.045f, 0.035f, 0.3f), upper + 2, upper + 1, 2);
-        lathe(m, at(thigh), at(thigh + 1), capsuleRings(0.09f, 0.07f), thigh, kPelvis, 0);
-        lathe(m, at(thigh + 1), at(thigh + 2), capsuleRings(0.07f, 0.055f), thigh + 1, thigh, 0);
-        // The foot points forward from the ankle.
+        limb(m, at(upper), at(upper + 1), 0.062f, 0.05f, upper, 1);
+        limb(m, at(upper + 1), at(upper + 2), 0.05f, 0.04f, upper + 1, 2);
+        // A mitten, round the wrist and a grip held ahead of the palm.
+        const glm::vec3 wrist = at(upper + 2);
+        limb(m, wrist, wrist + glm::vec3(0, -0.09f, 0.018f), 0.042f, 0.036f, upper + 2, 2);
+        limb(m, at(thigh), at(thigh + 1), 0.09f, 0.068f, thigh, 0);
+        limb(m, at(thigh + 1), at(thigh + 2), 0.066f, 0.05f, thigh + 1, 0);
+        // The boot points forward from the ankle, its sole on the ground.
         const glm::vec3 ankle = at(thigh + 2);
-        lathe(m, ankle + glm::vec3(0, -0.03f, -0.06f), ankle + glm::vec3(0, -0.03f, 0.17f),
-              capsuleRings(0.05f, 0.045f, 0.3f), thigh + 2, thigh + 1, 3);
+        const float sole = 0.052f;
+        const glm::vec3 heel(ankle.x, sole, ankle.z - 0.05f), toe(ankle.x, sole, ankle.z + 0.13f);
+        limb(m, heel, toe, sole, 0.045f, thigh + 2, 3);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "tools/datagen/Generators.h"
 #include "tools/datagen/Rig.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace datagen {
@@ -43,56 +44,79 @@ rig::Skeleton alienSkeleton() {
 rig::MeshBuild alienMesh(const rig::Skeleton& s) {
     using rig::capsuleRings;
     using rig::lathe;
+    using rig::limb;
     rig::MeshBuild m;
     auto at = [&](int bone) { return s.bindPosition(bone); };
-    // Cells: 0 green skin, 1 belly, 3 eyes, 5 antenna tips, 6 suit.
-    lathe(m, at(kPelvis) + glm::vec3(0, -0.08f, 0), at(kSpine), capsuleRings(0.13f, 0.13f, 0.3f),
-          kPelvis, -1, 6, {0.8f});
-    lathe(m, at(kSpine), at(kNeck), capsuleRings(0.13f, 0.15f, 0.2f), kChest, kSpine, 6, {0.8f});
-    lathe(m, at(kNeck) - glm::vec3(0, 0.02f, 0), at(kHead), capsuleRings(0.045f, 0.045f), kNeck,
-          kChest, 0);
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    const glm::vec3 spine = at(kSpine), chest = at(kChest), neck = at(kNeck);
+    // Cells: 0 green skin, 1 belly, 3 eyes, 5 antenna tips, 6 suit. As on
+    // the humans, every joint lies inside the parts on both sides of it.
+    {
+        const glm::vec3 from(0.0f, at(kLThigh).y - 0.05f, 0.0f), to = spine + up * 0.05f;
+        const float length = to.y - from.y;
+        lathe(m, from, to, rig::roundedRings(length, 0.125f, 0.05f, 0.125f, 0.05f), kPelvis, -1, 6,
+              {0.8f});
+    }
+    {
+        const float r0 = 0.12f, r1 = 0.15f, cap1 = 0.06f;
+        const glm::vec3 from = spine - up * r0, to = neck + up * 0.025f;
+        const float length = to.y - from.y;
+        std::vector<rig::Ring> rings = rig::roundedRings(length, r0, r0, r1, cap1);
+        for (rig::Ring& r : rings) {
+            const float y = from.y + r.t * length;
+            r.parentWeight = 1.0f - std::clamp((y - (chest.y - 0.05f)) / 0.1f, 0.0f, 1.0f);
+        }
+        lathe(m, from, to, rings, kChest, kSpine, 6, {0.8f});
+    }
+    limb(m, at(kRUpperArm), at(kLUpperArm), 0.052f, 0.052f, kChest, 6, {0.85f});
+    limb(m, neck, at(kHead), 0.045f, 0.045f, kNeck, 0);
     const glm::vec3 head = at(kHead);
-    lathe(m, head - glm::vec3(0, 0.03f, 0), head + glm::vec3(0, 0.5f, 0), rig::sphereRings(0.27f),
-          kHead, -1, 0, {0.9f, 12});
+    // The big round head sits on its joint.
+    lathe(m, head - glm::vec3(0, 0.03f, 0), head + glm::vec3(0, 0.51f, 0),
+          rig::roundedRings(0.54f, 0.27f, 0.27f, 0.27f, 0.27f, 6), kHead, -1, 0, {0.9f, 16});
     for (float x : {-1.0f, 1.0f}) {
         const glm::vec3 eye = head + glm::vec3(0.11f * x, 0.25f, 0.19f);
         lathe(m, eye - glm::vec3(0, 0, 0.05f), eye + glm::vec3(0, 0, 0.1f),
               rig::sphereRings(0.075f), kHead, -1, 3, {1.0f, 8});
-        const glm::vec3 root = head + glm::vec3(0.1f * x, 0.45f, 0.0f);
-        const glm::vec3 tip = root + glm::vec3(0.12f * x, 0.22f, 0.04f);
-        lathe(m, root, tip, capsuleRings(0.015f, 0.012f), kHead, -1, 0, {1.0f, 6});
+        const glm::vec3 root = head + glm::vec3(0.1f * x, 0.42f, 0.0f);
+        const glm::vec3 tip = root + glm::vec3(0.13f * x, 0.25f, 0.04f);
+        limb(m, root, tip, 0.015f, 0.012f, kHead, 0, {1.0f, 6});
         lathe(m, tip - glm::vec3(0, 0.04f, 0), tip + glm::vec3(0, 0.05f, 0),
               rig::sphereRings(0.045f), kHead, -1, 5, {1.0f, 6});
     }
     for (int side = 0; side < 2; ++side) {
         const int upper = side == 0 ? kLUpperArm : kRUpperArm;
         const int thigh = side == 0 ? kLThigh : kRThigh;
-        lathe(m, at(upper), at(upper + 1), capsuleRings(0.045f, 0.04f), upper, kChest, 0);
-        lathe(m, at(upper + 1), at(upper + 2), capsuleRings(0.04f, 0.035f), upper + 1, upper, 0);
+        limb(m, at(upper), at(upper + 1), 0.046f, 0.04f, upper, 0);
+        limb(m, at(upper + 1), at(upper + 2), 0.04f, 0.035f, upper + 1, 0);
         // Three-fingered hands read as one fat mitten.
-        lathe(m, at(upper + 2) - glm::vec3(0, 0.01f, 0), at(upper + 2) + glm::vec3(0, -0.1f, 0.02f),
-              capsuleRings(0.05f, 0.03f, 0.3f), upper + 2, upper + 1, 0);
-        lathe(m, at(thigh), at(thigh + 1), capsuleRings(0.06f, 0.05f), thigh, kPelvis, 6);
-        lathe(m, at(thigh + 1), at(thigh + 2), capsuleRings(0.05f, 0.04f), thigh + 1, thigh, 0);
+        const glm::vec3 wrist = at(upper + 2);
+        limb(m, wrist, wrist + glm::vec3(0, -0.08f, 0.02f), 0.048f, 0.03f, upper + 2, 0);
+        limb(m, at(thigh), at(thigh + 1), 0.06f, 0.05f, thigh, 6);
+        limb(m, at(thigh + 1), at(thigh + 2), 0.05f, 0.04f, thigh + 1, 0);
+        // A flat foot round the ankle, its sole on the ground.
         const glm::vec3 ankle = at(thigh + 2);
-        lathe(m, ankle + glm::vec3(0, -0.02f, -0.05f), ankle + glm::vec3(0, -0.02f, 0.14f),
-              capsuleRings(0.05f, 0.05f, 0.3f), thigh + 2, thigh + 1, 0);
+        rig::LatheStyle flat{ankle.y / 0.05f, 10};
+        flat.flattenAlong = up;
+        limb(m, ankle - glm::vec3(0, 0, 0.04f), ankle + glm::vec3(0, 0, 0.1f), 0.05f, 0.05f,
+             thigh + 2, 0, flat);
     }
     return m;
 }
 
-// The sunlit band lights a colour about 1.37 times over: the green skin and
-// the belly stay under 0.73 so the lit side keeps its shading, not a flat
-// clipped green.
+// The sky's light from above and the sun's full band together light a face
+// turned up to them about 1.55 times over: every colour stays under 0.64 in
+// each channel, so the top of the big head keeps its shading in the sun
+// instead of burning to a flat lime.
 CImage alienSkin() {
-    const Color c[16] = {{0.4f, 0.7f, 0.27f, 1}, {0.6f, 0.72f, 0.44f, 1},
-                         {0.4f, 0.7f, 0.27f, 1}, {0.05f, 0.05f, 0.08f, 1},
-                         {0.4f, 0.7f, 0.27f, 1}, {1.0f, 0.85f, 0.2f, 1},
-                         {0.5f, 0.3f, 0.65f, 1}, {1, 1, 1, 1},
-                         {0.4f, 0.7f, 0.27f, 1}, {0.6f, 0.72f, 0.44f, 1},
-                         {0.4f, 0.7f, 0.27f, 1}, {0.05f, 0.05f, 0.08f, 1},
-                         {0.4f, 0.7f, 0.27f, 1}, {1.0f, 0.85f, 0.2f, 1},
-                         {0.5f, 0.3f, 0.65f, 1}, {1, 1, 1, 1}};
+    const Color c[16] = {{0.35f, 0.62f, 0.24f, 1}, {0.52f, 0.62f, 0.38f, 1},
+                         {0.35f, 0.62f, 0.24f, 1}, {0.05f, 0.05f, 0.08f, 1},
+                         {0.35f, 0.62f, 0.24f, 1}, {0.64f, 0.54f, 0.13f, 1},
+                         {0.48f, 0.29f, 0.62f, 1}, {0.64f, 0.64f, 0.64f, 1},
+                         {0.35f, 0.62f, 0.24f, 1}, {0.52f, 0.62f, 0.38f, 1},
+                         {0.35f, 0.62f, 0.24f, 1}, {0.05f, 0.05f, 0.08f, 1},
+                         {0.35f, 0.62f, 0.24f, 1}, {0.64f, 0.54f, 0.13f, 1},
+                         {0.48f, 0.29f, 0.62f, 1}, {0.64f, 0.64f, 0.64f, 1}};
     return rig::cellSkin(c, 223);
 }
 

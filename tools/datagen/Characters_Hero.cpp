@@ -45,22 +45,25 @@ rig::MeshBuild heroMesh(const rig::Skeleton& s) {
     const glm::vec3 gun = s.bindPosition(kRevolver);
     lathe(m, gun + glm::vec3(0, 0.02f, -0.04f), gun + glm::vec3(0, 0.04f, 0.22f),
           capsuleRings(0.028f, 0.022f, 0.15f), kRevolver, -1, 12, {1.0f, 6});
-    lathe(m, gun + glm::vec3(0, 0.04f, 0.0f), gun + glm::vec3(0, -0.06f, -0.03f),
-          capsuleRings(0.022f, 0.02f, 0.2f), kRevolver, -1, 3, {1.0f, 6});
+    // The grip runs through the gun's bone, where the hand holds it.
+    lathe(m, gun + glm::vec3(0, 0.045f, 0.012f), gun + glm::vec3(0, -0.06f, -0.016f),
+          capsuleRings(0.024f, 0.02f, 0.2f), kRevolver, -1, 3, {1.0f, 6});
     return m;
 }
 
 CImage heroSkin() {
     // 0 leather trousers, 1 green poncho, 2 skin, 3 hat and boots, 5 brass,
-    // 6 belt, 12 gun metal, 14 steel.
+    // 6 belt, 12 gun metal, 14 steel. Under 0.64 in every channel: the sky
+    // and the sun's full band light a face turned up to them about 1.55
+    // times over, and a brighter colour would burn flat there.
     const Color c[16] = {{0.42f, 0.28f, 0.18f, 1}, {0.25f, 0.45f, 0.3f, 1},
-                         {0.9f, 0.72f, 0.55f, 1},  {0.3f, 0.2f, 0.12f, 1},
-                         {0.2f, 0.2f, 0.2f, 1},    {0.85f, 0.7f, 0.2f, 1},
-                         {0.12f, 0.1f, 0.08f, 1},  {1, 1, 1, 1},
+                         {0.64f, 0.5f, 0.38f, 1},  {0.3f, 0.2f, 0.12f, 1},
+                         {0.2f, 0.2f, 0.2f, 1},    {0.64f, 0.52f, 0.15f, 1},
+                         {0.26f, 0.16f, 0.09f, 1}, {0.64f, 0.64f, 0.64f, 1},
                          {0.42f, 0.28f, 0.18f, 1}, {0.25f, 0.45f, 0.3f, 1},
-                         {0.9f, 0.72f, 0.55f, 1},  {0.3f, 0.2f, 0.12f, 1},
-                         {0.16f, 0.16f, 0.18f, 1}, {0.85f, 0.7f, 0.2f, 1},
-                         {0.75f, 0.78f, 0.82f, 1}, {1, 1, 1, 1}};
+                         {0.64f, 0.5f, 0.38f, 1},  {0.3f, 0.2f, 0.12f, 1},
+                         {0.16f, 0.16f, 0.18f, 1}, {0.64f, 0.52f, 0.15f, 1},
+                         {0.58f, 0.61f, 0.64f, 1}, {0.64f, 0.64f, 0.64f, 1}};
     return rig::cellSkin(c, 211);
 }
 

@@ -77,56 +77,83 @@ rig::Skeleton cowSkeleton() {
 rig::MeshBuild cowMesh(const rig::Skeleton& s) {
     using rig::capsuleRings;
     using rig::lathe;
+    using rig::limb;
     rig::MeshBuild m;
     auto at = [&](int bone) { return s.bindPosition(bone); };
-    // Cells: 0 spotted hide, 1 pink muzzle and udder, 3 hooves and horns, 5 bell.
-    lathe(m, at(kBody) + glm::vec3(0, 0.0f, -0.75f), at(kChest) + glm::vec3(0, 0, 0.3f),
-          capsuleRings(0.36f, 0.4f, 0.25f), kChest, kBody, 0, {0.9f, 12});
-    lathe(m, at(kChest) + glm::vec3(0, 0.05f, 0.1f), at(kHead), capsuleRings(0.17f, 0.13f), kNeck,
-          kChest, 0);
-    const glm::vec3 head = at(kHead);
-    lathe(m, head + glm::vec3(0, 0.08f, -0.08f), head + glm::vec3(0, -0.2f, 0.33f),
-          capsuleRings(0.15f, 0.12f, 0.3f), kHead, -1, 0);
-    lathe(m, head + glm::vec3(0, -0.14f, 0.26f), head + glm::vec3(0, -0.24f, 0.4f),
-          capsuleRings(0.1f, 0.09f, 0.4f), kHead, -1, 1);
-    for (float x : {-1.0f, 1.0f}) {
-        lathe(m, head + glm::vec3(0.08f * x, 0.1f, -0.04f), head + glm::vec3(0.22f * x, 0.2f, 0.0f),
-              capsuleRings(0.03f, 0.015f), kHead, -1, 3, {1.0f, 6});
-        lathe(m, head + glm::vec3(0.1f * x, 0.04f, -0.06f),
-              head + glm::vec3(0.26f * x, 0.0f, -0.08f), capsuleRings(0.05f, 0.03f), kHead, -1, 0,
-              {0.4f, 6});
+    // Cells: 0 spotted hide, 1 pink muzzle and udder, 3 hooves, horns and
+    // collar, 5 bell. Every joint lies inside the parts on both sides of it.
+    // The barrel of the body holds the joints of the neck, the tail and the
+    // four legs.
+    const glm::vec3 body = at(kBody);
+    {
+        const glm::vec3 rump = body + glm::vec3(0, 0.0f, -0.84f);
+        const glm::vec3 breast = body + glm::vec3(0, 0.03f, 0.9f);
+        lathe(m, rump, breast,
+              rig::roundedRings(glm::length(breast - rump), 0.37f, 0.3f, 0.4f, 0.3f, 4), kBody, -1,
+              0, {1.0f, 12});
     }
-    lathe(m, at(kNeck) + glm::vec3(0, -0.2f, 0.05f), at(kNeck) + glm::vec3(0, -0.34f, 0.06f),
-          capsuleRings(0.07f, 0.06f, 0.3f), kNeck, -1, 5, {1.0f, 8});
-    lathe(m, at(kTail), at(kTail) + glm::vec3(0, -0.55f, -0.05f), capsuleRings(0.03f, 0.025f),
-          kTail, kBody, 3, {1.0f, 6});
-    lathe(m, at(kBody) + glm::vec3(0, -0.32f, -0.38f), at(kBody) + glm::vec3(0, -0.5f, -0.36f),
+    lathe(m, body + glm::vec3(0, -0.32f, -0.38f), body + glm::vec3(0, -0.5f, -0.36f),
           capsuleRings(0.14f, 0.1f, 0.4f), kBody, -1, 1);
+    // The neck swings from its joint in the chest; a collar and the bell
+    // ride it under the throat.
+    const glm::vec3 neck = at(kNeck), head = at(kHead);
+    limb(m, neck, head, 0.17f, 0.13f, kNeck, 0);
+    const glm::vec3 along = glm::normalize(head - neck);
+    const glm::vec3 down = glm::normalize(glm::cross(glm::vec3(1, 0, 0), along));
+    const glm::vec3 collar = neck + along * 0.14f;
+    lathe(m, collar - along * 0.02f, collar + along * 0.02f, rig::slabRings(0.165f, 0.16f), kNeck,
+          -1, 3, {1.0f, 12});
+    const glm::vec3 bell = collar + down * 0.17f;
+    lathe(m, bell - down * 0.04f, bell + down * 0.11f, capsuleRings(0.055f, 0.065f, 0.3f), kNeck,
+          -1, 5, {1.0f, 8});
+    // The head round its joint, the muzzle ahead and below.
+    limb(m, head + glm::vec3(0, 0.05f, -0.05f), head + glm::vec3(0, -0.17f, 0.29f), 0.15f, 0.12f,
+         kHead, 0);
+    limb(m, head + glm::vec3(0, -0.15f, 0.27f), head + glm::vec3(0, -0.2f, 0.34f), 0.1f, 0.09f,
+         kHead, 1);
+    for (float x : {-1.0f, 1.0f}) {
+        limb(m, head + glm::vec3(0.06f * x, 0.11f, -0.03f), head + glm::vec3(0.2f * x, 0.2f, 0.0f),
+             0.03f, 0.015f, kHead, 3, {1.0f, 6});
+        rig::LatheStyle ear{0.4f, 6};
+        ear.flattenAlong = glm::vec3(0, 1, 0);
+        limb(m, head + glm::vec3(0.08f * x, 0.04f, -0.06f),
+             head + glm::vec3(0.25f * x, 0.0f, -0.08f), 0.05f, 0.03f, kHead, 0, ear);
+    }
+    // The tail, ending in a tuft.
+    const glm::vec3 tail = at(kTail), tuft = tail + glm::vec3(0, -0.55f, -0.05f);
+    limb(m, tail, tuft, 0.03f, 0.025f, kTail, 0, {1.0f, 6});
+    lathe(m, tuft - glm::vec3(0, 0.02f, 0), tuft + glm::vec3(0, -0.12f, -0.01f),
+          capsuleRings(0.04f, 0.03f, 0.4f), kTail, -1, 3, {1.0f, 6});
     for (int leg : {kLHip, kRHip, kLShoulder, kRShoulder}) {
-        const int parent = leg == kLHip || leg == kRHip ? kBody : kChest;
-        lathe(m, at(leg) + glm::vec3(0, 0.12f, 0), at(leg + 1), capsuleRings(0.11f, 0.07f), leg,
-              parent, 0);
-        lathe(m, at(leg + 1), at(leg + 2), capsuleRings(0.06f, 0.05f), leg + 1, leg, 0);
-        lathe(m, at(leg + 2) + glm::vec3(0, 0.02f, 0), at(leg + 2) + glm::vec3(0, -0.1f, 0.02f),
-              capsuleRings(0.065f, 0.065f, 0.25f), leg + 2, leg + 1, 3);
+        limb(m, at(leg), at(leg + 1), 0.12f, 0.07f, leg, 0);
+        limb(m, at(leg + 1), at(leg + 2), 0.066f, 0.055f, leg + 1, 0);
+        // The hoof round its joint, standing on the ground.
+        const glm::vec3 hoof = at(leg + 2);
+        limb(m, hoof, glm::vec3(hoof.x, 0.062f, hoof.z + 0.02f), 0.062f, 0.062f, leg + 2, 3);
     }
     return m;
 }
 
+// The props' colours stay under 0.64 in every channel, as the humanoids'
+// do: the sky and the sun's full band light a face turned up to them about
+// 1.55 times over, and a brighter colour would burn flat there. The cow's
+// white is the one exception: burnt, it is still white (and the cows must
+// not go grey in the shade); it leans cool, so the warm sun leaves it white
+// rather than cream.
 CImage cowSkin() {
     CImage img(128, 128);
     img.fillWith([](float u, float v) {
         const int cell = std::min(15, int(v * 4) * 4 + int(u * 4));
         const float shade = 0.9f + 0.1f * fractalNoise(u * 16, v * 16, 16, 2, 241);
-        Color c(0.95f, 0.93f, 0.88f, 1.0f);
+        Color c(0.88f, 0.89f, 0.92f, 1.0f);
         if (cell % 4 == 0 && fractalNoise(u * 8, v * 8, 8, 3, 242) > 0.52f) {
             c = Color(0.1f, 0.08f, 0.07f, 1.0f);  // patches of the hide
+        } else if (cell == 5 || cell == 13) {
+            c = Color(0.64f, 0.52f, 0.15f, 1.0f);  // the bell's brass
         } else if (cell % 4 == 1) {
-            c = Color(0.95f, 0.65f, 0.65f, 1.0f);
+            c = Color(0.64f, 0.44f, 0.44f, 1.0f);
         } else if (cell % 4 == 3) {
             c = Color(0.25f, 0.2f, 0.15f, 1.0f);
-        } else if (cell == 5 || cell == 13) {
-            c = Color(0.85f, 0.7f, 0.2f, 1.0f);
         }
         return c * Color(shade, shade, shade, 1.0f);
     });
@@ -153,11 +180,14 @@ rig::Pose cowWalk(float phase) {
     return p;
 }
 
+// Head down to the grass: the neck bends down from the chest (a negative
+// swing lowers what points forward) and the head hangs from it, nodding as
+// the cow chews.
 std::vector<JointKey> grazing(float chew) {
-    return {{kNeck, 1.0f, 0, 0},
-            {kHead, 0.3f + chew, 0, 0},
-            {kLShoulder, 0.1f, 0.05f, 0},
-            {kRShoulder, 0.1f, -0.05f, 0},
+    return {{kNeck, -1.3f, 0, 0},
+            {kHead, 0.1f + chew, 0, 0},
+            {kLShoulder, 0.06f, 0.04f, 0},
+            {kRShoulder, 0.06f, -0.04f, 0},
             {kTail, 0.1f, 0.3f - chew, 0}};
 }
 
@@ -183,7 +213,8 @@ bool writeCow(COutput& out, std::vector<MeshSummary>& models) {
     m.previewHeight = 2.6f;
     constexpr int N = kCowBones;
     const std::vector<JointKey> standing = {{kTail, 0.1f, 0.2f, 0}};
-    const std::vector<JointKey> rearing = {{kBody, -0.6f, 0, 0},     {kNeck, -0.4f, 0, 0},
+    // Caught by the beam, the cow rears: its front goes up.
+    const std::vector<JointKey> rearing = {{kBody, 0.5f, 0, 0},      {kNeck, -0.4f, 0, 0},
                                            {kHead, -0.3f, 0, 0},     {kLShoulder, 0.9f, 0, 0},
                                            {kRShoulder, 0.7f, 0, 0}, {kLKnee, -1.2f, 0, 0},
                                            {kRKnee, -1.0f, 0, 0},    {kLHip, 0.5f, 0, 0},
@@ -199,8 +230,7 @@ bool writeCow(COutput& out, std::vector<MeshSummary>& models) {
              {1.0f, standing, {0, 0, 0}}},
             N),
         rig::cycle("walk", 1.6f, cowWalk),
-        rig::keyedCycle("pastar", 1.0f,
-                        loop2(grazing(0.0f), grazing(0.15f), {0, -0.03f, 0}, {0, -0.03f, 0}), N),
+        rig::keyedCycle("pastar", 1.0f, loop2(grazing(0.0f), grazing(0.12f)), N),
         rig::keyedAction("atrapada", 0.6f,
                          {{0.0f, standing, {0, 0, 0}},
                           {0.4f, rearing, {0, 0.15f, 0}},
@@ -305,13 +335,17 @@ rig::MeshBuild saucerMesh(const rig::Skeleton& s) {
     rig::MeshBuild m;
     auto at = [&](int bone) { return s.bindPosition(bone); };
     const glm::vec3 hull = at(kHull);
-    // Cells: 0 hull metal, 1 glass, 5 lights, 6 underside.
-    lathe(m, hull + glm::vec3(0, -0.45f, 0), hull + glm::vec3(0, 0.35f, 0),
+    // Cells: 0 hull metal, 1 glass, 5 lights, 6 underside. The hull's top
+    // rises round the dome's joint, so the dome sits in it.
+    const float hullHeight = 0.87f;
+    auto heightAt = [&](float y) { return (y + 0.45f) / hullHeight; };
+    lathe(m, hull + glm::vec3(0, -0.45f, 0), hull + glm::vec3(0, 0.42f, 0),
           {{0.0f, 0.0f, 0.0f},
-           {0.05f, 1.0f, 0.0f},
-           {0.45f, 2.6f, 0.0f},
-           {0.6f, 2.5f, 0.0f},
-           {0.85f, 1.6f, 0.0f},
+           {heightAt(-0.41f), 1.0f, 0.0f},
+           {heightAt(-0.09f), 2.6f, 0.0f},
+           {heightAt(0.03f), 2.5f, 0.0f},
+           {heightAt(0.23f), 1.6f, 0.0f},
+           {heightAt(0.35f), 0.9f, 0.0f},
            {1.0f, 0.0f, 0.0f}},
           kHull, -1, 0, {1.0f, 24});
     lathe(m, at(kDome) - glm::vec3(0, 0.1f, 0), at(kDome) + glm::vec3(0, 1.1f, 0),
@@ -346,14 +380,14 @@ bool writeSaucer(COutput& out, std::vector<MeshSummary>& models) {
     m.comment = "The flying saucer: the states of parametrosOvni.xml.";
     m.skeleton = saucerSkeleton();
     m.mesh = saucerMesh(m.skeleton);
-    const Color c[16] = {{0.7f, 0.72f, 0.78f, 1}, {0.4f, 0.8f, 0.9f, 1},
-                         {0.7f, 0.72f, 0.78f, 1}, {0.2f, 0.2f, 0.2f, 1},
-                         {0.7f, 0.72f, 0.78f, 1}, {1.0f, 0.9f, 0.3f, 1},
-                         {0.3f, 0.3f, 0.35f, 1},  {1, 1, 1, 1},
-                         {0.7f, 0.72f, 0.78f, 1}, {0.4f, 0.8f, 0.9f, 1},
-                         {0.7f, 0.72f, 0.78f, 1}, {0.2f, 0.2f, 0.2f, 1},
-                         {0.7f, 0.72f, 0.78f, 1}, {1.0f, 0.9f, 0.3f, 1},
-                         {0.3f, 0.3f, 0.35f, 1},  {1, 1, 1, 1}};
+    const Color c[16] = {{0.57f, 0.59f, 0.64f, 1}, {0.28f, 0.57f, 0.64f, 1},
+                         {0.57f, 0.59f, 0.64f, 1}, {0.2f, 0.2f, 0.2f, 1},
+                         {0.57f, 0.59f, 0.64f, 1}, {0.64f, 0.58f, 0.19f, 1},
+                         {0.3f, 0.3f, 0.35f, 1},   {0.64f, 0.64f, 0.64f, 1},
+                         {0.57f, 0.59f, 0.64f, 1}, {0.28f, 0.57f, 0.64f, 1},
+                         {0.57f, 0.59f, 0.64f, 1}, {0.2f, 0.2f, 0.2f, 1},
+                         {0.57f, 0.59f, 0.64f, 1}, {0.64f, 0.58f, 0.19f, 1},
+                         {0.3f, 0.3f, 0.35f, 1},   {0.64f, 0.64f, 0.64f, 1}};
     m.skin = rig::cellSkin(c, 251);
     m.previewHeight = 6.0f;
     m.clips = {
@@ -403,14 +437,14 @@ bool writeMenuBarrel(COutput& out, std::vector<MeshSummary>& models) {
           {1.0f, 16});
     lathe(m.mesh, {0, 1.0f, 0}, {0, 1.06f, 0}, rig::slabRings(0.35f, 0.34f), kLid, -1, 5,
           {1.0f, 16});
-    const Color c[16] = {{0.75f, 0.15f, 0.1f, 1}, {0.95f, 0.8f, 0.1f, 1},
-                         {0.75f, 0.15f, 0.1f, 1}, {0.2f, 0.2f, 0.22f, 1},
-                         {0.75f, 0.15f, 0.1f, 1}, {0.55f, 0.55f, 0.58f, 1},
-                         {0.2f, 0.2f, 0.22f, 1},  {1, 1, 1, 1},
-                         {0.75f, 0.15f, 0.1f, 1}, {0.95f, 0.8f, 0.1f, 1},
-                         {0.75f, 0.15f, 0.1f, 1}, {0.2f, 0.2f, 0.22f, 1},
-                         {0.75f, 0.15f, 0.1f, 1}, {0.55f, 0.55f, 0.58f, 1},
-                         {0.2f, 0.2f, 0.22f, 1},  {1, 1, 1, 1}};
+    const Color c[16] = {{0.64f, 0.13f, 0.09f, 1}, {0.64f, 0.54f, 0.07f, 1},
+                         {0.64f, 0.13f, 0.09f, 1}, {0.2f, 0.2f, 0.22f, 1},
+                         {0.64f, 0.13f, 0.09f, 1}, {0.55f, 0.55f, 0.58f, 1},
+                         {0.2f, 0.2f, 0.22f, 1},   {0.64f, 0.64f, 0.64f, 1},
+                         {0.64f, 0.13f, 0.09f, 1}, {0.64f, 0.54f, 0.07f, 1},
+                         {0.64f, 0.13f, 0.09f, 1}, {0.2f, 0.2f, 0.22f, 1},
+                         {0.64f, 0.13f, 0.09f, 1}, {0.55f, 0.55f, 0.58f, 1},
+                         {0.2f, 0.2f, 0.22f, 1},   {0.64f, 0.64f, 0.64f, 1}};
     m.skin = rig::cellSkin(c, 261);
     m.previewHeight = 1.8f;
     constexpr int N = kBarrelBones;

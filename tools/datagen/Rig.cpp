@@ -64,13 +64,15 @@ void lathe(MeshBuild& mesh, glm::vec3 from, glm::vec3 to, const std::vector<Ring
             const float a = kTau * s / sides + style.turn;
             glm::vec3 radial = b1 * std::cos(a) + b2 * std::sin(a);
             const glm::vec3 squash = radial - (1.0f - style.flatten) *
-                                                  glm::dot(radial, glm::vec3(0, 0, 1)) *
-                                                  glm::vec3(0, 0, 1);
+                                                  glm::dot(radial, style.flattenAlong) *
+                                                  style.flattenAlong;
             Vertex v;
             v.position = centre + squash * r.radius;
             v.normal = glm::vec3(0.0f);
             v.uv = cellOrigin + glm::vec2(0.02f + 0.21f * s / sides, 0.02f + 0.21f * r.t);
-            if (r.parentWeight > 0.0f && parent >= 0) {
+            if (r.parentWeight >= 1.0f && parent >= 0) {
+                v.influences = {{parent, 1.0f}};
+            } else if (r.parentWeight > 0.0f && parent >= 0) {
                 v.influences = {{bone, 1.0f - r.parentWeight}, {parent, r.parentWeight}};
             } else {
                 v.influences = {{bone, 1.0f}};
@@ -139,6 +141,28 @@ std::vector<Ring> sphereRings(float r) {
 
 std::vector<Ring> slabRings(float r0, float r1) {
     return {{0.0f, 0.0f, 0.0f}, {0.0f, r0, 0.0f}, {1.0f, r1, 0.0f}, {1.0f, 0.0f, 0.0f}};
+}
+
+std::vector<Ring> roundedRings(float length, float r0, float cap0, float r1, float cap1,
+                               int steps) {
+    std::vector<Ring> rings;
+    for (int i = 0; i <= steps; ++i) {
+        const float a = kTau * 0.25f * static_cast<float>(i) / static_cast<float>(steps);
+        rings.push_back({cap0 * (1.0f - std::cos(a)) / length, r0 * std::sin(a), 0.0f});
+    }
+    for (int i = steps; i >= 0; --i) {
+        const float a = kTau * 0.25f * static_cast<float>(i) / static_cast<float>(steps);
+        rings.push_back({1.0f - cap1 * (1.0f - std::cos(a)) / length, r1 * std::sin(a), 0.0f});
+    }
+    return rings;
+}
+
+void limb(MeshBuild& mesh, glm::vec3 from, glm::vec3 to, float r0, float r1, int bone, int cell,
+          LatheStyle style) {
+    const glm::vec3 axis = glm::normalize(to - from);
+    const float length = glm::length(to - from) + r0 + r1;
+    lathe(mesh, from - axis * r0, to + axis * r1, roundedRings(length, r0, r0, r1, r1), bone, -1,
+          cell, style);
 }
 
 float boundingRadius(const MeshBuild& mesh) {

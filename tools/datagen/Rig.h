@@ -66,9 +66,11 @@ struct Ring {
 };
 
 struct LatheStyle {
-    float flatten = 1.0f;  // squashes the cross-section along world Z
+    float flatten = 1.0f;  // squashes the cross-section along `flattenAlong`
     int sides = 10;        // 4 gives the square prisms of the robot
     float turn = 0.0f;     // turns the cross-section about the axis
+    // The world direction `flatten` squashes.
+    glm::vec3 flattenAlong{0.0f, 0.0f, 1.0f};
 };
 
 // A surface of revolution around the segment from `from` to `to`, skinned to
@@ -79,6 +81,18 @@ std::vector<Ring> capsuleRings(float r0, float r1, float cap = 0.12f);
 std::vector<Ring> sphereRings(float r);
 // A closed box-like slab: a 4-sided lathe whose ends are capped flat.
 std::vector<Ring> slabRings(float r0, float r1);
+// A rounded solid `length` long: a cap `cap0` deep of radius `r0` at the
+// start, a straight side, and a cap `cap1` deep of radius `r1` at the end.
+// The caps are elliptic, `steps` rings of latitude each; one as deep as its
+// radius is a hemisphere.
+std::vector<Ring> roundedRings(float length, float r0, float cap0, float r1, float cap1,
+                               int steps = 3);
+// A limb from one joint to the next, all on `bone`, whose ends are
+// hemispheres centred on the joints. Two parts that meet at a joint with
+// the same radius there overlap round it however the joint turns: no gap
+// opens and no notch pinches in.
+void limb(MeshBuild& mesh, glm::vec3 from, glm::vec3 to, float r0, float r1, int bone, int cell,
+          LatheStyle style = {});
 
 // ---- Poses ----------------------------------------------------------------
 

@@ -169,6 +169,7 @@ struct Options {
     bool printLight = false;
     bool printAliens = false;
     bool printBossMesh = false;
+    int drawEvery = 0;  // 0: every frame, or one in 20 with --autopilot
 };
 
 int usage(const char* problem) {
@@ -180,7 +181,7 @@ int usage(const char* problem) {
                  "[--debug-view render|collision|logic]... [--camera] [--ufos] [--bone-boxes] "
                  "[--size WxH] [--settings FILE] [--debug-text] [--timed-screenshots] "
                  "[--antialias LEVEL] [--hud] [--boss]\n"
-                 "       [--signs] [--train] [--light] [--aliens] [--boss-mesh]\n"
+                 "       [--signs] [--train] [--light] [--aliens] [--draw-every N] [--boss-mesh]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -483,6 +484,10 @@ int main(int argc, char** argv) {
             g_debugSwitches.debugRender = true;
             g_debugSwitches.collisionDebug = g_debugSwitches.collisionDebug || view == "collision";
             g_debugSwitches.logicDebug = g_debugSwitches.logicDebug || view == "logic";
+        } else if (arg == "--draw-every" && hasValue) {
+            if (!parseInt(argv[++i], options.drawEvery) || options.drawEvery < 1) {
+                return usage("--draw-every needs a positive number");
+            }
         } else if (arg == "--frames" && hasValue) {
             if (!parseInt(argv[++i], options.frames) || options.frames < 1) {
                 return usage("--frames needs a positive number");
@@ -632,6 +637,8 @@ int main(int argc, char** argv) {
             }
         });
     }
+    const int drawEvery =
+        options.drawEvery > 0 ? options.drawEvery : options.autopilot ? kAutopilotDrawEvery : 1;
     for (int frame = 1; frame <= options.frames && ok; ++frame) {
         for (auto [it, end] = options.presses.equal_range(frame - 1); it != end; ++it) {
             app.injectKey(g_input.keyForAction(it->second), false);
@@ -673,8 +680,7 @@ int main(int argc, char** argv) {
                 }
                 setUpPlay(options.bullets, options.aliens);
             }
-        } else if (options.autopilot && frame % kAutopilotDrawEvery != 0 &&
-                   options.shots.count(frame) == 0) {
+        } else if (frame % drawEvery != 0 && options.shots.count(frame) == 0) {
             updateWithoutDrawing(options.step);
         } else {
             app.runFrame(options.step, shoot);
