@@ -144,7 +144,7 @@ TEST(BossFallenBodyTest, TheFelledRobotStopsTheHeroWhereItIsDrawnAndOnlyThere) {
     // open he draws the revolver, marks six shots and fires. While it lies he
     // runs at it.
     std::string args =
-        "--start-game --frames 555 --step 0.05 --boss --boss-mesh --player --bullets 6 "
+        "--start-game --frames 555 --step 0.05 --draw-every 20 --boss --boss-mesh --player --bullets 6 "
         "--lua '2:mover_player(-4.5, 48.87, 278, 0) onFirstEnterVol0_3()' --press 200:8 "
         "--press 307:9 --press 311:9 --press 315:9 --press 319:9 --press 323:9 --press 327:9 "
         "--press 334:8";

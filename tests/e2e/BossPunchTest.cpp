@@ -6,8 +6,9 @@
 // deepest into the floor, the forearm the next. Two runs alike up to the
 // punch: in one the hero stays where the fist comes down, in the other he
 // steps six units aside once the robot has aimed, then runs into the stuck
-// fist and strikes it. Long: run by its own ctest entry
-// (tests/e2e/CMakeLists.txt), left out of the sanitized build.
+// fist and strikes it. The runs draw one frame in twenty (what the game does
+// does not hang on its drawing). Long for the sanitized build, which leaves
+// it out: run by its own ctest entry (tests/e2e/CMakeLists.txt).
 
 #include "base/Math.h"
 #include "tests/TempDir.h"
@@ -107,7 +108,7 @@ struct PunchRun {
 
 PunchRun play(bool stepAside, const std::string& errFile) {
     std::string args = "--start-game --frames " + std::to_string(kFrames) +
-                       " --step 0.05 --player --boss --boss-mesh --debug-text "
+                       " --step 0.05 --draw-every 20 --player --boss --boss-mesh --debug-text "
                        "--lua '2:mover_player(-4.5, 48.87, 264, 0) onFirstEnterVol0_3()' "
                        "--lua '100:limpiarCola()'";
     // Put back where he stands every couple of seconds, as a player waiting.

@@ -98,7 +98,8 @@ const Vec3 kDropPlace(-5.0f, 48.87f, 256.5f);
 TEST(BossReinforcementTest, DISABLED_AnAlienBehindTheFelledRobotGetsRoundItToTheHero) {
     TempDir dir;
     const e2e::DriverRun run = e2e::runDriver(
-        "--start-game --frames 500 --step 0.05 --boss --boss-mesh --player --aliens --bullets 6 "
+        "--start-game --frames 500 --step 0.05 --draw-every 20 --boss --boss-mesh --player "
+        "--aliens --bullets 6 "
         "--lua '2:mover_player(-8.5, 48.87, 278, 0) onFirstEnterVol0_3()' "
         "--lua '160:instanciarEnemigoCombateBoss(\"-5, 48.87, 256.5, 0\", 15, \"refuerzos_boss\")' "
         "--press 190:8 --press 225:9 --press 229:9 --press 233:9 --press 237:9 --press 241:9 "
