@@ -32,20 +32,44 @@ constexpr int kPunch = 12;
 constexpr int kStuck = 14;
 constexpr int kFullLife = 500;
 
-// The robot aims its punch at the hero when it starts it (frame 848 of this
-// run): he stands near the arena's mouth until then.
+// The arena's entry starts the fight four seconds after the hero walks in;
+// a second later the queue it left (the reinforcements') is emptied, so no
+// alien drops in on the hero waiting for the punch.
+constexpr float kReinforcementsCleared = 5.0f;
+// The hero stands near the arena's mouth, put back there every two seconds
+// until shortly before the robot's first punch aims at him.
 const char* const kHeroPlace = "mover_player(-4.012, 48.87, 260, 0)";
-constexpr int kAimed = 850;
 // Where the hero steps aside to once it has aimed: six units and more from
 // where the fist comes down, off the strip its blow sweeps, and where he runs
-// into the stuck fist from.
+// into the stuck fist from (left in the fight's view), then strikes it.
 const char* const kAside = "mover_player(-9.17, 48.87, 263.3, 90)";
-constexpr int kRunFrom = 866;
-constexpr int kRunTo = 880;
-constexpr int kRunAction = 0;  // left: toward the fist in the fight's view
-constexpr int kStrikes[] = {882, 886, 890, 894, 898, 902, 906};
+constexpr float kStepAsideAfterAim = 0.1f;
+constexpr float kRunFrom = 0.15f;  // after the blow
+constexpr float kRunFor = 0.75f;
+constexpr int kRunAction = 0;
+constexpr float kFirstStrike = 0.95f;  // after the blow
+constexpr float kStrikeEvery = 0.2f;
+constexpr int kStrikeCount = 7;
 constexpr int kWeakAttack = 7;
-constexpr int kFrames = 915;
+// Both runs end this long after the robot aims its first punch, the stuck
+// fist's two seconds over.
+constexpr float kRunAfterAim = 3.35f;
+
+// The order of the robot's attacks is drawn from the game's one random
+// sequence, which the rest of the game draws on step by step too, so each
+// frame rate meets its own order: the first punch is the robot's first
+// attack at twenty and sixty frames a second, its third (after the laser and
+// the missiles, from which the hero is whole again) at thirty.
+struct Rate {
+    const char* name;
+    const char* step;
+    int framesASecond;
+    float waitUntil;  // the hero's last put back, before the punch aims
+    float punchAimed;  // about when it aims
+    int frame(float seconds) const {
+        return static_cast<int>(std::lround(seconds * static_cast<float>(framesASecond)));
+    }
+};
 
 struct Sphere {
     Vec3 centre{0.0f};
@@ -106,27 +130,43 @@ struct PunchRun {
     e2e::BossMeshRun mesh;
 };
 
-PunchRun play(bool stepAside, const std::string& errFile) {
-    std::string args = "--start-game --frames " + std::to_string(kFrames) +
-                       " --step 0.05 --draw-every 20 --player --boss --boss-mesh --debug-text "
+// The hero waits where the robot aims; with `aimed` set (the frame the
+// robot aimed on, and the frame its blow fell on, in the first run) he steps
+// aside, runs into the stuck fist and strikes it.
+PunchRun play(const Rate& rate, int aimed, int blow, const std::string& errFile) {
+    const int frames = rate.frame(rate.punchAimed + kRunAfterAim);
+    std::string args = "--start-game --frames " + std::to_string(frames) + " --step " + rate.step +
+                       " --draw-every 20 --player --boss --boss-mesh --debug-text "
                        "--lua '2:mover_player(-4.5, 48.87, 264, 0) onFirstEnterVol0_3()' "
-                       "--lua '100:limpiarCola()'";
-    // Put back where he stands every couple of seconds, as a player waiting.
-    for (int f = 40; f <= kAimed - 10; f += 40) {
+                       "--lua '" +
+                       std::to_string(rate.frame(kReinforcementsCleared)) + ":limpiarCola()'";
+    for (int f = rate.frame(2.0f); f <= rate.frame(rate.waitUntil); f += rate.frame(2.0f)) {
         args += " --lua '" + std::to_string(f) + ":" + kHeroPlace + "'";
     }
-    if (stepAside) {
-        args += " --lua '" + std::to_string(kAimed) + ":" + kAside + "'";
-        for (int f = kRunFrom; f <= kRunTo; ++f) {
+    if (aimed > 0) {
+        args += " --lua '" + std::to_string(aimed + rate.frame(kStepAsideAfterAim)) + ":" + kAside +
+                "'";
+        for (int f = blow + rate.frame(kRunFrom); f <= blow + rate.frame(kRunFrom + kRunFor); ++f) {
             args += " --press " + std::to_string(f) + ":" + std::to_string(kRunAction);
         }
-        for (int f : kStrikes) {
+        for (int i = 0; i < kStrikeCount; ++i) {
+            const int f = blow + rate.frame(kFirstStrike + kStrikeEvery * static_cast<float>(i));
             args += " --press " + std::to_string(f) + ":" + std::to_string(kWeakAttack);
         }
     }
     const e2e::DriverRun run = e2e::runDriver(args, errFile);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return {readFrames(run.out), e2e::readBossMesh(run.out)};
+}
+
+// The first frame of the punch.
+int aimFrame(const PunchRun& run) {
+    for (const auto& [number, frame] : run.frames) {
+        if (frame.bossState == kPunch) {
+            return number;
+        }
+    }
+    return -1;
 }
 
 e2e::DrawnBody drawnAt(const PunchRun& run, int frame) {
@@ -160,13 +200,18 @@ bool insideBox(const Box& box, const Vec3& p, float slack) {
            std::fabs(local.z) <= 0.5f * box.size.z + slack;
 }
 
-TEST(BossPunchTest, DISABLED_ThePunchLandsWhereTheFistComesDownAndTheStuckFistCanBeStruck) {
+class BossPunchTest : public testing::TestWithParam<Rate> {};
+
+TEST_P(BossPunchTest, DISABLED_ThePunchLandsWhereTheFistComesDownAndTheStuckFistCanBeStruck) {
+    const Rate& rate = GetParam();
     TempDir dir;
-    const PunchRun stays = play(false, dir.file("stays.txt"));
+    const PunchRun stays = play(rate, -1, -1, dir.file("stays.txt"));
+    const int aimed = aimFrame(stays);
     const int strike = strikeFrame(stays);
-    ASSERT_GT(strike, 0) << "the punch never hurt the hero standing where its fist comes down";
-    ASSERT_LT(strike, kFrames);
-    ASSERT_EQ(stays.frames.at(kAimed).bossState, kPunch) << "the robot had not aimed its punch yet";
+    ASSERT_GT(aimed, rate.frame(rate.waitUntil)) << "the robot punched before the hero stood still";
+    ASSERT_LT(aimed, rate.frame(rate.punchAimed + 0.5f)) << "the robot punched late";
+    ASSERT_GT(strike, aimed) << "the punch never hurt the hero standing where its fist comes down";
+    ASSERT_LT(strike, aimed + rate.frame(1.0f));
     {
         SCOPED_TRACE("the hero where the fist comes down, frame " + std::to_string(strike));
         // The fist as drawn on the frame it strikes, and the hero just before
@@ -178,11 +223,11 @@ TEST(BossPunchTest, DISABLED_ThePunchLandsWhereTheFistComesDownAndTheStuckFistCa
         EXPECT_LE(e2e::bodyGap(body, hero, static_cast<int>(fist)), 0.0f)
             << "the fist comes down beside the hero it hurts";
         EXPECT_EQ(stays.frames.at(strike).heroLife, 70) << "one blow of the punch's damage";
-        EXPECT_NE(stays.frames.at(strike + 8).bossState, kStuck)
+        EXPECT_NE(stays.frames.at(strike + rate.frame(0.4f)).bossState, kStuck)
             << "a punch that struck leaves no fist stuck";
     }
 
-    const PunchRun aside = play(true, dir.file("aside.txt"));
+    const PunchRun aside = play(rate, aimed, strike, dir.file("aside.txt"));
     // The runs are alike up to the step aside: the blow falls on the same
     // frame, where the fist came down in the first.
     const e2e::DrawnBody landed = drawnAt(aside, strike);
@@ -191,7 +236,7 @@ TEST(BossPunchTest, DISABLED_ThePunchLandsWhereTheFistComesDownAndTheStuckFistCa
     EXPECT_LT(flatDistance(landing, drawnAt(stays, strike).pieceCentre(landedFist)), 0.01f)
         << "the robot aimed elsewhere in the second run";
     EXPECT_GE(flatDistance(aside.frames.at(strike).hero, landing), 6.0f);
-    for (int f = kAimed; f <= strike + 2; ++f) {
+    for (int f = aimed; f <= strike + 2; ++f) {
         EXPECT_EQ(aside.frames.at(f).heroLife, 100)
             << "the punch hurt the hero six units from where its fist came down, frame " << f;
     }
@@ -249,17 +294,27 @@ TEST(BossPunchTest, DISABLED_ThePunchLandsWhereTheFistComesDownAndTheStuckFistCa
         // The hero running into the fist never stands in it, and stops
         // against it.
         EXPECT_FALSE(e2e::axisInside(body, frame.hero)) << "the hero stands inside the robot";
-        if (number > kRunTo) {
+        if (number > strike + rate.frame(kRunFrom + kRunFor)) {
             closestRun = std::min(
                 closestRun, std::min(e2e::bodyGap(body, frame.hero, static_cast<int>(fist)),
                                      e2e::bodyGap(body, frame.hero, static_cast<int>(forearm))));
         }
     }
-    EXPECT_GT(stuckFrames, 30) << "the fist did not stay stuck";
+    EXPECT_GT(stuckFrames, rate.frame(1.5f)) << "the fist did not stay stuck";
     EXPECT_LE(closestRun, 0.5f) << "the hero running into the stuck fist stopped short of it";
     EXPECT_EQ(lifeAtStart, kFullLife);
     EXPECT_LT(lifeAtEnd, kFullLife) << "the hero's blows on the stuck fist took no life";
     EXPECT_GT(lifeAtEnd, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, BossPunchTest,
+                         testing::Values(Rate{"TwentyFramesASecond", "0.05", 20, 40.0f, 42.4f},
+                                         Rate{"ThirtyFramesASecond", "0.0333333", 30, 114.0f,
+                                              115.3f},
+                                         Rate{"SixtyFramesASecond", "0.0166667", 60, 36.0f,
+                                              38.03f}),
+                         [](const testing::TestParamInfo<Rate>& row) {
+                             return std::string(row.param.name);
+                         });
 
 }  // namespace
