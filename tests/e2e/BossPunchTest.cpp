@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,6 +199,10 @@ bool insideBox(const Box& box, const Vec3& p, float slack) {
     return std::fabs(local.x) <= 0.5f * box.size.x + slack &&
            std::fabs(local.y) <= 0.5f * box.size.y + slack &&
            std::fabs(local.z) <= 0.5f * box.size.z + slack;
+}
+
+void PrintTo(const Rate& rate, std::ostream* out) {
+    *out << rate.name;
 }
 
 class BossPunchTest : public testing::TestWithParam<Rate> {};
