@@ -10,7 +10,8 @@
 // - Wherever the spheres stop it, its body is within half a unit of the
 //   drawn body: there is no invisible wall.
 // Then the hero runs into the lying robot: he never stands inside it and
-// ends stopped against it.
+// ends stopped against it. The same play at twenty, thirty and sixty frames
+// a second.
 
 #include "base/Math.h"
 #include "tests/TempDir.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,9 +36,10 @@ constexpr float kFloor = 48.87f;
 constexpr float kStopGap = 0.5f;
 // The grid the places to stand are tried on.
 constexpr float kGrid = 0.2f;
-// While the robot lies the hero runs at it (up, away from the camera).
-constexpr int kRunFrom = 470;
-constexpr int kRunTo = 525;
+// While the robot lies the hero runs at it (up, away from the camera), in
+// seconds of play.
+constexpr float kRunFrom = 23.5f;
+constexpr float kRunTo = 26.25f;
 constexpr int kRunAction = 2;
 
 struct Sphere {
@@ -138,17 +141,40 @@ FrameCheck checkFrame(const e2e::DrawnBody& body, const std::vector<Sphere>& sph
     return check;
 }
 
-TEST(BossFallenBodyTest, TheFelledRobotStopsTheHeroWhereItIsDrawnAndOnlyThere) {
+struct Rate {
+    const char* name;
+    const char* step;
+    int framesASecond;
+    int frame(float seconds) const {
+        return static_cast<int>(std::lround(seconds * static_cast<float>(framesASecond)));
+    }
+};
+
+void PrintTo(const Rate& rate, std::ostream* out) {
+    *out << rate.name;
+}
+
+class BossFallenBodyTest : public testing::TestWithParam<Rate> {};
+
+TEST_P(BossFallenBodyTest, TheFelledRobotStopsTheHeroWhereItIsDrawnAndOnlyThere) {
+    const Rate& rate = GetParam();
     TempDir dir;
     // The hero faces the robot at the arena's centre; once its weak points
     // open he draws the revolver, marks six shots and fires. While it lies he
     // runs at it.
-    std::string args =
-        "--start-game --frames 555 --step 0.05 --draw-every 20 --boss --boss-mesh --player --bullets 6 "
-        "--lua '2:mover_player(-4.5, 48.87, 278, 0) onFirstEnterVol0_3()' --press 200:8 "
-        "--press 307:9 --press 311:9 --press 315:9 --press 319:9 --press 323:9 --press 327:9 "
-        "--press 334:8";
-    for (int f = kRunFrom; f <= kRunTo; ++f) {
+    const auto press = [&rate](float seconds, int action) {
+        return " --press " + std::to_string(rate.frame(seconds)) + ":" + std::to_string(action);
+    };
+    std::string args = "--start-game --frames " + std::to_string(rate.frame(27.75f)) + " --step " +
+                       rate.step +
+                       " --draw-every 20 --boss --boss-mesh --player --bullets 6 "
+                       "--lua '2:mover_player(-4.5, 48.87, 278, 0) onFirstEnterVol0_3()'";
+    args += press(10.0f, 8);
+    for (int shot = 0; shot < 6; ++shot) {
+        args += press(15.35f + 0.2f * static_cast<float>(shot), 9);
+    }
+    args += press(16.7f, 8);
+    for (int f = rate.frame(kRunFrom); f <= rate.frame(kRunTo); ++f) {
         args += " --press " + std::to_string(f) + ":" + std::to_string(kRunAction);
     }
     const e2e::DriverRun run = e2e::runDriver(args, dir.file("stderr.txt"));
@@ -180,13 +206,27 @@ TEST(BossFallenBodyTest, TheFelledRobotStopsTheHeroWhereItIsDrawnAndOnlyThere) {
         EXPECT_FALSE(e2e::axisInside(body, frame.hero))
             << "the hero stands inside the drawn robot at (" << frame.hero.x << ", " << frame.hero.z
             << ")";
-        if (number >= kRunFrom + 20 && number <= kRunTo) {
+        if (number >= rate.frame(kRunFrom + 1.0f) && number <= rate.frame(kRunTo)) {
             closestRun = std::min(closestRun, e2e::bodyGap(body, frame.hero));
         }
     }
-    EXPECT_GT(lyingFrames, 40) << "the robot did not lie fallen";
+    EXPECT_GT(lyingFrames, rate.frame(2.0f)) << "the robot did not lie fallen";
     EXPECT_GT(bodyFrames, lyingFrames);
     EXPECT_LE(closestRun, kStopGap) << "the hero running at the robot never reached it";
 }
+
+std::string rateName(const testing::TestParamInfo<Rate>& row) {
+    return row.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, BossFallenBodyTest,
+                         testing::Values(Rate{"TwentyFramesASecond", "0.05", 20}), rateName);
+// Thirty and sixty frames a second take two and three times the frames: long
+// for the sanitized build, which leaves them out; run by their own ctest
+// entry (tests/e2e/CMakeLists.txt).
+INSTANTIATE_TEST_SUITE_P(DISABLED_FasterRates, BossFallenBodyTest,
+                         testing::Values(Rate{"ThirtyFramesASecond", "0.0333333", 30},
+                                         Rate{"SixtyFramesASecond", "0.0166667", 60}),
+                         rateName);
 
 }  // namespace
