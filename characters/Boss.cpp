@@ -17,12 +17,12 @@
 #include <cmath>
 #include <cstdio>
 
-// A sphere the robot's body puts in the hero's way, on one part of its pose.
+// A sphere the robot's body puts in the hero's way: it rides one bone of the
+// pose, at a fixed place in that bone's frame (given in the model's bind pose,
+// where no bone is turned, from the bone's own place).
 struct TBossObstaclePart {
-    const char* from;
-    const char* to;
-    float share;
-    float beyond;
+    const char* bone;
+    Vec3 offset;
     float radius;
 };
 
@@ -58,35 +58,137 @@ const float kBeamLength = 90.0f;
 // step's height, so nothing overhead is taken for the floor.
 const float kFloorSearchHeight = 1.0f;
 
-// The spheres the robot's body puts in the hero's way while it lies fallen
-// or its fist is stuck: each stands on one part of the pose, at a share of
-// the way from one bone to the next (and some units on past it, for the
-// blocks that run beyond their last bone), as thick as the block drawn
-// there. They follow the pose every frame, so they are where it is drawn.
-const TBossObstaclePart kBodyObstacles[CFinal_Boss::kBodyObstacleCount] = {
-    {"Bip02", "Bip02 Spine", 0.0f, 0.0f, 1.4f},        // hips
-    {"Bip02 Spine", "Bip02 Neck", 0.25f, 0.0f, 1.8f},  // waist
-    {"Bip02 Spine", "Bip02 Neck", 0.75f, 0.0f, 2.2f},  // chest
-    {"Bip02 Neck", "Bip02 Head", 1.0f, 1.15f, 1.1f},   // head
-    {"Bip02 L UpperArm", "Bip02 L Forearm", 0.5f, 0.0f, 0.7f},
-    {"Bip02 L Forearm", "Bip02 L Hand", 0.5f, 0.0f, 0.9f},
-    {"Bip02 R UpperArm", "Bip02 R Forearm", 0.5f, 0.0f, 0.7f},
-    {"Bip02 R Forearm", "Bip02 R Hand", 0.5f, 0.0f, 0.9f},
-    {"Bip02 L Thigh", "Bip02 L Calf", 0.5f, 0.0f, 0.8f},
-    {"Bip02 L Calf", "Bip02 L Foot", 0.5f, 0.0f, 0.8f},
-    {"Bip02 R Thigh", "Bip02 R Calf", 0.5f, 0.0f, 0.8f},
-    {"Bip02 R Calf", "Bip02 R Foot", 0.5f, 0.0f, 0.8f},
+// The robot's blocks as its model draws them (tools/datagen/Characters_Boss.cpp):
+// square prisms, each carried whole by one bone, from one end of its axis to
+// the other (in the bind pose, from the bone's own place) and as thick as its
+// half sides there. The head's eye, the back's missile pods and the round
+// shoulder pads are boxed the same way.
+struct TBossBlock {
+    const char* bone;
+    Vec3 from;
+    Vec3 to;
+    float half0;
+    float half1;
 };
+const TBossBlock kRightForearm = {
+    "Bip02 R Forearm", {0.0f, 0.0f, 0.0f}, {-0.01f, -3.2f, 0.02f}, 0.9f, 1.0f};
+const TBossBlock kRightFist = {
+    "Bip02 R Hand", {0.0f, -0.2f, 0.0f}, {0.0f, -1.5f, 0.2f}, 1.0f, 0.9f};
+const TBossBlock kBossBlocks[] = {
+    {"Bip02", {0.0f, -0.9f, 0.0f}, {0.0f, 1.4f, 0.0f}, 1.7f, 1.5f},
+    {"Bip02 Spine1", {0.0f, -2.6f, 0.0f}, {0.0f, 1.8f, 0.0f}, 2.0f, 3.0f},
+    {"Bip02 Spine1", {1.2f, 0.5f, -2.2f}, {1.2f, 3.4f, -2.4f}, 0.7f, 0.6f},
+    {"Bip02 Spine1", {-1.2f, 0.5f, -2.2f}, {-1.2f, 3.4f, -2.4f}, 0.7f, 0.6f},
+    {"Bip02 Neck", {0.0f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}, 0.6f, 0.6f},
+    {"Bip02 Head", {0.0f, 0.0f, 0.0f}, {0.0f, 2.3f, 0.0f}, 1.3f, 1.1f},
+    {"Bip02 Head", {0.0f, 1.1f, 1.1f}, {0.0f, 1.5f, 1.1f}, 0.9f, 0.9f},
+    {"Bip02 L UpperArm", {0.0f, 0.7f, 0.0f}, {0.6f, -0.9f, 0.0f}, 0.85f, 0.85f},
+    {"Bip02 L UpperArm", {0.0f, 0.0f, 0.0f}, {0.5f, -3.4f, 0.0f}, 0.8f, 0.7f},
+    {"Bip02 L Forearm", {0.0f, 0.0f, 0.0f}, {0.01f, -3.2f, 0.02f}, 0.9f, 1.0f},
+    {"Bip02 L Hand", {0.0f, -0.2f, 0.0f}, {0.0f, -1.5f, 0.2f}, 1.0f, 0.9f},
+    {"Bip02 R UpperArm", {0.0f, 0.7f, 0.0f}, {-0.6f, -0.9f, 0.0f}, 0.85f, 0.85f},
+    {"Bip02 R UpperArm", {0.0f, 0.0f, 0.0f}, {-0.5f, -3.4f, 0.0f}, 0.8f, 0.7f},
+    kRightForearm,
+    kRightFist,
+    {"Bip02 R Finger31", {0.0f, 0.3f, -0.2f}, {0.0f, -0.4f, 0.2f}, 0.25f, 0.2f},
+    {"Bip02 L Thigh", {0.0f, 0.0f, 0.0f}, {0.0f, -3.1f, 0.0f}, 0.9f, 0.8f},
+    {"Bip02 L Calf", {0.0f, 0.0f, 0.0f}, {0.0f, -3.0f, 0.0f}, 0.8f, 1.0f},
+    {"Bip02 L Foot", {0.0f, -0.3f, -0.9f}, {0.0f, -0.3f, 1.8f}, 0.75f, 0.75f},
+    {"Bip02 R Thigh", {0.0f, 0.0f, 0.0f}, {0.0f, -3.1f, 0.0f}, 0.9f, 0.8f},
+    {"Bip02 R Calf", {0.0f, 0.0f, 0.0f}, {0.0f, -3.0f, 0.0f}, 0.8f, 1.0f},
+    {"Bip02 R Foot", {0.0f, -0.3f, -0.9f}, {0.0f, -0.3f, 1.8f}, 0.75f, 0.75f},
+};
+
+// The forearm's hit box runs this long along the forearm and the fist
+// (their blocks, elbow to knuckles, are some four and a half units long).
+const float kForearmBoxLength = 5.0f;
+
+// Every sphere reaches this far out of its block and no farther: wherever the
+// hero is stopped, a drawn part is that near. Its reach and his body's width
+// together close the whole block to him.
+const float kObstacleReach = 0.4f;
+// Under each part's sphere a smaller one, its skirt, this much thinner,
+// rests on the floor wherever the part's sphere would stop a character
+// standing there before the skirt does (elsewhere it stays inside the part's
+// sphere). It stops no one the body does not, but closes the floor under a
+// part that lies on it or low over it: the aliens look for the hero along
+// the ground. Nothing is drawn there: the skirts are the collision's alone.
+const float kSkirtInset = 0.3f;
+// A block is filled with rows of spheres side by side, each row no thicker
+// than this (its square's half side): a thicker row's corners would lie
+// beyond the reach of a sphere that keeps within the reach of the block.
+const float kRowHalf = 1.2f;
+
+float halfAt(const TBossBlock& b, float share) {
+    return b.half0 + (b.half1 - b.half0) * share;
+}
+
+// The spheres that fill a block: each as large as the block holds round its
+// centre, plus the reach; the end ones set in from the ends by their row's
+// half side, the rest spaced so that the reach and the hero's width close
+// every corner between them.
+void fillBlock(const TBossBlock& b, std::vector<TBossObstaclePart>& out) {
+    const Vec3 along = b.to - b.from;
+    const float length = glm::length(along);
+    const Vec3 axis = along / length;
+    // The model's square sides face the same two directions as here.
+    const Vec3 helper = std::fabs(axis.z) > 0.9f ? Vec3(1.0f, 0.0f, 0.0f) : Vec3(0.0f, 0.0f, 1.0f);
+    const Vec3 side1 = glm::normalize(glm::cross(helper, axis));
+    const Vec3 side2 = glm::cross(axis, side1);
+    const int rows =
+        std::max(1, static_cast<int>(std::ceil(std::max(b.half0, b.half1) / kRowHalf)));
+    const float n = static_cast<float>(rows);
+    const float inset0 = std::min(b.half0 / n, 0.5f * length);
+    const float inset1 = std::min(b.half1 / n, 0.5f * length);
+    // Centres this far apart leave no corner of a row's square (half side
+    // h, the corner h times root two off its line) beyond what both spheres
+    // stop, a hero's width out from their surfaces.
+    float spacing = length;
+    for (const float end : {b.half0, b.half1}) {
+        const float h = end / n;
+        const float stops = h + kObstacleReach + IPersonaje::kBodyRadius;
+        spacing =
+            std::min(spacing, 2.0f * std::sqrt(std::max(stops * stops - 2.0f * h * h, 0.01f)));
+    }
+    const float run = length - inset0 - inset1;
+    const int stations = run <= 0.0f ? 1 : 2 + static_cast<int>(run / spacing);
+    for (int i = 0; i < stations; ++i) {
+        const float t =
+            stations == 1 ? 0.5f * length
+                          : inset0 + run * static_cast<float>(i) / static_cast<float>(stations - 1);
+        const float half = halfAt(b, t / length) / n;
+        const float radius = std::min(half, std::min(t, length - t)) + kObstacleReach;
+        for (int row = 0; row < rows * rows; ++row) {
+            const float u = half * static_cast<float>(2 * (row % rows) + 1 - rows);
+            const float v = half * static_cast<float>(2 * (row / rows) + 1 - rows);
+            out.push_back({b.bone, b.from + axis * t + side1 * u + side2 * v, radius});
+        }
+    }
+}
+
+// The felled robot's spheres, on every block of its body.
+const std::vector<TBossObstaclePart>& bodyObstacleParts() {
+    static const std::vector<TBossObstaclePart> parts = [] {
+        std::vector<TBossObstaclePart> all;
+        for (const TBossBlock& b : kBossBlocks) {
+            fillBlock(b, all);
+        }
+        return all;
+    }();
+    return parts;
+}
+
+// The stuck fist's two spheres: one in the fist, one along the forearm, each
+// as large as its block holds plus the reach.
+TBossObstaclePart middleSphere(const TBossBlock& b) {
+    const float length = glm::length(b.to - b.from);
+    const float radius = std::min(halfAt(b, 0.5f), 0.5f * length) + kObstacleReach;
+    return {b.bone, 0.5f * (b.from + b.to), radius};
+}
 const TBossObstaclePart kFistObstacles[CFinal_Boss::kFistObstacleCount] = {
-    {"Bip02 R Forearm", "Bip02 R Hand", 1.0f, 0.4f, 0.8f},  // the fist
-    {"Bip02 R Forearm", "Bip02 R Hand", 0.5f, 0.0f, 0.9f},  // the forearm
+    middleSphere(kRightFist),
+    middleSphere(kRightForearm),
 };
-// A part whose axis lies within its radius and this much of the floor rests
-// on the ground: its sphere is centred on the floor under it, so it also
-// closes the ground under the part to the hero and to the aliens' lines of
-// sight, which run along the ground. A part higher up keeps its sphere on
-// its axis, and the hero walks under it.
-const float kRestingMargin = 0.8f;
 
 std::unique_ptr<CObjeto_colision_LOD> makeBox(float x, float y, float z) {
     auto box = std::make_unique<CObjeto_colision_LOD>(kTagHitVolume, CObjeto_colision_LOD::kBox);
@@ -197,7 +299,7 @@ CFinal_Boss::CFinal_Boss(CEnemyManager* owner) : IPersonaje(false, true, 0.0f), 
     bossLife = static_cast<int>(tuning.maxLife);
     state = kBossInit;
     headBox = makeBox(10.0f, 6.0f, 10.0f);
-    forearmBox = makeBox(3.0f, 3.0f, 13.0f);
+    forearmBox = makeBox(3.0f, 3.0f, kForearmBoxLength);
     laserBox = makeBox(1.0f, 10.0f, 90.0f);
     punchBoxes[0] = makeBox(1.5f, 1.0f, 25.0f);
     punchBoxes[1] = makeBox(1.5f, 1.0f, 25.0f);
@@ -229,6 +331,7 @@ CFinal_Boss::~CFinal_Boss() {
     };
     std::for_each(fistObstacles.begin(), fistObstacles.end(), drop);
     std::for_each(bodyObstacles.begin(), bodyObstacles.end(), drop);
+    std::for_each(bodySkirts.begin(), bodySkirts.end(), drop);
     damageSparks.reset();
     hitList.clear();
     deactivate();
@@ -517,9 +620,17 @@ bool CFinal_Boss::step(float dt) {
     headBox->setRotationAxisAngle(false, true, false, yaw);
     const Vec3 head = bonePosition("Bip02 Head") - Vec3(0.0f, 3.0f, 0.0f) + ahead * 5.0f;
     headBox->setPosition(head.x, head.y, head.z);
+    // The forearm's box lies on the drawn forearm and fist, from the elbow to
+    // the knuckles, turned to where they point (the boss's heading while the
+    // arm hangs).
+    const Vec3 elbow = obstaclePlace({kRightForearm.bone, kRightForearm.from, 0.0f});
+    const Vec3 knuckles = obstaclePlace({kRightFist.bone, kRightFist.to, 0.0f});
+    const Vec3 reach = knuckles - elbow;
+    const float armYaw =
+        reach.x * reach.x + reach.z * reach.z > 0.01f ? yawFromDirection(reach) : yaw;
+    const Vec3 arm = 0.5f * (elbow + knuckles);
     forearmBox->setPosition(0.0f, 0.0f, 0.0f);
-    forearmBox->setRotationAxisAngle(false, true, false, yaw);
-    const Vec3 arm = bonePosition("Bip02 R Forearm") - Vec3(0.0f, 1.5f, 0.0f) + ahead * 6.5f;
+    forearmBox->setRotationAxisAngle(false, true, false, armYaw);
     forearmBox->setPosition(arm.x, arm.y, arm.z);
 
     for (auto& weakPoint : weakPoints) {
@@ -800,19 +911,15 @@ float CFinal_Boss::laserAngle(float t) const {
 }
 
 Vec3 CFinal_Boss::obstaclePlace(const TBossObstaclePart& part) const {
-    const Vec3 a = bonePosition(part.from);
-    const Vec3 b = bonePosition(part.to);
-    const Vec3 d = b - a;
-    const float length = glm::length(d);
-    Vec3 at = a + d * part.share;
-    if (length > 0.0f) {
-        at += d / length * part.beyond;
+    const int bone = findBoneId(part.bone);
+    Quat rotation;
+    Vec3 translation;
+    if (bone < 0 || !getBoneAbsolute(bone, rotation, translation)) {
+        return position;  // no model: the boss's own place, as its bones read
     }
-    const float floor = floorUnder(at.x, at.z);
-    if (at.y - floor <= part.radius + kRestingMargin) {
-        at.y = floor;
-    }
-    return at;
+    Matrix frame = matrixRotationQuaternion(rotation);
+    frame[3] = Vec4(translation, 1.0f);
+    return transformCoord(part.offset, frame);
 }
 
 void CFinal_Boss::updateBodyObstacles() {
@@ -820,25 +927,47 @@ void CFinal_Boss::updateBodyObstacles() {
     if (manager != nullptr && manager->services().collisionWorld != nullptr) {
         world = manager->services().collisionWorld;
     }
-    for (std::size_t i = 0; i < bodyObstacles.size(); ++i) {
-        auto& sphere = bodyObstacles[i];
-        if (!bodyObstaclesOn) {
-            if (sphere != nullptr && world != nullptr) {
-                world->removeScenery(sphere.get());
-            }
-            sphere.reset();
-            continue;
-        }
+    const std::vector<TBossObstaclePart>& parts = bodyObstacleParts();
+    bodyObstacles.resize(parts.size());
+    bodySkirts.resize(parts.size());
+    auto keep = [&](std::unique_ptr<CObjeto_colision_LOD>& sphere, float radius) {
         if (sphere == nullptr) {
             sphere =
                 std::make_unique<CObjeto_colision_LOD>(kTagScenery, CObjeto_colision_LOD::kSphere);
-            sphere->makeSphere(kBodyObstacles[i].radius);
+            sphere->makeSphere(radius);
             if (world != nullptr) {
                 world->addScenery(sphere.get());
             }
         }
-        const Vec3 at = obstaclePlace(kBodyObstacles[i]);
-        sphere->setPosition(at.x, at.y, at.z);
+    };
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!bodyObstaclesOn) {
+            for (auto* sphere : {&bodyObstacles[i], &bodySkirts[i]}) {
+                if (*sphere != nullptr && world != nullptr) {
+                    world->removeScenery(sphere->get());
+                }
+                sphere->reset();
+            }
+            continue;
+        }
+        const TBossObstaclePart& part = parts[i];
+        const float skirtRadius = std::max(part.radius - kSkirtInset, kSkirtInset);
+        keep(bodyObstacles[i], part.radius);
+        keep(bodySkirts[i], skirtRadius);
+        const Vec3 at = obstaclePlace(part);
+        bodyObstacles[i]->setPosition(at.x, at.y, at.z);
+        // The skirt goes down to the floor while the part's own sphere stops
+        // a character standing there before the skirt does.
+        const float floor = floorUnder(at.x, at.z);
+        const float low = floor + IPersonaje::kBodyRadius;
+        const float high = low + IPersonaje::kBodyLength;
+        const float off = at.y < low ? low - at.y : (at.y > high ? at.y - high : 0.0f);
+        const float reach = part.radius + IPersonaje::kBodyRadius;
+        const float skirtReach = skirtRadius + IPersonaje::kBodyRadius;
+        const bool down = off < reach && skirtReach * skirtReach - IPersonaje::kBodyRadius *
+                                                                       IPersonaje::kBodyRadius <=
+                                             reach * reach - off * off;
+        bodySkirts[i]->setPosition(at.x, down ? floor : at.y, at.z);
     }
     // The stuck fist's spheres ride its pose as it tugs at the ground.
     for (std::size_t i = 0; i < fistObstacles.size(); ++i) {

@@ -135,8 +135,8 @@ public:
     static constexpr float kPlayerOffAxis = 0.2617994f;  // 15 degrees
     static constexpr int kLaserKillDamage = 1000;
     static constexpr float kWonDuration = 8.0f;
-    // The spheres the fallen body and the stuck fist put in the hero's way.
-    static constexpr int kBodyObstacleCount = 12;
+    // The spheres the stuck fist puts in the hero's way: in the fist and
+    // along the forearm.
     static constexpr int kFistObstacleCount = 2;
     static constexpr std::uint32_t kDebugColour = 0xFF0000FF;
     // The sign the level's "tutorial_boss" shows: how to reach the weak
@@ -214,7 +214,10 @@ public:
     float idleDuration = 0.0f;  // frames
     std::unique_ptr<CBossDamageSparks> damageSparks;
     std::array<std::unique_ptr<CObjeto_colision_LOD>, kFistObstacleCount> fistObstacles;
-    std::array<std::unique_ptr<CObjeto_colision_LOD>, kBodyObstacleCount> bodyObstacles;
+    // The fallen body's spheres, filling every block of it, and under each
+    // its skirt on the floor (both empty while the boss stands).
+    std::vector<std::unique_ptr<CObjeto_colision_LOD>> bodyObstacles;
+    std::vector<std::unique_ptr<CObjeto_colision_LOD>> bodySkirts;
     bool bodyObstaclesOn = false;
     Vec3 punchTarget{0.0f};
     float punchYaw = 0.0f;

@@ -95,6 +95,10 @@ void TTnt::update(float dt) {
         }
         return;
     }
+    // The arc ends on the target at the flight time: a frame that steps past
+    // it must not carry the blast on along the arc (at 20 frames a second a
+    // missile would burst some units beyond its marker).
+    place(flightTime);
     const TEnemyServices* services = manager != nullptr ? &manager->services() : nullptr;
     if (services != nullptr) {
         if (marker != kNoMarker && services->removeMarker) {

@@ -1,6 +1,7 @@
 #include "world/IModelSkeleton.h"
 
 #include "base/MathHelpers.h"
+#include "render/SkinnedVertexBuffer.h"
 #include "world/AnimationMixer.h"
 #include "world/AnimationSet.h"
 #include "world/SkeletalModelCache.h"
@@ -107,6 +108,46 @@ void IModelSkeleton::applyTransition(const std::string& fromAnimation,
     if (animSet != nullptr && calModel != nullptr) {
         animSet->applyTransition(calModel.get(), fromAnimation, toAnimation);
     }
+}
+
+bool IModelSkeleton::getSkinnedMesh(std::vector<Vec3>& positions,
+                                    std::vector<std::uint16_t>& triangles) const {
+    positions.clear();
+    triangles.clear();
+    CalCoreModel* core = animSet != nullptr ? animSet->getCoreModel() : nullptr;
+    CalCoreMesh* mesh =
+        core != nullptr && calModel != nullptr ? core->getCoreMesh(animSet->meshId) : nullptr;
+    CalCoreSubmesh* submesh =
+        mesh != nullptr && mesh->getCoreSubmeshCount() > 0 ? mesh->getCoreSubmesh(0) : nullptr;
+    TSkinMeshData data;
+    std::string error;
+    if (submesh == nullptr || !buildSkinMeshData(*submesh, data, error)) {
+        return false;
+    }
+    TSkinnedMeshData skin;
+    skin.bonePalette = data.bonePalette;
+    float floats[CAnimationSet::kMaxPaletteBones * CAnimationSet::kFloatsPerBone];
+    const int bones = CAnimationSet::buildBonePalette(skin, calModel.get(), floats);
+    positions.reserve(data.vertices.size());
+    for (const SKIN_VERTEX& v : data.vertices) {
+        Vec3 p(0.0f);
+        for (int k = 0; k < 4; ++k) {
+            const float w = static_cast<float>(colorByte(v.weights, k)) / 255.0f;
+            const int b = colorByte(v.indices, k);
+            if (w <= 0.0f || b >= bones) {
+                continue;
+            }
+            const float* m = floats + b * CAnimationSet::kFloatsPerBone;
+            // Cal3D's element order: row vectors of the 3x3, then the
+            // bone-space translation.
+            p += w * Vec3(m[0] * v.x + m[3] * v.y + m[6] * v.z + m[9],
+                          m[1] * v.x + m[4] * v.y + m[7] * v.z + m[10],
+                          m[2] * v.x + m[5] * v.y + m[8] * v.z + m[11]);
+        }
+        positions.push_back(p);
+    }
+    triangles = std::move(data.indices);
+    return true;
 }
 
 void IModelSkeleton::destroyAttachedCollision() {

@@ -7,6 +7,7 @@
 
 #include "world/IObject3D.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ public:
     void destroyAttachedCollision();
     // Runs the set's operations for a change of animation on this model.
     void applyTransition(const std::string& fromAnimation, const std::string& toAnimation);
+    // The drawn mesh in world space as the last skeleton update posed it,
+    // each vertex skinned by its influences as the renderer skins it, and its
+    // triangles (three vertex indices each). For checks and developer views:
+    // it rebuilds the mesh's vertex data at every call. False (both empty)
+    // without a model or a mesh.
+    bool getSkinnedMesh(std::vector<Vec3>& positions, std::vector<std::uint16_t>& triangles) const;
 
     // IRenderOwner: the posed skeleton's palette, carried through the world
     // matrix where that scales or tilts the entity beyond its place and yaw.

@@ -88,8 +88,8 @@ struct BossFixture {
     }
 
     void frame() {
-        enemies.manager.update(kDt);
-        clock += kDt;
+        enemies.manager.update(step);
+        clock += step;
     }
     // Frames until the boss leaves `from` (or the limit); the seconds spent.
     float runWhileIn(int from, float limit) {
@@ -114,6 +114,7 @@ struct BossFixture {
     EnemyFixture enemies;
     CFinal_Boss* boss = nullptr;
     float clock = 0.0f;
+    float step = kDt;  // the frame time every frame() advances by
     int gameState = 2;
     std::vector<std::pair<float, std::string>> calls;
 };
@@ -379,26 +380,32 @@ const MissileLandingCase kMissileLandings[] = {
 };
 
 // The arena's floor lies at 48.87 under the five targets; the hero stands
-// by the third one (-4.512, 260) through the whole attack.
+// by the third one (-4.512, 260) through the whole attack, at 20, 30 and 60
+// frames a second: a blast is on its marker whatever the frame time.
 TEST(BossTest, MissilesBurstOnTheArenaFloorWhereTheHeroStands) {
-    for (const MissileLandingCase& c : kMissileLandings) {
-        SCOPED_TRACE(c.fault);
-        ArenaMissileFixture f;
-        f.frame();
-        f.enter(kBossMissiles);
-        f.boss->missileCount = 1;
-        farAttack(f);
-        f.enemies.movePlayer(Vec3(-4.512f + c.distance, 48.87f, 260.0f));
-        f.runWhileIn(kBossMissiles, 6.0f);
-        f.run(2.0f);  // the last missile's flight
-        ASSERT_EQ(f.blasts.size(), 5u);
-        ASSERT_EQ(f.markers.size(), 5u);
-        for (std::size_t i = 0; i < 5; ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_NEAR(f.markers[i].y, 48.87f, 0.2f) << "the marker floats over the ground";
-            EXPECT_NEAR(f.blasts[i].y, 48.87f + 1.0f, 0.75f) << "the blast bursts in the air";
+    for (const float step : {0.05f, 1.0f / 30.0f, 1.0f / 60.0f}) {
+        for (const MissileLandingCase& c : kMissileLandings) {
+            SCOPED_TRACE(std::string(c.fault) + " at step " + std::to_string(step));
+            ArenaMissileFixture f;
+            f.step = step;
+            f.frame();
+            f.enter(kBossMissiles);
+            f.boss->missileCount = 1;
+            farAttack(f);
+            f.enemies.movePlayer(Vec3(-4.512f + c.distance, 48.87f, 260.0f));
+            f.runWhileIn(kBossMissiles, 6.0f);
+            f.run(2.0f);  // the last missile's flight
+            ASSERT_EQ(f.blasts.size(), 5u);
+            ASSERT_EQ(f.markers.size(), 5u);
+            for (std::size_t i = 0; i < 5; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_NEAR(f.markers[i].y, 48.87f, 0.2f) << "the marker floats over the ground";
+                EXPECT_NEAR(f.blasts[i].y, 48.87f + 1.0f, 0.75f) << "the blast bursts in the air";
+                const Vec3 off = f.blasts[i] - f.markers[i];
+                EXPECT_LT(std::hypot(off.x, off.z), 0.05f) << "the blast bursts beside its marker";
+            }
+            EXPECT_EQ(f.enemies.player.life, c.lifeAfter);
         }
-        EXPECT_EQ(f.enemies.player.life, c.lifeAfter);
     }
 }
 

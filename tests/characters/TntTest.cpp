@@ -119,6 +119,8 @@ TEST(TntTest, MissileAlwaysLandsAfterOneAndAHalfSeconds) {
     EXPECT_EQ(f.manager.getLiveTntCount(), 0);
     ASSERT_EQ(f.blasts.size(), 1u);
     EXPECT_EQ(f.blasts[0].name, "impacto_misil");
+    EXPECT_LT(glm::length(f.blasts[0].at - Vec3(5.0f, 1.0f, 5.0f)), 1e-3f)
+        << "the frame that steps past the flight time carries the blast on along the arc";
 }
 
 TEST(TntTest, RefusedExplosionShowsSmokeAndTheStickStillGoes) {

@@ -1,10 +1,21 @@
-// The felled robot's body is what stops the hero: a player fells it with the
-// revolver at its glowing weak points, and on every frame it falls, lies and
-// gets up each sphere that stops him stands on the part of the pose it
-// stands for, and no sphere stops him where no part of the robot is drawn.
+// The felled robot stops the hero and the aliens where it is drawn, and only
+// there. A player fells it with the revolver at its glowing weak points; on
+// every frame it falls, lies and gets up the test takes the robot as it is
+// drawn (its skinned mesh, from the driver) and the spheres the collision
+// world stops characters with, and puts a character's body where the
+// collision world holds it: a capsule round its upright axis, the hero's and
+// every alien's alike.
+// - Wherever a character's axis would pass through the drawn body, a sphere
+//   stops it: there is no place inside the body to stand.
+// - Wherever the spheres stop it, its body is within half a unit of the
+//   drawn body: there is no invisible wall.
+// Then the hero runs into the lying robot: he never stands inside it and
+// ends stopped against it. The same play at twenty, thirty and sixty frames
+// a second.
 
 #include "base/Math.h"
 #include "tests/TempDir.h"
+#include "tests/e2e/BossMesh.h"
 #include "tests/e2e/DriverRun.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,21 +32,25 @@
 namespace {
 
 constexpr float kFloor = 48.87f;
-constexpr float kHeroHeight = 2.75f;  // his capsule, from his soles up
+// How far from a drawn part the hero may be stopped.
+constexpr float kStopGap = 0.5f;
+// The grid the places to stand are tried on.
+constexpr float kGrid = 0.2f;
+// While the robot lies the hero runs at it (up, away from the camera), in
+// seconds of play.
+constexpr float kRunFrom = 23.5f;
+constexpr float kRunTo = 26.25f;
+constexpr int kRunAction = 2;
 
 struct Sphere {
     Vec3 centre{0.0f};
     float radius = 0.0f;
 };
-struct Part {
-    Vec3 from{0.0f};
-    Vec3 to{0.0f};
-    float radius = 0.0f;
-};
 struct Frame {
     int bossState = -1;
+    bool hasHero = false;
+    Vec3 hero{0.0f};
     std::vector<Sphere> spheres;
-    std::vector<Part> body;  // the blocks of the drawn body, in the driver's order
 };
 
 std::map<int, Frame> readFrames(const std::string& out) {
@@ -44,112 +60,173 @@ std::map<int, Frame> readFrames(const std::string& out) {
         int f = 0;
         int state = 0;
         Sphere s;
-        Part p;
-        if (std::sscanf(line.c_str(), "frame %d boss %d", &f, &state) == 2 &&
-            line.find(" boss ") != std::string::npos) {
+        Vec3 p(0.0f);
+        if (std::sscanf(line.c_str(), "frame %d player %d %f %f %f", &f, &state, &p.x, &p.y,
+                        &p.z) == 5) {
+            frames[f].hasHero = true;
+            frames[f].hero = p;
+        } else if (std::sscanf(line.c_str(), "frame %d boss %d", &f, &state) == 2 &&
+                   line.find(" boss ") != std::string::npos) {
             frames[f].bossState = state;
         } else if (std::sscanf(line.c_str(), "frame %d boss-volume sphere %f %f %f %f", &f,
                                &s.centre.x, &s.centre.y, &s.centre.z, &s.radius) == 5) {
             frames[f].spheres.push_back(s);
-        } else if (std::sscanf(line.c_str(), "frame %d boss-body %f %f %f %f %f %f %f", &f,
-                               &p.from.x, &p.from.y, &p.from.z, &p.to.x, &p.to.y, &p.to.z,
-                               &p.radius) == 8) {
-            frames[f].body.push_back(p);
         }
     }
     return frames;
 }
 
-// The body's blocks between bones and past the end bones (the driver's
-// boss-body lines with two ends); the pads and the spheres are points.
-std::vector<Part> drawnBlocks(const std::vector<Part>& body) {
-    std::vector<Part> blocks;
-    for (const Part& p : body) {
-        if (glm::length(p.to - p.from) > 1e-3f) {
-            blocks.push_back(p);
-        }
-    }
-    return blocks;
+// A character standing at (x, z) overlaps one of the spheres: the collision
+// world pushes it out.
+bool stopped(const std::vector<Sphere>& spheres, float x, float z) {
+    const e2e::CharacterAxis axis = e2e::axisAt(Vec3(x, kFloor, z));
+    return std::any_of(spheres.begin(), spheres.end(), [&](const Sphere& s) {
+        return e2e::distanceToSegment(s.centre, axis.low, axis.high) <
+               s.radius + IPersonaje::kBodyRadius;
+    });
 }
 
-// The fallen body's spheres and the part each stands for: an index into
-// the drawn blocks (the eleven blocks between bones, then the head, the
-// hands and the feet past their end bones).
-struct SpherePart {
-    const char* part;
-    int block;
-};
-const SpherePart kSphereParts[] = {
-    {"hips", 0},           {"waist", 1},        {"chest", 1},           {"head", 11},
-    {"left upper arm", 3}, {"left forearm", 4}, {"right upper arm", 5}, {"right forearm", 6},
-    {"left thigh", 7},     {"left calf", 8},    {"right thigh", 9},     {"right calf", 10},
+struct FrameCheck {
+    int insideUnstopped = 0;  // grid places inside the drawn body a character stands on
+    Vec3 insideAt{0.0f};
+    float widestGap = 0.0f;  // where the spheres stop a character
+    Vec3 gapAt{0.0f};
 };
 
-// The drawn blocks are square; the body's round blocks reach their corners
-// at the bones, but the chest widens past them toward the shoulders.
-constexpr float kSquareBlockSlack = 0.9f;
+FrameCheck checkFrame(const e2e::DrawnBody& body, const std::vector<Sphere>& spheres) {
+    FrameCheck check;
+    const Vec3 low = body.low() - Vec3(3.0f);
+    const Vec3 high = body.high() + Vec3(3.0f);
+    const int nx = static_cast<int>((high.x - low.x) / kGrid) + 1;
+    const int nz = static_cast<int>((high.z - low.z) / kGrid) + 1;
+    auto at = [&](int i, int k) { return Vec3(low.x + i * kGrid, 0.0f, low.z + k * kGrid); };
+    std::vector<char> blocked(static_cast<std::size_t>(nx * nz));
+    for (int i = 0; i < nx; ++i) {
+        for (int k = 0; k < nz; ++k) {
+            const Vec3 p = at(i, k);
+            const bool b = stopped(spheres, p.x, p.z);
+            blocked[static_cast<std::size_t>(i * nz + k)] = b;
+            if (!b && e2e::axisInside(body, Vec3(p.x, kFloor, p.z))) {
+                ++check.insideUnstopped;
+                check.insideAt = p;
+            }
+        }
+    }
+    // Where a free place meets a stopped one, the edge of the stop between
+    // them: the hero's body there against the drawn body.
+    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int i = 1; i + 1 < nx; ++i) {
+        for (int k = 1; k + 1 < nz; ++k) {
+            if (blocked[static_cast<std::size_t>(i * nz + k)]) {
+                continue;
+            }
+            for (const auto& d : steps) {
+                if (!blocked[static_cast<std::size_t>((i + d[0]) * nz + k + d[1])]) {
+                    continue;
+                }
+                Vec3 free = at(i, k);
+                Vec3 stop = at(i + d[0], k + d[1]);
+                for (int halve = 0; halve < 10; ++halve) {
+                    const Vec3 mid = 0.5f * (free + stop);
+                    (stopped(spheres, mid.x, mid.z) ? stop : free) = mid;
+                }
+                const float gap = e2e::bodyGap(body, Vec3(free.x, kFloor, free.z));
+                if (gap > check.widestGap) {
+                    check.widestGap = gap;
+                    check.gapAt = free;
+                }
+            }
+        }
+    }
+    return check;
+}
 
-TEST(BossFallenBodyTest, TheSpheresThatStopTheHeroLieOnTheFallenBody) {
+struct Rate {
+    const char* name;
+    const char* step;
+    int framesASecond;
+    int frame(float seconds) const {
+        return static_cast<int>(std::lround(seconds * static_cast<float>(framesASecond)));
+    }
+};
+
+void PrintTo(const Rate& rate, std::ostream* out) {
+    *out << rate.name;
+}
+
+class BossFallenBodyTest : public testing::TestWithParam<Rate> {};
+
+TEST_P(BossFallenBodyTest, TheFelledRobotStopsTheHeroWhereItIsDrawnAndOnlyThere) {
+    const Rate& rate = GetParam();
     TempDir dir;
     // The hero faces the robot at the arena's centre; once its weak points
-    // open he draws the revolver, marks six shots and fires.
-    const e2e::DriverRun run = e2e::runDriver(
-        "--start-game --frames 555 --step 0.05 --boss --bullets 6 "
-        "--lua '2:mover_player(-4.5, 48.87, 278, 0) onFirstEnterVol0_3()' --press 200:8 "
-        "--press 307:9 --press 311:9 --press 315:9 --press 319:9 --press 323:9 --press 327:9 "
-        "--press 334:8",
-        dir.file("stderr.txt"));
+    // open he draws the revolver, marks six shots and fires. While it lies he
+    // runs at it.
+    const auto press = [&rate](float seconds, int action) {
+        return " --press " + std::to_string(rate.frame(seconds)) + ":" + std::to_string(action);
+    };
+    std::string args = "--start-game --frames " + std::to_string(rate.frame(27.75f)) + " --step " +
+                       rate.step +
+                       " --draw-every 20 --boss --boss-mesh --player --bullets 6 "
+                       "--lua '2:mover_player(-4.5, 48.87, 278, 0) onFirstEnterVol0_3()'";
+    args += press(10.0f, 8);
+    for (int shot = 0; shot < 6; ++shot) {
+        args += press(15.35f + 0.2f * static_cast<float>(shot), 9);
+    }
+    args += press(16.7f, 8);
+    for (int f = rate.frame(kRunFrom); f <= rate.frame(kRunTo); ++f) {
+        args += " --press " + std::to_string(f) + ":" + std::to_string(kRunAction);
+    }
+    const e2e::DriverRun run = e2e::runDriver(args, dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::map<int, Frame> frames = readFrames(run.out);
+    const e2e::BossMeshRun mesh = e2e::readBossMesh(run.out);
+    ASSERT_FALSE(mesh.triangles.empty()) << "the driver printed no robot";
 
-    int fallenFrames = 0;
+    int lyingFrames = 0;
     int bodyFrames = 0;
+    float closestRun = 1e9f;
     for (const auto& [number, frame] : frames) {
-        if (frame.bossState < 17 || frame.bossState > 20) {
+        if (frame.bossState < 17 || frame.bossState > 20 || frame.spheres.empty()) {
             continue;  // standing: no body spheres
         }
         SCOPED_TRACE("frame " + std::to_string(number));
-        fallenFrames += frame.bossState == 18 ? 1 : 0;
-        const std::vector<Part> blocks = drawnBlocks(frame.body);
-        ASSERT_GE(blocks.size(), 16u);
-        if (frame.spheres.empty()) {
-            continue;
-        }
+        const auto vertices = mesh.vertices.find(number);
+        ASSERT_NE(vertices, mesh.vertices.end());
+        const e2e::DrawnBody body(vertices->second, mesh.triangles);
+        ASSERT_GE(body.pieceCount(), 20u);
         ++bodyFrames;
-        ASSERT_EQ(frame.spheres.size(), std::size(kSphereParts));
-        for (std::size_t i = 0; i < frame.spheres.size(); ++i) {
-            const Sphere& s = frame.spheres[i];
-            SCOPED_TRACE(kSphereParts[i].part);
-            const Part& part = blocks[static_cast<std::size_t>(kSphereParts[i].block)];
-            EXPECT_LT(e2e::distanceToSegment(s.centre, part.from, part.to), s.radius + part.radius)
-                << "the sphere stands away from its part";
-            // Every point of the sphere the hero's body can meet lies in a
-            // drawn block.
-            float worst = -1e9f;
-            for (int a = 0; a < 24; ++a) {
-                for (int e = -11; e <= 11; ++e) {
-                    const float azimuth = static_cast<float>(a) * kPi / 12.0f;
-                    const float elevation = static_cast<float>(e) * kPi / 24.0f;
-                    const Vec3 p =
-                        s.centre + s.radius * Vec3(std::cos(elevation) * std::cos(azimuth),
-                                                   std::sin(elevation),
-                                                   std::cos(elevation) * std::sin(azimuth));
-                    if (p.y < kFloor || p.y > kFloor + kHeroHeight) {
-                        continue;
-                    }
-                    float outside = 1e9f;
-                    for (const Part& b : blocks) {
-                        outside =
-                            std::min(outside, e2e::distanceToSegment(p, b.from, b.to) - b.radius);
-                    }
-                    worst = std::max(worst, outside);
-                }
-            }
-            EXPECT_LE(worst, kSquareBlockSlack) << "the hero is stopped where nothing is drawn";
+        lyingFrames += frame.bossState == 18 ? 1 : 0;
+        const FrameCheck check = checkFrame(body, frame.spheres);
+        EXPECT_EQ(check.insideUnstopped, 0) << "a character stands inside the drawn robot, as at ("
+                                            << check.insideAt.x << ", " << check.insideAt.z << ")";
+        EXPECT_LE(check.widestGap, kStopGap) << "the hero is stopped where nothing is drawn, at ("
+                                             << check.gapAt.x << ", " << check.gapAt.z << ")";
+        ASSERT_TRUE(frame.hasHero);
+        EXPECT_FALSE(e2e::axisInside(body, frame.hero))
+            << "the hero stands inside the drawn robot at (" << frame.hero.x << ", " << frame.hero.z
+            << ")";
+        if (number >= rate.frame(kRunFrom + 1.0f) && number <= rate.frame(kRunTo)) {
+            closestRun = std::min(closestRun, e2e::bodyGap(body, frame.hero));
         }
     }
-    EXPECT_GT(fallenFrames, 40) << "the robot did not lie fallen";
-    EXPECT_GT(bodyFrames, fallenFrames);
+    EXPECT_GT(lyingFrames, rate.frame(2.0f)) << "the robot did not lie fallen";
+    EXPECT_GT(bodyFrames, lyingFrames);
+    EXPECT_LE(closestRun, kStopGap) << "the hero running at the robot never reached it";
 }
+
+std::string rateName(const testing::TestParamInfo<Rate>& row) {
+    return row.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, BossFallenBodyTest,
+                         testing::Values(Rate{"TwentyFramesASecond", "0.05", 20}), rateName);
+// Thirty and sixty frames a second take two and three times the frames: long
+// for the sanitized build, which leaves them out; run by their own ctest
+// entry (tests/e2e/CMakeLists.txt).
+INSTANTIATE_TEST_SUITE_P(DISABLED_FasterRates, BossFallenBodyTest,
+                         testing::Values(Rate{"ThirtyFramesASecond", "0.0333333", 30},
+                                         Rate{"SixtyFramesASecond", "0.0166667", 60}),
+                         rateName);
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "base/Math.h"
 #include "tests/TempDir.h"
+#include "tests/e2e/BossMesh.h"
 #include "tests/e2e/DriverRun.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,8 @@ const Vec3 kDropPlace(-5.0f, 48.87f, 256.5f);
 TEST(BossReinforcementTest, DISABLED_AnAlienBehindTheFelledRobotGetsRoundItToTheHero) {
     TempDir dir;
     const e2e::DriverRun run = e2e::runDriver(
-        "--start-game --frames 490 --step 0.05 --boss --player --aliens --bullets 6 "
+        "--start-game --frames 500 --step 0.05 --draw-every 20 --boss --boss-mesh --player "
+        "--aliens --bullets 6 "
         "--lua '2:mover_player(-8.5, 48.87, 278, 0) onFirstEnterVol0_3()' "
         "--lua '160:instanciarEnemigoCombateBoss(\"-5, 48.87, 256.5, 0\", 15, \"refuerzos_boss\")' "
         "--press 190:8 --press 225:9 --press 229:9 --press 233:9 --press 237:9 --press 241:9 "
@@ -160,10 +162,25 @@ TEST(BossReinforcementTest, DISABLED_AnAlienBehindTheFelledRobotGetsRoundItToThe
             << "the alien is still behind the robot when it gets up (at " << alien->place.x << ", "
             << alien->place.z << ")";
     }
-    // It comes within its reach of the hero at the latest a second after
-    // the robot is back on its feet: one that waited at the mouth for the
-    // body to rise would still be on its way across the arena.
-    const int deadline = robotUp + 20;
+    // Going round, it never stands inside the robot as drawn.
+    const e2e::BossMeshRun mesh = e2e::readBossMesh(run.out);
+    for (int number = firstLying; number < robotUp; ++number) {
+        const Alien* alien = alienAt(number);
+        const auto vertices = mesh.vertices.find(number);
+        if (alien == nullptr || vertices == mesh.vertices.end()) {
+            continue;
+        }
+        const e2e::DrawnBody body(vertices->second, mesh.triangles);
+        EXPECT_FALSE(e2e::axisInside(body, alien->place))
+            << "the alien stands inside the felled robot at (" << alien->place.x << ", "
+            << alien->place.z << "), frame " << number;
+    }
+    // It comes within its reach of the hero at the latest a second and a
+    // half after the robot is back on its feet, having gone round the whole
+    // drawn body, its arms too: one that waited at the mouth for the body to
+    // rise would still be on its way across the arena (some four seconds of
+    // it).
+    const int deadline = robotUp + 30;
     int reached = -1;
     for (int number = firstLying; number <= deadline && reached < 0; ++number) {
         SCOPED_TRACE("frame " + std::to_string(number));

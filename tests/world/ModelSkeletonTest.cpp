@@ -1,3 +1,4 @@
+#include "tests/render/SkinFixtures.h"
 #include "tests/world/EntityFixtures.h"
 #include "world/AnimationMixer.h"
 #include "world/ModelSkeleton.h"
@@ -117,6 +118,37 @@ TEST_F(ModelSkeletonTest, ModelIsLoadedOnceAndItsPaletteFollowsThePose) {
     for (const TRenderItem& item : e.renderProxy.items) {
         EXPECT_EQ(item.skeletalModel, set) << "skinned items draw with the entity's set";
     }
+}
+
+// The drawn mesh where the renderer puts it: each vertex carried by its
+// bones' pose at the entity's place and heading, a vertex between two bones
+// by both.
+TEST_F(ModelSkeletonTest, SkinnedMeshIsTheDrawnMeshPosedInTheWorld) {
+    TModelSkeleton e;
+    std::vector<Vec3> vertices;
+    std::vector<std::uint16_t> triangles;
+    EXPECT_FALSE(e.getSkinnedMesh(vertices, triangles)) << "a mesh without a model";
+    e.initFromCatalogue("figura", "");
+    EXPECT_FALSE(e.getSkinnedMesh(vertices, triangles)) << "a mesh the set has not";
+    EXPECT_TRUE(vertices.empty() && triangles.empty());
+
+    // On the root at its rest place, on the child at its, and half way
+    // between the two bones.
+    cal3d::RefPtr<CalCoreMesh> mesh = new CalCoreMesh;
+    mesh->addCoreSubmesh(makeSubmesh({{0, 1, 0, 0, 0, {{0, 1.0f}}},
+                                      {0, 1, 1, 0, 0, {{1, 1.0f}}},
+                                      {0, 1, 0.5f, 0, 0, {{0, 0.5f}, {1, 0.5f}}}},
+                                     {0, 1, 2}));
+    e.animSet->meshId = e.animSet->getCoreModel()->addCoreMesh(mesh.get());
+    e.position = Vec3(1, 0, 2);
+    e.yaw = kPi / 2.0f;
+    e.update(0.0f);
+    ASSERT_TRUE(e.getSkinnedMesh(vertices, triangles));
+    ASSERT_EQ(vertices.size(), 3u);
+    expectNear(vertices[0], Vec3(1, 1, 2), "the root's vertex");
+    expectNear(vertices[1], Vec3(2, 1, 2), "the child's vertex ahead along the heading");
+    expectNear(vertices[2], Vec3(1.5f, 1, 2), "the shared vertex");
+    EXPECT_EQ(triangles, (std::vector<std::uint16_t>{0, 1, 2}));
 }
 
 TEST(ModelSkeletonSideTest, MoveSidewaysGoesAlongTheModelsLocalX) {

@@ -147,15 +147,32 @@ std::vector<JointKey> fallen() {
 }
 const glm::vec3 kFallenRoot(0, -4.9f, 0);
 
+// The punch's landing: down on its right knee with the left foot ahead,
+// leaning far over the right fist it has driven into the floor on its
+// heading (a little right of the middle, some ten units ahead), the forearm
+// slanting into the ground behind it and the left hand braced on the floor.
+// `pull` (0 to 1) tugs at the stuck fist: the body rises a little and the
+// arm straightens, the fist staying in the ground.
 std::vector<JointKey> stuck(float pull) {
-    return {{kSpine, 0.9f, 0, 0.1f}, {kChest, 0.2f, 0, 0},
-            {kHead, -0.5f, 0, 0},    {kRUpperArm, 1.0f - pull, 0.1f, 0},
-            {kRForearm, 0.1f, 0, 0}, {kLUpperArm, 0.4f, 0.6f, 0},
-            {kLForearm, 1.0f, 0, 0}, {kLThigh, 1.0f, 0.15f, 0},
-            {kLCalf, -1.1f, 0, 0},   {kRThigh, 0.3f, -0.15f, 0},
-            {kRCalf, -1.0f, 0, 0}};
+    return {{kSpine, -0.765f + 0.05f * pull, 0, 0},
+            {kChest, -0.969f, 0, 0.6f},
+            {kHead, 0.6f, 0, 0},
+            {kRUpperArm, 2.2f - 0.093f * pull, 0.255f + 0.02f * pull, -0.133f},
+            {kRForearm, 0.447f + 0.016f * pull, -0.254f + 0.013f * pull, 0},
+            {kRHand, -0.154f + 0.029f * pull, 0, 0},
+            {kLUpperArm, 1.608f, 0.903f, 0},
+            {kLForearm, 0.947f, 0, 0},
+            {kLHand, 0.027f, 0, 0},
+            {kLThigh, 1.554f, 0.497f, 0},
+            {kLCalf, -0.813f, 0, 0},
+            {kLFoot, -0.738f, 0, 0},
+            {kRThigh, -0.623f, -0.5f, 0},
+            {kRCalf, -1.048f, 0, 0},
+            {kRFoot, 1.656f, 0, 0}};
 }
-const glm::vec3 kStuckRoot(0, -1.6f, 0);
+glm::vec3 stuckRoot(float pull) {
+    return {0, -3.876f + 0.2f * pull, 0};
+}
 
 std::vector<JointKey> pointFinger(float wag) {
     return with(kStand, {{kRUpperArm, 1.5f, 0.1f, 0},
@@ -290,6 +307,9 @@ bool generateBoss(COutput& out, std::vector<MeshSummary>& models) {
                      {0.85f, beam(0.4f), {0, 0, 0}},
                      {1.0f, kStand, {0, 0, 0}}},
                     N, "idle"),
+        // The fist lands at the blow's moment ("frame_hit", 22 of 31 frames)
+        // and the pose holds; the stuck fist's loop plays under it from the
+        // start, so that the fist stays down when the loop takes over.
         keyedAction(
             "punyo", F(31),
             {{0.0f, kStand, {0, 0, 0}},
@@ -298,20 +318,25 @@ bool generateBoss(COutput& out, std::vector<MeshSummary>& models) {
               with(kStand,
                    {{kRUpperArm, 3.0f, -0.2f, 0}, {kRForearm, 0.5f, 0, 0}, {kSpine, -0.3f, 0, 0}}),
               up},
-             {0.71f, stuck(0.0f), kStuckRoot},
-             {1.0f, stuck(0.0f), kStuckRoot}},
-            N, "", true),
+             {0.71f, stuck(0.0f), stuckRoot(0.0f)},
+             {1.0f, stuck(0.0f), stuckRoot(0.0f)}},
+            N, "atascado", true),
         keyedCycle("atascado", 1.0f,
-                   {{0.0f, stuck(0.0f), kStuckRoot},
-                    {0.3f, stuck(0.25f), kStuckRoot + glm::vec3(0, 0.25f, 0)},
-                    {0.5f, stuck(0.0f), kStuckRoot},
-                    {0.8f, stuck(0.2f), kStuckRoot + glm::vec3(0, 0.2f, 0)},
-                    {1.0f, stuck(0.0f), kStuckRoot}},
+                   {{0.0f, stuck(0.0f), stuckRoot(0.0f)},
+                    {0.3f, stuck(1.0f), stuckRoot(1.0f)},
+                    {0.5f, stuck(0.0f), stuckRoot(0.0f)},
+                    {0.8f, stuck(0.8f), stuckRoot(0.8f)},
+                    {1.0f, stuck(0.0f), stuckRoot(0.0f)}},
                    N),
         keyedAction(
             "vuelta", F(48),
-            {{0.0f, stuck(0.0f), kStuckRoot},
-             {0.3f, stuck(0.6f), kStuckRoot + glm::vec3(0, 0.8f, 0)},
+            {{0.0f, stuck(0.0f), stuckRoot(0.0f)},
+             {0.3f,
+              with(crouch(0.8f), {{kRUpperArm, 1.2f, -0.3f, 0},
+                                  {kRForearm, 1.3f, 0, 0},
+                                  {kSpine, -0.2f, 0, 0},
+                                  {kLUpperArm, 0.2f, 0.4f, 0}}),
+              crouchRoot(0.8f)},
              {0.5f, with(kStand, {{kLThigh, 0.6f, 0.1f, 0}, {kLCalf, -0.9f, 0, 0}}), {0, 0.3f, 0}},
              {0.75f,
               with(kStand, {{kRThigh, 0.6f, -0.1f, 0}, {kRCalf, -0.9f, 0, 0}}),

@@ -7,7 +7,7 @@
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
 //                 [--train] [--light] [--aliens] [--post-effects] [--boss-shots DIR]
-//                 [--particles off|black]
+//                 [--particles off|black] [--boss-mesh]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -75,8 +75,8 @@
 // exists, "frame N boss STATE OPEN X Y Z YAW" (its state, 1 when its weak
 // points are open, its place and heading), "frame N boss-weak I X Y Z" for
 // each weak point and, for each collision volume of its body (the head and
-// forearm boxes, the weak points' boxes, the fallen body's and the stuck
-// fist's spheres), "frame N boss-volume box CX CY CZ SX SY SZ QW QX QY QZ"
+// forearm boxes, the weak points' boxes, the fallen body's spheres and their
+// skirts, the stuck fist's spheres), "frame N boss-volume box CX CY CZ SX SY SZ QW QX QY QZ"
 // (centre, full sizes, orientation) or "frame N boss-volume sphere CX CY CZ R",
 // and for each block of the body the fight's views keep out of their line to
 // the hero "frame N boss-body AX AY AZ BX BY BZ R" (the points within R of the
@@ -108,6 +108,10 @@
 // --particles black draws each black with its own alpha; the game plays as
 // it would, so a frame set against the same frame without them shows what
 // they hide: 1 - black / off is their cover at each pixel.
+// --boss-mesh prints, while the final boss exists, "frame N boss-mesh X Y Z
+// X Y Z ..." (every vertex of the drawn robot in the world, skinned as the
+// renderer skins it) and, on the first such frame, "frame N
+// boss-mesh-triangles A B C ..." (its triangles as vertex indices).
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -179,6 +183,7 @@ struct Options {
     bool printTrain = false;
     bool printLight = false;
     bool printAliens = false;
+    bool printBossMesh = false;
     int drawEvery = 0;  // 0: every frame, or one in 20 with --autopilot
     bool printPostEffects = false;
     std::string bossShots;  // folder for a shot of every frame with the boss
@@ -196,7 +201,7 @@ int usage(const char* problem) {
                  "[--antialias LEVEL] [--hud] [--boss]\n"
                  "       [--signs] [--train] [--light] [--aliens] [--draw-every N]\n"
                  "       [--post-effects] [--boss-shots DIR]\n"
-                 "       [--particles off|black]\n"
+                 "       [--particles off|black] [--boss-mesh]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -302,6 +307,9 @@ void printBoss(int frame) {
     for (const auto& sphere : boss->bodyObstacles) {
         printBossVolume(frame, sphere.get());
     }
+    for (const auto& sphere : boss->bodySkirts) {
+        printBossVolume(frame, sphere.get());
+    }
     for (const auto& sphere : boss->fistObstacles) {
         printBossVolume(frame, sphere.get());
     }
@@ -338,6 +346,30 @@ void printBoss(int frame) {
                     static_cast<double>(part.from.z), static_cast<double>(part.to.x),
                     static_cast<double>(part.to.y), static_cast<double>(part.to.z),
                     static_cast<double>(part.radius));
+    }
+}
+
+void printBossMesh(int frame) {
+    static bool trianglesPrinted = false;
+    const CFinal_Boss* boss = g_enemyManager.getBoss();
+    std::vector<Vec3> vertices;
+    std::vector<std::uint16_t> triangles;
+    if (boss == nullptr || !boss->getSkinnedMesh(vertices, triangles)) {
+        return;
+    }
+    std::printf("frame %d boss-mesh", frame);
+    for (const Vec3& v : vertices) {
+        std::printf(" %.3f %.3f %.3f", static_cast<double>(v.x), static_cast<double>(v.y),
+                    static_cast<double>(v.z));
+    }
+    std::printf("\n");
+    if (!trianglesPrinted) {
+        trianglesPrinted = true;
+        std::printf("frame %d boss-mesh-triangles", frame);
+        for (std::uint16_t i : triangles) {
+            std::printf(" %u", static_cast<unsigned>(i));
+        }
+        std::printf("\n");
     }
 }
 
@@ -450,6 +482,8 @@ int main(int argc, char** argv) {
             g_debugSwitches.timedScreenshots = true;
         } else if (arg == "--boss") {
             options.printBoss = true;
+        } else if (arg == "--boss-mesh") {
+            options.printBossMesh = true;
         } else if (arg == "--signs") {
             options.printSigns = true;
         } else if (arg == "--train") {
@@ -802,6 +836,9 @@ int main(int argc, char** argv) {
         }
         if (options.printPostEffects && drawn) {
             printPostEffects(frame);
+        }
+        if (options.printBossMesh) {
+            printBossMesh(frame);
         }
         if (options.printActions) {
             std::string pressed;
