@@ -39,6 +39,9 @@ constexpr int kFullLife = 500;
 constexpr float kReinforcementsCleared = 5.0f;
 // The hero stands near the arena's mouth, put back there every two seconds
 // until shortly before the robot's first punch aims at him.
+constexpr float kPutBackEvery = 2.0f;
+// The last put back comes at least this long before the punch aims.
+constexpr float kStillBeforeAim = 0.25f;
 const char* const kHeroPlace = "mover_player(-4.012, 48.87, 260, 0)";
 // Where the hero steps aside to once it has aimed: six units and more from
 // where the fist comes down, off the strip its blow sweeps, and where he runs
@@ -58,15 +61,15 @@ constexpr float kRunAfterAim = 3.35f;
 
 // The order of the robot's attacks is drawn from the game's one random
 // sequence, which the rest of the game draws on step by step too, so each
-// frame rate meets its own order: the first punch is the robot's first
-// attack at twenty and sixty frames a second, its third (after the laser and
-// the missiles, from which the hero is whole again) at thirty.
+// frame rate meets its own order, and any change to what draws on it moves
+// the first punch: a first run finds it (the robot's first attack at twenty
+// and sixty frames a second today, its third, after the laser and the
+// missiles, at thirty), the hero put back all along.
 struct Rate {
     const char* name;
     const char* step;
     int framesASecond;
-    float waitUntil;  // the hero's last put back, before the punch aims
-    float punchAimed;  // about when it aims
+    float searchFor;  // seconds the first run plays to find the first punch
     int frame(float seconds) const {
         return static_cast<int>(std::lround(seconds * static_cast<float>(framesASecond)));
     }
@@ -131,17 +134,19 @@ struct PunchRun {
     e2e::BossMeshRun mesh;
 };
 
-// The hero waits where the robot aims; with `aimed` set (the frame the
-// robot aimed on, and the frame its blow fell on, in the first run) he steps
-// aside, runs into the stuck fist and strikes it.
-PunchRun play(const Rate& rate, int aimed, int blow, const std::string& errFile) {
-    const int frames = rate.frame(rate.punchAimed + kRunAfterAim);
+// The hero waits where the robot aims, put back there up to `lastPutBack`;
+// with `aimed` set (the frame the robot aimed on, and the frame its blow fell
+// on, in the run before) he steps aside, runs into the stuck fist and
+// strikes it. The drawn robot is read only with `mesh` set.
+PunchRun play(const Rate& rate, int lastPutBack, int frames, int aimed, int blow, bool mesh,
+              const std::string& errFile) {
     std::string args = "--start-game --frames " + std::to_string(frames) + " --step " + rate.step +
-                       " --draw-every 20 --player --boss --boss-mesh --debug-text "
+                       " --draw-every 20 --player --boss --debug-text " +
+                       std::string(mesh ? "--boss-mesh " : "") +
                        "--lua '2:mover_player(-4.5, 48.87, 264, 0) onFirstEnterVol0_3()' "
                        "--lua '" +
                        std::to_string(rate.frame(kReinforcementsCleared)) + ":limpiarCola()'";
-    for (int f = rate.frame(2.0f); f <= rate.frame(rate.waitUntil); f += rate.frame(2.0f)) {
+    for (int f = rate.frame(kPutBackEvery); f <= lastPutBack; f += rate.frame(kPutBackEvery)) {
         args += " --lua '" + std::to_string(f) + ":" + kHeroPlace + "'";
     }
     if (aimed > 0) {
@@ -210,11 +215,20 @@ class BossPunchTest : public testing::TestWithParam<Rate> {};
 TEST_P(BossPunchTest, DISABLED_ThePunchLandsWhereTheFistComesDownAndTheStuckFistCanBeStruck) {
     const Rate& rate = GetParam();
     TempDir dir;
-    const PunchRun stays = play(rate, -1, -1, dir.file("stays.txt"));
+    const int searchFrames = rate.frame(rate.searchFor);
+    const int found = aimFrame(play(rate, searchFrames, searchFrames, -1, -1, false, dir.file("find.txt")));
+    ASSERT_GT(found, 0) << "the robot did not punch in the first " << rate.searchFor << " s";
+    // The same play up to the punch, the hero left standing still for it.
+    int lastPutBack = 0;
+    for (int f = rate.frame(kPutBackEvery); f < found - rate.frame(kStillBeforeAim);
+         f += rate.frame(kPutBackEvery)) {
+        lastPutBack = f;
+    }
+    const int frames = found + rate.frame(kRunAfterAim);
+    const PunchRun stays = play(rate, lastPutBack, frames, -1, -1, true, dir.file("stays.txt"));
     const int aimed = aimFrame(stays);
     const int strike = strikeFrame(stays);
-    ASSERT_GT(aimed, rate.frame(rate.waitUntil)) << "the robot punched before the hero stood still";
-    ASSERT_LT(aimed, rate.frame(rate.punchAimed + 0.5f)) << "the robot punched late";
+    ASSERT_EQ(aimed, found) << "the robot punched elsewhen with the hero left standing";
     ASSERT_GT(strike, aimed) << "the punch never hurt the hero standing where its fist comes down";
     ASSERT_LT(strike, aimed + rate.frame(1.0f));
     {
@@ -232,7 +246,7 @@ TEST_P(BossPunchTest, DISABLED_ThePunchLandsWhereTheFistComesDownAndTheStuckFist
             << "a punch that struck leaves no fist stuck";
     }
 
-    const PunchRun aside = play(rate, aimed, strike, dir.file("aside.txt"));
+    const PunchRun aside = play(rate, lastPutBack, frames, aimed, strike, true, dir.file("aside.txt"));
     // The runs are alike up to the step aside: the blow falls on the same
     // frame, where the fist came down in the first.
     const e2e::DrawnBody landed = drawnAt(aside, strike);
@@ -313,11 +327,9 @@ TEST_P(BossPunchTest, DISABLED_ThePunchLandsWhereTheFistComesDownAndTheStuckFist
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, BossPunchTest,
-                         testing::Values(Rate{"TwentyFramesASecond", "0.05", 20, 40.0f, 42.4f},
-                                         Rate{"ThirtyFramesASecond", "0.0333333", 30, 114.0f,
-                                              115.3f},
-                                         Rate{"SixtyFramesASecond", "0.0166667", 60, 36.0f,
-                                              38.03f}),
+                         testing::Values(Rate{"TwentyFramesASecond", "0.05", 20, 70.0f},
+                                         Rate{"ThirtyFramesASecond", "0.0333333", 30, 130.0f},
+                                         Rate{"SixtyFramesASecond", "0.0166667", 60, 70.0f}),
                          [](const testing::TestParamInfo<Rate>& row) {
                              return std::string(row.param.name);
                          });
