@@ -32,6 +32,15 @@ void CGuiElement::toBytes(std::uint32_t argb, std::uint8_t out[4]) {
     out[3] = static_cast<std::uint8_t>((argb >> 24) & 0xFFu);
 }
 
+std::uint32_t CGuiElement::shaded(std::uint32_t argb, std::uint32_t percent) {
+    std::uint32_t out = argb & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t channel = (argb >> shift) & 0xFFu;
+        out |= (channel * percent / 100u) << shift;
+    }
+    return out;
+}
+
 std::uint32_t CGuiElement::withAlpha(std::uint32_t argb, int alphaByte) {
     const int a = alphaByte < 0 ? 0 : (alphaByte > 255 ? 255 : alphaByte);
     return (argb & 0x00FFFFFFu) | (static_cast<std::uint32_t>(a) << 24);

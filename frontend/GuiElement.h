@@ -32,6 +32,8 @@ public:
     // The colour as the sprite renderer takes it: r, g, b, a bytes.
     static void toBytes(std::uint32_t argb, std::uint8_t out[4]);
     static std::uint32_t withAlpha(std::uint32_t argb, int alphaByte);
+    // The colour's r, g and b at that percent, its alpha kept.
+    static std::uint32_t shaded(std::uint32_t argb, std::uint32_t percent);
 
     // Owners start a fade by writing kFadingIn or kFadingOut here; the fade
     // goes on from the current alpha.

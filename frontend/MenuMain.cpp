@@ -45,7 +45,9 @@ void CMenuMain::layoutHighRes() {
     const TTextureSize l = sizeOf(logo);
     const TTextureSize hint = sizeOf(navigationHint);
     const TTextureSize confirm = sizeOf(confirmHint);
-    logoPos = {-0.1f * l.w, -0.13f * l.h};
+    // High enough that the subtitle clears the boards on the 4:3 screens too,
+    // where the logo is tallest against the screen.
+    logoPos = {-0.1f * l.w, -0.18f * l.h};
     hintPos = {0.0f, 1.0f - 1.15f * hint.h};
     confirmPos = {1.0f - 1.1f * confirm.w, 1.0f - 1.25f * confirm.h};
 }

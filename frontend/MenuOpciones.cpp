@@ -323,32 +323,40 @@ bool CMenuOpciones::save() {
     return saved;
 }
 
-void CMenuOpciones::drawValueRow(int row, const TTexture* value) {
-    drawSprite(rowLabels[row], colour, rowPos[row].x, rowPos[row].y, true);
-    drawSprite(value, colour, valuePos[row].x, valuePos[row].y, true);
-    drawSprite(arrowRight, colour, arrowRightPos[row].x, arrowRightPos[row].y, true);
-    drawSprite(arrowRightLit, arrowLitColours[row][0], arrowRightPos[row].x, arrowRightPos[row].y,
-               true);
-    drawSprite(arrowLeft, colour, arrowLeftPos[row].x, arrowLeftPos[row].y, true);
-    drawSprite(arrowLeftLit, arrowLitColours[row][1], arrowLeftPos[row].x, arrowLeftPos[row].y,
-               true);
+void CMenuOpciones::drawValueRow(int row, const TTexture* value, std::uint32_t shade) {
+    const std::uint32_t c = shaded(colour, shade);
+    drawSprite(rowLabels[row], c, rowPos[row].x, rowPos[row].y, true);
+    drawSprite(value, c, valuePos[row].x, valuePos[row].y, true);
+    drawSprite(arrowRight, c, arrowRightPos[row].x, arrowRightPos[row].y, true);
+    drawSprite(arrowRightLit, shaded(arrowLitColours[row][0], shade), arrowRightPos[row].x,
+               arrowRightPos[row].y, true);
+    drawSprite(arrowLeft, c, arrowLeftPos[row].x, arrowLeftPos[row].y, true);
+    drawSprite(arrowLeftLit, shaded(arrowLitColours[row][1], shade), arrowLeftPos[row].x,
+               arrowLeftPos[row].y, true);
 }
 
 void CMenuOpciones::render() {
     if (visible) {
-        drawSprite(backgroundLeft, colour, leftPos.x, leftPos.y, true);
-        drawSprite(backgroundRight, colour, rightPos.x, rightPos.y, true);
-        drawSprite(logo, colour, logoPos.x, logoPos.y, false);
-        drawSprite(marker, colour, markerPos.x, markerPos.y, true);
-        drawSprite(markerLit, markerLitColour, markerPos.x, markerPos.y, true);
+        // Behind the restart notice the page stands back, so what its panel
+        // leaves uncovered reads as the page under a question, not as rows
+        // cut by it.
+        const std::uint32_t shade = restart.visible ? kBehindNoticeShade : 100u;
+        const std::uint32_t c = shaded(colour, shade);
+        drawSprite(backgroundLeft, c, leftPos.x, leftPos.y, true);
+        drawSprite(backgroundRight, c, rightPos.x, rightPos.y, true);
+        drawSprite(logo, c, logoPos.x, logoPos.y, false);
+        drawSprite(marker, c, markerPos.x, markerPos.y, true);
+        drawSprite(markerLit, shaded(markerLitColour, shade), markerPos.x, markerPos.y, true);
         // The restart notice brings its own hint.
         if (!restart.visible) {
             drawSprite(confirmHint, colour, confirmPos.x, confirmPos.y, true);
         }
-        drawValueRow(kRowTutorial, labelAt(tutorialLabels, 2, tutorialOff));
-        drawValueRow(kRowResolution, labelAt(resolutionLabels, kResolutionLabels, resolutionIndex));
-        drawValueRow(kRowAntialias, labelAt(antialiasLabels, kAntialiasLabels, antialiasIndex));
-        drawSprite(rowLabels[kRowExit], colour, rowPos[kRowExit].x, rowPos[kRowExit].y, true);
+        drawValueRow(kRowTutorial, labelAt(tutorialLabels, 2, tutorialOff), shade);
+        drawValueRow(kRowResolution, labelAt(resolutionLabels, kResolutionLabels, resolutionIndex),
+                     shade);
+        drawValueRow(kRowAntialias, labelAt(antialiasLabels, kAntialiasLabels, antialiasIndex),
+                     shade);
+        drawSprite(rowLabels[kRowExit], c, rowPos[kRowExit].x, rowPos[kRowExit].y, true);
         if (!saveFailure.empty()) {
             // The heading on one line, the writer's reason on the next, then
             // what leaving does now.

@@ -18,6 +18,8 @@ public:
     static constexpr int kResolutionLabels = 7;
     static constexpr int kAntialiasLabels = 5;
     static constexpr float kStepTime = 0.15f;
+    // Percent of its colour the page keeps behind the restart notice.
+    static constexpr std::uint32_t kBehindNoticeShade = 45;
 
     void init(const TFrontendContext& context) override;
     void update(float dt) override;
@@ -85,5 +87,5 @@ private:
     void keepForThisRun();
     void clearArrows();
     void place(float logoDy, float confirmShare, float confirmDy, float valueDx);
-    void drawValueRow(int row, const TTexture* value);
+    void drawValueRow(int row, const TTexture* value, std::uint32_t shade);
 };

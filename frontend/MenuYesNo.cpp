@@ -80,14 +80,7 @@ void CMenuYesNo::render() {
     // The answer not selected is drawn dimmed, so the selected one, at full
     // colour and framed by its glow, stands out on every frame of the glow's
     // pulse, its floor too.
-    const auto dimmed = [](std::uint32_t argb) {
-        std::uint32_t out = argb & 0xFF000000u;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const std::uint32_t channel = (argb >> shift) & 0xFFu;
-            out |= (channel * kUnselectedShade / 100u) << shift;
-        }
-        return out;
-    };
+    const auto dimmed = [](std::uint32_t argb) { return shaded(argb, kUnselectedShade); };
     drawSprite(tex.background, colour, backgroundPos.x, backgroundPos.y, true);
     drawSprite(tex.question, colour, questionPos.x, questionPos.y, true);
     drawSprite(tex.confirm, colour, confirmPos.x, confirmPos.y, true);

@@ -56,7 +56,7 @@ bool rimGold(int r, int g, int b) {
 const e2e::Region kTopBand{0, 0, 1024, 250};
 const e2e::Region kBottomBand{0, 470, 1024, 768};
 const e2e::Region kHero{440, 250, 600, 520};
-const e2e::Region kSign{255, 620, 770, 760};
+const e2e::Region kSign{255, 20, 770, 160};
 
 // Share of the pixels whose colour differs by more than a little.
 double differingShare(const ImageData& a, const ImageData& b) {
@@ -108,7 +108,7 @@ TEST(NewGameOpeningTest, BlackUntilTheLogoLiftsThenTheHeroWithTheMoveSignAsStart
         EXPECT_NEAR((logo.y0 + logo.y1) / 2, shot.height / 2, 16) << logo.y0 << ".." << logo.y1;
     }
 
-    // In play: the hero in the middle, the MOVE sign below him, and nothing
+    // In play: the hero in the middle, the MOVE sign above him, and nothing
     // of the menu's scene in front of him.
     const ImageData p = e2e::loadShot(play);
     ASSERT_FALSE(p.levels.empty());

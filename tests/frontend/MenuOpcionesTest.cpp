@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -432,4 +433,61 @@ TEST_F(MenuOpcionesTest, RestartNoticeShowsOneConfirmHint) {
         hints += sprite.texture != nullptr && sprite.texture == page_.restart.tex.confirm ? 1 : 0;
     }
     EXPECT_EQ(hints, 1);
+}
+
+// Behind the restart notice the page stands back: every sprite of the page
+// is drawn at most half as bright as before the notice, and the notice's own
+// panel at full colour, so the rows its panel leaves uncovered do not read as
+// cut by it.
+TEST_F(MenuOpcionesTest, RestartNoticeDimsThePageBehindIt) {
+    open(1024, 768, true, 0);
+    press(15);
+    press(13);
+    struct Drawn {
+        std::vector<TSpriteRecord> page;
+        std::vector<TSpriteRecord> notice;
+    };
+    const auto draw = [&] {
+        f_->sprites.reset();
+        f_->sprites.beginRecording();
+        page_.render();
+        f_->sprites.endRecording();
+        Drawn drawn;
+        bool inNotice = false;
+        for (const TSpriteRecord& sprite : f_->sprites.getQueue()) {
+            inNotice = inNotice || (sprite.texture != nullptr &&
+                                    sprite.texture == page_.restart.tex.background);
+            (inNotice ? drawn.notice : drawn.page).push_back(sprite);
+        }
+        return drawn;
+    };
+    const Drawn before = draw();
+    ASSERT_TRUE(before.notice.empty());
+    press(17);
+    idle(60);
+    ASSERT_EQ(page_.restart.fadeState, CGuiElement::kShown);
+    const Drawn during = draw();
+    ASSERT_FALSE(during.notice.empty()) << "no notice drawn";
+    ASSERT_EQ(during.page.size() + 1, before.page.size()) << "the page's hint is the notice's now";
+    // The same picture before the notice (the marker may have moved to
+    // another row since), at its brightest.
+    const auto brightestBefore = [&](const TTexture* texture) {
+        float brightest = -1.0f;
+        for (const TSpriteRecord& b : before.page) {
+            brightest = b.texture == texture ? std::max(brightest, b.r + b.g + b.b) : brightest;
+        }
+        return brightest;
+    };
+    for (const TSpriteRecord& sprite : during.page) {
+        const float was = brightestBefore(sprite.texture);
+        ASSERT_GE(was, 0.0f) << "a sprite the page did not draw before the notice";
+        if (was < 0.3f) {
+            continue;  // a glow that was out
+        }
+        EXPECT_LE(sprite.r + sprite.g + sprite.b, 0.5f * was)
+            << "a sprite of the page at " << sprite.x << " " << sprite.y
+            << " is not dimmed behind the notice";
+    }
+    ASSERT_EQ(during.notice.front().texture, page_.restart.tex.background);
+    EXPECT_FLOAT_EQ(during.notice.front().r, 1.0f) << "the notice itself is dimmed";
 }

@@ -190,7 +190,7 @@ bool makeHelpTexts(const XMLCombosParser& combos, HelpTexts& texts, std::string&
         // one bullet each; then as the REVOLVER screen teaches it: its inputs
         // aim and, once shots are marked on the targets, fire.
         texts.revolver[d] = {
-            "revolver: " + std::to_string(TEntityPlayer::kFullCylinder) +
+            "revolver needs " + std::to_string(TEntityPlayer::kFullCylinder) +
                 " bullets, earned back in melee",
             joinedNames(device, kRevolver) + "  aim, then fire",
             joinedNames(device, kGuard) + "  mark a shot",

@@ -857,10 +857,11 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
     const auto combos = [&](const CMenuArt& a, Device device) {
         std::vector<std::string> rules = texts.revolver[static_cast<int>(device)];
         const bool high = a.high();
-        // The high class's letters are larger than the room beside the HUD
-        // picture is wide: what the revolver needs takes two lines there.
+        // What the revolver needs takes two lines: the high class's letters
+        // are larger than the room beside the HUD picture is wide, and the
+        // low class's chart ends on the panel.
         const std::size_t comma = rules.front().find(", ");
-        if (high && comma != std::string::npos) {
+        if (comma != std::string::npos) {
             const std::string rest = rules.front().substr(comma + 2);
             rules.front().resize(comma + 1);
             rules.insert(rules.begin() + 1, rest);

@@ -585,7 +585,8 @@ TEST(HelpTextsTest, InstructionsSayWhatTheRevolverNeedsAndHowItIsUsed) {
         const std::string all = join(lines, "\n");
         SCOPED_TRACE(all);
         EXPECT_NE(findWords(lines.front(), "revolver"), std::string::npos);
-        EXPECT_NE(findWords(lines.front(), std::to_string(TEntityPlayer::kFullCylinder) + " bullets"),
+        EXPECT_NE(findWords(lines.front(),
+                            "needs " + std::to_string(TEntityPlayer::kFullCylinder) + " bullets"),
                   std::string::npos)
             << "does not say the revolver needs a full cylinder";
         EXPECT_NE(findWords(lines.front(), "melee"), std::string::npos)
