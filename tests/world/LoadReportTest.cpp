@@ -325,7 +325,7 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
          "at line 3", "entities not read cannot be made", catalogue},
         {"malformed trackers", "trackers.xml", "<trackers>\n<tracker>\n</trackers>\n", "at line 3",
          "trackers not read are left out",
-         [this](const std::string& folder) {
+         [](const std::string& folder) {
              CTrackerManager trackers;
              trackers.setFolder(folder);
              trackers.loadTrackers();
