@@ -76,8 +76,8 @@ float meanCover(const CoverMap& map, const Box& box) {
 // A puff cut by the ground ends in a line: going down the frame, its cover
 // drops from something to nothing from one row to the next, all along the
 // line, and nothing of it shows below. The longest such drop in one row, in
-// pixels; the box is left out (the hero stands in front of what is behind
-// him, as he should). A thin thing in front of a puff (the blade he holds
+// pixels; the boxes are left out (the hero stands in front of what is behind
+// him, as he should, and the signs over the frame in front of everything). A thin thing in front of a puff (the blade he holds
 // up) hides only a band of it: the puff shows again within a few rows.
 constexpr int kCutRows = 6;
 
@@ -90,12 +90,14 @@ bool uncoveredBelow(const CoverMap& map, int x, int y) {
     return true;
 }
 
-int longestDrop(const CoverMap& map, const Box& leftOut, int& row) {
+int longestDrop(const CoverMap& map, const std::vector<Box>& leftOut, int& row) {
     int longest = 0;
     for (int y = 0; y + 1 < kHeight; ++y) {
         int count = 0;
         for (int x = 0; x < kWidth; ++x) {
-            count += !leftOut.contains(x, y) && map.at(x, y) >= 0.12f && uncoveredBelow(map, x, y);
+            const bool out = std::any_of(leftOut.begin(), leftOut.end(),
+                                         [&](const Box& box) { return box.contains(x, y); });
+            count += !out && map.at(x, y) >= 0.12f && uncoveredBelow(map, x, y);
         }
         if (count > longest) {
             longest = count;
@@ -103,6 +105,28 @@ int longestDrop(const CoverMap& map, const Box& leftOut, int& row) {
         }
     }
     return longest;
+}
+
+// "frame N sign NAME ALPHA X0 Y0 X1 Y1" lines of the signs shown, in pixels
+// and a few more round them.
+std::map<int, std::vector<Box>> signBoxes(const std::string& out) {
+    std::map<int, std::vector<Box>> boxes;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        int f = 0;
+        char name[64] = {};
+        float alpha = 0.0f;
+        float b[4] = {};
+        if (std::sscanf(line.c_str(), "frame %d sign %63s %f %f %f %f %f", &f, name, &alpha, &b[0],
+                        &b[1], &b[2], &b[3]) == 7 &&
+            alpha > 0.0f) {
+            boxes[f].push_back({static_cast<int>(b[0] * kWidth) - 4,
+                                static_cast<int>(b[1] * kHeight) - 4,
+                                static_cast<int>(std::ceil(b[2] * kWidth)) + 4,
+                                static_cast<int>(std::ceil(b[3] * kHeight)) + 4});
+        }
+    }
+    return boxes;
 }
 
 // "frame N hero-box X0 Y0 X1 Y1" lines, in pixels.
@@ -126,6 +150,7 @@ std::map<int, Box> heroBoxes(const std::string& out) {
 // to write, or PNG, small to keep); false (with a failure) when a run failed.
 struct Played {
     std::map<int, Box> heroBoxes;
+    std::map<int, std::vector<Box>> signBoxes;
     std::vector<int> frames;
     std::string extension;
 };
@@ -146,6 +171,7 @@ bool playTwice(const std::string& args, int from, int to, const std::string& ext
             return false;
         }
         played.heroBoxes = heroBoxes(run.out);
+        played.signBoxes = signBoxes(run.out);
     }
     for (int f = from; f <= to; ++f) {
         played.frames.push_back(f);
@@ -198,7 +224,8 @@ void checkStampede(const Rate& rate) {
         const float cover = meanCover(map, hero);
         EXPECT_LE(cover, 0.5f) << "the hero is hidden behind the dust";
         dustyFrames += cover > 0.02f;
-        const Box leftOut{hero.x0 - 4, hero.y0 - 4, hero.x1 + 4, hero.y1 + 4};
+        std::vector<Box> leftOut = played.signBoxes[f];
+        leftOut.push_back({hero.x0 - 4, hero.y0 - 4, hero.x1 + 4, hero.y1 + 4});
         int row = 0;
         EXPECT_LT(longestDrop(map, leftOut, row), kLongestSoftDrop)
             << "a puff ends in a line at row " << row;
@@ -223,7 +250,8 @@ void checkChargeBlast(const Rate& rate) {
         SCOPED_TRACE("frame " + std::to_string(f));
         const CoverMap map = coverAt(dir, played, f);
         const Box hero = played.heroBoxes.count(f) != 0 ? played.heroBoxes.at(f) : Box{};
-        const Box leftOut{hero.x0 - 4, hero.y0 - 4, hero.x1 + 4, hero.y1 + 4};
+        std::vector<Box> leftOut = played.signBoxes[f];
+        leftOut.push_back({hero.x0 - 4, hero.y0 - 4, hero.x1 + 4, hero.y1 + 4});
         dustyFrames += meanCover(map, {0, 0, kWidth, kHeight}) > 0.002f;
         int row = 0;
         EXPECT_LT(longestDrop(map, leftOut, row), kLongestSoftDrop)
