@@ -62,9 +62,10 @@ echo "== tests (address + undefined behaviour sanitizers)"
 # LeakSanitizer stops every thread at exit to scan them; now and then its
 # tracer crashed while Mesa's eight rasteriser threads were alive. Mesa
 # rasterises on the calling thread when asked for none. Even so the tracer
-# has crashed once under a full machine, after a test that had passed: when
-# that report is in the log, the failed tests run once more on their own,
-# and must pass then.
+# crashes at the exit of a test that has passed (under ctest, not when the
+# test runs by hand): when that report is in the log, the failed tests run
+# once more on their own, still under both sanitizers but without the leak
+# scan whose tracer crashed, and must pass then.
 asan_log=build-asan/ctest.log
 if ! LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure -j "$JOBS" >"$asan_log" 2>&1
 then
@@ -73,7 +74,8 @@ then
         exit 8
     fi
     echo "== LeakSanitizer's tracer crashed: the failed tests once more"
-    LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure --rerun-failed
+    LP_NUM_THREADS=0 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
+        ctest --test-dir build-asan --output-on-failure --rerun-failed
 else
     cat "$asan_log"
 fi
