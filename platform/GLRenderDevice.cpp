@@ -985,7 +985,8 @@ void CGLRenderDevice::destroyRenderTarget(RenderTargetHandle target) {
     d.targets.remove(target);
 }
 
-TextureHandle CGLRenderDevice::copyDepth(RenderTargetHandle target) {
+TextureHandle CGLRenderDevice::copyDepth(RenderTargetHandle target, int x, int y, int width,
+                                         int height) {
     if (!isCreated()) {
         return {};
     }
@@ -994,19 +995,20 @@ TextureHandle CGLRenderDevice::copyDepth(RenderTargetHandle target) {
     if (rt == nullptr || (!rt->sharesDepth && rt->depth == 0)) {
         return {};
     }
-    const int width = rt->desc.width;
-    const int height = rt->desc.height;
+    const int targetWidth = rt->desc.width;
+    const int targetHeight = rt->desc.height;
     if (rt->depthCopyFbo == 0) {
         // The blit needs the depth's own format on both sides.
         GLTexture copy;
         copy.owned = false;
         copy.desc.format = PixelFormat::R32F;
-        copy.desc.width = width;
-        copy.desc.height = height;
+        copy.desc.width = targetWidth;
+        copy.desc.height = targetHeight;
         copy.desc.debugName = rt->desc.debugName + " depth";
         glGenTextures(1, &copy.id);
         glBindTexture(GL_TEXTURE_2D, copy.id);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, targetWidth, targetHeight, 0,
+                     GL_DEPTH_STENCIL,
                      GL_UNSIGNED_INT_24_8, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -1033,12 +1035,22 @@ TextureHandle CGLRenderDevice::copyDepth(RenderTargetHandle target) {
         rt->depthCopyFbo = fbo;
         rt->depthCopy = d.textures.add(copy);
     }
-    d.blitUnmasked([&] {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, rt->fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rt->depthCopyFbo);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT,
-                          GL_NEAREST);
-    });
+    // GL counts rows from the bottom; a multisampled source needs the same
+    // rectangle on both sides, which this is.
+    const int left = std::clamp(x, 0, targetWidth);
+    const int right = std::clamp(x + std::max(width, 0), left, targetWidth);
+    const int top = std::clamp(y, 0, targetHeight);
+    const int bottom = std::clamp(y + std::max(height, 0), top, targetHeight);
+    if (right > left && bottom > top) {
+        const int y0 = targetHeight - bottom;
+        const int y1 = targetHeight - top;
+        d.blitUnmasked([&] {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, rt->fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rt->depthCopyFbo);
+            glBlitFramebuffer(left, y0, right, y1, left, y0, right, y1, GL_DEPTH_BUFFER_BIT,
+                              GL_NEAREST);
+        });
+    }
     return rt->depthCopy;
 }
 

@@ -72,7 +72,8 @@ public:
     void destroyRenderTarget(RenderTargetHandle target) override;
     TextureHandle getRenderTargetTexture(RenderTargetHandle target) const override;
     void setRenderTarget(RenderTargetHandle target) override;
-    TextureHandle copyDepth(RenderTargetHandle target) override;
+    TextureHandle copyDepth(RenderTargetHandle target, int x, int y, int width,
+                            int height) override;
 
     ShaderProgramHandle createShaderProgram(const ShaderProgramDesc& desc) override;
     void destroyShaderProgram(ShaderProgramHandle program) override;

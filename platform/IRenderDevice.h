@@ -337,7 +337,11 @@ public:
     // texture belongs to the target (made on the first copy, gone with the
     // target) and holds the last copy. Invalid when the target has no depth
     // or the device cannot copy it; call it outside the target's draws.
-    virtual TextureHandle copyDepth(RenderTargetHandle target) = 0;
+    // Only the region (pixels from the target's top left, clipped to it) is
+    // copied, as a copy costs by its size: the rest of the texture keeps
+    // what an earlier copy left there.
+    virtual TextureHandle copyDepth(RenderTargetHandle target, int x, int y, int width,
+                                    int height) = 0;
 
     // On a compile or link error the returned handle is invalid and
     // lastError() holds the debug name, the stage and the compiler's log;

@@ -275,8 +275,9 @@ void CRecordingRenderDevice::destroyRenderTarget(RenderTargetHandle target) {
     }
 }
 
-TextureHandle CRecordingRenderDevice::copyDepth(RenderTargetHandle target) {
-    record("copyDepth", handleText(target));
+TextureHandle CRecordingRenderDevice::copyDepth(RenderTargetHandle target, int x, int y,
+                                                int width, int height) {
+    record("copyDepth", handleText(target) + format(" %d %d %d %d", x, y, width, height));
     RenderTargetRecord* rt = targets_.get(target);
     if (rt == nullptr || !(rt->desc.depthBuffer || rt->desc.sharedDepth)) {
         return {};

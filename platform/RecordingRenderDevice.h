@@ -86,7 +86,8 @@ public:
     void setRenderTarget(RenderTargetHandle target) override;
     // Recorded; gives the target's depth texture (a 1 x 1 R32F texture of its
     // own) when the target has depth.
-    TextureHandle copyDepth(RenderTargetHandle target) override;
+    TextureHandle copyDepth(RenderTargetHandle target, int x, int y, int width,
+                            int height) override;
 
     ShaderProgramHandle createShaderProgram(const ShaderProgramDesc& desc) override;
     void destroyShaderProgram(ShaderProgramHandle program) override;

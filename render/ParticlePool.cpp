@@ -1,6 +1,7 @@
 #include "render/ParticlePool.h"
 
 #include "base/Frustum.h"
+#include "render/Camera.h"
 #include "base/MathHelpers.h"
 #include "base/Random.h"
 #include "render/ParticlesVB.h"
@@ -129,13 +130,31 @@ int TParticlePool::update(float dt) {
     return static_cast<int>(live);
 }
 
-bool TParticlePool::anyInView(const CFrustum& frustum) const {
+void TParticlePool::growScreenBounds(const ICamera& camera, TScreenBounds& bounds) const {
+    // The card's corners lie size * sqrt(2) from its middle once it turns.
+    constexpr float kTurnedReach = 1.4142136f;
+    const Matrix viewProjection = matrixMultiply(camera.getView(), camera.getProjection());
+    const Vec3 right = camera.getRight();
+    const Vec3 up = camera.getCameraUp();
     for (const TParticle& p : particles_) {
-        if (frustum.isSphereVisible(Vec3(p.vertex[0], p.vertex[1], p.vertex[2]), p.vertex[3])) {
-            return true;
+        const Vec3 middle(p.vertex[0], p.vertex[1], p.vertex[2]);
+        const float reach = p.vertex[3] * kTurnedReach;
+        if (!camera.getFrustum().isSphereVisible(middle, reach)) {
+            continue;
+        }
+        // The card lies square to the view, all of it as deep as its middle.
+        if (glm::dot(middle - camera.getEye(), camera.getForward()) <= camera.getNear() * 1.01f) {
+            bounds.growWhole();
+            return;
+        }
+        for (const float sx : {-1.0f, 1.0f}) {
+            for (const float sy : {-1.0f, 1.0f}) {
+                const Vec3 corner = middle + (right * sx + up * sy) * reach;
+                const Vec3 ndc = transformCoord(corner, viewProjection);
+                bounds.grow(0.5f + 0.5f * ndc.x, 0.5f - 0.5f * ndc.y);
+            }
         }
     }
-    return false;
 }
 
 void TParticlePool::render(CShader& effect, TParticlesVB& buffer) {

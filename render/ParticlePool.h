@@ -28,8 +28,10 @@ public:
     int update(float dt) override;
     void clear() { particles_.clear(); }
     void reset() override { clear(); }
-    // A particle counts from where it stands out to its size.
-    bool anyInView(const CFrustum& frustum) const override;
+    // A particle's card faces the eye and turns about its middle, so it
+    // covers no more than a square of twice its size a side round it; one
+    // reaching the eye's near plane covers the whole screen.
+    void growScreenBounds(const ICamera& camera, TScreenBounds& bounds) const override;
     // The file's texture as "DiffuseTexture", then the live particles in
     // batches of the buffer's capacity.
     void render(CShader& effect, TParticlesVB& buffer) override;

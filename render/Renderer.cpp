@@ -306,10 +306,12 @@ void CRenderer::clearParticleSystems() {
     particleEntities_.clear();
 }
 
-bool CRenderer::particlesInView(const ICamera& camera) const {
-    return std::any_of(
-        particlePools_.begin(), particlePools_.end(),
-        [&camera](const IParticlePool* pool) { return pool->anyInView(camera.getFrustum()); });
+TScreenBounds CRenderer::particleScreenBounds(const ICamera& camera) const {
+    TScreenBounds bounds;
+    for (const IParticlePool* pool : particlePools_) {
+        pool->growScreenBounds(camera, bounds);
+    }
+    return bounds;
 }
 
 void CRenderer::renderParticles(const ICamera& camera) {
@@ -419,10 +421,21 @@ void CRenderer::renderFrame() {
     sky_.render(*effect_, camera);
     sceneTarget_.end();
     sceneDepth_ = TextureHandle{};
-    if (liveParticles_ > 0 && particleDrawing_ != ParticleDrawing::kHidden &&
-        particlesInView(camera)) {
-        device_->markPass("depth copy");
-        sceneDepth_ = device_->copyDepth(sceneTarget_.getHandle());
+    if (liveParticles_ > 0 && particleDrawing_ != ParticleDrawing::kHidden) {
+        const TScreenBounds bounds = particleScreenBounds(camera);
+        if (!bounds.empty()) {
+            // Whole pixels round the bounds, and one more each side for
+            // the rasteriser's rounding.
+            const float w = static_cast<float>(sceneTarget_.getWidth());
+            const float h = static_cast<float>(sceneTarget_.getHeight());
+            const int left = static_cast<int>(std::floor(bounds.left * w)) - 1;
+            const int top = static_cast<int>(std::floor(bounds.top * h)) - 1;
+            const int right = static_cast<int>(std::ceil(bounds.right * w)) + 1;
+            const int bottom = static_cast<int>(std::ceil(bounds.bottom * h)) + 1;
+            device_->markPass("depth copy");
+            sceneDepth_ = device_->copyDepth(sceneTarget_.getHandle(), left, top, right - left,
+                                             bottom - top);
+        }
     }
 
     device_->markPass("glow");

@@ -166,9 +166,9 @@ private:
     std::size_t renderOpaque(const ICamera& camera);
     void renderTransparent(std::size_t start, const ICamera& camera);
     void renderParticles(const ICamera& camera);
-    // Whether any pool may show a particle in the view: the scene's depth is
-    // copied for them only then.
-    bool particlesInView(const ICamera& camera) const;
+    // The part of the screen the pools' particles may cover in the view: the
+    // scene's depth is copied there only, and only when it is not empty.
+    TScreenBounds particleScreenBounds(const ICamera& camera) const;
     // Draws items [first, last) with redundant effect calls left out.
     void drawRange(std::size_t first, std::size_t last, const ICamera& camera, bool transparent);
     void uploadTint();

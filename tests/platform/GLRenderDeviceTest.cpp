@@ -838,7 +838,9 @@ TEST_F(GLRenderDeviceTest, AntialiasingBeyondTheDriverIsLoweredToItsHighest) {
 // copyDepth hands later passes the depth a target drew with, whichever
 // depth that is: the near quad's 0.25 on the left half, the cleared 1 on
 // the right, read back through a pass that samples the copy. A target
-// without depth has nothing to copy.
+// without depth has nothing to copy. A copy of a region (from the top left)
+// renews that region only: after the depth is cleared and the top-left
+// quarter of the quad copied, the rest of the copy still holds the quad.
 TEST_F(GLRenderDeviceTest, CopyDepthGivesLaterPassesTheDepthTheTargetDrewWith) {
     const ShaderProgramHandle flat = makeProgram("flat", kVertexShader, kFragmentShader);
     const ShaderProgramHandle show =
@@ -900,7 +902,7 @@ void main() { result = vec4(texture(image, uv).r); })");
         device_.setVertexBuffer(vb, layout);
         device_.draw(PrimitiveType::Triangles, 0, 6);
         device_.setRenderTarget(RenderTargetHandle{});
-        const TextureHandle depth = device_.copyDepth(target);
+        const TextureHandle depth = device_.copyDepth(target, 0, 0, 64, 32);
         if (!row.depthBuffer && !row.sharedDepth) {
             EXPECT_FALSE(depth.valid());
         } else {
@@ -909,18 +911,33 @@ void main() { result = vec4(texture(image, uv).r); })");
             ASSERT_TRUE(device_.getTextureDesc(depth, desc));
             EXPECT_EQ(desc.width, 64);
             EXPECT_EQ(desc.height, 32);
-            EXPECT_EQ(device_.copyDepth(target), depth) << "each copy makes a new texture";
-            device_.setRenderTarget(shown);
-            device_.setRenderState(RenderState::ZEnable, 0);
-            device_.useProgram(show);
-            device_.setUniformTexture("image", 0, depth);
-            device_.draw(PrimitiveType::Triangles, 0, 3);
+            EXPECT_EQ(device_.copyDepth(target, 0, 0, 64, 32), depth)
+                << "each copy makes a new texture";
             std::vector<std::uint8_t> rgba;
             int w = 0;
             int h = 0;
-            ASSERT_TRUE(device_.readPixels(shown, rgba, w, h));
+            auto readCopy = [&] {
+                device_.setRenderTarget(shown);
+                device_.setRenderState(RenderState::ZEnable, 0);
+                device_.useProgram(show);
+                device_.setUniformTexture("image", 0, depth);
+                device_.draw(PrimitiveType::Triangles, 0, 3);
+                return device_.readPixels(shown, rgba, w, h);
+            };
+            ASSERT_TRUE(readCopy());
             EXPECT_NEAR(pixel(rgba, w, w / 4, h / 2)[0], 64, 2) << "the near quad";
             EXPECT_EQ(pixel(rgba, w, 3 * w / 4, h / 2)[0], 255) << "the cleared depth";
+
+            device_.setRenderTarget(target);
+            device_.clear(kClearDepth, 0, 1.0f, 0);
+            device_.setRenderTarget(RenderTargetHandle{});
+            EXPECT_EQ(device_.copyDepth(target, -5, -5, 21, 21), depth);
+            ASSERT_TRUE(readCopy());
+            EXPECT_EQ(pixel(rgba, w, w / 8, h / 4)[0], 255) << "the region was not copied";
+            EXPECT_NEAR(pixel(rgba, w, w / 8, 3 * h / 4)[0], 64, 2)
+                << "a copy of the top reached the bottom";
+            EXPECT_NEAR(pixel(rgba, w, 3 * w / 8, h / 4)[0], 64, 2)
+                << "a copy of the left reached past the region";
         }
         device_.endScene();
         device_.setRenderTarget(RenderTargetHandle{});

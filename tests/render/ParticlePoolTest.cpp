@@ -425,36 +425,79 @@ TEST_F(ParticlePassTest, ResetDropsLiveParticlesAndRereadsTheFiles) {
     EXPECT_FALSE(sparks->cores().empty());
 }
 
-// A pool says whether any live particle may show in a view (the renderer
-// copies the scene's depth for them only then): a particle counts out to its
-// size, so one whose middle is just off the edge still shows.
-TEST(ParticlePoolTest, AnyInViewCountsEachParticleOutToItsSize) {
+// A pool bounds the part of the screen its live particles may cover (the
+// renderer copies the scene's depth there only): each card, turned any way
+// about its middle as the particle shader turns it, lies inside the bounds,
+// which stay within the square its turns sweep; one off the view adds
+// nothing, and one at the eye's near plane covers the whole screen.
+TEST(ParticlePoolTest, ScreenBoundsHoldEveryTurnOfEachCardInView) {
     CCamera camera;
     camera.setProjection(kPi / 4.0f, 4.0f / 3.0f, 0.1f, 100.0f);
     camera.lookAt(Vec3(0.0f, 0.0f, -10.0f), Vec3(0.0f));
+    enum class Seen { kNone, kCard, kWhole };
     struct Row {
         const char* fault;
         Vec3 where;
         float size;
-        bool inView;
+        Seen seen;
     };
     // At 10 units ahead the view reaches some 5.5 units to each side.
     const Row kRows[] = {
-        {"a particle in front of the eye is out of view", {0, 0, 0}, 0.5f, true},
-        {"a particle behind the eye is in view", {0, 0, -20}, 0.5f, false},
-        {"a particle beyond the far plane is in view", {0, 0, 200}, 0.5f, false},
-        {"a particle off the side is in view", {12, 0, 0}, 0.5f, false},
-        {"a big particle reaching in from the side is out of view", {7, 0, 0}, 3.0f, true},
+        {"a particle in front of the eye is out of view", {0, 0, 0}, 0.5f, Seen::kCard},
+        {"a particle low and to the side is placed wrong", {-3, -2, 4}, 1.0f, Seen::kCard},
+        {"a particle behind the eye is in view", {0, 0, -20}, 0.5f, Seen::kNone},
+        {"a particle beyond the far plane is in view", {0, 0, 200}, 0.5f, Seen::kNone},
+        {"a particle off the side is in view", {12, 0, 0}, 0.5f, Seen::kNone},
+        {"a big particle reaching in from the side is out of view", {7, 0, 0}, 3.0f, Seen::kCard},
+        {"a particle at the eye leaves part of the screen", {0, 0, -9.95f}, 0.5f, Seen::kWhole},
     };
+    const Vec3 left = -camera.getRight();
+    const Vec3 up = camera.getCameraUp();
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
         TParticlePool pool = poolFrom(fixedCore(
             "<duracion min='10' max='10'/><tamanyo_inicial min='" + std::to_string(row.size) +
             "' max='" + std::to_string(row.size) + "'/><tamanyo_final min='" +
             std::to_string(row.size) + "' max='" + std::to_string(row.size) + "'/>"));
-        EXPECT_FALSE(pool.anyInView(camera.getFrustum())) << "an empty pool shows something";
+        TScreenBounds bounds;
+        pool.growScreenBounds(camera, bounds);
+        EXPECT_TRUE(bounds.empty()) << "an empty pool shows something";
         pool.spawn(row.where, Vec3(0.0f), 0);
         pool.update(0.01f);
-        EXPECT_EQ(pool.anyInView(camera.getFrustum()), row.inView);
+        pool.growScreenBounds(camera, bounds);
+        if (row.seen == Seen::kNone) {
+            EXPECT_TRUE(bounds.empty());
+            continue;
+        }
+        ASSERT_FALSE(bounds.empty());
+        if (row.seen == Seen::kWhole) {
+            EXPECT_EQ(bounds.left, 0.0f);
+            EXPECT_EQ(bounds.top, 0.0f);
+            EXPECT_EQ(bounds.right, 1.0f);
+            EXPECT_EQ(bounds.bottom, 1.0f);
+            continue;
+        }
+        // The card's corners at each of 24 turns, as the shader places them.
+        TScreenBounds swept;
+        for (int turn = 0; turn < 24; ++turn) {
+            const float spin = kPi * 2.0f * static_cast<float>(turn) / 24.0f;
+            for (const Vec2& c : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)}) {
+                const Vec2 r(c.x * std::cos(spin) - c.y * std::sin(spin),
+                             c.x * std::sin(spin) + c.y * std::cos(spin));
+                const Vec3 corner = row.where + (-left * r.x + up * r.y) * row.size;
+                const Vec2 at = camera.project(corner);
+                swept.grow(at.x, at.y);
+                if (at.x >= 0.0f && at.x <= 1.0f && at.y >= 0.0f && at.y <= 1.0f) {
+                    EXPECT_GE(at.x, bounds.left - 1e-4f) << "turn " << turn;
+                    EXPECT_LE(at.x, bounds.right + 1e-4f) << "turn " << turn;
+                    EXPECT_GE(at.y, bounds.top - 1e-4f) << "turn " << turn;
+                    EXPECT_LE(at.y, bounds.bottom + 1e-4f) << "turn " << turn;
+                }
+            }
+        }
+        EXPECT_NEAR(bounds.left, swept.left, 0.01f) << "the bounds are wider than the card";
+        EXPECT_NEAR(bounds.right, swept.right, 0.01f) << "the bounds are wider than the card";
+        EXPECT_NEAR(bounds.top, swept.top, 0.01f) << "the bounds are taller than the card";
+        EXPECT_NEAR(bounds.bottom, swept.bottom, 0.01f) << "the bounds are taller than the card";
     }
 }

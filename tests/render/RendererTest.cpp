@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -789,13 +790,22 @@ public:
     int update(float) override { return live; }
     void reset() override {}
     void render(CShader&, TParticlesVB&) override {}
+    void growScreenBounds(const ICamera&, TScreenBounds& grown) const override {
+        if (!bounds.empty()) {
+            grown.grow(bounds.left, bounds.top);
+            grown.grow(bounds.right, bounds.bottom);
+        }
+    }
     int live = 0;
+    TScreenBounds bounds{0.0f, 0.0f, 1.0f, 1.0f};
 };
 
 // The particles fade against the opaque scene's depth: a frame with live
 // particles copies the scene target's depth once the opaque scene and the
 // sky are drawn, before the accumulation pass, and its particle pass reads
-// that copy; a frame without any pays for no copy. Drawn black (the
+// that copy; a frame without any pays for no copy, and the copy covers the
+// part of the screen the particles may cover, a pixel more round it, and
+// no more, as it costs by its size. Drawn black (the
 // developer's cover measure) the pass keeps the frame's light times one
 // less the particle's alpha, and hidden it is not run.
 TEST_F(RendererFixture, ParticlePassFadesAgainstACopyOfTheOpaqueScenesDepth) {
@@ -804,15 +814,24 @@ TEST_F(RendererFixture, ParticlePassFadesAgainstACopyOfTheOpaqueScenesDepth) {
         const char* fault;
         int live;
         Drawing drawing;
+        TScreenBounds bounds;
         bool copied;
         bool blackened;
     };
+    const TScreenBounds kWhole{0.0f, 0.0f, 1.0f, 1.0f};
     const Row kRows[] = {
-        {"a frame without particles pays for a depth copy", 0, Drawing::kNormal, false, false},
-        {"the particles have no depth to fade against", 3, Drawing::kNormal, true, false},
-        {"black particles add their own colour", 3, Drawing::kBlack, true, true},
-        {"hidden particles are drawn", 3, Drawing::kHidden, false, false},
+        {"a frame without particles pays for a depth copy", 0, Drawing::kNormal, kWhole, false,
+         false},
+        {"the particles have no depth to fade against", 3, Drawing::kNormal, kWhole, true, false},
+        {"the copy misses where the particles are", 3, Drawing::kNormal, {0.25f, 0.5f, 0.5f, 0.6f},
+         true, false},
+        {"particles out of view pay for a copy", 3, Drawing::kNormal, TScreenBounds{}, false,
+         false},
+        {"black particles add their own colour", 3, Drawing::kBlack, kWhole, true, true},
+        {"hidden particles are drawn", 3, Drawing::kHidden, kWhole, false, false},
     };
+    const int width = renderer_.getSceneTarget().getWidth();
+    const int height = renderer_.getSceneTarget().getHeight();
     SettablePool pool;
     renderer_.addParticlePool(&pool);
     const std::string scene = targetName(renderer_.getSceneTarget());
@@ -820,6 +839,7 @@ TEST_F(RendererFixture, ParticlePassFadesAgainstACopyOfTheOpaqueScenesDepth) {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
         pool.live = row.live;
+        pool.bounds = row.bounds;
         renderer_.setParticleDrawing(row.drawing);
         renderer_.updateParticleSystems(0.1f);
         device_.clearCalls();
@@ -837,7 +857,15 @@ TEST_F(RendererFixture, ParticlePassFadesAgainstACopyOfTheOpaqueScenesDepth) {
             const RecordedDeviceCall& call = calls[i];
             if (call.name == "copyDepth") {
                 EXPECT_EQ(copy, calls.size()) << "copied twice";
-                EXPECT_EQ(call.args, scene);
+                const auto px = [](float share, int size) {
+                    return static_cast<int>(std::lround(share * static_cast<float>(size)));
+                };
+                const int left = px(row.bounds.left, width) - 1;
+                const int top = px(row.bounds.top, height) - 1;
+                EXPECT_EQ(call.args,
+                          scene + " " + std::to_string(left) + " " + std::to_string(top) + " " +
+                              std::to_string(px(row.bounds.right, width) + 1 - left) + " " +
+                              std::to_string(px(row.bounds.bottom, height) + 1 - top));
                 copy = i;
             } else if (call.name == "setRenderTarget") {
                 if (sceneEntered < calls.size() && sceneLeft == calls.size()) {
@@ -861,7 +889,8 @@ TEST_F(RendererFixture, ParticlePassFadesAgainstACopyOfTheOpaqueScenesDepth) {
         if (row.copied) {
             EXPECT_GT(copy, sceneLeft) << "copied before the opaque scene and the sky were drawn";
             EXPECT_LT(copy, accumulationSet) << "copied after the accumulation began";
-            const TextureHandle depth = device_.copyDepth(renderer_.getSceneTarget().getHandle());
+            const TextureHandle depth =
+                device_.copyDepth(renderer_.getSceneTarget().getHandle(), 0, 0, width, height);
             EXPECT_EQ(depthRead,
                       "#" + std::to_string(depth.index) + "." + std::to_string(depth.generation))
                 << "the particle pass does not read the copy";
