@@ -811,7 +811,10 @@ private:
     }
 
     void expandStages() {
-        std::string prelude = "#version 330 core\n";
+        // Texture gathers where the driver has them (a stage tests
+        // GL_ARB_texture_gather and keeps a way without); a driver without
+        // them only warns of the request.
+        std::string prelude = "#version 330 core\n#extension GL_ARB_texture_gather : enable\n";
         for (const Param& p : effect_.params_) {
             // A compile error in the declaration points at the parameter.
             prelude += "#line " + std::to_string(p.line) + "\n";

@@ -211,7 +211,9 @@ vec3 ambientLight(vec3 n) {
 // is 1 inside and falls to 0 at its border). The four depth texels round the
 // point are each compared and the results blended by where the point lies
 // between them, so a shadow's edge ramps over one texel instead of
-// stepping along the texels' grid.
+// stepping along the texels' grid. One gather reads the four at once, as
+// the ground's every pixel pays for these reads; a driver without gathers
+// reads them one by one.
 float shadowTerm() {
     if (!compute_shadow || vLightClip.w <= 0.0) {
         return 1.0;
@@ -225,17 +227,27 @@ float shadowTerm() {
     if (fade <= 0.0) {
         return 1.0;
     }
+    float depth = ndc.z - shadow_bias;
+#ifdef GL_ARB_texture_gather
+    vec2 size = vec2(textureSize(ZMapTexture, 0));
+    vec2 texel = uv * size - 0.5;
+    vec2 t = fract(texel);
+    // Gathered at the corner the four texels share: x and y the row of the
+    // higher v (lower u first), z and w the lower row (higher u first).
+    vec4 s = step(textureGather(ZMapTexture, (floor(texel) + 1.0) / size), vec4(depth));
+    float shadowed = mix(mix(s.w, s.z, t.x), mix(s.x, s.y, t.x), t.y);
+#else
     ivec2 size = textureSize(ZMapTexture, 0);
     vec2 texel = uv * vec2(size) - 0.5;
     vec2 t = fract(texel);
     ivec2 at = ivec2(floor(texel));
     ivec2 last = size - 1;
-    float depth = ndc.z - shadow_bias;
     float s00 = step(texelFetch(ZMapTexture, clamp(at, ivec2(0), last), 0).r, depth);
     float s10 = step(texelFetch(ZMapTexture, clamp(at + ivec2(1, 0), ivec2(0), last), 0).r, depth);
     float s01 = step(texelFetch(ZMapTexture, clamp(at + ivec2(0, 1), ivec2(0), last), 0).r, depth);
     float s11 = step(texelFetch(ZMapTexture, clamp(at + ivec2(1, 1), ivec2(0), last), 0).r, depth);
     float shadowed = mix(mix(s00, s10, t.x), mix(s01, s11, t.x), t.y);
+#endif
     return 1.0 - shadowed * fade * shadow_strength;
 }
 
