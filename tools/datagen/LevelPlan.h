@@ -74,7 +74,7 @@ constexpr float kKnollColumn = 0.5f;
 // southern hills; high enough to stand above the arena's views.
 constexpr float kRangeReach = 650.0f;
 constexpr float kRangeCentreZ = 130.0f;  // the peaks vary round this point
-constexpr float kRangeMinHeight = 120.0f, kRangeMaxHeight = 220.0f;
+constexpr float kRangeMinHeight = 85.0f, kRangeMaxHeight = 150.0f;
 
 // Height of the walkable corridor at z: flat, an even climb, the plateau. It
 // is flat across x: floor boxes and one ramp along z.
