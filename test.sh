@@ -67,17 +67,15 @@ echo "== tests (address + undefined behaviour sanitizers)"
 # once more on their own, still under both sanitizers but without the leak
 # scan whose tracer crashed, and must pass then.
 asan_log=build-asan/ctest.log
-if ! LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure -j "$JOBS" >"$asan_log" 2>&1
-then
-    cat "$asan_log"
-    if ! grep -q "LeakSanitizer has encountered a fatal error" "$asan_log"; then
-        exit 8
-    fi
+asan_status=0
+LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure -j "$JOBS" >"$asan_log" 2>&1 ||
+    asan_status=$?
+cat "$asan_log"
+if [ "$asan_status" != 0 ]; then
+    grep -q "LeakSanitizer has encountered a fatal error" "$asan_log" || exit 8
     echo "== LeakSanitizer's tracer crashed: the failed tests once more"
     LP_NUM_THREADS=0 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
         ctest --test-dir build-asan --output-on-failure --rerun-failed
-else
-    cat "$asan_log"
 fi
 
 if [ "$BENCH" = 1 ]; then

@@ -81,6 +81,35 @@ inline std::map<int, int> statesByFrame(const std::string& out) {
     return states;
 }
 
+// What --signs prints: "frame N sign NAME ALPHA X0 Y0 X1 Y1" for each image of
+// a sign on the screen and "frame N hero-box X0 Y0 X1 Y1" for the hero's box,
+// each rectangle as fractions of the screen, top left to bottom right.
+struct ScreenRect {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+};
+
+struct SignLine {
+    std::string name;
+    float alpha = 0.0f;
+    ScreenRect rect;
+};
+
+inline bool readSignLine(const std::string& line, int& frame, SignLine& sign) {
+    char name[64] = {};
+    ScreenRect& r = sign.rect;
+    if (std::sscanf(line.c_str(), "frame %d sign %63s %f %f %f %f %f", &frame, name, &sign.alpha,
+                    &r.x0, &r.y0, &r.x1, &r.y1) != 7) {
+        return false;
+    }
+    sign.name = name;
+    return true;
+}
+
+inline bool readHeroBoxLine(const std::string& line, int& frame, ScreenRect& box) {
+    return std::sscanf(line.c_str(), "frame %d hero-box %f %f %f %f", &frame, &box.x0, &box.y0,
+                       &box.x1, &box.y1) == 5;
+}
+
 // The game camera's eye and target as --camera prints them on the
 // "frame N camera EX EY EZ TX TY TZ ..." line of one frame.
 struct CameraLine {

@@ -77,8 +77,9 @@ float meanCover(const CoverMap& map, const Box& box) {
 // drops from something to nothing from one row to the next, all along the
 // line, and nothing of it shows below. The longest such drop in one row, in
 // pixels; the boxes are left out (the hero stands in front of what is behind
-// him, as he should, and the signs over the frame in front of everything). A thin thing in front of a puff (the blade he holds
-// up) hides only a band of it: the puff shows again within a few rows.
+// him, as he should, and the signs over the frame in front of everything).
+// A thin thing in front of a puff (the blade he holds up) hides only a band
+// of it: the puff shows again within a few rows.
 constexpr int kCutRows = 6;
 
 bool uncoveredBelow(const CoverMap& map, int x, int y) {
@@ -107,50 +108,20 @@ int longestDrop(const CoverMap& map, const std::vector<Box>& leftOut, int& row) 
     return longest;
 }
 
-// "frame N sign NAME ALPHA X0 Y0 X1 Y1" lines of the signs shown, in pixels
-// and a few more round them.
-std::map<int, std::vector<Box>> signBoxes(const std::string& out) {
-    std::map<int, std::vector<Box>> boxes;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        int f = 0;
-        char name[64] = {};
-        float alpha = 0.0f;
-        float b[4] = {};
-        if (std::sscanf(line.c_str(), "frame %d sign %63s %f %f %f %f %f", &f, name, &alpha, &b[0],
-                        &b[1], &b[2], &b[3]) == 7 &&
-            alpha > 0.0f) {
-            boxes[f].push_back({static_cast<int>(b[0] * kWidth) - 4,
-                                static_cast<int>(b[1] * kHeight) - 4,
-                                static_cast<int>(std::ceil(b[2] * kWidth)) + 4,
-                                static_cast<int>(std::ceil(b[3] * kHeight)) + 4});
-        }
-    }
-    return boxes;
-}
-
-// "frame N hero-box X0 Y0 X1 Y1" lines, in pixels.
-std::map<int, Box> heroBoxes(const std::string& out) {
-    std::map<int, Box> boxes;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        int f = 0;
-        float b[4] = {};
-        if (std::sscanf(line.c_str(), "frame %d hero-box %f %f %f %f", &f, &b[0], &b[1], &b[2],
-                        &b[3]) == 5) {
-            boxes[f] = {static_cast<int>(b[0] * kWidth), static_cast<int>(b[1] * kHeight),
-                        static_cast<int>(std::ceil(b[2] * kWidth)),
-                        static_cast<int>(std::ceil(b[3] * kHeight))};
-        }
-    }
-    return boxes;
+// A rectangle of the screen in whole pixels round it, and `margin` more.
+Box pixelsRound(const e2e::ScreenRect& r, int margin) {
+    return {static_cast<int>(r.x0 * kWidth) - margin, static_cast<int>(r.y0 * kHeight) - margin,
+            static_cast<int>(std::ceil(r.x1 * kWidth)) + margin,
+            static_cast<int>(std::ceil(r.y1 * kHeight)) + margin};
 }
 
 // Plays the moment twice, shooting every frame of [from, to] (as BMP, quick
 // to write, or PNG, small to keep); false (with a failure) when a run failed.
 struct Played {
     std::map<int, Box> heroBoxes;
-    std::map<int, std::vector<Box>> signBoxes;
+    // What the line search leaves out: the signs shown and the hero, with a
+    // few pixels round them.
+    std::map<int, std::vector<Box>> leftOut;
     std::vector<int> frames;
     std::string extension;
 };
@@ -170,8 +141,20 @@ bool playTwice(const std::string& args, int from, int to, const std::string& ext
         if (run.exitCode != 0) {
             return false;
         }
-        played.heroBoxes = heroBoxes(run.out);
-        played.signBoxes = signBoxes(run.out);
+        played.heroBoxes.clear();
+        played.leftOut.clear();
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            int f = 0;
+            e2e::SignLine sign;
+            e2e::ScreenRect hero;
+            if (e2e::readSignLine(line, f, sign) && sign.alpha > 0.0f) {
+                played.leftOut[f].push_back(pixelsRound(sign.rect, 4));
+            } else if (e2e::readHeroBoxLine(line, f, hero)) {
+                played.heroBoxes[f] = pixelsRound(hero, 0);
+                played.leftOut[f].push_back(pixelsRound(hero, 4));
+            }
+        }
     }
     for (int f = from; f <= to; ++f) {
         played.frames.push_back(f);
@@ -224,10 +207,8 @@ void checkStampede(const Rate& rate) {
         const float cover = meanCover(map, hero);
         EXPECT_LE(cover, 0.5f) << "the hero is hidden behind the dust";
         dustyFrames += cover > 0.02f;
-        std::vector<Box> leftOut = played.signBoxes[f];
-        leftOut.push_back({hero.x0 - 4, hero.y0 - 4, hero.x1 + 4, hero.y1 + 4});
         int row = 0;
-        EXPECT_LT(longestDrop(map, leftOut, row), kLongestSoftDrop)
+        EXPECT_LT(longestDrop(map, played.leftOut[f], row), kLongestSoftDrop)
             << "a puff ends in a line at row " << row;
     }
     EXPECT_GT(dustyFrames, static_cast<int>(played.frames.size()) / 4)
@@ -249,12 +230,9 @@ void checkChargeBlast(const Rate& rate) {
     for (int f : played.frames) {
         SCOPED_TRACE("frame " + std::to_string(f));
         const CoverMap map = coverAt(dir, played, f);
-        const Box hero = played.heroBoxes.count(f) != 0 ? played.heroBoxes.at(f) : Box{};
-        std::vector<Box> leftOut = played.signBoxes[f];
-        leftOut.push_back({hero.x0 - 4, hero.y0 - 4, hero.x1 + 4, hero.y1 + 4});
         dustyFrames += meanCover(map, {0, 0, kWidth, kHeight}) > 0.002f;
         int row = 0;
-        EXPECT_LT(longestDrop(map, leftOut, row), kLongestSoftDrop)
+        EXPECT_LT(longestDrop(map, played.leftOut[f], row), kLongestSoftDrop)
             << "a puff ends in a line at row " << row;
     }
     EXPECT_GT(dustyFrames, static_cast<int>(played.frames.size()) / 2) << "no puff was seen";

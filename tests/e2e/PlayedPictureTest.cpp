@@ -20,19 +20,13 @@
 
 namespace {
 
-struct Box {
-    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
-};
+using Box = e2e::ScreenRect;
 
 bool meets(const Box& a, const Box& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
-struct Sign {
-    std::string name;
-    float alpha = 0.0f;
-    Box rect;
-};
+using Sign = e2e::SignLine;
 
 struct Frame {
     int state = -1;
@@ -60,14 +54,10 @@ bool readLine(const std::string& line, std::map<int, Frame>& frames, int& frame)
         int state = 0;
         f.hasPlayer = std::sscanf(rest, "%d %f %f %f", &state, &f.x, &f.y, &f.z) == 4;
     } else if (k == "hero-box") {
-        f.hasHero = std::sscanf(rest, "%f %f %f %f", &f.hero.x0, &f.hero.y0, &f.hero.x1,
-                                &f.hero.y1) == 4;
+        f.hasHero = e2e::readHeroBoxLine(line, frame, f.hero);
     } else if (k == "sign") {
         Sign s;
-        char name[64] = {};
-        if (std::sscanf(rest, "%63s %f %f %f %f %f", name, &s.alpha, &s.rect.x0, &s.rect.y0,
-                        &s.rect.x1, &s.rect.y1) == 6) {
-            s.name = name;
+        if (e2e::readSignLine(line, frame, s)) {
             f.signs.push_back(s);
         }
     }
