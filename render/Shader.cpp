@@ -129,8 +129,9 @@ bool CShader::finishParams(const XMLShaderParam& parser, bool parsed, const std:
         }
         if (!param->parseValue(record.value)) {
             note(paramIssues_, fileName, record.line,
-                 "<Param> '" + record.name + "': value '" + record.value +
-                     "' has too few numbers for a " + record.type + "; the rest are 0",
+                 "<Param> '" + record.name + "' 'value': expected the numbers of type " +
+                     record.type + ", found '" + record.value +
+                     "'; a number it lacks or cannot read is 0",
                  said);
         }
         // An effect that did not load whole said so itself: what it lacks

@@ -79,7 +79,7 @@ void XML_cutscenes::readCutscene(const XMLAttributes& attributes) {
         cutscene->duration = 0.0f;
     }
     cutscene->endingFunction = getString(attributes, "ending_function", "");
-    cutscene->interruptible = getBool(attributes, "puede_interrumpirse", true);
+    cutscene->interruptible = readBool("cutscene", attributes, "puede_interrumpirse", true);
     const size_t index = static_cast<size_t>(slot);
     if (cutscenes.size() <= index) {
         cutscenes.resize(index + 1);

@@ -76,9 +76,9 @@ void XML_logic_geometry::onStartElement(const std::string& name,
     box.size = Vec3(size[0], size[1], size[2]);
     // Quat takes w first; the file gives x y z w.
     box.rotation = glm::normalize(Quat(rotation[3], rotation[0], rotation[1], rotation[2]));
-    box.onFirstEnter = getBool(attributes, "onFirstEnter", false);
-    box.onEnter = getBool(attributes, "onEnter", false);
-    box.onExit = getBool(attributes, "onExit", false);
-    box.onStay = getBool(attributes, "onStay", false);
+    box.onFirstEnter = readBool(name, attributes, "onFirstEnter", false);
+    box.onEnter = readBool(name, attributes, "onEnter", false);
+    box.onExit = readBool(name, attributes, "onExit", false);
+    box.onStay = readBool(name, attributes, "onStay", false);
     boxes.push_back(box);
 }

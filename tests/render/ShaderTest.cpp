@@ -165,9 +165,12 @@ TEST_F(ShaderTest, BadParamsAreReportedWithTheirLine) {
     const BadParam kCases[] = {
         {"unknown type word", "<Param type='double' name='pulse' value='1'/>", "double"},
         {"short ambient map", "<Param type='ambient_map' name='ambient_cube' value='255 0 51'/>",
-         "too few numbers"},
+         "expected the numbers of type ambient_map, found '255 0 51'"},
         {"short colour", "<Param type='color' name='light_color' value='255 255'/>",
-         "too few numbers"},
+         "expected the numbers of type color, found '255 255'"},
+        {"colour with a word", "<Param type='color' name='light_color' value='255 red 0 255'/>",
+         "found '255 red 0 255'"},
+        {"float with a unit", "<Param type='float' name='pulse' value='2px'/>", "found '2px'"},
         {"name the effect lacks", "<Param type='float' name='nada' value='1'/>", "no such"},
     };
     for (const BadParam& c : kCases) {
