@@ -87,6 +87,9 @@ bool CSDLWindow::pumpEvents() {
                 break;
         }
     }
+    if (input_ != nullptr) {
+        input_->endEvents();
+    }
     return !quit_;
 }
 
