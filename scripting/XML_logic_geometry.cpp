@@ -14,15 +14,15 @@ bool XML_logic_geometry::readNumbers(const XMLAttributes& attributes, const char
         return false;
     }
     if (!readNumberList(it->second, out) || out.size() < count) {
-        reportIssue(std::string("<logic_box> '") + key + "': expected " + std::to_string(count) +
-                    " numbers, found '" + it->second + "', the box is left out");
+        reportValue("logic_box", key, std::to_string(count) + " numbers", it->second,
+                    "the box is left out");
         return false;
     }
     // The level files are read like every vector attribute of the game: the
     // first numbers count, so a box with a trailing extra value still exists.
     if (out.size() > count) {
-        reportIssue(std::string("<logic_box> '") + key + "': numbers after the first " +
-                    std::to_string(count) + " in '" + it->second + "' ignored");
+        reportValue("logic_box", key, std::to_string(count) + " numbers", it->second,
+                    "the first " + std::to_string(count) + " used");
         out.resize(count);
     }
     return true;
@@ -55,8 +55,7 @@ void XML_logic_geometry::onStartElement(const std::string& name,
         const long value = std::strtol(text, &end, 10);
         if (end == text || *end != '\0' || errno == ERANGE || value < INT_MIN ||
             value > INT_MAX) {
-            reportIssue("<logic_box> 'ID': expected an integer, found '" + id->second +
-                        "', the box is left out");
+            reportValue("logic_box", "ID", "an integer", id->second, "the box is left out");
             ok = false;
         } else {
             box.id = static_cast<int>(value);

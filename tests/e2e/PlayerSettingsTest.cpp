@@ -192,6 +192,46 @@ TEST(PlayerSettingsTest, TheGameSaysWhichSizeItUsesForOneItCannotLayOut) {
     }
 }
 
+// A value the game cannot take and a folder where the file should be are
+// each one line naming the file and what the game runs with instead (the
+// width that was no number ran at 1400 x 1050 saying "the shipped value",
+// and the folder was expat's "no element found"); nothing is written over
+// either.
+TEST(PlayerSettingsTest, TheGameSaysWhatItUsesForSettingsItCannotRead) {
+    PlayerFolder folder;
+    const struct {
+        const char* fault;
+        const char* file;  // nullptr: a folder stands where the file should be
+        const char* said;
+    } kRows[] = {
+        {"a width that is no number",
+         "<config>\n<screen width=\"wide\" height=\"1200\" fullscreen=\"false\"/>\n</config>\n",
+         "config.xml:2: <screen> 'width': expected a whole number, found 'wide'; 1024 x 768 used"},
+        {"a folder", nullptr,
+         "config.xml is a folder, not a file; using the shipped settings (1024 x 768 windowed, "
+         "tutorial signs on, no antialiasing)"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        fs::remove_all(folder.configPath());
+        if (row.file != nullptr) {
+            folder.writeConfig(row.file);
+        } else {
+            fs::create_directory(folder.configPath());
+        }
+        int exitCode = -1;
+        const std::string out = folder.run("drovanta", "", kNoVideo, exitCode);
+        EXPECT_NE(exitCode, 0);
+        EXPECT_EQ(linesContaining(out, "config.xml"), 1) << out;
+        EXPECT_EQ(linesContaining(out, row.said), 1) << out;
+        if (row.file != nullptr) {
+            EXPECT_EQ(TempDir::read(folder.configPath()), row.file);
+        } else {
+            EXPECT_TRUE(fs::is_directory(folder.configPath()));
+        }
+    }
+}
+
 // With --settings the driver reads its settings from the file given, as the
 // game reads the player's: its frames take the file's size (one the screens
 // are not laid out for gives the table's nearest), and the player's file is
