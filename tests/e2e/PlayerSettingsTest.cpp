@@ -384,7 +384,8 @@ TEST_P(SettingsPageRateTest, ASizeSavedForTheNextStartSurvivesALaterVisit) {
     // row, the tutorial. The restart notice preselects yes: right, then
     // RETURN answers no. The main menu comes back with options selected.
     const e2e::DriverRun run = e2e::runDriver(
-        "--frames " + at(350) + " --step " + rate.step + " --state --settings " + settings +
+        "--frames " + at(350) + " --step " + rate.step + " --draw-every 1000 --state --settings " +
+            settings +
             " --press " + at(60) + ":13 --press " + at(70) + ":13 --press " + at(80) +
             ":13 --press " + at(90) + ":16 --shot " + at(134) + ":" + before + " --press " +
             at(135) + ":15 --press " + at(145) + ":13 --shot " + at(152) + ":" + chosen +
@@ -415,14 +416,10 @@ TEST_P(SettingsPageRateTest, ASizeSavedForTheNextStartSurvivesALaterVisit) {
         << "the second visit does not show the size saved for the next start";
 }
 
+// Drawn only where shot, each rate is a few seconds.
 INSTANTIATE_TEST_SUITE_P(Rates, SettingsPageRateTest,
-                         testing::Values(SettingsRate{"TwentyFramesASecond", "0.05", 20}),
-                         [](const testing::TestParamInfo<SettingsRate>& row) {
-                             return std::string(row.param.name);
-                         });
-// Thirty and sixty frames a second: long, run by their own ctest entry.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FasterRates, SettingsPageRateTest,
-                         testing::Values(SettingsRate{"ThirtyFramesASecond", "0.0333333", 30},
+                         testing::Values(SettingsRate{"TwentyFramesASecond", "0.05", 20},
+                                         SettingsRate{"ThirtyFramesASecond", "0.0333333", 30},
                                          SettingsRate{"SixtyFramesASecond", "0.0166667", 60}),
                          [](const testing::TestParamInfo<SettingsRate>& row) {
                              return std::string(row.param.name);
