@@ -528,15 +528,14 @@ bool generateHero(COutput& out, std::vector<MeshSummary>& models) {
         // PRE_IDLE rises from, so the black lifts on him there.
         keyedCycle("pre_idle_standby", 1.0f,
                    {{0.0f, landed, kLandedRoot}, {1.0f, landed, kLandedRoot}}, N),
-        keyedAction(
-            "pre_idle", 29 / 30.0f,
-            {{0.0f, landed, kLandedRoot},
-             {0.5f,
-              with(stance(0.2f), {{kSpine, 0.2f, 0, 0}, {kHead, 0.1f, 0, -0.4f}}),
-              {0, -0.02f, 0}},
-             {0.75f, with(idleKeys[0].joints, {{kHead, 0.1f, 0, 0.4f}}), {0, 0, 0}},
-             {1.0f, idleKeys[0].joints, {0, 0, 0}}},
-            N, "idle"),
+        keyedAction("pre_idle", 29 / 30.0f,
+                    {{0.0f, landed, kLandedRoot},
+                     {0.5f,
+                      with(stance(0.2f), {{kSpine, 0.2f, 0, 0}, {kHead, 0.1f, 0, -0.4f}}),
+                      {0, -0.02f, 0}},
+                     {0.75f, with(idleKeys[0].joints, {{kHead, 0.1f, 0, 0.4f}}), {0, 0, 0}},
+                     {1.0f, idleKeys[0].joints, {0, 0, 0}}},
+                    N, "idle"),
     };
     // From the landing's held pose PRE_IDLE goes on from its own first
     // frame: nothing to fade between the two.
