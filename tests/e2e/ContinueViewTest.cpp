@@ -48,8 +48,10 @@ struct PlayerFrame {
     Vec3 at{0.0f};
 };
 
-struct Box {
-    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+struct View {
+    Vec3 eye{0.0f};
+    Vec3 target{0.0f};
+    float fovDegrees = 45.0f;
 };
 
 struct Tint {
@@ -61,9 +63,6 @@ constexpr int kCorpse = 19;
 // idle hero he dies within half a minute, whatever the draws.
 constexpr float kDeathWithin = 32.0f;
 constexpr float kLookedAfter = 3.0f;
-// Long enough for any blend of his to have shown (they last a fifth of a
-// second), the idle he stands in after it read at the end of the run.
-constexpr float kPoseLookedAfter = 1.0f;
 // The idle loop moves his limbs by a few centimetres; lying, or half risen,
 // the farthest vertex lies a metre or more from where it stands.
 constexpr float kSamePose = 0.15f;
@@ -102,14 +101,12 @@ TEST_P(ContinueViewTest, TheContinueShowsTheHeroAtHisCheckpointFromItsFirstFrame
                   static_cast<double>(path.deathAt.z));
     TempDir dir;
     // Most frames are updated without being drawn: the camera they print is
-    // the one a drawn frame shows.
+    // the one a drawn frame shows, and so is the hero's mesh.
     std::string args =
         std::string("--start-game --draw-every 20 --frames ") + std::to_string(last) + " --step " +
-        path.step + " --player --signs --tint --hero-mesh-frames " + std::to_string(confirm + 1) +
-        ":" + std::to_string(confirm + 1 + static_cast<int>(kPoseLookedAfter * rate)) +
-        " --hero-mesh-frames " + std::to_string(last) + ":" + std::to_string(last) + " --lua '" +
-        std::to_string(away) + ":" + path.record + " " + moveTo + killersAround(path.deathAt) +
-        "' --press " + std::to_string(confirm) + ":10";
+        path.step + " --player --camera --tint --hero-mesh-frames " + std::to_string(confirm + 1) +
+        ":" + std::to_string(last) + " --lua '" + std::to_string(away) + ":" + path.record + " " +
+        moveTo + killersAround(path.deathAt) + "' --press " + std::to_string(confirm) + ":10";
     if (*path.reach != '\0') {
         args += " --lua '" + std::to_string(reach) + ":" + path.reach + "'";
     }
@@ -117,20 +114,23 @@ TEST_P(ContinueViewTest, TheContinueShowsTheHeroAtHisCheckpointFromItsFirstFrame
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     std::map<int, PlayerFrame> player;
-    std::map<int, Box> heroBox;
+    std::map<int, View> view;
     std::map<int, Tint> tint;
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {
         int f = 0;
         PlayerFrame p;
-        Box b;
+        View v;
         Tint t;
         if (std::sscanf(line.c_str(), "frame %d player %d %f %f %f", &f, &p.state, &p.at.x,
                         &p.at.y, &p.at.z) == 5) {
             player[f] = p;
-        } else if (std::sscanf(line.c_str(), "frame %d hero-box %f %f %f %f", &f, &b.x0, &b.y0,
-                               &b.x1, &b.y1) == 5) {
-            heroBox[f] = b;
+        } else if (std::sscanf(line.c_str(), "frame %d camera %f %f %f %f %f %f", &f, &v.eye.x,
+                               &v.eye.y, &v.eye.z, &v.target.x, &v.target.y, &v.target.z) == 7) {
+            view[f].eye = v.eye;
+            view[f].target = v.target;
+        } else if (std::sscanf(line.c_str(), "frame %d camera-lens %f", &f, &v.fovDegrees) == 2) {
+            view[f].fovDegrees = v.fovDegrees;
         } else if (std::sscanf(line.c_str(), "frame %d tint %d %d %d", &f, &t.r, &t.g, &t.b) == 4) {
             tint[f] = t;
         }
@@ -141,31 +141,17 @@ TEST_P(ContinueViewTest, TheContinueShowsTheHeroAtHisCheckpointFromItsFirstFrame
         << "he died near his checkpoint";
 
     // The confirm is seen by the next frame's update, which restores the
-    // checkpoint and draws the first frame of play after it.
+    // checkpoint and draws the first frame of play after it. On each frame
+    // from there the drawn hero stands at his checkpoint in the pose he
+    // keeps (the one of the run's last frame), wholly in the frame and near.
+    const auto standing = drawn.find(last);
+    ASSERT_TRUE(standing != drawn.end() && !standing->second.mesh.empty()) << "no drawn hero";
+    const std::vector<Vec3> idle = e2e::heroLocal(standing->second);
     int looked = 0;
     for (int f = confirm + 1; f <= last; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f) + ", " + std::to_string(f - confirm - 1) +
                      " after the continue");
         ASSERT_LT(vec3Length(player[f].at - path.checkpoint), 1.0f) << "not at the checkpoint";
-        const auto box = heroBox.find(f);
-        ASSERT_NE(box, heroBox.end()) << "the hero is behind the eye";
-        const Box& b = box->second;
-        EXPECT_TRUE(b.x0 >= 0.0f && b.y0 >= 0.0f && b.x1 <= 1.0f && b.y1 <= 1.0f)
-            << "the hero is out of the frame: " << b.x0 << " " << b.y0 << " " << b.x1 << " "
-            << b.y1;
-        EXPECT_GT(b.y1 - b.y0, 0.15f) << "the hero is a speck down the road";
-        ++looked;
-    }
-    EXPECT_GE(looked, static_cast<int>(kLookedAfter * rate));
-
-    // The drawn hero: on every frame from the first after the continue, in
-    // the pose he stands in at the end of the run, at his place.
-    const auto standing = drawn.find(last);
-    ASSERT_TRUE(standing != drawn.end() && !standing->second.mesh.empty()) << "no drawn hero";
-    const std::vector<Vec3> idle = e2e::heroLocal(standing->second);
-    for (int f = confirm + 1; f <= confirm + 1 + static_cast<int>(kPoseLookedAfter * rate); ++f) {
-        SCOPED_TRACE("frame " + std::to_string(f) + ", " + std::to_string(f - confirm - 1) +
-                     " after the continue");
         const auto frame = drawn.find(f);
         ASSERT_TRUE(frame != drawn.end() && !frame->second.mesh.empty()) << "no drawn hero";
         const std::vector<Vec3> pose = e2e::heroLocal(frame->second);
@@ -173,7 +159,19 @@ TEST_P(ContinueViewTest, TheContinueShowsTheHeroAtHisCheckpointFromItsFirstFrame
         const e2e::Stance s = e2e::stanceOf(pose);
         EXPECT_TRUE(e2e::onHisFeetThere(s))
             << "soles " << s.soles << ", top " << s.top << ", " << s.offCentre << " off his place";
+        const View& v = view[f];
+        Vec2 low(0.0f);
+        Vec2 high(0.0f);
+        ASSERT_TRUE(
+            e2e::screenBox(frame->second, v.eye, v.target, v.fovDegrees * kPi / 180.0f, low, high))
+            << "the hero is behind the eye";
+        EXPECT_TRUE(low.x >= 0.0f && low.y >= 0.0f && high.x <= 1.0f && high.y <= 1.0f)
+            << "the hero is out of the frame: " << low.x << " " << low.y << " " << high.x << " "
+            << high.y;
+        EXPECT_GT(high.y - low.y, 0.15f) << "the hero is a speck down the road";
+        ++looked;
     }
+    EXPECT_GE(looked, static_cast<int>(kLookedAfter * rate));
 
     // The picture comes up from black in one motion: black on the first
     // frame, then never darker than the frame before, grey all the way.

@@ -7,6 +7,7 @@
 // the same pose drawn at two places or headings reads the same.
 
 #include "base/Math.h"
+#include "render/Camera.h"
 
 #include <glm/glm.hpp>
 
@@ -104,6 +105,30 @@ inline Stance stanceOf(const std::vector<Vec3>& local) {
 // the air, nor lying at full length, nor drawn somewhere else).
 inline bool onHisFeetThere(const Stance& s) {
     return std::fabs(s.soles) < 0.1f && s.top > 1.2f && s.top < 2.1f && s.offCentre < 0.35f;
+}
+
+// The box the drawn hero covers on the screen (fractions, top left to
+// bottom right) in the view from eye to target with that vertical angle, in
+// radians: false when a part of him lies behind the eye, or no mesh.
+inline bool screenBox(const HeroFrame& frame, const Vec3& eye, const Vec3& target, float angle,
+                      Vec2& low, Vec2& high) {
+    if (frame.mesh.empty()) {
+        return false;
+    }
+    CCamera camera;
+    camera.setProjection(angle, 4.0f / 3.0f, 0.1f, 2000.0f);
+    camera.lookAt(eye, target);
+    low = Vec2(1e9f);
+    high = Vec2(-1e9f);
+    for (const Vec3& v : frame.mesh) {
+        if (glm::dot(v - eye, camera.getForward()) < 0.1f) {
+            return false;
+        }
+        const Vec2 at = camera.project(v);
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+    }
+    return true;
 }
 
 }  // namespace e2e

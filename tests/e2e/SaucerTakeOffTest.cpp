@@ -204,6 +204,15 @@ TEST_P(SaucerTakeOffTest, TheSaucerLeavesThePictureWithItsSmokeAndTheHeroStaysIn
             const e2e::Stance s = e2e::stanceOf(pose);
             EXPECT_TRUE(e2e::onHisFeetThere(s)) << "soles " << s.soles << ", top " << s.top << ", "
                                                 << s.offCentre << " off his place";
+            // Drawn in the picture, not only his box.
+            const Frame& view = frames.at(f);
+            Vec2 low(0.0f);
+            Vec2 high(0.0f);
+            EXPECT_TRUE(e2e::screenBox(frame->second, view.eye, view.target,
+                                       view.fovDegrees * kPi / 180.0f, low, high) &&
+                        low.x > 0.0f && low.y > 0.0f && high.x < 1.0f && high.y < 1.0f)
+                << "the drawn hero is out of the frame: " << low.x << " " << low.y << " " << high.x
+                << " " << high.y;
             if (!before.empty()) {
                 EXPECT_LT(e2e::poseGap(pose, before), stepMost) << "his pose jumps";
             }
