@@ -69,6 +69,12 @@ void CGame::frameUpdate(float raw) {
     // The fixed point of a level change: nothing of the frame's update is
     // walking the boxes, queues or entities the load replaces.
     nivel.loadRequested();
+    // The shadows are drawn for the view the frame shows: the light's update
+    // comes early in the frame, and the frame's scripts, a continue or a
+    // level change may cut the view after it.
+    if (state != kStateLoading) {
+        services_.systems->placeLightForView();
+    }
     services_.input->poll(raw);
     const IGameSystems::RendererDebugInfo info = services_.systems->rendererDebugInfo();
     CDebugText& text = *services_.debugText;

@@ -117,6 +117,8 @@ public:
     // White, leaving the pending flag as it is.
     void resetTint();
     bool isTintPending() const { return tintPending_; }
+    // The tint the next frame is drawn with, 0 to 1 per channel.
+    Vec3 getTint() const { return Vec3(tint_[0], tint_[1], tint_[2]); }
     // The level's sky cube texture; an empty name leaves the sky out.
     void setSkyTexture(const std::string& name);
     const char* getDebugViewModeName() const;

@@ -69,6 +69,7 @@ public:
     void updateActors(float dt) override { add("actors", dt); }
     void updateScene(float dt) override { add("scene", dt); }
     void updateLight(float dt) override { add("light", dt); }
+    void placeLightForView() override { add("light.place"); }
     void updatePlayer(float dt) override { add("player", dt); }
     void parkPlayer() override { add("player.park"); }
     void activatePlayer() override { add("player.activate"); }
