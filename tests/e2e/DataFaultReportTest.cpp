@@ -64,6 +64,9 @@ TEST(DataFaultReportTest, DISABLED_EachBrokenShippedFileIsOneLineOfTheGamesLog) 
         const char* fault;
         const char* file;  // under data/
         Edit edit;
+        // The game cannot draw without what the fault takes: its line
+        // ends the run at start.
+        bool stops = false;
     };
     const Row rows[] = {
         {"an emptied effect file", "xml/particulas/efecto_humo.xml",
@@ -81,7 +84,7 @@ TEST(DataFaultReportTest, DISABLED_EachBrokenShippedFileIsOneLineOfTheGamesLog) 
         {"a shader default that is no number", "shaders/render_cartoon.fx",
          replace(R"((param float \w+ = )[0-9.]+;)", "$1abc;")},
         {"a GLSL error in a block the techniques include", "shaders/render_cartoon.fx",
-         replace(R"((common \w+ <<<\n))", "$1float broken_here = not_declared_anywhere;\n")},
+         replace(R"((common \w+ <<<\n))", "$1float broken_here = not_declared_anywhere;\n"), true},
         {"an unknown piece in the train", "nivel_0/tren.xml",
          replace(R"(<pieza name="locomotora")", R"(<pieza name="locomotorra")")},
         {"the train's explosion time is no number", "nivel_0/tren.xml",
@@ -93,7 +96,8 @@ TEST(DataFaultReportTest, DISABLED_EachBrokenShippedFileIsOneLineOfTheGamesLog) 
         {"a loop that is neither true nor false", "xml/audio.xml",
          replace(R"(loop="false")", R"(loop="maybe")")},
     };
-    const std::regex logLine(R"(^\[[a-z]+\] (warning|error): )");
+    // A fault the game cannot start with is its one line of stderr.
+    const std::regex logLine(R"(^(\[[a-z]+\] (warning|error)|drovanta): )");
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);
         TempDir dir;
@@ -110,7 +114,7 @@ TEST(DataFaultReportTest, DISABLED_EachBrokenShippedFileIsOneLineOfTheGamesLog) 
         // file is read, the menu's cows moo, the first sign shows.
         const e2e::ProgramRun run =
             e2e::runProgram(root.string(), "drovanta_driver", "--frames 60 --start-game");
-        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.exitStatus, r.stops ? 1 : 0) << run.err;
         std::vector<std::string> lines;
         std::istringstream err(run.err);
         for (std::string line; std::getline(err, line);) {
