@@ -53,6 +53,7 @@ void CShader::note(std::vector<LoadIssue>& issues, const std::string& file, int 
 void CShader::beginLoad() {
     holding_ = true;
     held_.clear();
+    heldRecords_.clear();
     loss_.reset();
 }
 
@@ -60,8 +61,14 @@ bool CShader::endLoad() {
     holding_ = false;
     std::vector<LoadIssue> held = std::move(held_);
     held_.clear();
+    std::vector<LogRecord> heldRecords = std::move(heldRecords_);
+    heldRecords_.clear();
     const std::vector<std::string> lost = lostTechniques(required_);
     if (lost.empty()) {
+        // The technique list's reader's lines as it wrote them.
+        for (const LogRecord& record : heldRecords) {
+            logMessage(record.level, record.channel.c_str(), "%s", record.text.c_str());
+        }
         for (const LoadIssue& issue : held) {
             say(issue);
         }
@@ -268,17 +275,16 @@ bool CShader::loadTechniquesText(const std::string& xml, const std::string& file
 }
 
 bool CShader::readTechniques(const XMLTechniques& parser, const std::function<bool()>& parse) {
-    if (!holding_) {
+    if (!holding_ || required_.empty()) {
         return parse();
     }
-    // The reader would say its problems now; within a load they wait with
-    // the effect's, as a list that loses a technique is that loss's cause.
-    const LogSink before = setLogSink([](const LogRecord&) {});
+    // The reader would say its problems now; within a load that must keep
+    // techniques they wait, as a list that loses one is that loss's cause.
+    std::vector<LogRecord> said;
+    const LogSink before = setLogSink([&said](const LogRecord& r) { said.push_back(r); });
     const bool parsed = parse();
     setLogSink(before);
-    for (const LoadIssue& issue : parser.getIssues()) {
-        say(issue);
-    }
+    heldRecords_.insert(heldRecords_.end(), said.begin(), said.end());
     return parsed;
 }
 

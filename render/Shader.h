@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Log.h"
 #include "base/Math.h"
 #include "base/XMLParser.h"
 #include "platform/IRenderDevice.h"
@@ -146,5 +147,6 @@ private:
     std::optional<LoadIssue> loss_;
     bool holding_ = false;
     std::vector<LoadIssue> held_;
+    std::vector<LogRecord> heldRecords_;
     bool begun_ = false;
 };

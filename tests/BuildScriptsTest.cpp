@@ -121,9 +121,10 @@ TEST(BuildScriptsTest, RunBuildsTheGameAndItsDataAlone) {
     const std::vector<std::string> targets = targetsBuiltBy("run.sh");
     ASSERT_EQ(targets, (std::vector<std::string>{"drovanta", "drovanta_data"}))
         << "run.sh builds more or less than the game and its data";
-    const std::string build = DROVANTA_BINARY_DIR;
+    // The folder both scripts build (the sanitized one generates no data).
+    const std::string build = std::string(DROVANTA_SOURCE_DIR) + "/build";
     if (!std::filesystem::exists(build + "/build.ninja")) {
-        GTEST_SKIP() << "not a Ninja build: the commands cannot be listed";
+        GTEST_SKIP() << "build/ is no Ninja build: its commands cannot be listed";
     }
     const std::string commands =
         run("ninja -C '" + build + "' -t commands drovanta drovanta_data 2>&1");

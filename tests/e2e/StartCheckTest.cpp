@@ -118,7 +118,21 @@ void keepSettingsApart(const fs::path& root) {
 
 }  // namespace
 
-TEST(StartCheckTest, WhatTheGameCannotRunWithStopsItWithOneLine) {
+namespace {
+
+// One broken file of the shipped data, what the run says of it and how it
+// ends.
+struct BrokenFile {
+    const char* name;
+    const char* fault;
+    std::string file;  // under data/
+    std::string text;  // what the file holds
+    std::string line;  // the one line said; a regex when `pattern`
+    bool pattern;
+    int status;
+};
+
+std::vector<BrokenFile> brokenFiles() {
     const std::string fx = "shaders/render_cartoon.fx";
     const std::string effect = shipped(fx);
     const std::string level = shipped("lua/nivel_0.lua");
@@ -130,97 +144,109 @@ TEST(StartCheckTest, WhatTheGameCannotRunWithStopsItWithOneLine) {
     const std::string terrainPass =
         "technique RenderTerreno {\n    pass p0 {\n        ZEnable = true;\n"
         "        ZWriteEnable = true;\n        ZFunc = LessEqual;\n";
-    struct Row {
-        const char* fault;
-        std::string file;  // under data/
-        std::string text;  // what the file holds
-        std::string line;  // the one line said; a regex when `pattern`
-        bool pattern;
-        int status;
-    };
-    const Row rows[] = {
-        {"the effect cut in half drew a black screen", fx, effect.substr(0, half),
+    return {
+        {"CutInHalf", "the effect cut in half drew a black screen", fx, effect.substr(0, half),
          R"(drovanta: \./data/shaders/render_cartoon\.fx:\d+: .*; )" +
              std::to_string(cutOff.size()) + howMany + "are lost: " + joined(cutOff) +
              "; the game cannot start without them",
          true, 1},
-        {"a GLSL mistake took the ground away", fx,
+        {"GlslMistake", "a GLSL mistake took the ground away", fx,
          replaced(effect, terrain, "float mask = texture(NoSuchTexture, vUV1).r;"),
          R"(drovanta: \./data/shaders/render_cartoon\.fx:)" +
              std::to_string(lineOf(effect, terrain)) + R"(: GLSL: .*NoSuchTexture.*; 1)" + howMany +
              "is lost: 'RenderTerreno'; the game cannot start without them",
          true, 1},
-        {"a brace closed the ground's pass before its stages", fx,
+        {"BraceClosesAPass", "a brace closed the ground's pass before its stages", fx,
          replaced(effect, terrainPass, terrainPass + "        }\n"),
          R"(drovanta: \./data/shaders/render_cartoon\.fx:\d+: pass of technique 'RenderTerreno' .*; 1)" +
              howMany + "is lost: 'RenderTerreno'; the game cannot start without them",
          true, 1},
-        {"a junk line in a pass was said three times and ate a state", fx,
+        {"JunkLineInAPass", "a junk line in a pass was said three times and ate a state", fx,
          replaced(effect, terrainPass, terrainPass + "        @@@ junk\n"),
          "[render] warning: ./data/shaders/render_cartoon.fx:" +
              std::to_string(lineOf(effect, terrainPass) + 5) + ": unexpected character '@'",
          false, 0},
-        {"a syntax error ran the game without its logic", "lua/nivel_0.lua",
+        {"SyntaxError", "a syntax error ran the game without its logic", "lua/nivel_0.lua",
          replaced(level, "function onFirstEnterVol0_1()", "function onFirstEnterVol0_1() this is"),
          "drovanta: ./data/lua/nivel_0.lua:" +
              std::to_string(lineOf(level, "function onFirstEnterVol0_1()")) +
              ": syntax error near 'is'; the game cannot start without its level scripts",
          false, 1},
-        {"an error as the script ran left the rest of it undefined", "lua/nivel_0.lua",
-         "sin_definir()\n" + level,
+        {"ErrorAsItRuns", "an error as the script ran left the rest of it undefined",
+         "lua/nivel_0.lua", "sin_definir()\n" + level,
          "drovanta: ./data/lua/nivel_0.lua:1: attempt to call global 'sin_definir' (a nil "
          "value); the game cannot start without its level scripts",
          false, 1},
-        {"an empty script failed at each trigger box", "lua/nivel_0.lua", "",
+        {"EmptyScript", "an empty script failed at each trigger box", "lua/nivel_0.lua", "",
          R"(drovanta: the level's scripts \(\./data/lua/nivel_0\.lua, \./data/lua/cutscenes\.lua\) do not define onFirstEnterVol0_1 \(called by box 1 of \./data/nivel_0/triggers\.xml\), .*onFirstEnterVol0_4 \(called by box 4 of \./data/nivel_0/triggers\.xml\), .* and \d+ more; the game cannot start without them)",
          true, 1},
-        {"a continue found no restore function", "lua/nivel_0.lua",
+        {"NoRestoreFunction", "a continue found no restore function", "lua/nivel_0.lua",
          replaced(level, "function restoreCheckpoint4()", "function restoreCheckpoint_4()"),
          "drovanta: the level's scripts (./data/lua/nivel_0.lua, ./data/lua/cutscenes.lua) do "
          "not define restoreCheckpoint4 (called by the continue at checkpoint 4); the game "
          "cannot start without them",
          false, 1},
-        {"the boss's call found nothing", "lua/nivel_0.lua",
+        {"NoFunctionTheGameCalls", "the boss's call found nothing", "lua/nivel_0.lua",
          replaced(level, "function tutorial_boss()", "function tutorial_del_boss()"),
          "drovanta: the level's scripts (./data/lua/nivel_0.lua, ./data/lua/cutscenes.lua) do "
          "not define tutorial_boss (called by the game); the game cannot start without them",
          false, 1},
-        {"the cutscene script was checked nowhere", "lua/cutscenes.lua",
+        {"NoCutsceneFunction", "the cutscene script was checked nowhere", "lua/cutscenes.lua",
          replaced(cutscenes, "function cutscene_vaca_robada_fin()",
                   "function cutscene_vaca_robada_final()"),
          "drovanta: the level's scripts (./data/lua/nivel_0.lua, ./data/lua/cutscenes.lua) do "
          "not define cutscene_vaca_robada_fin (called by cutscene 1 of ./data/xml/cutscenes.xml); "
          "the game cannot start without them",
          false, 1},
-        {"the logic file cut in half", "xml/logica.xml",
+        {"LogicFileCut", "the logic file cut in half", "xml/logica.xml",
          shipped("xml/logica.xml").substr(0, shipped("xml/logica.xml").size() / 2),
          R"(drovanta: \./data/xml/logica\.xml:\d+: .*; the game cannot start without the scripts it names)",
          true, 1},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.fault);
-        TempDir dir;
-        const fs::path root = dir.file("game");
-        linkShippedDataWithCopyOf(root, r.file);
-        std::ofstream(root / "data" / r.file, std::ios::binary | std::ios::trunc) << r.text;
-        const e2e::ProgramRun run =
-            e2e::runProgram(root.string(), "drovanta_driver", "--frames 5 --state");
-        EXPECT_EQ(run.exitStatus, r.status) << run.err;
-        const std::vector<std::string> lines = saidLines(run.err);
-        ASSERT_EQ(lines.size(), 1u) << run.err;
-        if (r.pattern) {
-            EXPECT_TRUE(std::regex_match(lines[0], std::regex(r.line))) << lines[0];
-        } else {
-            EXPECT_EQ(lines[0], r.line);
-        }
-        // Stopped before its first frame was shown; or on, as ever.
-        EXPECT_EQ(run.out.find("frame 1 state"), r.status == 0 ? 0u : std::string::npos) << run.out;
-    }
 }
+
+// The rows by name: the shipped files are read when a row runs.
+class StartCheckTest : public testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+// Each run on its own, as the sanitized build takes a while to load.
+TEST_P(StartCheckTest, WhatTheGameCannotRunWithStopsItWithOneLine) {
+    const std::vector<BrokenFile> rows = brokenFiles();
+    const std::string wanted = GetParam();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const BrokenFile& f) { return f.name == wanted; });
+    ASSERT_NE(row, rows.end());
+    const BrokenFile& r = *row;
+    SCOPED_TRACE(r.fault);
+    TempDir dir;
+    const fs::path root = dir.file("game");
+    linkShippedDataWithCopyOf(root, r.file);
+    std::ofstream(root / "data" / r.file, std::ios::binary | std::ios::trunc) << r.text;
+    const e2e::ProgramRun run =
+        e2e::runProgram(root.string(), "drovanta_driver", "--frames 5 --state");
+    EXPECT_EQ(run.exitStatus, r.status) << run.err;
+    const std::vector<std::string> lines = saidLines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    if (r.pattern) {
+        EXPECT_TRUE(std::regex_match(lines[0], std::regex(r.line))) << lines[0];
+    } else {
+        EXPECT_EQ(lines[0], r.line);
+    }
+    // Stopped before its first frame was shown; or on, as ever.
+    EXPECT_EQ(run.out.find("frame 1 state"), r.status == 0 ? 0u : std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StartCheckTest,
+    testing::Values("CutInHalf", "GlslMistake", "BraceClosesAPass", "JunkLineInAPass",
+                    "SyntaxError", "ErrorAsItRuns", "EmptyScript", "NoRestoreFunction",
+                    "NoFunctionTheGameCalls", "NoCutsceneFunction", "LogicFileCut"),
+    [](const testing::TestParamInfo<const char*>& row) { return std::string(row.param); });
 
 // The game itself stops as the driver does (it would otherwise run for ever:
 // the kill ends a run the check let through).
-TEST(StartCheckTest, TheGameStopsAsTheDriverDoes) {
+TEST(StartCheckGameTest, TheGameStopsAsTheDriverDoes) {
     struct Row {
         const char* fault;
         std::string file;

@@ -482,6 +482,16 @@ TEST(ShaderLossTest, AProblemThatCostsNoTechniqueIsSaidOnceAndLosesNothing) {
     EXPECT_TRUE(shader.lostTechniques({"Uno", "Dos", "Tres"}).empty());
     ASSERT_EQ(log.count(LogLevel::Warning), 1);
     EXPECT_TRUE(log.contains("test.fx:14: unexpected character '@'", LogLevel::Warning));
+    // A list whose fault costs nothing is said by its reader, once, as ever.
+    CShader listed("test");
+    listed.setRequiredTechniques({"Uno", "Dos", "Tres"});
+    CLogCapture list;
+    EXPECT_FALSE(listed.loadFromText(&device, kThreeTechniques, std::string(kThreeList) + "<x",
+                                     kQuietRenderXml));
+    flushLog();
+    EXPECT_EQ(listed.getLoss(), nullptr);
+    ASSERT_EQ(list.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(list.contains("techniques not read draw nothing", LogLevel::Warning));
     // Without techniques to keep, a lost one is said as ever too.
     CShader unchecked("test");
     CLogCapture again;
