@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include "base/DebugText.h"
+#include "base/Log.h"
 #include "base/TimeScaler.h"
 #include "game/IGameSystems.h"
 #include "platform/Input.h"
@@ -125,6 +126,9 @@ void CGame::updateLoading(float) {
 
 void CGame::loadAll() {
     IGameSystems& s = *services_.systems;
+    // The load's line counts what each of its steps said, the catalogue's
+    // and the player's before the level and the menus' after it.
+    const int warningsBefore = getLogWarningCount();
     s.resetSprites();
     s.refreshLoadingScreen();
     s.loadCatalogue();
@@ -133,13 +137,16 @@ void CGame::loadAll() {
     s.loadPlayer("player.xml");
     s.initCameraManager();
     s.refreshLoadingScreen();
-    nivel.load();
+    const bool loaded = nivel.loadLevel();
     s.refreshLoadingScreen();
     s.initMenus();
     s.loadPauseMenu();
     s.loadTutorial();
     s.refreshLoadingScreen();
     s.setCollisionDebugDraw(collisionDebug);
+    if (loaded) {
+        nivel.logLoaded(warningsBefore);
+    }
 }
 
 void CGame::updateMenu(float raw) {

@@ -73,6 +73,11 @@ public:
     CRenderer(const CRenderer&) = delete;
     CRenderer& operator=(const CRenderer&) = delete;
 
+    // Every technique a frame may begin: the materials', the depth map's,
+    // the frame's own passes', the sky's, the particles', the sprites', the
+    // grass's and the post effects'. The game cannot draw without any one.
+    std::vector<std::string> techniquesDrawnWith() const;
+
     // After the device exists. False without an effect or when the device
     // refuses the targets or the sprite queue.
     bool init(IRenderDevice& device, CTextureManager& textures, CShader* effect);

@@ -80,6 +80,9 @@ TEST(DataFaultReportTest, DISABLED_EachBrokenShippedFileIsOneLineOfTheGamesLog) 
         Edit edit;
         bool settings = false;  // the file is the player's settings (--settings)
         std::size_t lines = 1;
+        // The game cannot draw without what the fault takes: its line
+        // ends the run at start.
+        bool stops = false;
     };
     const Row rows[] = {
         {"nothing broken", "xml/audio.xml", [](const std::string& text) { return text; }, false,
@@ -104,7 +107,7 @@ TEST(DataFaultReportTest, DISABLED_EachBrokenShippedFileIsOneLineOfTheGamesLog) 
         {"a shader default that is no number", "shaders/render_cartoon.fx",
          replace(R"((param float \w+ = )[0-9.]+;)", "$1abc;")},
         {"a GLSL error in a block the techniques include", "shaders/render_cartoon.fx",
-         replace(R"((common \w+ <<<\n))", "$1float broken_here = not_declared_anywhere;\n")},
+         replace(R"((common \w+ <<<\n))", "$1float broken_here = not_declared_anywhere;\n"), false, 1, true},
         {"an unknown piece in the train", "nivel_0/tren.xml",
          replace(R"(<pieza name="locomotora")", R"(<pieza name="locomotorra")")},
         {"the train's explosion time is no number", "nivel_0/tren.xml",
@@ -128,7 +131,8 @@ TEST(DataFaultReportTest, DISABLED_EachBrokenShippedFileIsOneLineOfTheGamesLog) 
          [](const std::string&) { return std::string(kBadSettings); }, true},
         {"the settings are a folder", "config.xml", nullptr, true},
     };
-    const std::regex logLine(R"(^\[[a-z]+\] (warning|error): )");
+    // A fault the game cannot start with is its one line of stderr.
+    const std::regex logLine(R"(^(\[[a-z]+\] (warning|error)|drovanta): )");
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);
         TempDir dir;
@@ -166,7 +170,7 @@ TEST(DataFaultReportTest, DISABLED_EachBrokenShippedFileIsOneLineOfTheGamesLog) 
             " --lua '5:inicio_tren()' --lua '150:hacer_explotar_tren()'"
             " --lua '230:mover_player(-4.5, 48.87, 264, 0)'" +
                 (settings.empty() ? std::string() : " --settings " + settings));
-        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.exitStatus, r.stops ? 1 : 0) << run.err;
         std::vector<std::string> lines;
         std::istringstream err(run.err);
         for (std::string line; std::getline(err, line);) {
@@ -177,6 +181,9 @@ TEST(DataFaultReportTest, DISABLED_EachBrokenShippedFileIsOneLineOfTheGamesLog) 
         ASSERT_EQ(lines.size(), r.lines) << run.err;
         if (r.lines == 1) {
             EXPECT_NE(lines[0].find(named), std::string::npos) << lines[0];
+        }
+        if (r.stops) {
+            continue;
         }
         // The run got there: play all along, the train blown up (or gone
         // with its file), the boss standing in its arena at the end.

@@ -139,6 +139,50 @@ TEST(GameTest, LoadFrameLoadsEverythingStartsTheMenuMusicAndEndsInTheMenu) {
     EXPECT_EQ(f.game.nivel.getLoadCount(), 1);
 }
 
+// The load's line counts every problem the load said: those of the steps
+// before the level's own (the catalogue, the player) and after it (the
+// menus) as well as the level's. A later load of the level alone counts its
+// own.
+TEST(GameTest, TheLoadsLineCountsEveryProblemTheLoadSaid) {
+    struct Row {
+        const char* fault;
+        std::vector<std::string> warnAt;
+        int warnings;
+    };
+    const Row rows[] = {
+        {"a clean load", {}, 0},
+        {"the catalogue's warning went uncounted", {"catalogue.load"}, 1},
+        {"the player's warning went uncounted", {"player.load player.xml"}, 1},
+        {"the menus' warning went uncounted", {"menus.init", "tutorial.init"}, 2},
+        {"the level's own", {"scene.load scene.xml"}, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        GameFixture f;
+        f.systems.warnAt = r.warnAt;
+        CLogCapture log;
+        f.frame(0.0f);
+        flushLog();
+        std::vector<std::string> summaries;
+        for (const LogRecord& record : log.records()) {
+            if (record.text.rfind("level 0 loaded", 0) == 0) {
+                summaries.push_back(record.text);
+            }
+        }
+        ASSERT_EQ(summaries.size(), 1u);
+        EXPECT_EQ(summaries[0],
+                  "level 0 loaded (./data/nivel_0/), " + std::to_string(r.warnings) + " warnings");
+        // The summary is the load's last word.
+        EXPECT_EQ(log.records().back().text, summaries[0]);
+    }
+    GameFixture f;
+    f.frame(0.0f);
+    f.systems.warnAt = {"catalogue.load", "scene.load scene.xml"};
+    CLogCapture log;
+    f.game.nivel.load();
+    EXPECT_TRUE(log.contains("level 0 loaded (./data/nivel_0/), 1 warnings"));
+}
+
 TEST(GameTest, LevelZeroReloadRunsGameStartTasksAndDisarmsTriggerOne) {
     GameFixture f;
     f.game.nivel.load();

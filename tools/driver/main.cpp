@@ -748,7 +748,10 @@ int main(int argc, char** argv) {
         };
         bool drawn = true;
         if (frame == 1) {
-            app.runLoadFrame();
+            if (!app.runLoadFrame()) {
+                ok = false;
+                break;
+            }
             app.renderFrame(shoot);
             if (options.startGame) {
                 if (!startNewGameFromMenu(app, options.step)) {
