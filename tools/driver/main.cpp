@@ -7,7 +7,7 @@
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
 //                 [--train] [--light] [--aliens] [--post-effects] [--boss-shots DIR]
-//                 [--particles off|black] [--boss-mesh]
+//                 [--particles off|black] [--boss-mesh] [--boss-mesh-from FRAME]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -112,6 +112,8 @@
 // X Y Z ..." (every vertex of the drawn robot in the world, skinned as the
 // renderer skins it) and, on the first such frame, "frame N
 // boss-mesh-triangles A B C ..." (its triangles as vertex indices).
+// --boss-mesh-from FRAME prints the same from that frame on only, so a long
+// run prints the moment it looks at.
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -184,6 +186,7 @@ struct Options {
     bool printLight = false;
     bool printAliens = false;
     bool printBossMesh = false;
+    int bossMeshFrom = 0;
     int drawEvery = 0;  // 0: every frame, or one in 20 with --autopilot
     bool printPostEffects = false;
     std::string bossShots;  // folder for a shot of every frame with the boss
@@ -201,7 +204,7 @@ int usage(const char* problem) {
                  "[--antialias LEVEL] [--hud] [--boss]\n"
                  "       [--signs] [--train] [--light] [--aliens] [--draw-every N]\n"
                  "       [--post-effects] [--boss-shots DIR]\n"
-                 "       [--particles off|black] [--boss-mesh]\n"
+                 "       [--particles off|black] [--boss-mesh] [--boss-mesh-from FRAME]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -483,6 +486,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--boss") {
             options.printBoss = true;
         } else if (arg == "--boss-mesh") {
+            options.printBossMesh = true;
+        } else if (arg == "--boss-mesh-from" && hasValue) {
+            if (!parseInt(argv[++i], options.bossMeshFrom) || options.bossMeshFrom < 1) {
+                return usage("--boss-mesh-from needs a frame");
+            }
             options.printBossMesh = true;
         } else if (arg == "--signs") {
             options.printSigns = true;
@@ -837,7 +845,7 @@ int main(int argc, char** argv) {
         if (options.printPostEffects && drawn) {
             printPostEffects(frame);
         }
-        if (options.printBossMesh) {
+        if (options.printBossMesh && frame >= options.bossMeshFrom) {
             printBossMesh(frame);
         }
         if (options.printActions) {
