@@ -53,6 +53,14 @@ struct Frame {
     int bossState = -1;
     bool weakPointsOpen = false;
     std::vector<Vec3> weakPoints;
+    // The robot's body as the fight's views keep out of it: the points
+    // within `radius` of each segment.
+    struct Part {
+        Vec3 from{0.0f};
+        Vec3 to{0.0f};
+        float radius = 0.0f;
+    };
+    std::vector<Part> body;
 };
 
 std::map<int, Frame> readFrames(const std::string& out) {
@@ -93,6 +101,12 @@ std::map<int, Frame> readFrames(const std::string& out) {
             Vec3 p(0.0f);
             if (std::sscanf(rest, "%d %f %f %f", &index, &p.x, &p.y, &p.z) == 4) {
                 frame.weakPoints.push_back(p);
+            }
+        } else if (k == "boss-body") {
+            Frame::Part part;
+            if (std::sscanf(rest, "%f %f %f %f %f %f %f", &part.from.x, &part.from.y,
+                            &part.from.z, &part.to.x, &part.to.y, &part.to.z, &part.radius) == 7) {
+                frame.body.push_back(part);
             }
         }
     }
@@ -429,7 +443,33 @@ TEST_P(BossFallViewsTest, TheFallShowsTheHeroOnEveryFrame) {
             ++it;
         }
     }
-    const Judged judged = judgeViews(frames, e2e::readBossMesh(run.out));
+    const e2e::BossMeshRun mesh = e2e::readBossMesh(run.out);
+    const Judged judged = judgeViews(frames, mesh);
+    // The views keep out of the robot as it is drawn: every drawn vertex,
+    // on every frame, lies in the body they keep out of.
+    int outside = 0;
+    std::string outsideFrames;
+    for (const auto& [f, frame] : frames) {
+        const auto vertices = mesh.vertices.find(f);
+        if (!frame.hasBoss || frame.body.empty() || vertices == mesh.vertices.end()) {
+            continue;
+        }
+        for (const Vec3& v : vertices->second) {
+            const bool held = std::any_of(
+                frame.body.begin(), frame.body.end(), [&v](const Frame::Part& part) {
+                    return e2e::distanceToSegment(v, part.from, part.to) <= part.radius + 0.01f;
+                });
+            if (!held) {
+                if (++outside <= 5) {
+                    outsideFrames += " " + std::to_string(f);
+                }
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(outside, 0) << "the fight's views keep out of a robot other than the drawn one "
+                             "on frames"
+                          << outsideFrames;
     EXPECT_EQ(judged.eyeInside.count, 0) << "the view is cut open inside the robot on frames"
                                          << judged.eyeInside.first;
     // The robot glides over the hero as it falls, its legs either side of
