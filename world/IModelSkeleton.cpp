@@ -56,6 +56,16 @@ void IModelSkeleton::applyRootMotion(const Vec3& motion) {
     position += directionFromYaw(yaw + kHalfPi) * motion.x + directionFromYaw(yaw) * motion.z;
 }
 
+void IModelSkeleton::cutAnimation() {
+    if (calModel == nullptr) {
+        return;
+    }
+    if (CAnimationMixer* mixer = CAnimationMixer::of(calModel.get())) {
+        mixer->endBlends();
+    }
+    updateSkeleton(0.0f);
+}
+
 Vec3& IModelSkeleton::getBonePosition(Vec3& out, const std::string& boneName,
                                       const Vec3& fallback) const {
     out = fallback;
