@@ -5,7 +5,8 @@
 // walks back to the stage's centre; in a second, alike up to the punch, he
 // steps aside as it aims, its fist sticks in the floor and it walks back
 // once it has tugged it free; in a third he fells it with the revolver from
-// the mouth and stays where it comes down.
+// the mouth and stays where it comes down; in a fourth he dies in the fight,
+// continues and walks in again to a new robot.
 // - No frame moves any part of the drawn robot farther than its fastest
 //   movement, the punch's swing, carries its knuckles in a frame.
 // - The frame a clip gives way to another moves it no more than the frame
@@ -18,6 +19,8 @@
 // - The hero where it falls is pushed out as it comes down: never inside the
 //   drawn body, never moved farther in a frame than the parts coming down
 //   over him move in it.
+// - After a continue the new robot is drawn only once it is posed, and then
+//   on its feet where its state puts it.
 // Twenty frames a second in the normal suite; thirty and sixty are long
 // (tests/e2e/CMakeLists.txt).
 
@@ -41,6 +44,8 @@
 namespace {
 
 constexpr float kFloor = 48.87f;
+// A robot made this frame, not updated yet.
+constexpr int kUnposed = -1;
 constexpr int kIdle = 2;
 constexpr int kPunch = 12;
 constexpr int kStuck = 14;
@@ -50,6 +55,8 @@ constexpr int kFallen = 18;
 constexpr int kGettingUp = 19;
 constexpr int kHitWhileFallen = 20;
 constexpr int kDying = 21;
+// The hero's state once he is dead.
+constexpr int kCorpse = 19;
 
 // The stage's centre (parametrosBoss.xml) and where the punch lands.
 const Vec3 kCentre(-4.5f, kFloor, 300.0f);
@@ -99,6 +106,7 @@ struct Frame {
     Vec3 boss{0.0f};
     float bossYaw = 0.0f;
     bool hasHero = false;
+    int heroState = -1;
     Vec3 hero{0.0f};
 };
 
@@ -114,6 +122,7 @@ std::map<int, Frame> readFrames(const std::string& out) {
         if (std::sscanf(line.c_str(), "frame %d player %d %f %f %f", &f, &state, &p.x, &p.y,
                         &p.z) == 5) {
             frames[f].hasHero = true;
+            frames[f].heroState = state;
             frames[f].hero = p;
         } else if (std::sscanf(line.c_str(), "frame %d boss %d %d %f %f %f %f", &f, &state, &open,
                                &p.x, &p.y, &p.z, &yaw) == 7) {
@@ -362,6 +371,78 @@ TEST_P(BossMotionTest, TheFelledRobotComesDownOnTheHeroAndRestsOnTheFloor) {
     EXPECT_GT(lying, rate.frame(2.0f)) << "the robot did not lie felled";
     // The body came down where he stood: he was pushed out of its way.
     EXPECT_GT(pushedAway, 1.0f) << "the robot did not come down on the hero";
+}
+
+// A death in the fight and a continue: the hero walks into the arena, goes
+// on into it and is beaten to death by a ring of aliens while the robot
+// fights; the game over comes up, P continues, and he walks in again from
+// the arena's checkpoint, which brings the robot back for a new fight. The
+// drawn robot over the death, the continue and the new fight moves only as
+// its clips carry it, and from the first frame it is drawn again it stands
+// where its state puts it.
+TEST_P(BossMotionTest, TheRobotAfterADeathAndAContinueMovesWithoutAJump) {
+    const Rate& rate = GetParam();
+    const Vec3 deathAt(20.0f, kFloor, 290.0f);
+    const int walkIn = 2 + rate.frame(2.5f);
+    const int away = 2 + rate.frame(9.0f);
+    // The killers' blows fall at random moments: eight of them round an
+    // idle hero kill him within half a minute, whatever the draws.
+    const int confirm = away + rate.frame(32.0f);
+    const int walkInAgain = confirm + rate.frame(1.5f);
+    const int last = walkInAgain + rate.frame(20.0f);
+    char moveTo[80];
+    std::snprintf(moveTo, sizeof moveTo, "mover_player(%.2f, %.2f, %.2f, 0) ",
+                  static_cast<double>(deathAt.x), static_cast<double>(deathAt.y),
+                  static_cast<double>(deathAt.z));
+    const std::string walkInto = "mover_player(-4.5, 48.87, 264, 0)";
+    // The robot is read from its last seconds before the continue on.
+    const std::string args =
+        "--start-game --frames " + std::to_string(last) + " --step " + rate.step +
+        " --draw-every 1000 --boss --player --boss-mesh-from " +
+        std::to_string(confirm - rate.frame(3.0f)) + " --lua '" + std::to_string(walkIn) + ":" +
+        walkInto + "' --lua '" + std::to_string(away) + ":" + moveTo +
+        e2e::killersAround(deathAt) + "' --press " + std::to_string(confirm) + ":10 --lua '" +
+        std::to_string(walkInAgain) + ":" + walkInto + "'";
+    TempDir dir;
+    const MotionRun run = play(args, dir.file("continue.txt"));
+    ASSERT_FALSE(run.mesh.triangles.empty()) << "the driver printed no robot";
+    const auto dead = run.frames.find(confirm);
+    ASSERT_TRUE(dead != run.frames.end() && dead->second.hasHero);
+    ASSERT_EQ(dead->second.heroState, kCorpse) << "the hero is not dead by the continue";
+    checkMotion(run, rate);
+
+    // The first frame of a robot after the continue: made by the frame's
+    // scripts, after the robots' update, it has no pose yet and is drawn
+    // as nothing (its every vertex on one point). From the frame its first
+    // update poses it, it stands on its feet where its state puts it.
+    int firstAgain = -1;
+    for (const auto& [number, vertices] : run.mesh.vertices) {
+        if (number <= confirm || firstAgain >= 0) {
+            continue;
+        }
+        const Frame& frame = run.frames.at(number);
+        if (frame.bossState == kUnposed) {
+            float spread = 0.0f;
+            for (const Vec3& v : vertices) {
+                spread = std::max(spread, glm::length(v - vertices.front()));
+            }
+            EXPECT_LT(spread, 1e-3f) << "the robot is drawn before it is posed, on frame "
+                                     << number;
+            continue;
+        }
+        const e2e::DrawnBody body = drawnAt(run, number);
+        SCOPED_TRACE("the robot's first posed frame " + std::to_string(number));
+        ASSERT_GE(frame.bossState, 0) << "a robot drawn with no robot in the game";
+        firstAgain = number;
+        ASSERT_STREQ(kBossBody[0].bone, "Bip02");
+        EXPECT_LT(flatDistance(body.pieceCentre(0), frame.boss), 1.5f)
+            << "the drawn robot stands away from its place";
+        EXPECT_GT(body.high().y - body.low().y, 12.0f) << "the drawn robot is not on its feet";
+    }
+    ASSERT_GT(firstAgain, walkInAgain) << "the robot did not come back after the continue";
+    // It came back for a new fight and fought in it.
+    EXPECT_GT(firstFrameIn(run, kIdle, firstAgain), firstAgain) << "the new fight never started";
+    EXPECT_GE(run.mesh.vertices.rbegin()->first, last) << "the robot was not drawn to the end";
 }
 
 std::string rateName(const testing::TestParamInfo<Rate>& row) {
