@@ -3,6 +3,7 @@
 #include "base/Math.h"
 #include "base/MathHelpers.h"
 #include "base/Random.h"
+#include "characters/BossBody.h"
 #include "characters/EnemyManager.h"
 #include "characters/EntityPlayer.h"
 #include "characters/Weakness.h"
@@ -58,11 +59,10 @@ const float kBeamLength = 90.0f;
 // step's height, so nothing overhead is taken for the floor.
 const float kFloorSearchHeight = 1.0f;
 
-// The robot's blocks as its model draws them (tools/datagen/Characters_Boss.cpp):
-// square prisms, each carried whole by one bone, from one end of its axis to
+// A part of the robot's body (characters/BossBody.h) as its collision boxes
+// it: a square prism, carried whole by one bone, from one end of its axis to
 // the other (in the bind pose, from the bone's own place) and as thick as its
-// half sides there. The head's eye, the back's missile pods and the round
-// shoulder pads are boxed the same way.
+// half sides there. Round parts are boxed by the square their section holds.
 struct TBossBlock {
     const char* bone;
     Vec3 from;
@@ -70,34 +70,12 @@ struct TBossBlock {
     float half0;
     float half1;
 };
-const TBossBlock kRightForearm = {
-    "Bip02 R Forearm", {0.0f, 0.0f, 0.0f}, {-0.01f, -3.2f, 0.02f}, 0.9f, 1.0f};
-const TBossBlock kRightFist = {
-    "Bip02 R Hand", {0.0f, -0.2f, 0.0f}, {0.0f, -1.5f, 0.2f}, 1.0f, 0.9f};
-const TBossBlock kBossBlocks[] = {
-    {"Bip02", {0.0f, -0.9f, 0.0f}, {0.0f, 1.4f, 0.0f}, 1.7f, 1.5f},
-    {"Bip02 Spine1", {0.0f, -2.6f, 0.0f}, {0.0f, 1.8f, 0.0f}, 2.0f, 3.0f},
-    {"Bip02 Spine1", {1.2f, 0.5f, -2.2f}, {1.2f, 3.4f, -2.4f}, 0.7f, 0.6f},
-    {"Bip02 Spine1", {-1.2f, 0.5f, -2.2f}, {-1.2f, 3.4f, -2.4f}, 0.7f, 0.6f},
-    {"Bip02 Neck", {0.0f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}, 0.6f, 0.6f},
-    {"Bip02 Head", {0.0f, 0.0f, 0.0f}, {0.0f, 2.3f, 0.0f}, 1.3f, 1.1f},
-    {"Bip02 Head", {0.0f, 1.1f, 1.1f}, {0.0f, 1.5f, 1.1f}, 0.9f, 0.9f},
-    {"Bip02 L UpperArm", {0.0f, 0.7f, 0.0f}, {0.6f, -0.9f, 0.0f}, 0.85f, 0.85f},
-    {"Bip02 L UpperArm", {0.0f, 0.0f, 0.0f}, {0.5f, -3.4f, 0.0f}, 0.8f, 0.7f},
-    {"Bip02 L Forearm", {0.0f, 0.0f, 0.0f}, {0.01f, -3.2f, 0.02f}, 0.9f, 1.0f},
-    {"Bip02 L Hand", {0.0f, -0.2f, 0.0f}, {0.0f, -1.5f, 0.2f}, 1.0f, 0.9f},
-    {"Bip02 R UpperArm", {0.0f, 0.7f, 0.0f}, {-0.6f, -0.9f, 0.0f}, 0.85f, 0.85f},
-    {"Bip02 R UpperArm", {0.0f, 0.0f, 0.0f}, {-0.5f, -3.4f, 0.0f}, 0.8f, 0.7f},
-    kRightForearm,
-    kRightFist,
-    {"Bip02 R Finger31", {0.0f, 0.3f, -0.2f}, {0.0f, -0.4f, 0.2f}, 0.25f, 0.2f},
-    {"Bip02 L Thigh", {0.0f, 0.0f, 0.0f}, {0.0f, -3.1f, 0.0f}, 0.9f, 0.8f},
-    {"Bip02 L Calf", {0.0f, 0.0f, 0.0f}, {0.0f, -3.0f, 0.0f}, 0.8f, 1.0f},
-    {"Bip02 L Foot", {0.0f, -0.3f, -0.9f}, {0.0f, -0.3f, 1.8f}, 0.75f, 0.75f},
-    {"Bip02 R Thigh", {0.0f, 0.0f, 0.0f}, {0.0f, -3.1f, 0.0f}, 0.9f, 0.8f},
-    {"Bip02 R Calf", {0.0f, 0.0f, 0.0f}, {0.0f, -3.0f, 0.0f}, 0.8f, 1.0f},
-    {"Bip02 R Foot", {0.0f, -0.3f, -0.9f}, {0.0f, -0.3f, 1.8f}, 0.75f, 0.75f},
-};
+constexpr TBossBlock boxOf(const TBossBodyPart& part) {
+    return {part.bone, part.from, part.to, bossPartBoxHalf(part, false),
+            bossPartBoxHalf(part, true)};
+}
+constexpr TBossBlock kRightForearm = boxOf(*findBossBodyPart("Bip02 R Forearm"));
+constexpr TBossBlock kRightFist = boxOf(*findBossBodyPart("Bip02 R Hand"));
 
 // The forearm's hit box runs this long along the forearm and the fist
 // (their blocks, elbow to knuckles, are some four and a half units long).
@@ -170,8 +148,8 @@ void fillBlock(const TBossBlock& b, std::vector<TBossObstaclePart>& out) {
 const std::vector<TBossObstaclePart>& bodyObstacleParts() {
     static const std::vector<TBossObstaclePart> parts = [] {
         std::vector<TBossObstaclePart> all;
-        for (const TBossBlock& b : kBossBlocks) {
-            fillBlock(b, all);
+        for (const TBossBodyPart& part : kBossBody) {
+            fillBlock(boxOf(part), all);
         }
         return all;
     }();
@@ -480,6 +458,7 @@ bool CFinal_Boss::step(float dt) {
             stateTime = 0.0f;
             vulnerable = true;
             bodyObstaclesOn = true;
+            planLanding();
             TEntityPlayer* hero = player();
             if (hero != nullptr && hero->bossCameraFar) {
                 hero->switchBossCamera(false);
@@ -541,7 +520,11 @@ bool CFinal_Boss::step(float dt) {
             break;
         case kBossAfterPunch:
             stateTime = 0.0f;
-            setAnimState(punchConnected ? kBossWalkBack : kBossJammed);
+            if (punchConnected) {
+                startWalkBack();
+            } else {
+                setAnimState(kBossJammed);
+            }
             break;
         case kBossJammed:
             stateJammed(t);
@@ -578,9 +561,23 @@ bool CFinal_Boss::step(float dt) {
     }
 
     applyMovement(dt);
+    bonesBeforeRotation_.clear();
+    bonesBeforeTranslation_.clear();
+    Quat boneRotation;
+    Vec3 boneTranslation;
+    for (int bone = 0; getBoneAbsolute(bone, boneRotation, boneTranslation); ++bone) {
+        bonesBeforeRotation_.push_back(boneRotation);
+        bonesBeforeTranslation_.push_back(boneTranslation);
+    }
     updateSkeleton(animate ? dt : 0.0f);
     damageSparks->update(dt, static_cast<float>(bossLife));
     updateBodyObstacles();
+    if (state == kBossFalling) {
+        clearLanding();
+    } else {
+        landing.clear();
+        fallPath.clear();
+    }
     // On the pose this frame draws: the head turns as the beam sweeps.
     if (state == kBossLaser && actionDone) {
         aimBeam(laserAngle(stateTime));
@@ -883,6 +880,22 @@ void CFinal_Boss::placeBox(CObjeto_colision& box, const Vec3& point, float boxYa
     box.setPosition(at.x, at.y, at.z);
 }
 
+void CFinal_Boss::turnWithin(float goalYaw, float endTime) {
+    targetYaw = goalYaw;
+    const float remaining = endTime - stateTime;
+    if (remaining <= frameTime) {
+        yaw = goalYaw;
+    } else {
+        yaw += angleDifference(yaw, goalYaw) * frameTime / remaining;
+        if (yaw > kPi) {
+            yaw -= kTwoPi;
+        } else if (yaw < -kPi) {
+            yaw += kTwoPi;
+        }
+    }
+    updateWorldMatrix();
+}
+
 void CFinal_Boss::glideTo(const Vec3& target, float endTime) {
     const Vec3 d = target - position;
     const float distance = glm::length(d);
@@ -910,6 +923,172 @@ float CFinal_Boss::laserAngle(float t) const {
     return angle;
 }
 
+Vec3 CFinal_Boss::obstaclePlace(const TBossObstaclePart& part, int bone,
+                                 const std::vector<Quat>& rotations,
+                                 const std::vector<Vec3>& translations, const Vec3& fallback) {
+    if (bone < 0 || static_cast<std::size_t>(bone) >= rotations.size()) {
+        return fallback;
+    }
+    Matrix frame = matrixRotationQuaternion(rotations[static_cast<std::size_t>(bone)]);
+    frame[3] = Vec4(translations[static_cast<std::size_t>(bone)], 1.0f);
+    return transformCoord(part.offset, frame);
+}
+
+void CFinal_Boss::planLanding() {
+    landing.clear();
+    fallPath.clear();
+    // The way down as the fall's state plays it: the robot stands, then
+    // glides and turns to the fall place between its move window's ends
+    // while its clip brings it down; sampled every fifteenth of a second.
+    const Vec3 from = position;
+    const float fromYaw = yaw;
+    const Vec3 place(tuning.fallX, tuning.fallY, tuning.fallZ);
+    const float start = frames(tuning.fallStart);
+    const float end = frames(tuning.fallEnd);
+    const float last = frames(tuning.fallDuration);
+    constexpr float kFallSample = 1.0f / 15.0f;
+    for (float t = 0.0f;; t = std::min(t + kFallSample, last)) {
+        const float share = end > start ? std::clamp((t - start) / (end - start), 0.0f, 1.0f)
+                                        : (t > start ? 1.0f : 0.0f);
+        TFallPose pose;
+        pose.time = t;
+        const float heading = fromYaw + angleDifference(fromYaw, tuning.fallYaw) * share;
+        if (!poseOfAnimation(currentAnim, t, from + (place - from) * share, heading,
+                             pose.rotations, pose.translations)) {
+            fallPath.clear();
+            return;  // no model: nothing is drawn to come down on anyone
+        }
+        fallPath.push_back(std::move(pose));
+        if (t >= last) {
+            break;
+        }
+    }
+    // Where it lies at the end of it.
+    std::vector<Quat> rotations;
+    std::vector<Vec3> translations;
+    poseOfAnimation(currentAnim, -1.0f, place, tuning.fallYaw, rotations, translations);
+    for (const TBossObstaclePart& part : bodyObstacleParts()) {
+        landing.push_back(
+            {obstaclePlace(part, findBoneId(part.bone), rotations, translations, place),
+             part.radius});
+    }
+}
+
+namespace {
+
+// How far from the body a character's way out of its landing may start:
+// the room a hero needs between two parts.
+constexpr float kLandingExitStep = 0.05f;
+constexpr int kLandingExitWays = 32;
+// A part this near a character's axis, sideways, is coming down over him.
+constexpr float kOverReach = 1.0f;
+
+// The sideways reach of a sphere round a character's upright axis from its
+// feet: how near its centre the axis may pass, horizontally, without the
+// character's body meeting it (0 when it passes over or under him).
+float reachAround(const Vec3& feet, const Vec3& centre, float radius) {
+    const float low = feet.y + IPersonaje::kBodyRadius;
+    const float high = low + IPersonaje::kBodyLength;
+    const float above = centre.y > high ? centre.y - high : (centre.y < low ? low - centre.y : 0.0f);
+    const float touch = radius + IPersonaje::kBodyRadius;
+    return above < touch ? std::sqrt(touch * touch - above * above) : 0.0f;
+}
+
+}  // namespace
+
+void CFinal_Boss::clearLanding() {
+    CCollisionWorld* world = getCollisionWorld();
+    if (manager != nullptr && manager->services().collisionWorld != nullptr) {
+        world = manager->services().collisionWorld;
+    }
+    if (world == nullptr || landing.empty()) {
+        return;
+    }
+    for (CObjeto_colision* body : world->getCharacters()) {
+        auto* lod = dynamic_cast<CObjeto_colision_LOD*>(body);
+        auto* character = lod != nullptr ? dynamic_cast<IPersonaje*>(lod->getOwner()) : nullptr;
+        if (character == nullptr || character == this || !character->collidesWithScenery) {
+            continue;
+        }
+        const Vec3 feet = character->position;
+        // The push: the farthest a part over him moved this frame.
+        float push = 0.0f;
+        for (std::size_t i = 0; i < bodyObstacles.size() && i < bodyObstaclesBefore_.size(); ++i) {
+            if (bodyObstacles[i] == nullptr || !bodyObstaclesBefore_[i]) {
+                continue;
+            }
+            const Vec3 at = bodyObstacles[i]->getPosition();
+            const float aside = std::hypot(at.x - feet.x, at.z - feet.z);
+            if (aside <= bodyObstacles[i]->getRadius() + IPersonaje::kBodyRadius + kOverReach) {
+                push = std::max(push, glm::length(at - *bodyObstaclesBefore_[i]));
+            }
+        }
+        if (push <= 0.0f) {
+            continue;
+        }
+        // The nearest way out of where the body will lie and of where it is
+        // now, along the ground: each sphere bars a stretch of each way.
+        // (Out of the landing alone, the body on its way down would push him
+        // back in.)
+        std::vector<TLandingSphere> bars = landing;
+        for (const auto* spheres : {&bodyObstacles, &bodySkirts}) {
+            for (const auto& sphere : *spheres) {
+                if (sphere != nullptr) {
+                    bars.push_back({sphere->getPosition(), sphere->getRadius()});
+                }
+            }
+        }
+        float best = -1.0f;
+        Vec3 bestWay(0.0f);
+        std::vector<std::pair<float, float>> barred;
+        for (int w = 0; w < kLandingExitWays; ++w) {
+            const float angle = kTwoPi * static_cast<float>(w) / kLandingExitWays;
+            const Vec3 way(std::sin(angle), 0.0f, std::cos(angle));
+            barred.clear();
+            for (const TLandingSphere& sphere : bars) {
+                const float reach = reachAround(feet, sphere.centre, sphere.radius);
+                const Vec3 to(sphere.centre.x - feet.x, 0.0f, sphere.centre.z - feet.z);
+                const float along = glm::dot(to, way);
+                const float off2 = glm::dot(to, to) - along * along;
+                if (reach > 0.0f && off2 < reach * reach) {
+                    const float half = std::sqrt(reach * reach - off2);
+                    if (along + half > 0.0f) {
+                        barred.emplace_back(along - half, along + half);
+                    }
+                }
+            }
+            std::sort(barred.begin(), barred.end());
+            float out = 0.0f;
+            for (const auto& [from, to] : barred) {
+                if (from > out) {
+                    break;
+                }
+                out = std::max(out, to);
+            }
+            if (best < 0.0f || out < best) {
+                best = out;
+                bestWay = way;
+            }
+        }
+        if (best <= 0.0f) {
+            continue;  // clear of where the body will lie
+        }
+        const float step = std::min(best + kLandingExitStep, push);
+        character->position += bestWay * step;
+        character->updateWorldMatrix();
+        character->placeBody();
+    }
+}
+
+bool CFinal_Boss::getBoneAbsoluteBefore(int boneId, Quat& rotation, Vec3& translation) const {
+    if (boneId < 0 || static_cast<std::size_t>(boneId) >= bonesBeforeRotation_.size()) {
+        return false;
+    }
+    rotation = bonesBeforeRotation_[static_cast<std::size_t>(boneId)];
+    translation = bonesBeforeTranslation_[static_cast<std::size_t>(boneId)];
+    return true;
+}
+
 Vec3 CFinal_Boss::obstaclePlace(const TBossObstaclePart& part) const {
     const int bone = findBoneId(part.bone);
     Quat rotation;
@@ -928,6 +1107,11 @@ void CFinal_Boss::updateBodyObstacles() {
         world = manager->services().collisionWorld;
     }
     const std::vector<TBossObstaclePart>& parts = bodyObstacleParts();
+    bodyObstaclesBefore_.clear();
+    for (const auto& sphere : bodyObstacles) {
+        bodyObstaclesBefore_.push_back(sphere != nullptr ? std::optional<Vec3>(sphere->getPosition())
+                                                         : std::nullopt);
+    }
     bodyObstacles.resize(parts.size());
     bodySkirts.resize(parts.size());
     auto keep = [&](std::unique_ptr<CObjeto_colision_LOD>& sphere, float radius) {
@@ -1153,7 +1337,7 @@ void CFinal_Boss::stateJumpToAttack(float t) {
         sound(kStep);
     } else if (t > frames(tuning.jumpAttackJumpStart)) {
         if (t < frames(tuning.jumpAttackSlideStart)) {
-            turnTowards(frameTime, tuning.attackYaw, 0.2f);
+            turnWithin(tuning.attackYaw, frames(tuning.jumpAttackSlideStart));
         }
         glideTo(Vec3(tuning.attackX, tuning.attackY, tuning.attackZ), end);
     }
@@ -1252,7 +1436,7 @@ void CFinal_Boss::statePunch(float t) {
             if (t >= frames(tuning.punchJumpEnd)) {
                 placeFromTuning(punchTarget.x, punchTarget.y, punchTarget.z, punchYaw);
             } else {
-                turnTowards(frameTime, punchYaw, 0.2f);
+                turnWithin(punchYaw, frames(tuning.punchJumpEnd));
                 glideTo(punchTarget, frames(tuning.punchJumpEnd));
             }
         }
@@ -1275,7 +1459,7 @@ void CFinal_Boss::statePunch(float t) {
         services_.cameraShake();
     }
     if (punchConnected) {
-        setAnimState(kBossWalkBack);
+        startWalkBack();
     } else {
         setAnimState(kBossJammed);
         vulnerable = true;
@@ -1322,7 +1506,7 @@ void CFinal_Boss::punchStrikes() {
 void CFinal_Boss::stateJammed(float t) {
     hitFlashClock += frameTime;
     if (t > frames(tuning.punchJammedDuration)) {
-        setAnimState(kBossWalkBack);
+        startWalkBack();
         stateTime = 0.0f;
         vulnerable = false;
         untouchable = false;
@@ -1342,6 +1526,36 @@ void CFinal_Boss::stateJammed(float t) {
     }
 }
 
+void CFinal_Boss::startWalkBack() {
+    setAnimState(kBossWalkBack);
+    walkingBack_ = true;
+    walkBackFrom_ = position;
+    walkBackFromYaw_ = yaw;
+    walkBackWalked_ = 0.0f;
+}
+
+void CFinal_Boss::applyRootMotion(const Vec3& motion) {
+    walkingBack_ = walkingBack_ && state == kBossWalkBack;
+    if (!walkingBack_) {
+        IPersonaje::applyRootMotion(motion);
+        return;
+    }
+    // Once the logic's own return has begun it places the robot, and the
+    // walk's movement is spent.
+    if (stateTime > frames(tuning.punchReturnStart)) {
+        return;
+    }
+    walkBackWalked_ -= motion.z;
+    const float share = std::clamp(walkBackWalked_ / kBossWalkBackTravel, 0.0f, 1.0f);
+    position = walkBackFrom_ + (centre() - walkBackFrom_) * share;
+    yaw = walkBackFromYaw_ + angleDifference(walkBackFromYaw_, tuning.centreYaw) * share;
+    if (yaw > kPi) {
+        yaw -= kTwoPi;
+    } else if (yaw < -kPi) {
+        yaw += kTwoPi;
+    }
+}
+
 void CFinal_Boss::stateWalkBack(float t) {
     if (t > frames(tuning.punchReturnDuration)) {
         setAnimState(kBossIdle);
@@ -1355,7 +1569,7 @@ void CFinal_Boss::stateWalkBack(float t) {
         if (t >= frames(tuning.punchReturnEnd)) {
             placeFromTuning(tuning.centreX, tuning.centreY, tuning.centreZ, tuning.centreYaw);
         } else {
-            turnTowards(frameTime, tuning.centreYaw, 0.2f);
+            turnWithin(tuning.centreYaw, frames(tuning.punchReturnEnd));
             glideTo(centre(), frames(tuning.punchReturnEnd));
         }
     }
@@ -1373,7 +1587,7 @@ void CFinal_Boss::stateJumpBack(float t) {
         }
         sound(kStep);
     } else if (frames(tuning.jumpBackJumpStart) < t && t < frames(tuning.jumpBackJumpEnd)) {
-        turnTowards(frameTime, tuning.centreYaw, 0.2f);
+        turnWithin(tuning.centreYaw, frames(tuning.jumpBackJumpEnd));
         glideTo(centre(), frames(tuning.jumpBackJumpEnd));
     }
 }
@@ -1387,7 +1601,7 @@ void CFinal_Boss::stateFalling(float t) {
         if (t >= frames(tuning.fallEnd)) {
             placeFromTuning(tuning.fallX, tuning.fallY, tuning.fallZ, tuning.fallYaw);
         } else {
-            turnTowards(frameTime, tuning.fallYaw, 0.2f);
+            turnWithin(tuning.fallYaw, frames(tuning.fallEnd));
             glideTo(Vec3(tuning.fallX, tuning.fallY, tuning.fallZ), frames(tuning.fallEnd));
         }
     }

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,10 @@ public:
     int checkArena(bool shrinking) const;
     void placeBox(CObjeto_colision& box, const Vec3& point, float boxYaw) const;
     void glideTo(const Vec3& target, float endTime);
+    // Turns as glideTo moves: the heading reaches the goal when the window
+    // closes, whatever the frame rate (a turn bounded per frame falls short
+    // at a low one, and the window's end would swing the robot round).
+    void turnWithin(float goalYaw, float endTime);
     bool punchHitTest(CObjeto_colision& box, float damage);
     void laserHitTest(CObjeto_colision& box, float damage);
     void updateBodyObstacles();
@@ -202,8 +207,16 @@ public:
     // The height of the arena's floor under a point: the collision world's
     // ground there, or the stage centre's height where it has none.
     float floorUnder(float x, float z) const;
+    // A bone's world rotation and position as the update before the last
+    // left them (see IModelSkeleton::getBoneAbsolute): with the last, how the
+    // pose is moving. False for an id the skeleton lacks, or before two
+    // updates.
+    bool getBoneAbsoluteBefore(int boneId, Quat& rotation, Vec3& translation) const;
     // Where an obstacle sphere of the body stands in the current pose.
     Vec3 obstaclePlace(const TBossObstaclePart& part) const;
+    // The same in a pose given by its bones' world rotations and positions.
+    static Vec3 obstaclePlace(const TBossObstaclePart& part, int bone, const std::vector<Quat>& rotations,
+                              const std::vector<Vec3>& translations, const Vec3& fallback);
 
     CEnemyManager* manager;
     int bossLife = 0;
@@ -219,6 +232,23 @@ public:
     std::vector<std::unique_ptr<CObjeto_colision_LOD>> bodyObstacles;
     std::vector<std::unique_ptr<CObjeto_colision_LOD>> bodySkirts;
     bool bodyObstaclesOn = false;
+    // Where the body's spheres will lie once the fall has brought it down,
+    // worked out as the fall starts (empty otherwise): whoever stands there is
+    // moved out of the way as the body comes down on him.
+    struct TLandingSphere {
+        Vec3 centre;
+        float radius;
+    };
+    std::vector<TLandingSphere> landing;
+    // The falling body's way down, worked out as the fall starts (empty
+    // otherwise): its pose at moments of the fall (state times), each as its
+    // bones' world rotations and positions by bone id.
+    struct TFallPose {
+        float time = 0.0f;
+        std::vector<Quat> rotations;
+        std::vector<Vec3> translations;
+    };
+    std::vector<TFallPose> fallPath;
     Vec3 punchTarget{0.0f};
     float punchYaw = 0.0f;
     bool punchConnected = false;
@@ -250,8 +280,23 @@ public:
     std::array<std::unique_ptr<CWeakness>, 2> weakPoints;
     bool animate = true;
 
+protected:
+    // The walk back from the punch carries the robot on the straight way
+    // from where it punched to the stage's centre, turning it to the
+    // centre's heading on the way, as far as its clip has walked of that
+    // way: it stands at the centre, facing the centre's way, when its logic
+    // puts it there. Elsewhere the clips' root motion moves it along its
+    // heading.
+    void applyRootMotion(const Vec3& motion) override;
+
 private:
     static float frames(float v) { return v / 30.0f; }
+    void startWalkBack();
+    void planLanding();
+    // Moves the characters that stand where the body will lie out of its
+    // way, each no farther in a frame than the parts coming down over him
+    // move in it.
+    void clearLanding();
     void idle(float durationFrames);
     void startDeath(bool cameraAndInput);
     void stateWaiting(float t);
@@ -287,6 +332,18 @@ private:
     float tierLimit(bool maximum, int& tier) const;
 
     TBossServices services_;
+    // The walk back, while it lasts: where it set off, the heading it had
+    // there and how far its clip has walked backwards since.
+    bool walkingBack_ = false;
+    Vec3 walkBackFrom_{0.0f};
+    float walkBackFromYaw_ = 0.0f;
+    float walkBackWalked_ = 0.0f;
+    // The bones as the update before the last left them.
+    std::vector<Quat> bonesBeforeRotation_;
+    std::vector<Vec3> bonesBeforeTranslation_;
+    // The body spheres' centres before this frame placed them (none for a
+    // sphere this frame made).
+    std::vector<std::optional<Vec3>> bodyObstaclesBefore_;
     bool jumpExplosionLive_ = false;
     bool hintQueued_ = false;
     bool heroWasDown_ = false;

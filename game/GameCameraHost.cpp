@@ -1,10 +1,13 @@
 #include "game/GameCameraHost.h"
 
 #include "characters/Boss.h"
+#include "characters/BossBody.h"
 #include "characters/Weakness.h"
 #include "game/Globals.h"
 #include "world/IModelSkeleton.h"
 #include "world/Objeto_colision_LOD.h"
+
+#include <utility>
 
 namespace {
 
@@ -52,45 +55,11 @@ float CGameCameraHost::getBossYaw() const {
 }
 namespace {
 
-// The robot's blocks between pairs of its bones, as thick as their
-// corners reach: the hips, the chest widening to the shoulders, the neck,
-// the arms and the legs. The head, the hands and the feet run on past their
-// bones (below), and pads sit on the shoulders.
-struct BossPart {
-    const char* from;
-    const char* to;
-    float radius;
-};
-const BossPart kBossParts[] = {
-    {"Bip02", "Bip02 Spine", 2.3f},
-    {"Bip02 Spine", "Bip02 Neck", 2.8f},
-    {"Bip02 Neck", "Bip02 Head", 1.0f},
-    {"Bip02 L UpperArm", "Bip02 L Forearm", 1.2f},
-    {"Bip02 L Forearm", "Bip02 L Hand", 1.4f},
-    {"Bip02 R UpperArm", "Bip02 R Forearm", 1.2f},
-    {"Bip02 R Forearm", "Bip02 R Hand", 1.4f},
-    {"Bip02 L Thigh", "Bip02 L Calf", 1.3f},
-    {"Bip02 L Calf", "Bip02 L Foot", 1.4f},
-    {"Bip02 R Thigh", "Bip02 R Calf", 1.3f},
-    {"Bip02 R Calf", "Bip02 R Foot", 1.4f},
-};
-// Past the end bone of a part: how far on, in lengths of the part, and how
-// thick.
-struct BossExtremity {
-    int part;  // its index in kBossParts
-    float on;
-    float radius;
-};
-const BossExtremity kBossExtremities[] = {
-    {2, 1.5f, 1.8f},                    // the head above the neck
-    {4, 0.5f, 1.4f},                    // the hands
-    {6, 0.5f, 1.4f},  {8, 0.3f, 1.5f},  // the feet
-    {10, 0.3f, 1.5f},
-};
-const char* const kShoulders[] = {"Bip02 L UpperArm", "Bip02 R UpperArm"};
-const float kShoulderPadRadius = 1.6f;
-
+// The weak points' plates stand out of the calves this far round their
+// centres.
 const float kWeakPointRadius = 2.4f;
+// A part that moved less than this in a frame stands still.
+const float kStill = 0.01f;
 
 }  // namespace
 
@@ -100,39 +69,53 @@ void CGameCameraHost::getBossBody(std::vector<CameraObstacle>& body) const {
     if (boss == nullptr) {
         return;
     }
-    for (const BossPart& part : kBossParts) {
-        CameraObstacle obstacle;
-        obstacle.from = getBonePosition(boss, part.from, boss->position);
-        obstacle.to = getBonePosition(boss, part.to, boss->position);
-        obstacle.radius = part.radius;
-        body.push_back(obstacle);
-    }
-    for (const BossExtremity& end : kBossExtremities) {
-        const CameraObstacle part = body[end.part];
-        body.push_back({part.to, part.to + (part.to - part.from) * end.on, end.radius});
-    }
-    for (const char* shoulder : kShoulders) {
-        const Vec3 at = getBonePosition(boss, shoulder, boss->position);
-        body.push_back({at, at, kShoulderPadRadius});
-    }
-    auto addSpheres = [&body](const auto& spheres) {
-        for (const auto& sphere : spheres) {
-            if (sphere != nullptr) {
-                CameraObstacle obstacle;
-                obstacle.from = obstacle.to = sphere->getPosition();
-                obstacle.radius = sphere->getRadius();
-                body.push_back(obstacle);
+    // Each part of the drawn robot as the pose carries it: its axis on its
+    // bone, as thick as the part reaches from it. The camera looks before
+    // the robot moves in the frame it draws: where a part is moving, also
+    // where the frame will have carried it on at the same pace.
+    auto axisOf = [](const TBossBodyPart& part, const Quat& rotation, const Vec3& translation) {
+        Matrix frame = matrixRotationQuaternion(rotation);
+        frame[3] = Vec4(translation, 1.0f);
+        return std::pair{transformCoord(part.from, frame), transformCoord(part.to, frame)};
+    };
+    for (const TBossBodyPart& part : kBossBody) {
+        const int bone = boss->findBoneId(part.bone);
+        Quat rotation;
+        Vec3 translation;
+        if (bone < 0 || !boss->getBoneAbsolute(bone, rotation, translation)) {
+            continue;
+        }
+        const auto [from, to] = axisOf(part, rotation, translation);
+        body.push_back({from, to, bossPartReach(part)});
+        if (boss->getBoneAbsoluteBefore(bone, rotation, translation)) {
+            const auto [fromBefore, toBefore] = axisOf(part, rotation, translation);
+            const Vec3 nextFrom = from * 2.0f - fromBefore;
+            const Vec3 nextTo = to * 2.0f - toBefore;
+            if (vec3Length(nextFrom - from) > kStill || vec3Length(nextTo - to) > kStill) {
+                body.push_back({nextFrom, nextTo, bossPartReach(part)});
             }
         }
-    };
-    // The weak points' plates stand out of the calves.
+    }
+    // Falling, the robot is on its way down to where it will lie: the views
+    // keep clear of all of its way still to come, not only of where the
+    // body is now.
+    for (const CFinal_Boss::TFallPose& pose : boss->fallPath) {
+        if (pose.time < boss->stateTime) {
+            continue;
+        }
+        for (const TBossBodyPart& part : kBossBody) {
+            const auto bone = static_cast<std::size_t>(boss->findBoneId(part.bone));
+            if (bone < pose.rotations.size()) {
+                const auto [from, to] = axisOf(part, pose.rotations[bone], pose.translations[bone]);
+                body.push_back({from, to, bossPartReach(part)});
+            }
+        }
+    }
     for (const auto& weak : boss->weakPoints) {
         if (weak != nullptr) {
             body.push_back({weak->position, weak->position, kWeakPointRadius});
         }
     }
-    addSpheres(boss->bodyObstacles);
-    addSpheres(boss->fistObstacles);
 }
 
 void CGameCameraHost::showGodRays(float density, const Vec3& lightWorldPosition) {

@@ -21,11 +21,13 @@ constexpr float kPlayerNear = 1.75f;
 // Back to the player from a view farther than this from him, the camera cuts.
 constexpr float kCutBackDistance = 30.0f;
 // The fight's views: closer to the boss than this the heading toward it is
-// held; the room kept between the boss's body and the eye, and between the
-// body and the lines to the hero when a view is chosen and while it is
-// kept; the steps in which the view turns about the hero.
+// held; the room kept between the boss's body and the eye (at least, and
+// that much past the near plane's corners), and between the body and the
+// lines to the hero when a view is chosen and while it is kept; the steps
+// in which the view turns about the hero.
 constexpr float kBossFeetRange = 6.0f;
 constexpr float kBossEyeRoom = 1.0f;
+constexpr float kBossEyeRoomPastNear = 0.25f;
 constexpr float kBossChooseRoom = 1.5f;
 constexpr float kBossKeepRoom = 0.3f;
 constexpr float kBossViewTurnStep = 20.0f * kPi / 180.0f;
@@ -176,6 +178,7 @@ CCameraManager::BossView CCameraManager::clearBossView(const BossView& level, co
         return level;
     }
     host_->getBossBody(bossBody_);
+    const float bossEyeRoom = this->bossEyeRoom();
     // A view's faults, weighed by what they hide: each block of the body
     // that comes so near the eye that the near plane would cut it open
     // (the whole view), and each of the lines from the eye to the hero's
@@ -190,7 +193,7 @@ CCameraManager::BossView CCameraManager::clearBossView(const BossView& level, co
         const Vec3 eye = target - view.distance * directionFromYawPitch(y, view.pitch * kDeg);
         int count = 0;
         for (const CameraObstacle& part : bossBody_) {
-            const float eyeRoom = part.radius + kBossEyeRoom;
+            const float eyeRoom = part.radius + bossEyeRoom;
             if (segmentDistanceSquared(eye, eye, part.from, part.to) < eyeRoom * eyeRoom) {
                 count += 8;
             }
@@ -274,7 +277,17 @@ CCameraManager::BossView CCameraManager::clearBossView(const BossView& level, co
     return view(bestHeight);
 }
 
+float CCameraManager::bossEyeRoom() const {
+    // The corners of the near plane, which would cut open a body that came
+    // nearer the eye than they are.
+    const float t = std::tan(0.5f * camera_.getFov());
+    const float a = camera_.getAspect();
+    const float corner = camera_.getNear() * std::sqrt(1.0f + t * t * (1.0f + a * a));
+    return std::max(kBossEyeRoom, corner + kBossEyeRoomPastNear);
+}
+
 void CCameraManager::keepEyeOutOfBossBody() {
+    const float bossEyeRoom = this->bossEyeRoom();
     // The views are chosen with their eye clear of the body, but the eye
     // swings round to them and the body moves (it falls, lies, gets up)
     // while it does: where the eye comes into a block it is put back out of
@@ -284,7 +297,7 @@ void CCameraManager::keepEyeOutOfBossBody() {
     for (int pass = 0; pass < 4; ++pass) {
         bool clear = true;
         for (const CameraObstacle& part : bossBody_) {
-            const float room = part.radius + kBossEyeRoom;
+            const float room = part.radius + bossEyeRoom;
             if (segmentDistanceSquared(eye, eye, part.from, part.to) >= room * room) {
                 continue;
             }

@@ -107,6 +107,8 @@ private:
     // Puts this frame's eye of the fight's views back out of the boss's
     // body where it has come into it.
     void keepEyeOutOfBossBody();
+    // How far the eye keeps from the boss's body.
+    float bossEyeRoom() const;
     Vec3 followedPoint() const;
     void updateShake(float dt);
     void updateGodRays(float dt);

@@ -9,8 +9,10 @@
 #include "world/WorldServices.h"
 
 #include <cal3d/cal3d.h>
+#include <cal3d/coretrack.h>
 
 #include <cmath>
+#include <functional>
 
 IModelSkeleton::IModelSkeleton() = default;
 IModelSkeleton::~IModelSkeleton() = default;
@@ -43,11 +45,15 @@ void IModelSkeleton::updateSkeleton(float dt) {
         if (mixer != nullptr) {
             Vec3 r(0.0f);
             mixer->takeRootMotion(r);
-            position += directionFromYaw(yaw + kHalfPi) * r.x + directionFromYaw(yaw) * r.z;
+            applyRootMotion(r);
         }
         buildPalette();
     }
     updateWorldMatrix();
+}
+
+void IModelSkeleton::applyRootMotion(const Vec3& motion) {
+    position += directionFromYaw(yaw + kHalfPi) * motion.x + directionFromYaw(yaw) * motion.z;
 }
 
 void IModelSkeleton::cutAnimation() {
@@ -105,6 +111,73 @@ bool IModelSkeleton::getBoneAbsolute(int boneId, Quat& rotation, Vec3& translati
     // Cal3D turns v into q^-1 v q: the conjugate, as our quaternions turn.
     rotation = Quat(q.w, -q.x, -q.y, -q.z);
     translation = Vec3(t.x, t.y, t.z);
+    return true;
+}
+
+bool IModelSkeleton::poseOfAnimation(const std::string& animation, float time, const Vec3& place,
+                                     float heading, std::vector<Quat>& rotations,
+                                     std::vector<Vec3>& translations) const {
+    rotations.clear();
+    translations.clear();
+    CalCoreModel* core = animSet != nullptr ? animSet->getCoreModel() : nullptr;
+    CalCoreSkeleton* skeleton = core != nullptr ? core->getCoreSkeleton() : nullptr;
+    const int id = animSet != nullptr ? animSet->firstId(animation) : -1;
+    CalCoreAnimation* clip = skeleton != nullptr && id >= 0 ? core->getCoreAnimation(id) : nullptr;
+    if (clip == nullptr) {
+        return false;
+    }
+    const float at = time < 0.0f ? clip->getDuration() : time;
+    std::vector<CalCoreBone*>& bones = skeleton->getVectorCoreBone();
+    std::vector<CalVector> local(bones.size());
+    std::vector<CalQuaternion> turn(bones.size());
+    for (std::size_t b = 0; b < bones.size(); ++b) {
+        local[b] = bones[b]->getTranslation();
+        turn[b] = bones[b]->getRotation();
+    }
+    for (CalCoreTrack* track : clip->getListCoreTrack()) {
+        const int bone = track->getCoreBoneId();
+        if (bone >= 0 && static_cast<std::size_t>(bone) < bones.size()) {
+            track->getState(at, local[static_cast<std::size_t>(bone)],
+                            turn[static_cast<std::size_t>(bone)]);
+        }
+    }
+    // As the mixer poses an action: the root keeps its height, its
+    // horizontal movement leaves the pose, and the root is placed.
+    const CalQuaternion placed(0.0f, std::sin(-heading * 0.5f), 0.0f, std::cos(-heading * 0.5f));
+    std::vector<CalVector> absolute(bones.size());
+    std::vector<CalQuaternion> absoluteTurn(bones.size());
+    std::vector<char> done(bones.size(), 0);
+    std::function<void(std::size_t)> pose = [&](std::size_t b) {
+        if (done[b] != 0) {
+            return;
+        }
+        const int parent = bones[b]->getParentId();
+        CalVector t = local[b];
+        CalQuaternion r = turn[b];
+        if (parent < 0 || static_cast<std::size_t>(parent) >= bones.size()) {
+            if (parent < 0) {
+                t.x = 0.0f;
+                t.z = 0.0f;
+            }
+            t *= placed;
+            t += CalVector(place.x, place.y, place.z);
+            r *= placed;
+        } else {
+            pose(static_cast<std::size_t>(parent));
+            t *= absoluteTurn[static_cast<std::size_t>(parent)];
+            t += absolute[static_cast<std::size_t>(parent)];
+            r *= absoluteTurn[static_cast<std::size_t>(parent)];
+        }
+        absolute[b] = t;
+        absoluteTurn[b] = r;
+        done[b] = 1;
+    };
+    for (std::size_t b = 0; b < bones.size(); ++b) {
+        pose(b);
+        const CalQuaternion& q = absoluteTurn[b];
+        rotations.push_back(Quat(q.w, -q.x, -q.y, -q.z));
+        translations.push_back(Vec3(absolute[b].x, absolute[b].y, absolute[b].z));
+    }
     return true;
 }
 

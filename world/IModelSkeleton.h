@@ -33,6 +33,14 @@ public:
     // The bone's world rotation (as it turns row vectors) and position as the
     // last skeleton update left them. False for an id the skeleton lacks.
     bool getBoneAbsolute(int boneId, Quat& rotation, Vec3& translation) const;
+    // The bones' world rotations and positions (by bone id, as
+    // getBoneAbsolute gives them) that the named animation holds at `time`
+    // (its last frame when negative), played alone as an action at `place`
+    // and `heading`: where the entity's parts will be when it gets there.
+    // False (both empty) without a model or such an animation.
+    bool poseOfAnimation(const std::string& animation, float time, const Vec3& place,
+                         float heading, std::vector<Quat>& rotations,
+                         std::vector<Vec3>& translations) const;
     // Along the model's local +X.
     void moveSideways(float distance);
     // Takes the bone trackers that carry a collision box (and their items)
@@ -67,6 +75,10 @@ public:
 
 protected:
     const CAnimationSet* itemModel() const override { return animSet; }
+    // Moves the entity by the movement its actions' root walked this frame,
+    // in the animation's own axes (x sideways, z forward): along its heading,
+    // unless the entity carries itself its own way.
+    virtual void applyRootMotion(const Vec3& motion);
 
 private:
     void buildPalette();

@@ -5,6 +5,7 @@
 
 #include "base/MathHelpers.h"
 #include "characters/Boss.h"
+#include "characters/BossBody.h"
 #include "characters/Weakness.h"
 #include "tests/characters/EnemyFixture.h"
 #include "world/CollisionWorld.h"
@@ -709,6 +710,93 @@ TEST(BossTest, PunchThatTouchesThePlayerHurtsOnceAndSendsTheBossBack) {
     EXPECT_EQ(f.boss->state, kBossWalkBack);
     EXPECT_FALSE(f.boss->vulnerable);
     EXPECT_TRUE(f.called("explosion hit_boss"));
+}
+
+// The leaps and the fall turn the robot to their heading over their move
+// window at an even pace, whatever the frame rate: a turn bounded per frame
+// falls short at twenty frames a second, and the window's end swung the
+// robot round in one frame.
+TEST(BossTest, LeapsAndTheFallTurnTheRobotByTheEndOfTheirWindowAtAnyFrameRate) {
+    struct Row {
+        const char* fault;
+        int state;
+        float startYaw;
+        float goal;  // the heading the window turns it to
+        float windowStart;
+        float windowEnd;  // seconds
+    } const rows[] = {
+        {"the jump to the attack place", kBossJumpToAttack, 3.1415927f - 2.0f, 3.1415927f,
+         6.0f / 30.0f, 24.0f / 30.0f},
+        {"the punch's leap", kBossPunch, 3.1415927f, 0.5f, 6.0f / 30.0f, 20.0f / 30.0f},
+        {"the fall", kBossFalling, 3.1415927f - 2.5f, 3.1415927f, 6.0f / 30.0f, 24.0f / 30.0f},
+    };
+    for (const Row& r : rows) {
+        for (const float step : {1.0f / 20.0f, 1.0f / 30.0f, 1.0f / 60.0f}) {
+            SCOPED_TRACE(std::string(r.fault) + " at " + std::to_string(1.0f / step) + " fps");
+            BossFixture f;
+            f.step = step;
+            f.frame();
+            farAttack(f);
+            f.enemies.movePlayer(Vec3(60.0f, 48.87f, 300.0f));
+            f.boss->punchTarget = Vec3(-4.512f, 48.87f, 270.0f);
+            f.boss->punchYaw = r.goal;
+            f.boss->yaw = r.startYaw;
+            f.enter(r.state);
+            const float turn = std::fabs(angleDifference(r.startYaw, r.goal));
+            // The window's first frame may fall up to a frame into it.
+            const float evenStep = turn * step / (r.windowEnd - r.windowStart - step);
+            float before = f.boss->yaw;
+            float largest = 0.0f;
+            while (f.boss->state == r.state && f.boss->stateTime < r.windowEnd + 0.5f) {
+                f.frame();
+                largest = std::max(largest, std::fabs(angleDifference(before, f.boss->yaw)));
+                before = f.boss->yaw;
+                if (f.boss->stateTime >= r.windowEnd - 1e-4f && f.boss->state == r.state) {
+                    EXPECT_NEAR(angleDifference(f.boss->yaw, r.goal), 0.0f, 1e-3f)
+                        << "not turned by the window's end, at " << f.boss->stateTime << " s";
+                }
+            }
+            EXPECT_LE(largest, evenStep * 1.02f + 1e-4f) << "the robot swings round";
+        }
+    }
+}
+
+// The walk back from the punch takes the robot on the straight way from
+// where it punched to the stage's centre and turns it to the centre's
+// heading, as far as its clip has walked of the way, whichever way it
+// punched: it is at the centre, facing the centre's way, when the walk has
+// walked it all, and goes no farther.
+struct WalkingBoss : CFinal_Boss {
+    using CFinal_Boss::applyRootMotion;
+    using CFinal_Boss::CFinal_Boss;
+};
+
+TEST(BossTest, WalkBackCarriesTheRobotFromItsPunchToTheCentre) {
+    const float punchYaws[] = {3.1415927f, 1.5707964f, 0.3f, -2.0f};
+    for (const float punchYaw : punchYaws) {
+        SCOPED_TRACE("punched at yaw " + std::to_string(punchYaw));
+        BossFixture f;
+        WalkingBoss boss(&f.enemies.manager);
+        const Vec3 punched(-4.512f, 48.87f, 270.0f);
+        boss.position = punched;
+        boss.yaw = punchYaw;
+        boss.setAnimState(kBossPunch);
+        boss.punchConnected = true;
+        boss.stateTime = 2.0f;
+        boss.step(kDt);
+        ASSERT_EQ(boss.state, kBossWalkBack);
+        const Vec3 centre(-4.5f, 48.87f, 300.0f);
+        const float stride = glm::length(centre - punched) / 20.0f;
+        for (int i = 0; i < 20; ++i) {
+            const Vec3 before = boss.position;
+            boss.applyRootMotion(Vec3(0.0f, 0.0f, -kBossWalkBackTravel / 20.0f));
+            EXPECT_NEAR(glm::length(boss.position - before), stride, 1e-3f) << "step " << i;
+        }
+        EXPECT_LT(glm::length(boss.position - centre), 1e-3f);
+        EXPECT_NEAR(angleDifference(boss.yaw, 3.1415927f), 0.0f, 1e-4f);
+        boss.applyRootMotion(Vec3(0.0f, 0.0f, -3.0f));
+        EXPECT_LT(glm::length(boss.position - centre), 1e-3f) << "walked on past the centre";
+    }
 }
 
 TEST(BossTest, MissedPunchLeavesTheFistStuckBehindObstacles) {

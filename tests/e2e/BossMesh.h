@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <map>
 #include <numeric>
 #include <sstream>
@@ -93,6 +94,9 @@ public:
                 pieces_.emplace_back();
             }
             Piece& piece = pieces_[it->second];
+            for (int i : t) {
+                piece.vertexIds.push_back(i);
+            }
             piece.planes.push_back({n / area, glm::dot(n / area, a)});
             piece.faces.push_back({a, b, c});
             for (const Vec3& p : {a, b, c}) {
@@ -160,6 +164,50 @@ public:
     float pieceLowest(std::size_t piece) const { return pieces_[piece].low.y; }
     Vec3 pieceCentre(std::size_t piece) const {
         return 0.5f * (pieces_[piece].low + pieces_[piece].high);
+    }
+    Vec3 pieceLow(std::size_t piece) const { return pieces_[piece].low; }
+    Vec3 pieceHigh(std::size_t piece) const { return pieces_[piece].high; }
+    // The indices of the piece's vertices (some more than once): the same on
+    // every frame of a run, so a piece read on one frame is found on another.
+    const std::vector<int>& pieceVertices(std::size_t piece) const {
+        return pieces_[piece].vertexIds;
+    }
+
+    // Whether the segment from a to b passes through the drawn body, or
+    // through one piece of it, deeper than `margin`.
+    bool segmentMeets(const Vec3& a, const Vec3& b, float margin = 0.0f) const {
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            if (pieceSegmentMeets(i, a, b, margin)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool pieceSegmentMeets(std::size_t i, const Vec3& a, const Vec3& b, float margin = 0.0f) const {
+        const Piece& piece = pieces_[i];
+        const float reach = std::fabs(margin);
+        if (glm::any(glm::lessThan(glm::max(a, b) + reach, piece.low)) ||
+            glm::any(glm::greaterThan(glm::min(a, b) - reach, piece.high))) {
+            return false;
+        }
+        const Vec3 d = b - a;
+        float from = 0.0f;
+        float to = 1.0f;
+        for (const Plane& plane : piece.planes) {
+            // normal . (a + d s) <= offset - margin along the segment.
+            const float rest = plane.offset - margin - glm::dot(plane.normal, a);
+            const float along = glm::dot(plane.normal, d);
+            if (std::fabs(along) < 1e-9f) {
+                if (rest < 0.0f) {
+                    return false;
+                }
+            } else if (along > 0.0f) {
+                to = std::min(to, rest / along);
+            } else {
+                from = std::max(from, rest / along);
+            }
+        }
+        return from <= to;
     }
 
     // The stretch of the vertical line through (x, z) inside the body and
@@ -249,6 +297,7 @@ private:
     };
     struct Piece {
         std::vector<Plane> planes;
+        std::vector<int> vertexIds;
         std::vector<std::array<Vec3, 3>> faces;
         Vec3 low{1e9f};
         Vec3 high{-1e9f};
@@ -266,6 +315,96 @@ private:
     std::vector<Vec3> vertices_;
     std::vector<Piece> pieces_;
 };
+
+// The robot's fastest movement: the punch's swing over its leap carries its
+// knuckles some 290 units a second. No part of the drawn robot moves faster
+// between two frames.
+constexpr float kBossFastest = 320.0f;
+// A change of clip moves the drawn robot no more than the frame before moved
+// it, but for the start a new clip may give a body at rest (a walk blending
+// in from a stand): this many units a second.
+constexpr float kBossClipStart = 25.0f;
+
+// Into each frame drawn after a drawn one: how far the farthest moved vertex
+// of the drawn robot moved.
+inline std::map<int, float> movesOf(const BossMeshRun& run) {
+    std::map<int, float> moved;
+    for (const auto& [number, vertices] : run.vertices) {
+        const auto before = run.vertices.find(number - 1);
+        if (before != run.vertices.end() && before->second.size() == vertices.size()) {
+            float most = 0.0f;
+            for (std::size_t i = 0; i < vertices.size(); ++i) {
+                most = std::max(most, glm::length(vertices[i] - before->second[i]));
+            }
+            moved[number] = most;
+        }
+    }
+    return moved;
+}
+
+// The drawn robot's movement judged over a run, from the moves and the
+// robot's state on each frame (a change of state is a change of its clip,
+// or its clip going on). Frames whose state before is below `fromState` are
+// left out (the robot being placed before its fight).
+struct BossMotionFaults {
+    int tooFast = 0;
+    std::string tooFastFrames;
+    int jumps = 0;
+    std::string jumpFrames;
+    int changes = 0;
+};
+inline BossMotionFaults judgeBossMotion(const std::map<int, float>& moved,
+                                        const std::map<int, int>& states, float dt,
+                                        int fromState = 0) {
+    BossMotionFaults faults;
+    auto note = [](std::string& list, int& count, int frame, float value) {
+        if (++count <= 8) {
+            char text[48];
+            std::snprintf(text, sizeof text, " %d (%.2f)", frame, static_cast<double>(value));
+            list += text;
+        }
+    };
+    for (const auto& [number, move] : moved) {
+        const auto before = states.find(number - 1);
+        const auto now = states.find(number);
+        if (before == states.end() || now == states.end() || before->second < fromState) {
+            continue;
+        }
+        if (move > kBossFastest * dt) {
+            note(faults.tooFastFrames, faults.tooFast, number, move);
+        }
+        const auto movedBefore = moved.find(number - 1);
+        if (now->second == before->second || movedBefore == moved.end()) {
+            continue;
+        }
+        ++faults.changes;
+        if (move > movedBefore->second + kBossClipStart * dt) {
+            note(faults.jumpFrames, faults.jumps, number, move);
+        }
+    }
+    return faults;
+}
+
+// How far the farthest moved vertex moved from one frame to the next, over
+// all vertices or over the listed ones.
+inline float largestMove(const std::vector<Vec3>& before, const std::vector<Vec3>& after) {
+    float most = 0.0f;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        most = std::max(most, glm::length(after[i] - before[i]));
+    }
+    return most;
+}
+inline float largestMove(const std::vector<Vec3>& before, const std::vector<Vec3>& after,
+                         const std::vector<int>& ids) {
+    float most = 0.0f;
+    for (int i : ids) {
+        const auto k = static_cast<std::size_t>(i);
+        if (k < before.size() && k < after.size()) {
+            most = std::max(most, glm::length(after[k] - before[k]));
+        }
+    }
+    return most;
+}
 
 // A character's body where the collision world holds it (the hero's and
 // every alien's alike): a capsule of the character base's radius round its

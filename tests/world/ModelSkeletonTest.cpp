@@ -151,6 +151,61 @@ TEST_F(ModelSkeletonTest, SkinnedMeshIsTheDrawnMeshPosedInTheWorld) {
     EXPECT_EQ(triangles, (std::vector<std::uint16_t>{0, 1, 2}));
 }
 
+// The pose an animation holds at a moment, worked out without playing it:
+// as the mixer would draw it there, the root's own travel left out as the
+// mixer takes it out of an action.
+TEST_F(ModelSkeletonTest, PoseOfAnAnimationIsWhereItWouldBeDrawn) {
+    TModelSkeleton e;
+    std::vector<Quat> rotations;
+    std::vector<Vec3> translations;
+    EXPECT_FALSE(e.poseOfAnimation("attack", 0.0f, Vec3(0.0f), 0.0f, rotations, translations))
+        << "a pose without a model";
+    e.initFromCatalogue("figura", "");
+    struct Row {
+        const char* fault;
+        const char* animation;
+        float time;
+        Vec3 place;
+        float yaw;
+        Vec3 root;
+        Vec3 child;
+    } const rows[] = {
+        {"the root's travel is not left out", "attack", 0.5f, Vec3(1, 0, 2), 0.0f, Vec3(1, 1, 2),
+         Vec3(1, 1, 3)},
+        {"the heading does not turn the pose", "attack", -1.0f, Vec3(1, 0, 2), kPi / 2.0f,
+         Vec3(1, 1, 2), Vec3(2, 1, 2)},
+        {"a still animation moves", "walk", 0.25f, Vec3(-3, 0, 0), kPi, Vec3(-3, 1, 0),
+         Vec3(-3, 1, -1)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        ASSERT_TRUE(e.poseOfAnimation(r.animation, r.time, r.place, r.yaw, rotations, translations));
+        ASSERT_EQ(translations.size(), 2u);
+        expectNear(translations[0], r.root, "root");
+        expectNear(translations[1], r.child, "child");
+    }
+    EXPECT_FALSE(e.poseOfAnimation("no_such", 0.0f, Vec3(0.0f), 0.0f, rotations, translations));
+    EXPECT_TRUE(rotations.empty() && translations.empty());
+
+    // The attack played to its end where the entity then stands: the same
+    // pose, bone for bone.
+    e.position = Vec3(2, 0, 3);
+    e.yaw = 0.7f;
+    e.applyTransition("idle", "attack");
+    for (int i = 0; i < 15; ++i) {
+        e.update(0.1f);
+    }
+    ASSERT_TRUE(e.poseOfAnimation("attack", -1.0f, e.position, e.yaw, rotations, translations));
+    for (int bone = 0; bone < 2; ++bone) {
+        Quat drawnRotation;
+        Vec3 drawn;
+        ASSERT_TRUE(e.getBoneAbsolute(bone, drawnRotation, drawn));
+        expectNear(translations[static_cast<std::size_t>(bone)], drawn, "as the mixer draws it");
+        EXPECT_NEAR(std::fabs(glm::dot(rotations[static_cast<std::size_t>(bone)], drawnRotation)),
+                    1.0f, 1e-4f);
+    }
+}
+
 TEST(ModelSkeletonSideTest, MoveSidewaysGoesAlongTheModelsLocalX) {
     struct Row {
         float yaw;

@@ -1,16 +1,20 @@
 // The final boss, "boss": a giant robot some fifteen units tall on the
 // humanoids' bone layout under the prefix "Bip02" (the fight follows its
 // head, right forearm, right hand and finger, and the weak points ride its
-// calves), built of square blocks. Its clips cover parametrosBoss.xml's
-// states and the turn and taunt animations the boss starts itself. The boss
-// places and glides itself, so no clip moves its root sideways; jumps and the
-// fall only move it up and down.
+// calves), built of the blocks of its one body description. Its clips cover
+// parametrosBoss.xml's states and the turn and taunt animations the boss
+// starts itself. The boss places and glides itself, so no clip moves its
+// root sideways but the walk back from its punch, which walks it to the
+// stage's centre; jumps and the fall only move it up and down.
 
+#include "characters/BossBody.h"
 #include "tools/datagen/Biped.h"
 #include "tools/datagen/Generators.h"
 #include "tools/datagen/Rig.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace datagen {
 namespace {
@@ -45,50 +49,31 @@ rig::Skeleton bossSkeleton() {
     return s;
 }
 
+// The drawn body is the robot's one description (characters/BossBody.h),
+// which its collision and the fight's camera read too.
 rig::MeshBuild bossMesh(const rig::Skeleton& s) {
-    using rig::lathe;
-    using rig::slabRings;
     rig::MeshBuild m;
-    auto at = [&](int bone) { return s.bindPosition(bone); };
-    const rig::LatheStyle box{1.0f, 4, kPi / 4};
     const float k = 1.41421356f;  // a square's half-diagonal to its half-side
-    auto block = [&](glm::vec3 a, glm::vec3 b, float half0, float half1, int bone, int parent,
-                     int cell) {
-        lathe(m, a, b, slabRings(half0 * k, half1 * k), bone, parent, cell, box);
-    };
-    // Cells: 0 hull, 1 dark plates, 3 red eye, 5 hazard yellow, 6 joints.
-    block(at(kPelvis) + glm::vec3(0, -0.9f, 0), at(kSpine) + glm::vec3(0, 0.2f, 0), 1.7f, 1.5f,
-          kPelvis, -1, 1);
-    block(at(kSpine), at(kNeck) + glm::vec3(0, 0.3f, 0), 2.0f, 3.0f, kChest, kSpine, 0);
-    block(at(kNeck), at(kHead), 0.6f, 0.6f, kNeck, kChest, 6);
-    const glm::vec3 head = at(kHead);
-    block(head, head + glm::vec3(0, 2.3f, 0), 1.3f, 1.1f, kHead, -1, 0);
-    block(head + glm::vec3(0, 1.1f, 1.1f), head + glm::vec3(0, 1.5f, 1.1f), 0.9f, 0.9f, kHead, -1,
-          3);
-    // Missile pods on the back.
-    for (float x : {-1.2f, 1.2f}) {
-        lathe(m, at(kChest) + glm::vec3(x, 0.5f, -2.2f), at(kChest) + glm::vec3(x, 3.4f, -2.4f),
-              rig::capsuleRings(0.8f, 0.7f, 0.15f), kChest, -1, 5, {1.0f, 8});
+    for (const TBossBodyPart& part : kBossBody) {
+        const int bone = s.find(part.bone);
+        const glm::vec3 at = s.bindPosition(bone);
+        const glm::vec3 from = at + part.from;
+        const glm::vec3 to = at + part.to;
+        switch (part.shape) {
+            case EBossPartShape::kBlock:
+                rig::lathe(m, from, to, rig::slabRings(part.half0 * k, part.half1 * k), bone, -1,
+                           part.cell, {1.0f, 4, kPi / 4});
+                break;
+            case EBossPartShape::kPod:
+                rig::lathe(m, from, to, rig::capsuleRings(part.half0, part.half1, 0.15f), bone,
+                           -1, part.cell, {1.0f, 8});
+                break;
+            case EBossPartShape::kBall:
+                rig::lathe(m, from, to, rig::sphereRings(part.half0), bone, -1, part.cell,
+                           {1.0f, 8});
+                break;
+        }
     }
-    for (int side = 0; side < 2; ++side) {
-        const int upper = side == 0 ? kLUpperArm : kRUpperArm;
-        const int thigh = side == 0 ? kLThigh : kRThigh;
-        const float x = side == 0 ? 1.0f : -1.0f;
-        lathe(m, at(upper) + glm::vec3(0, 0.7f, 0), at(upper) + glm::vec3(x * 0.6f, -0.9f, 0),
-              rig::sphereRings(1.2f), upper, -1, 5, {1.0f, 8});
-        block(at(upper), at(upper + 1), 0.8f, 0.7f, upper, kChest, 0);
-        block(at(upper + 1), at(upper + 2), 0.9f, 1.0f, upper + 1, upper, 1);
-        block(at(upper + 2) - glm::vec3(0, 0.2f, 0), at(upper + 2) + glm::vec3(0, -1.5f, 0.2f),
-              1.0f, 0.9f, upper + 2, upper + 1, 6);
-        block(at(thigh), at(thigh + 1), 0.9f, 0.8f, thigh, kPelvis, 0);
-        block(at(thigh + 1), at(thigh + 2), 0.8f, 1.0f, thigh + 1, thigh, 1);
-        const glm::vec3 ankle = at(thigh + 2);
-        // The soles rest on the ground.
-        block(ankle + glm::vec3(0, -0.3f, -0.9f), ankle + glm::vec3(0, -0.3f, 1.8f), 0.75f, 0.75f,
-              thigh + 2, thigh + 1, 6);
-    }
-    block(at(kRFinger) + glm::vec3(0, 0.3f, -0.2f), at(kRFinger) + glm::vec3(0, -0.4f, 0.2f), 0.25f,
-          0.2f, kRFinger, kRHand, 6);
     return m;
 }
 
@@ -136,16 +121,17 @@ KeyedMotion turnSteps(float dir) {
 }
 
 // Face down, its head ahead of it where its fallen head's blows land (some
-// units beyond the head), the left arm reaching ahead beside it and the right
-// flung out to the side, the legs out behind: the trunk lies on the ground
-// with no room under it, and the hero strikes the head from open ground.
+// units beyond the head), the left arm bent with its hand on the floor
+// beside the head and the right flung out to the side, the legs out behind
+// on their toes: the trunk, both arms and the right foot rest on the floor
+// and nothing sinks into it, so the hero strikes the head from open ground.
 std::vector<JointKey> fallen() {
-    return {{kPelvis, -1.45f, 0.15f, 0},  {kHead, -0.5f, 0, 0.3f}, {kLUpperArm, 1.3f, 0.4f, 0},
-            {kRUpperArm, 0.3f, -1.3f, 0}, {kLForearm, 0.4f, 0, 0}, {kRForearm, 0.3f, 0, 0},
-            {kLThigh, 0.1f, 0.2f, 0},     {kLCalf, -0.3f, 0, 0},   {kRThigh, 0.0f, -0.15f, 0},
-            {kRCalf, -0.2f, 0, 0}};
+    return {{kPelvis, -1.45f, 0.15f, 0}, {kHead, -0.5f, 0, 0.3f},   {kLUpperArm, 0.7f, -1.0f, 0},
+            {kRUpperArm, 0.45f, -1.45f, 0}, {kLForearm, 2.2f, 0, 0}, {kRForearm, -0.65f, 0, 0},
+            {kLThigh, 0.3f, 0.2f, 0},     {kLCalf, -0.6f, 0, 0},    {kRThigh, 0.2f, -0.15f, 0},
+            {kRCalf, -0.5f, 0, 0}};
 }
-const glm::vec3 kFallenRoot(0, -4.9f, 0);
+const glm::vec3 kFallenRoot(0, -4.47f, 0);
 
 // The punch's landing: down on its right knee with the left foot ahead,
 // leaning far over the right fist it has driven into the floor on its
@@ -172,6 +158,72 @@ std::vector<JointKey> stuck(float pull) {
 }
 glm::vec3 stuckRoot(float pull) {
     return {0, -3.876f + 0.2f * pull, 0};
+}
+
+// `count` tugs at the stuck fist over the clip, each rising and falling
+// back twice, from and back to the pose the punch lands in.
+KeyedMotion stuckTugs(int count) {
+    KeyedMotion keys = {{0.0f, stuck(0.0f), stuckRoot(0.0f)}};
+    const float n = static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+        const float at = static_cast<float>(i) / n;
+        for (const auto& [share, pull] : {std::pair{0.3f, 1.0f}, std::pair{0.5f, 0.0f},
+                                          std::pair{0.8f, 0.8f}, std::pair{1.0f, 0.0f}}) {
+            keys.push_back({at + share / n, stuck(pull), stuckRoot(pull)});
+        }
+    }
+    return keys;
+}
+
+// A long stride backwards on one leg, the other bent under the body.
+std::vector<JointKey> strideBack(int leg) {
+    const bool left = leg == kLThigh;
+    const float side = left ? 1.0f : -1.0f;
+    const int other = left ? kRThigh : kLThigh;
+    return with(kStand, {{leg, -0.5f, 0.1f * side, 0},
+                         {leg + 1, -1.0f, 0, 0},
+                         {other, 0.35f, -0.1f * side, 0},
+                         {other + 1, -0.4f, 0, 0},
+                         {left ? kLUpperArm : kRUpperArm, 0.5f, 0.3f * side, 0},
+                         {left ? kRUpperArm : kLUpperArm, -0.4f, -0.3f * side, 0},
+                         {kSpine, 0.15f, 0, 0}});
+}
+
+// The walk back from the punch to the stage's centre ("vuelta", 48 frames):
+// the fist held a moment where it stuck, then pulled free of the ground,
+// three long strides backwards and the robot straightening up. Its root
+// walks kBossWalkBackTravel units backwards from the eighth frame to the
+// twenty-eighth, easing in and out:
+// the game's mixer takes that out of the pose as the robot's own movement,
+// and the boss reads it as its way from the punch's place to the centre,
+// where its logic puts it on the thirtieth frame.
+rig::Pose walkBack(float phase) {
+    constexpr float kFrames = 48.0f;
+    constexpr float kTravelFrom = 8.0f;
+    constexpr float kTravelTo = 28.0f;
+    auto at = [](float frame) { return frame / kFrames; };
+    const KeyedMotion keys = {
+        {0.0f, stuck(0.0f), stuckRoot(0.0f)},
+        {at(2), stuck(0.0f), stuckRoot(0.0f)},
+        {at(8),
+         with(crouch(0.8f), {{kRUpperArm, 1.2f, -0.3f, 0},
+                             {kRForearm, 1.3f, 0, 0},
+                             {kSpine, -0.2f, 0, 0},
+                             {kLUpperArm, 0.2f, 0.4f, 0}}),
+         crouchRoot(0.8f)},
+        {at(11), strideBack(kLThigh), {0, 0.3f, 0}},
+        {at(14), crouch(0.25f), crouchRoot(0.25f)},
+        {at(18), strideBack(kRThigh), {0, 0.3f, 0}},
+        {at(21), crouch(0.25f), crouchRoot(0.25f)},
+        {at(25), strideBack(kLThigh), {0, 0.3f, 0}},
+        {at(28), crouch(0.4f), crouchRoot(0.4f)},
+        {at(38), with(kStand, {{kSpine, 0.1f, 0, 0}}), {0, 0, 0}},
+        {1.0f, kStand, {0, 0, 0}}};
+    rig::Pose pose = rig::sampleKeys(keys, N, phase);
+    const float share =
+        std::clamp((phase * kFrames - kTravelFrom) / (kTravelTo - kTravelFrom), 0.0f, 1.0f);
+    pose.rootOffset.z = -kBossWalkBackTravel * share * share * (3.0f - 2.0f * share);
+    return pose;
 }
 
 std::vector<JointKey> pointFinger(float wag) {
@@ -202,6 +254,9 @@ bool generateBoss(COutput& out, std::vector<MeshSummary>& models) {
     m.mesh = bossMesh(m.skeleton);
     m.skin = bossSkin();
     m.previewHeight = 16.0f;
+    // A body this big takes its time to change step: a walk starting or
+    // ending, or an action giving way to a loop, blends over half a second.
+    m.loopBlend = 15.0f;
     using rig::keyedAction;
     using rig::keyedCycle;
     auto F = [](float frames) { return frames / 30.0f; };
@@ -235,9 +290,15 @@ bool generateBoss(COutput& out, std::vector<MeshSummary>& models) {
                      {0, 0.12f, 0}},
                     {1.0f, kStand, {0, 0, 0}}},
                    N),
-        keyedAction("intro", F(150),
-                    {{0.0f, crouch(0.6f), crouchRoot(0.6f)},
-                     {0.25f,
+        // The intro lasts 150 frames ("intro" "duracion" and 60), but its
+        // show-off holds the pose from frame 25 ("show_off" 50 counted in
+        // sixtieths) to frame 110, 85 frames the clip does not play: it
+        // crouches and throws its arms up for the show-off, and stands again
+        // on its 65th frame, as the intro ends.
+        keyedAction("intro", F(65),
+                    {{0.0f, kStand, {0, 0, 0}},
+                     {10.0f / 65.0f, crouch(0.6f), crouchRoot(0.6f)},
+                     {25.0f / 65.0f,
                       with(kStand, {{kLUpperArm, 2.6f, 0.8f, 0},
                                     {kRUpperArm, 2.6f, -0.8f, 0},
                                     {kLForearm, 0.8f, 0, 0},
@@ -308,8 +369,8 @@ bool generateBoss(COutput& out, std::vector<MeshSummary>& models) {
                      {1.0f, kStand, {0, 0, 0}}},
                     N, "idle"),
         // The fist lands at the blow's moment ("frame_hit", 22 of 31 frames)
-        // and the pose holds; the stuck fist's loop plays under it from the
-        // start, so that the fist stays down when the loop takes over.
+        // and the pose holds until the stuck fist's tugging or the walk back
+        // takes over from it, each starting from the pose it holds.
         keyedAction(
             "punyo", F(31),
             {{0.0f, kStand, {0, 0, 0}},
@@ -320,29 +381,11 @@ bool generateBoss(COutput& out, std::vector<MeshSummary>& models) {
               up},
              {0.71f, stuck(0.0f), stuckRoot(0.0f)},
              {1.0f, stuck(0.0f), stuckRoot(0.0f)}},
-            N, "atascado", true),
-        keyedCycle("atascado", 1.0f,
-                   {{0.0f, stuck(0.0f), stuckRoot(0.0f)},
-                    {0.3f, stuck(1.0f), stuckRoot(1.0f)},
-                    {0.5f, stuck(0.0f), stuckRoot(0.0f)},
-                    {0.8f, stuck(0.8f), stuckRoot(0.8f)},
-                    {1.0f, stuck(0.0f), stuckRoot(0.0f)}},
-                   N),
-        keyedAction(
-            "vuelta", F(48),
-            {{0.0f, stuck(0.0f), stuckRoot(0.0f)},
-             {0.3f,
-              with(crouch(0.8f), {{kRUpperArm, 1.2f, -0.3f, 0},
-                                  {kRForearm, 1.3f, 0, 0},
-                                  {kSpine, -0.2f, 0, 0},
-                                  {kLUpperArm, 0.2f, 0.4f, 0}}),
-              crouchRoot(0.8f)},
-             {0.5f, with(kStand, {{kLThigh, 0.6f, 0.1f, 0}, {kLCalf, -0.9f, 0, 0}}), {0, 0.3f, 0}},
-             {0.75f,
-              with(kStand, {{kRThigh, 0.6f, -0.1f, 0}, {kRCalf, -0.9f, 0, 0}}),
-              {0, 0.3f, 0}},
-             {1.0f, kStand, {0, 0, 0}}},
-            N, "idle"),
+            N, "", true),
+        // Two tugs a second for as long as the fist stays stuck ("duracion_jammed",
+        // 60 frames), ending where the walk back starts.
+        keyedAction("atascado", F(60), stuckTugs(2), N, "", true),
+        rig::action("vuelta", F(48), walkBack, "idle"),
         keyedAction(
             "salto_atras", F(28),
             {{0.0f, kStand, {0, 0, 0}},
@@ -353,6 +396,8 @@ bool generateBoss(COutput& out, std::vector<MeshSummary>& models) {
              {0.78f, crouch(0.6f), crouchRoot(0.6f)},
              {1.0f, kStand, {0, 0, 0}}},
             N, "idle"),
+        // Down on its face over the fall's 30 frames; the last pose holds
+        // until lying takes over from it.
         keyedAction("caida", F(30),
                     {{0.0f, kStand, {0, 0, 0}},
                      {0.3f,
@@ -364,20 +409,18 @@ bool generateBoss(COutput& out, std::vector<MeshSummary>& models) {
                       {0, -0.5f, 0}},
                      {0.8f, fallen(), kFallenRoot + glm::vec3(0, 0.4f, 0)},
                      {1.0f, fallen(), kFallenRoot}},
-                    N, "caido", true),
-        keyedCycle("caido", 2.0f,
-                   {{0.0f, fallen(), kFallenRoot},
-                    {0.5f, with(fallen(), {{kHead, -0.2f, 0, 0.3f}, {kLUpperArm, 0.6f, 1.2f, 0}}),
-                     kFallenRoot},
-                    {1.0f, fallen(), kFallenRoot}},
+                    N, "", true),
+        // Lying still: a loop plays from any point of its turn, so it holds
+        // the pose the fall and the blows end in.
+        keyedCycle("caido", 2.0f, {{0.0f, fallen(), kFallenRoot}, {1.0f, fallen(), kFallenRoot}},
                    N),
         keyedAction("golpeado", F(20),
                     {{0.0f, fallen(), kFallenRoot},
                      {0.3f,
                       with(fallen(), {{kSpine, 0.3f, 0, 0},
                                       {kHead, 0.2f, 0, -0.4f},
-                                      {kLUpperArm, 1.2f, 0.6f, 0},
-                                      {kLThigh, 1.0f, 0.3f, 0}}),
+                                      {kLUpperArm, 0.9f, -0.5f, 0},
+                                      {kLThigh, -0.1f, 0.3f, 0}}),
                       kFallenRoot + glm::vec3(0, 0.6f, 0)},
                      {1.0f, fallen(), kFallenRoot}},
                     N, "caido"),
@@ -388,21 +431,39 @@ bool generateBoss(COutput& out, std::vector<MeshSummary>& models) {
               crouchRoot(0.9f)},
              {1.0f, kStand, {0, 0, 0}}},
             N, "idle"),
-        keyedAction(
-            "muerte", F(90),
-            {{0.0f, kStand, {0, 0, 0}},
-             {0.1f, with(kStand, {{kChest, 0, 0.1f, 0.2f}, {kHead, -0.4f, 0.3f, 0}}), {0, 0, 0}},
-             {0.2f, with(kStand, {{kChest, 0, -0.1f, -0.2f}, {kHead, -0.2f, -0.3f, 0}}), {0, 0, 0}},
-             {0.3f,
-              with(
-                  kStand,
-                  {{kChest, 0, 0.15f, 0.2f}, {kHead, -0.5f, 0.3f, 0}, {kLUpperArm, 1.5f, 0.9f, 0}}),
-              {0, 0, 0}},
-             {0.55f, crouch(0.9f), crouchRoot(0.9f)},
-             {0.85f, fallen(), kFallenRoot},
-             {1.0f, fallen(), kFallenRoot}},
-            N, "", true),
+        // It dies where it lies (only a felled robot can be hurt): it shudders
+        // as the blasts go off inside it and sags still.
+        keyedAction("muerte", F(90),
+                    {{0.0f, fallen(), kFallenRoot},
+                     {0.1f, with(fallen(), {{kHead, -0.3f, 0.3f, 0.3f}}),
+                      kFallenRoot + glm::vec3(0, 0.35f, 0)},
+                     {0.2f, with(fallen(), {{kHead, -0.7f, -0.3f, 0.3f}}),
+                      kFallenRoot + glm::vec3(0, 0.1f, 0)},
+                     {0.35f, with(fallen(), {{kHead, -0.2f, 0.3f, 0.3f}, {kChest, 0.1f, 0, 0}}),
+                      kFallenRoot + glm::vec3(0, 0.4f, 0)},
+                     {0.6f, with(fallen(), {{kHead, -0.6f, 0, 0.3f}}), kFallenRoot},
+                     {1.0f, fallen(), kFallenRoot}},
+                    N, "", true),
     };
+    // An action takes over from what plays over 8 frames, as slowly as a
+    // walk's stride, so a turn, a taunt or the fall taking over from a walk
+    // does not hurry its limbs. The loop it leads into comes in over the
+    // action, not with its fade in: a walk the action takes over from shows
+    // no standing pose in between.
+    for (rig::Clip& clip : m.clips) {
+        if (clip.kind != rig::ClipKind::kAction) {
+            continue;
+        }
+        clip.delayIn = 8.0f;
+        if (!clip.follow.empty()) {
+            clip.followDelay = clip.duration * 30.0f - clip.delayOut;
+        }
+    }
+    // Each of these starts from the pose the one before it holds, at once:
+    // a fade would let the loop under them show through.
+    m.transitions = {{"punyo", "atascado", 0.0f},  {"punyo", "vuelta", 0.0f},
+                     {"atascado", "vuelta", 0.0f}, {"caida", "caido", 0.0f},
+                     {"caido", "levantarse", 0.0f}, {"golpeado", "levantarse", 0.0f}};
     m.shots = {{"", 0.0f, false, "bind front"},
                {"", 0.0f, true, "bind side"},
                {"walk", 0.5f, true, "walk"},

@@ -389,7 +389,6 @@ std::string frames(float f) {
 // Operations on animations that are not playing do nothing, so the lists
 // can name every one.
 std::string animationFile(const Model& model) {
-    constexpr float kLoopBlend = 6.0f;
     std::ostringstream x;
     x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<!-- Written by tools/datagen: do not edit. " << model.comment
@@ -429,7 +428,7 @@ std::string animationFile(const Model& model) {
             if (!c.follow.empty()) {
                 loopsBut(c.follow, delayIn);
                 x << "    <blend name=\"" << c.follow << "\" weight=\"1\" delay=\""
-                  << frames(delayIn) << "\"/>\n";
+                  << frames(c.followDelay < 0.0f ? delayIn : c.followDelay) << "\"/>\n";
             }
             x << "    <execute name=\"" << c.name << "\" delayIn=\"" << frames(delayIn)
               << "\" delayOut=\"" << frames(c.delayOut) << "\" weightTarget=\"1\" autoLock=\""
@@ -438,7 +437,7 @@ std::string animationFile(const Model& model) {
     };
     for (const Clip& c : model.clips) {
         x << "  <config destiny=\"" << c.name << "\">\n";
-        operations(c, c.kind == ClipKind::kCycle ? kLoopBlend : c.delayIn);
+        operations(c, c.kind == ClipKind::kCycle ? model.loopBlend : c.delayIn);
         x << "  </config>\n";
     }
     for (const Transition& t : model.transitions) {

@@ -150,6 +150,10 @@ struct Clip {
     float delayOut = 6.0f;
     bool autoLock = false;
     std::string follow;
+    // Frames the follow loop takes to come in; negative: the action's own
+    // fade in. A loop that comes in as slowly as the action plays shows
+    // nothing of itself under the action's fade in, only where it ends.
+    float followDelay = -1.0f;
     // More motions of the same name, each its own file after the first
     // (<name>_<clip>_2.caf, _3...): the game picks one of them at random
     // each time the animation starts.
@@ -218,6 +222,9 @@ struct Model {
     std::vector<Transition> transitions;
     std::vector<Shot> shots;
     float previewHeight = 1.8f;  // the model's height, to frame the previews
+    // Frames a loop takes to come in (and the others and the actions to go)
+    // when one starts.
+    float loopBlend = 6.0f;
 };
 
 // False (with a message on stderr) when a file cannot be written or Cal3D

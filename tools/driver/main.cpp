@@ -7,8 +7,8 @@
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
 //                 [--train] [--light] [--aliens] [--post-effects] [--boss-shots DIR]
-//                 [--particles off|black] [--boss-mesh] [--hero-mesh]
-//                 [--hero-mesh-frames FROM:TO]... [--tint]
+//                 [--particles off|black] [--boss-mesh] [--boss-mesh-from FRAME]
+//                 [--hero-mesh] [--hero-mesh-frames FROM:TO]... [--tint]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -113,6 +113,8 @@
 // X Y Z ..." (every vertex of the drawn robot in the world, skinned as the
 // renderer skins it) and, on the first such frame, "frame N
 // boss-mesh-triangles A B C ..." (its triangles as vertex indices).
+// --boss-mesh-from FRAME prints the same from that frame on only, so a long
+// run prints the moment it looks at.
 // --hero-mesh prints the same of the hero, while he is in the world:
 // "frame N hero-mesh X Y Z ..." and, on the first such frame, "frame N
 // hero-mesh-triangles A B C ..."; --hero-mesh-frames FROM:TO (repeatable)
@@ -192,6 +194,7 @@ struct Options {
     bool printLight = false;
     bool printAliens = false;
     bool printBossMesh = false;
+    int bossMeshFrom = 0;
     bool printHeroMesh = false;
     std::vector<std::pair<int, int>> heroMeshFrames;  // empty: every frame
     bool printTint = false;
@@ -212,8 +215,8 @@ int usage(const char* problem) {
                  "[--antialias LEVEL] [--hud] [--boss]\n"
                  "       [--signs] [--train] [--light] [--aliens] [--draw-every N]\n"
                  "       [--post-effects] [--boss-shots DIR]\n"
-                 "       [--particles off|black] [--boss-mesh] [--hero-mesh]\n"
-                 "       [--hero-mesh-frames FROM:TO]... [--tint]\n"
+                 "       [--particles off|black] [--boss-mesh] [--boss-mesh-from FRAME]\n"
+                 "       [--hero-mesh] [--hero-mesh-frames FROM:TO]... [--tint]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -519,6 +522,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--boss") {
             options.printBoss = true;
         } else if (arg == "--boss-mesh") {
+            options.printBossMesh = true;
+        } else if (arg == "--boss-mesh-from" && hasValue) {
+            if (!parseInt(argv[++i], options.bossMeshFrom) || options.bossMeshFrom < 1) {
+                return usage("--boss-mesh-from needs a frame");
+            }
             options.printBossMesh = true;
         } else if (arg == "--hero-mesh") {
             options.printHeroMesh = true;
@@ -889,7 +897,7 @@ int main(int argc, char** argv) {
         if (options.printPostEffects && drawn) {
             printPostEffects(frame);
         }
-        if (options.printBossMesh) {
+        if (options.printBossMesh && frame >= options.bossMeshFrom) {
             printBossMesh(frame);
         }
         if (options.printHeroMesh &&
