@@ -7,7 +7,7 @@
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
 //                 [--train] [--light] [--aliens] [--post-effects] [--boss-shots DIR]
-//                 [--particles off|black] [--boss-mesh]
+//                 [--particles off|black] [--particle-cover] [--boss-mesh]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -108,6 +108,11 @@
 // --particles black draws each black with its own alpha; the game plays as
 // it would, so a frame set against the same frame without them shows what
 // they hide: 1 - black / off is their cover at each pixel.
+// --particle-cover measures that cover over the hero's box on every frame of
+// play, drawn or not, and prints "frame N particle-cover COVER"
+// (tools/driver/ParticleCoverProbe.h); it draws each frame twice more where
+// the particles reach the box, so it goes with neither --particles nor
+// --post-effects, which read the frame the game drew.
 // --boss-mesh prints, while the final boss exists, "frame N boss-mesh X Y Z
 // X Y Z ..." (every vertex of the drawn robot in the world, skinned as the
 // renderer skins it) and, on the first such frame, "frame N
@@ -131,6 +136,7 @@
 #include "tools/driver/Bench.h"
 #include "tools/driver/HudChambers.h"
 #include "tools/driver/NewGame.h"
+#include "tools/driver/ParticleCoverProbe.h"
 #include "tools/driver/PostEffectsProbe.h"
 #include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
@@ -188,6 +194,7 @@ struct Options {
     bool printPostEffects = false;
     std::string bossShots;  // folder for a shot of every frame with the boss
     CRenderer::ParticleDrawing particles = CRenderer::ParticleDrawing::kNormal;
+    bool printParticleCover = false;
 };
 
 int usage(const char* problem) {
@@ -201,7 +208,7 @@ int usage(const char* problem) {
                  "[--antialias LEVEL] [--hud] [--boss]\n"
                  "       [--signs] [--train] [--light] [--aliens] [--draw-every N]\n"
                  "       [--post-effects] [--boss-shots DIR]\n"
-                 "       [--particles off|black] [--boss-mesh]\n"
+                 "       [--particles off|black] [--particle-cover] [--boss-mesh]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -474,6 +481,8 @@ int main(int argc, char** argv) {
             }
             options.particles = drawing == "off" ? CRenderer::ParticleDrawing::kHidden
                                                  : CRenderer::ParticleDrawing::kBlack;
+        } else if (arg == "--particle-cover") {
+            options.printParticleCover = true;
         } else if (arg == "--bone-boxes") {
             options.printBoneBoxes = true;
         } else if (arg == "--debug-text") {
@@ -590,6 +599,11 @@ int main(int argc, char** argv) {
                           options.printActions || options.printPlayer || options.printDebugText ||
                           g_debugSwitches.timedScreenshots || !options.defeatBoss.empty())) {
         return usage("--bench takes no presses, shots, prints or --defeat-boss");
+    }
+    if (options.printParticleCover &&
+        (options.bench || options.printPostEffects ||
+         options.particles != CRenderer::ParticleDrawing::kNormal)) {
+        return usage("--particle-cover goes with neither --bench, --post-effects nor --particles");
     }
     if (!options.scenario.empty() && !options.bench) {
         return usage("--scenario needs --bench");
@@ -718,6 +732,10 @@ int main(int argc, char** argv) {
             }
         } else {
             app.runFrame(options.step, shoot);
+        }
+        // Before the Lua, which may move the hero off the place just drawn.
+        if (options.printParticleCover) {
+            printParticleCover(frame);
         }
         for (auto [it, end] = options.lua.equal_range(frame); it != end; ++it) {
             if (!g_game.logic.runScriptText(it->second, "driver")) {
