@@ -1,11 +1,13 @@
 #include "tools/driver/ParticleCoverProbe.h"
 
+#include "characters/EntityPlayer.h"
 #include "game/Game.h"
 #include "game/Globals.h"
 #include "platform/IRenderDevice.h"
 #include "render/CameraManager.h"
 #include "render/Renderer.h"
 #include "tools/driver/PostEffectsProbe.h"
+#include "world/EntityManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,10 +58,28 @@ bool drawAndRead(CRenderer::ParticleDrawing drawing, std::vector<std::uint8_t>& 
     return g_device->readPixels(g_renderer.getAccumulationTarget().getHandle(), rgba, w, h);
 }
 
+// A blast near the hero or the eye, where what it throws up may come
+// between the two (they stand some ten units apart at most).
+bool blastNearTheView() {
+    constexpr float kNear = 8.0f;
+    const Vec3 eye = g_cameraManager.getCamera().getEye();
+    for (const TExplosion& blast : g_entityManager.explosiones.getLive()) {
+        if (glm::distance(blast.position, g_player.position) < kNear ||
+            glm::distance(blast.position, eye) < kNear) {
+            return true;
+        }
+    }
+    return g_player.stampedeExplosionLive;
+}
+
 }  // namespace
 
-void printParticleCover(int frame) {
-    if (g_device == nullptr || g_game.state != kStatePlaying) {
+void printParticleCover(int frame, float step) {
+    // The puffs of a blast's last bursts live on for a second or so after it.
+    constexpr float kAfterBlast = 2.0f;
+    static float sinceBlast = kAfterBlast + 1.0f;
+    sinceBlast = blastNearTheView() ? 0.0f : sinceBlast + step;
+    if (g_device == nullptr || g_game.state != kStatePlaying || sinceBlast > kAfterBlast) {
         return;
     }
     Vec2 low, high;

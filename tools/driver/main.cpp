@@ -109,9 +109,10 @@
 // it would, so a frame set against the same frame without them shows what
 // they hide: 1 - black / off is their cover at each pixel.
 // --particle-cover measures that cover over the hero's box on every frame of
-// play, drawn or not, and prints "frame N particle-cover COVER"
-// (tools/driver/ParticleCoverProbe.h); it draws each frame twice more where
-// the particles reach the box, so it goes with neither --particles nor
+// play a blast burns near him or the eye and two seconds after, drawn or
+// not, and prints "frame N particle-cover COVER"
+// (tools/driver/ParticleCoverProbe.h); it draws each such frame twice more
+// where the particles reach the box, so it goes with neither --particles nor
 // --post-effects, which read the frame the game drew.
 // --boss-mesh prints, while the final boss exists, "frame N boss-mesh X Y Z
 // X Y Z ..." (every vertex of the drawn robot in the world, skinned as the
@@ -735,7 +736,7 @@ int main(int argc, char** argv) {
         }
         // Before the Lua, which may move the hero off the place just drawn.
         if (options.printParticleCover) {
-            printParticleCover(frame);
+            printParticleCover(frame, frame == 1 ? 0.0f : options.step);
         }
         for (auto [it, end] = options.lua.equal_range(frame); it != end; ++it) {
             if (!g_game.logic.runScriptText(it->second, "driver")) {
