@@ -703,7 +703,15 @@ void main() { result = vec4(texture(SkyTexture, vDirection).rgb, 1.0); }
 }
 
 // Billboards: each quad corner's z names its particle's first float4 in
-// particle_data: (position, size), (red+green, blue+alpha, spin, 0).
+// particle_data: (position, size), (red+green, blue+alpha, spin, 0). A
+// particle texture is a shape in its alpha, its shading (lit lobes, shadowed
+// folds) in red, in blue how far it lies from the puff's hot heart (white
+// where a hot puff burns) and, in green, how long each texel holds out as
+// the puff burns out: while its fade takes the particle's alpha down, the
+// texels whose green lies below the share already gone vanish first (all
+// but the last by the time the fade is 70% through), so a billowing puff
+// breaks up into shreds instead of fading as one veil. A plain white shape
+// (green 1 throughout) just fades.
 technique ParticlesTech {
     pass p0 {
         ZEnable = true;
@@ -717,6 +725,7 @@ technique ParticlesTech {
 layout(location = 0) in vec3 inPosition;
 out vec2 vUV;
 out vec4 vColour;
+flat out float vGone;
 flat out float vRadius;
 void main() {
     int base = clamp(int(inPosition.z + 0.5), 0, 38);
@@ -729,6 +738,7 @@ void main() {
     gl_Position = view_proj * vec4(place.xyz + offset, 1.0);
     vUV = vec2(c.x * 0.5 + 0.5, 0.5 - c.y * 0.5);
     vColour = vec4(floor(look.x) / 255.0, fract(look.x), floor(look.y) / 255.0, fract(look.y));
+    vGone = min(1.0, 1.4 * (1.0 - vColour.a));
     // A puff about to reach the eye would veil the whole screen: it fades
     // out as the camera comes within a few of its sizes.
     float eyeDistance = length(place.xyz - world_eye_position.xyz);
@@ -739,13 +749,23 @@ void main() {
         fragment <<<
 in vec2 vUV;
 in vec4 vColour;
+flat in float vGone;
 flat in float vRadius;
 out vec4 result;
 float eyeDistance(float depth) {
     return depth_unproject.y / (depth - depth_unproject.x);
 }
 void main() {
-    result = texture(DiffuseTexture, vUV) * vColour;
+    vec4 texel = texture(DiffuseTexture, vUV);
+    float holds = smoothstep(vGone - 0.25, vGone, texel.g);
+    // A puff's shaded folds redden as they darken, so soot's turn brown
+    // instead of olive; a fire's colour (far more red than blue) glows from
+    // within, white at its heart, and shows its shading faintly.
+    vec3 shade = pow(vec3(texel.r), vec3(1.0, 1.4, 2.2));
+    float heat = smoothstep(0.3, 0.6, vColour.r - vColour.b);
+    shade = mix(shade, vec3(0.8 + 0.2 * texel.r), 0.75 * heat);
+    vec3 colour = mix(vColour.rgb * shade, vec3(1.0, 0.96, 0.82), 0.6 * heat * (1.0 - texel.b));
+    result = vec4(colour, vColour.a * texel.a * holds);
     // A flat card cut by the ground or a wall would end in a hard line
     // there: the puff thins out over its radius as it nears what stands
     // behind it.

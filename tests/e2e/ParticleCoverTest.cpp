@@ -1,9 +1,11 @@
-// Dust and smoke as a player sees them: they leave the hero in sight and
-// meet the ground softly. Each moment is played twice, once with the
-// billboard particles left out and once with each drawn black with its own
-// alpha (the driver's --particles off and black); the game plays the same
-// both times, so at every pixel 1 - black / off is how much of the light the
-// particles take: their cover.
+// Dust, smoke and blasts as a player sees them: they leave the hero in sight
+// and meet the ground softly. A particle's cover at a pixel is the share of
+// the light it takes there: 1 - black / off, with the frame drawn once with
+// the billboard particles left out and once with each drawn black with its
+// own alpha. The line checks play each moment twice that way (the driver's
+// --particles off and black) and set shots against each other; the blasts'
+// checks have the driver measure the cover over the hero's box on every
+// frame of play, drawn or not (--particle-cover).
 
 #include "base/Math.h"
 #include "platform/Image.h"
@@ -215,8 +217,10 @@ void checkStampede(const Rate& rate) {
         << "the stampede raises no dust round the hero";
 }
 
-// A thrown charge going off on the plaza beyond the hero: its fire and dust
-// meet the ground without a line, on every frame of the puff.
+// A thrown charge going off on the plaza beyond the hero: its fire and soot
+// meet the ground without a line, on every frame of the puff. The burst
+// burns out and climbs away within about a second, so the frames after it
+// show nothing of it.
 void checkChargeBlast(const Rate& rate) {
     const int blast = frameAt(rate, 0.5f);
     const std::string args = std::string("--start-game --step ") + rate.step + " --frames " +
@@ -235,7 +239,170 @@ void checkChargeBlast(const Rate& rate) {
         EXPECT_LT(longestDrop(map, played.leftOut[f], row), kLongestSoftDrop)
             << "a puff ends in a line at row " << row;
     }
-    EXPECT_GT(dustyFrames, static_cast<int>(played.frames.size()) / 2) << "no puff was seen";
+    EXPECT_GE(dustyFrames, frameAt(rate, 0.5f)) << "no puff was seen";
+}
+
+// ---- blasts on the hero ----------------------------------------------------
+
+// What --particle-cover and --player said: the cover over the hero's box on
+// each frame it measured (none while his box is off the screen or not wholly
+// in front of the eye), and his life.
+struct CoverRun {
+    std::map<int, float> cover;
+    std::map<int, int> life;
+};
+
+CoverRun readCoverRun(const std::string& out) {
+    CoverRun run;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        int f = 0;
+        float cover = 0.0f;
+        int state = 0;
+        int life = 0;
+        float x = 0.0f, y = 0.0f, z = 0.0f, yaw = 0.0f;
+        if (std::sscanf(line.c_str(), "frame %d particle-cover %f", &f, &cover) == 2) {
+            run.cover[f] = cover;
+        } else if (std::sscanf(line.c_str(), "frame %d player %d %f %f %f %f %d", &f, &state, &x,
+                               &y, &z, &yaw, &life) == 7) {
+            run.life[f] = life;
+        }
+    }
+    return run;
+}
+
+// A box more than half covered is more than half hidden.
+constexpr float kHalfHidden = 0.5f;
+// No longer than this, in seconds, at a stretch.
+constexpr float kLongestHidden = 0.3f;
+
+struct Stretch {
+    int first = 0;
+    int frames = 0;
+};
+
+// The longest run of frames in a row, from `from` on, over which the hero's
+// box was more than half hidden; a frame not measured (his box off the
+// screen) ends a run.
+Stretch longestHiddenStretch(const CoverRun& run, int from) {
+    Stretch longest;
+    Stretch current;
+    int previous = -1;
+    for (const auto& [f, cover] : run.cover) {
+        if (f < from) {
+            continue;
+        }
+        if (cover > kHalfHidden && current.frames > 0 && f == previous + 1) {
+            ++current.frames;
+        } else if (cover > kHalfHidden) {
+            current = {f, 1};
+        } else {
+            current = {};
+        }
+        if (current.frames > longest.frames) {
+            longest = current;
+        }
+        previous = f;
+    }
+    return longest;
+}
+
+void expectTheHeroNeverHiddenLong(const Rate& rate, const CoverRun& run, int from) {
+    const Stretch worst = longestHiddenStretch(run, from);
+    EXPECT_LE(static_cast<float>(worst.frames) / static_cast<float>(rate.perSecond),
+              kLongestHidden + 1e-4f)
+        << "the hero's box is more than half hidden for " << worst.frames << " frames from frame "
+        << worst.first;
+}
+
+// The robot's third missile of a volley lands on this point of the arena's
+// floor (characters/Boss.cpp); the fight's view looks at it from the arena's
+// mouth, and a hero standing this far beyond it has the blast between him
+// and the eye.
+constexpr float kLandingX = -4.512f;
+constexpr float kLandingZ = 260.0f;
+constexpr float kBeyondLanding = 1.8f;
+constexpr float kFloor = 48.87f;
+constexpr int kBossMissiles = 10;
+constexpr int kMissileDamage = 30;
+
+// A missile of the robot's volley landing on the hero: a new game's fight,
+// started by the arena's own entry with the hero at its mouth and the
+// reinforcements' queue emptied; a first run finds the robot's first volley
+// (the order of its attacks comes from the game's one random sequence, so
+// each rate meets its own), the second puts the hero where its third missile
+// comes down as the volley starts. He is hit, the blast shows over him, and
+// he is never more than half hidden for more than 0.3 s.
+void checkMissileOnTheHero(const Rate& rate, float searchSeconds) {
+    const std::string fight = std::string("--start-game --step ") + rate.step +
+                              " --draw-every 20 --lua '2:mover_player(-4.5, 48.87, 264, 0) "
+                              "onFirstEnterVol0_3()' --lua '" +
+                              std::to_string(frameAt(rate, 5.0f)) + ":limpiarCola()'";
+    TempDir dir;
+    const e2e::DriverRun search =
+        e2e::runDriver(fight + " --boss --frames " + std::to_string(frameAt(rate, searchSeconds)),
+                       dir.file("search.txt"));
+    ASSERT_EQ(search.exitCode, 0) << search.err;
+    int volley = -1;
+    std::istringstream lines(search.out);
+    for (std::string line; std::getline(lines, line) && volley < 0;) {
+        int f = 0;
+        int state = 0;
+        if (std::sscanf(line.c_str(), "frame %d boss %d", &f, &state) == 2 &&
+            state == kBossMissiles) {
+            volley = f;
+        }
+    }
+    ASSERT_GT(volley, 0) << "the robot fired no volley in the first " << searchSeconds << " s";
+
+    char standing[96];
+    std::snprintf(standing, sizeof standing, "mover_player(%.3f, %.2f, %.3f, 0)", kLandingX, kFloor,
+                  kLandingZ + kBeyondLanding);
+    const e2e::DriverRun played = e2e::runDriver(
+        fight + " --player --particle-cover --frames " +
+            std::to_string(volley + frameAt(rate, 7.0f)) + " --lua '" + std::to_string(volley) +
+            ":" + standing + "'",
+        dir.file("played.txt"));
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const CoverRun run = readCoverRun(played.out);
+    int hit = -1;
+    for (const auto& [f, life] : run.life) {
+        const auto before = run.life.find(f - 1);
+        if (f > volley && before != run.life.end() && before->second - life >= kMissileDamage) {
+            hit = f;
+            break;
+        }
+    }
+    ASSERT_GT(hit, 0) << "no missile of the volley landed on the hero";
+    float most = 0.0f;
+    for (int f = hit; f <= hit + frameAt(rate, 1.0f); ++f) {
+        const auto it = run.cover.find(f);
+        most = std::max(most, it != run.cover.end() ? it->second : 0.0f);
+    }
+    EXPECT_GT(most, 0.3f) << "the blast does not show over the hero it hit";
+    expectTheHeroNeverHiddenLong(rate, run, volley);
+}
+
+// The autopilot's game from the main menu: thrown dynamite and the train's
+// charges on the hero, barrels, the robot's missiles and its fall, every
+// frame of play a blast burns near him measured.
+void checkTheAutopilotsGame(const Rate& rate) {
+    TempDir dir;
+    const e2e::DriverRun run = e2e::runDriver(
+        std::string("--autopilot --frames 40000 --particle-cover --step ") + rate.step,
+        dir.file("stderr.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NE(run.out.find("autopilot section credits"), std::string::npos)
+        << "the autopilot did not win";
+    const CoverRun cover = readCoverRun(run.out);
+    // Blasts came near the hero and showed over him: a second of frames
+    // and more with a tenth of his box covered.
+    int seen = 0;
+    for (const auto& [f, c] : cover.cover) {
+        seen += c > 0.1f ? 1 : 0;
+    }
+    EXPECT_GE(seen, rate.perSecond) << "hardly a blast showed over the hero";
+    expectTheHeroNeverHiddenLong(rate, cover, 0);
 }
 
 }  // namespace
@@ -255,4 +422,22 @@ TEST(ParticleCoverTest, DISABLED_StampedeLeavesTheHeroInSightAndMeetsTheGroundSo
 
 TEST(ParticleCoverTest, DISABLED_ChargeBlastPuffMeetsTheGroundSoftlyAt60Fps) {
     checkChargeBlast(kSixty);
+}
+
+TEST(ParticleCoverTest, MissileOnTheHeroLeavesHimReadableAt20Fps) {
+    checkMissileOnTheHero(kTwenty, 110.0f);
+}
+
+// Long: at sixty frames a second, and the autopilot's game at both rates
+// (tests/e2e/CMakeLists.txt runs them on their own).
+TEST(ParticleCoverTest, DISABLED_MissileOnTheHeroLeavesHimReadableAt60Fps) {
+    checkMissileOnTheHero(kSixty, 140.0f);
+}
+
+TEST(ParticleCoverTest, DISABLED_BlastsLeaveTheHeroReadableThroughTheAutopilotsGameAt20Fps) {
+    checkTheAutopilotsGame(kTwenty);
+}
+
+TEST(ParticleCoverTest, DISABLED_BlastsLeaveTheHeroReadableThroughTheAutopilotsGameAt60Fps) {
+    checkTheAutopilotsGame(kSixty);
 }
