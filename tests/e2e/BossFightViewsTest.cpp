@@ -4,7 +4,11 @@
 // frame of the fight the test projects the hero, the robot and its weak
 // points through the camera the frame was drawn with and checks what the
 // view shows. Frames where the view settles after a change of mode, shakes
-// or swings round are what the player sees too: none is left out. Long: left
+// or swings round are what the player sees too: none is left out. The same
+// play has the driver measure the particles' cover over the hero on every
+// frame of play a blast burns near him (thrown dynamite and the train's
+// charges, barrels, the robot's missiles and its fall): he stays readable
+// through each of them. Long: left
 // out of the sanitized run (tests/e2e/CMakeLists.txt runs each rate on its
 // own).
 
@@ -12,6 +16,7 @@
 #include "render/Camera.h"
 #include "tests/TempDir.h"
 #include "tests/e2e/DriverRun.h"
+#include "tests/e2e/HeroCover.h"
 
 #include <gtest/gtest.h>
 
@@ -262,9 +267,10 @@ struct Failures {
 TEST_P(BossFightViewsTest, DISABLED_TheFightShowsTheHeroOnEveryFrame) {
     const Rate& rate = GetParam();
     TempDir dir;
-    const e2e::DriverRun run = e2e::runDriver(std::string("--autopilot --frames 40000 --step ") +
-                                                  rate.step + " --state --camera --player --boss",
-                                              dir.file("stderr.txt"));
+    const e2e::DriverRun run =
+        e2e::runDriver(std::string("--autopilot --frames 40000 --step ") + rate.step +
+                           " --state --camera --player --boss --particle-cover",
+                       dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_NE(run.out.find("autopilot section credits"), std::string::npos)
         << "the autopilot did not win";
@@ -337,6 +343,13 @@ TEST_P(BossFightViewsTest, DISABLED_TheFightShowsTheHeroOnEveryFrame) {
     EXPECT_GE(looked, 60 * rate.framesASecond);
     EXPECT_GE(fallen, 5 * rate.framesASecond);
     EXPECT_GE(open, 10 * rate.framesASecond);
+
+    // Blasts came near the hero and showed over him (a second's frames and
+    // more with a tenth of his box covered), and none hid him for long.
+    const std::map<int, float> cover = e2e::readHeroCover(run.out);
+    EXPECT_GE(e2e::framesCovered(cover), rate.framesASecond)
+        << "hardly a blast showed over the hero";
+    e2e::expectTheHeroNeverHiddenLong(cover, rate.framesASecond);
 }
 
 std::string rateName(const testing::TestParamInfo<Rate>& rate) {

@@ -67,25 +67,6 @@ constexpr float kLookedAfter = 3.0f;
 // the farthest vertex lies a metre or more from where it stands.
 constexpr float kSamePose = 0.15f;
 
-// Eight melee aliens round the point, told to fight.
-std::string killersAround(const Vec3& p) {
-    std::string lua;
-    for (int i = 0; i < 8; ++i) {
-        const float a = static_cast<float>(i) * kPi / 4.0f;
-        const float x = p.x + 2.5f * std::sin(a);
-        const float z = p.z + 2.5f * std::cos(a);
-        const float yaw = a * 180.0f / kPi + 180.0f;
-        char one[200];
-        std::snprintf(one, sizeof one,
-                      "instanciarAlienMelee(\"alien\", \"aliens\", \"melee\", \"%.2f, %.2f, %.2f, "
-                      "%.0f\", 14, %d) ",
-                      static_cast<double>(x), static_cast<double>(p.y), static_cast<double>(z),
-                      static_cast<double>(yaw), i);
-        lua += one;
-    }
-    return lua + "avisarAGrupo(14)";
-}
-
 class ContinueViewTest : public testing::TestWithParam<Path> {};
 
 TEST_P(ContinueViewTest, TheContinueShowsTheHeroAtHisCheckpointFromItsFirstFrame) {
@@ -106,7 +87,8 @@ TEST_P(ContinueViewTest, TheContinueShowsTheHeroAtHisCheckpointFromItsFirstFrame
         std::string("--start-game --draw-every 20 --frames ") + std::to_string(last) + " --step " +
         path.step + " --player --camera --tint --hero-mesh-frames " + std::to_string(confirm + 1) +
         ":" + std::to_string(last) + " --lua '" + std::to_string(away) + ":" + path.record + " " +
-        moveTo + killersAround(path.deathAt) + "' --press " + std::to_string(confirm) + ":10";
+        moveTo + e2e::killersAround(path.deathAt, 14) + "' --press " + std::to_string(confirm) +
+        ":10";
     if (*path.reach != '\0') {
         args += " --lua '" + std::to_string(reach) + ":" + path.reach + "'";
     }

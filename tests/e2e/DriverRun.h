@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -249,6 +250,27 @@ inline float distanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
     const float length2 = glm::dot(ab, ab);
     const float t = length2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
     return glm::length(p - (a + ab * t));
+}
+
+// Lua that drops eight melee aliens in a ring round the point, in `group`,
+// and tells them to fight: an idle hero among them dies within half a
+// minute, whatever the draws of their blows.
+inline std::string killersAround(const Vec3& p, int group) {
+    std::string lua;
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * kPi / 4.0f;
+        const float x = p.x + 2.5f * std::sin(a);
+        const float z = p.z + 2.5f * std::cos(a);
+        const float yaw = a * 180.0f / kPi + 180.0f;
+        char one[200];
+        std::snprintf(one, sizeof one,
+                      "instanciarAlienMelee(\"alien\", \"aliens\", \"melee\", \"%.2f, %.2f, "
+                      "%.2f, %.0f\", %d, %d) ",
+                      static_cast<double>(x), static_cast<double>(p.y), static_cast<double>(z),
+                      static_cast<double>(yaw), group, i);
+        lua += one;
+    }
+    return lua + "avisarAGrupo(" + std::to_string(group) + ")";
 }
 
 }  // namespace e2e
