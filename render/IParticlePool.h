@@ -38,6 +38,10 @@ public:
     virtual void growScreenBounds(const ICamera&, TScreenBounds& bounds) const {
         bounds.growWhole();
     }
+    // Whether any live particle may cover part of the rectangle of the screen
+    // (fractions, top left to bottom right) in the camera's view; a pool that
+    // cannot tell says yes.
+    virtual bool mayCover(const ICamera&, const TScreenBounds&) const { return true; }
     // Valid only inside the particle pass: the technique is begun, the
     // pass-wide parameters are set and the buffer's quads are bound.
     virtual void render(CShader& effect, TParticlesVB& buffer) = 0;

@@ -130,31 +130,53 @@ int TParticlePool::update(float dt) {
     return static_cast<int>(live);
 }
 
-void TParticlePool::growScreenBounds(const ICamera& camera, TScreenBounds& bounds) const {
+bool TParticlePool::cardBounds(const ICamera& camera, const Matrix& viewProjection,
+                               const TParticle& p, TScreenBounds& card) {
     // The card's corners lie size * sqrt(2) from its middle once it turns.
     constexpr float kTurnedReach = 1.4142136f;
-    const Matrix viewProjection = matrixMultiply(camera.getView(), camera.getProjection());
+    const Vec3 middle(p.vertex[0], p.vertex[1], p.vertex[2]);
+    const float reach = p.vertex[3] * kTurnedReach;
+    if (!camera.getFrustum().isSphereVisible(middle, reach)) {
+        return false;
+    }
+    // The card lies square to the view, all of it as deep as its middle.
+    if (glm::dot(middle - camera.getEye(), camera.getForward()) <= camera.getNear() * 1.01f) {
+        card.growWhole();
+        return true;
+    }
     const Vec3 right = camera.getRight();
     const Vec3 up = camera.getCameraUp();
-    for (const TParticle& p : particles_) {
-        const Vec3 middle(p.vertex[0], p.vertex[1], p.vertex[2]);
-        const float reach = p.vertex[3] * kTurnedReach;
-        if (!camera.getFrustum().isSphereVisible(middle, reach)) {
-            continue;
-        }
-        // The card lies square to the view, all of it as deep as its middle.
-        if (glm::dot(middle - camera.getEye(), camera.getForward()) <= camera.getNear() * 1.01f) {
-            bounds.growWhole();
-            return;
-        }
-        for (const float sx : {-1.0f, 1.0f}) {
-            for (const float sy : {-1.0f, 1.0f}) {
-                const Vec3 corner = middle + (right * sx + up * sy) * reach;
-                const Vec3 ndc = transformCoord(corner, viewProjection);
-                bounds.grow(0.5f + 0.5f * ndc.x, 0.5f - 0.5f * ndc.y);
-            }
+    for (const float sx : {-1.0f, 1.0f}) {
+        for (const float sy : {-1.0f, 1.0f}) {
+            const Vec3 corner = middle + (right * sx + up * sy) * reach;
+            const Vec3 ndc = transformCoord(corner, viewProjection);
+            card.grow(0.5f + 0.5f * ndc.x, 0.5f - 0.5f * ndc.y);
         }
     }
+    return true;
+}
+
+void TParticlePool::growScreenBounds(const ICamera& camera, TScreenBounds& bounds) const {
+    const Matrix viewProjection = matrixMultiply(camera.getView(), camera.getProjection());
+    for (const TParticle& p : particles_) {
+        if (cardBounds(camera, viewProjection, p, bounds) && bounds.right >= 1.0f &&
+            bounds.left <= 0.0f && bounds.bottom >= 1.0f && bounds.top <= 0.0f) {
+            return;
+        }
+    }
+}
+
+bool TParticlePool::mayCover(const ICamera& camera, const TScreenBounds& rect) const {
+    const Matrix viewProjection = matrixMultiply(camera.getView(), camera.getProjection());
+    for (const TParticle& p : particles_) {
+        TScreenBounds card;
+        if (cardBounds(camera, viewProjection, p, card) && !card.empty() &&
+            card.left < rect.right && card.right > rect.left && card.top < rect.bottom &&
+            card.bottom > rect.top) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TParticlePool::render(CShader& effect, TParticlesVB& buffer) {

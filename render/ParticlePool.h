@@ -32,6 +32,8 @@ public:
     // covers no more than a square of twice its size a side round it; one
     // reaching the eye's near plane covers the whole screen.
     void growScreenBounds(const ICamera& camera, TScreenBounds& bounds) const override;
+    // Card by card, with the same squares.
+    bool mayCover(const ICamera& camera, const TScreenBounds& rect) const override;
     // The file's texture as "DiffuseTexture", then the live particles in
     // batches of the buffer's capacity.
     void render(CShader& effect, TParticlesVB& buffer) override;
@@ -53,6 +55,10 @@ public:
 private:
     template <class Parse>
     bool load(Parse&& parse);
+    // The square the particle's card may cover; false when the card lies out
+    // of the view, the whole screen when it reaches the near plane.
+    static bool cardBounds(const ICamera& camera, const Matrix& viewProjection,
+                           const TParticle& p, TScreenBounds& card);
 
     std::vector<TParticle> particles_;
     std::string fileName_;

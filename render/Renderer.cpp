@@ -338,6 +338,11 @@ TScreenBounds CRenderer::particleScreenBounds(const ICamera& camera) const {
     return bounds;
 }
 
+bool CRenderer::particlesMayCover(const ICamera& camera, const TScreenBounds& rect) const {
+    return std::any_of(particlePools_.begin(), particlePools_.end(),
+                       [&](const IParticlePool* pool) { return pool->mayCover(camera, rect); });
+}
+
 void CRenderer::renderParticles(const ICamera& camera) {
     if (particlePools_.empty() || particleDrawing_ == ParticleDrawing::kHidden) {
         return;

@@ -116,6 +116,9 @@ public:
     // darkened by exactly the share of light they take.
     enum class ParticleDrawing { kNormal, kHidden, kBlack };
     void setParticleDrawing(ParticleDrawing drawing) { particleDrawing_ = drawing; }
+    // Whether any pool's particles may cover part of the rectangle of the
+    // screen (fractions, top left to bottom right) in the camera's view.
+    bool particlesMayCover(const ICamera& camera, const TScreenBounds& rect) const;
 
     // Bytes; pending until a white tint has been uploaded.
     void setTint(std::uint8_t r, std::uint8_t g, std::uint8_t b);

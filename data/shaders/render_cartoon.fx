@@ -187,9 +187,31 @@ void skinVertex() {
 }
 >>>
 
+// The light's depth map keeps, beside each caster's depth, how much light it
+// takes: the depth in steps of 1/4096 of the map's range (7 mm of its 30
+// units, well inside the shadow's bias) and the caster's opacity in the
+// step's fraction. So a half-clear thing casts an even half shadow, and a
+// texel the depth pass leaves clear (1.0) reads as far and clear.
+common shadow_map <<<
+const float kDepthSteps = 4096.0;
+const float kOpacityScale = 0.99;  // an opaque caster stays inside its step
+float packCaster(float depth, float opacity) {
+    return (floor(clamp(depth, 0.0, 1.0) * kDepthSteps) + opacity * kOpacityScale) / kDepthSteps;
+}
+// The share of the light that four map texels take from a point at depth:
+// each caster's opacity where it lies nearer the light than the point.
+vec4 casterShade(vec4 texels, float depth) {
+    vec4 steps = texels * kDepthSteps;
+    vec4 whole = floor(steps);
+    vec4 opacity = min((steps - whole) * (1.0 / kOpacityScale), vec4(1.0));
+    return step((whole + 0.5) * (1.0 / kDepthSteps), vec4(depth)) * opacity;
+}
+>>>
+
 // Cartoon lighting: an ambient cube, two hard lambert bands, a hard
 // specular spot and a rim that the per-object highlight strengthens.
 common lighting <<<
+#include shadow_map
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV0;
@@ -206,8 +228,8 @@ vec3 ambientLight(vec3 n) {
            sq.z * (n.z >= 0.0 ? ambient_cube[4].xyz : ambient_cube[5].xyz);
 }
 
-// 1 when lit; darker where the depth map sees something nearer the light.
-// The shadow fades out towards the edges of the depth map (the fade texture
+// 1 when lit; darker where the depth map sees something nearer the light,
+// by as much light as that thing takes. The shadow fades out towards the edges of the depth map (the fade texture
 // is 1 inside and falls to 0 at its border). The four depth texels round the
 // point are each compared and the results blended by where the point lies
 // between them, so a shadow's edge ramps over one texel instead of
@@ -234,7 +256,7 @@ float shadowTerm() {
     vec2 t = fract(texel);
     // Gathered at the corner the four texels share: x and y the row of the
     // higher v (lower u first), z and w the lower row (higher u first).
-    vec4 s = step(textureGather(ZMapTexture, (floor(texel) + 1.0) / size), vec4(depth));
+    vec4 s = casterShade(textureGather(ZMapTexture, (floor(texel) + 1.0) / size), depth);
     float shadowed = mix(mix(s.w, s.z, t.x), mix(s.x, s.y, t.x), t.y);
 #else
     ivec2 size = textureSize(ZMapTexture, 0);
@@ -242,11 +264,12 @@ float shadowTerm() {
     vec2 t = fract(texel);
     ivec2 at = ivec2(floor(texel));
     ivec2 last = size - 1;
-    float s00 = step(texelFetch(ZMapTexture, clamp(at, ivec2(0), last), 0).r, depth);
-    float s10 = step(texelFetch(ZMapTexture, clamp(at + ivec2(1, 0), ivec2(0), last), 0).r, depth);
-    float s01 = step(texelFetch(ZMapTexture, clamp(at + ivec2(0, 1), ivec2(0), last), 0).r, depth);
-    float s11 = step(texelFetch(ZMapTexture, clamp(at + ivec2(1, 1), ivec2(0), last), 0).r, depth);
-    float shadowed = mix(mix(s00, s10, t.x), mix(s01, s11, t.x), t.y);
+    vec4 s = casterShade(vec4(texelFetch(ZMapTexture, clamp(at, ivec2(0), last), 0).r,
+                              texelFetch(ZMapTexture, clamp(at + ivec2(1, 0), ivec2(0), last), 0).r,
+                              texelFetch(ZMapTexture, clamp(at + ivec2(0, 1), ivec2(0), last), 0).r,
+                              texelFetch(ZMapTexture, clamp(at + ivec2(1, 1), ivec2(0), last), 0).r),
+                         depth);
+    float shadowed = mix(mix(s.x, s.y, t.x), mix(s.z, s.w, t.x), t.y);
 #endif
     return 1.0 - shadowed * fade * shadow_strength;
 }
@@ -317,26 +340,22 @@ out vec4 result;
 #include rt
 >>>
 
-// A texel casts with the chance of its alpha (the diffuse's times the
-// object's multiplier), decided by a fixed 4x4 pattern over the depth map's
-// pixels: once the shadow's edge is filtered, a half-clear thing casts half
-// a shadow and the clear parts of a drawn shape (a ground marker's square
-// round its rings) none. The renderer gives opaque casters a white shape.
+// A texel casts as much shadow as it is opaque (the diffuse's alpha times
+// the object's multiplier), so a half-clear thing casts an even half shadow
+// and the clear parts of a drawn shape (a ground marker's square round its
+// rings) none: they leave the map to what lies below them. The renderer
+// gives opaque casters a white shape.
 common depth_fs <<<
+#include shadow_map
 in float vDepth;
 in vec2 vShapeUV;
 out vec4 result;
-const float kDither[16] = float[16](0.03125, 0.53125, 0.15625, 0.65625,
-                                    0.78125, 0.28125, 0.90625, 0.40625,
-                                    0.21875, 0.71875, 0.09375, 0.59375,
-                                    0.96875, 0.46875, 0.84375, 0.34375);
 void main() {
-    float alpha = texture(DiffuseTexture, vShapeUV).a * alpha_multiplier;
-    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
-    if (alpha <= kDither[cell.y * 4 + cell.x]) {
+    float opacity = clamp(texture(DiffuseTexture, vShapeUV).a * alpha_multiplier, 0.0, 1.0);
+    if (opacity < 0.02) {
         discard;
     }
-    result = vec4(vDepth, 0.0, 0.0, 1.0);
+    result = vec4(packCaster(vDepth, opacity), 0.0, 0.0, 1.0);
 }
 >>>
 
@@ -684,7 +703,15 @@ void main() { result = vec4(texture(SkyTexture, vDirection).rgb, 1.0); }
 }
 
 // Billboards: each quad corner's z names its particle's first float4 in
-// particle_data: (position, size), (red+green, blue+alpha, spin, 0).
+// particle_data: (position, size), (red+green, blue+alpha, spin, 0). A
+// particle texture is a shape in its alpha, its shading (lit lobes, shadowed
+// folds) in red, in blue how far it lies from the puff's hot heart (white
+// where a hot puff burns) and, in green, how long each texel holds out as
+// the puff burns out: while its fade takes the particle's alpha down, the
+// texels whose green lies below the share already gone vanish first (all
+// but the last by the time the fade is 70% through), so a billowing puff
+// breaks up into shreds instead of fading as one veil. A plain white shape
+// (green 1 throughout) just fades.
 technique ParticlesTech {
     pass p0 {
         ZEnable = true;
@@ -698,6 +725,7 @@ technique ParticlesTech {
 layout(location = 0) in vec3 inPosition;
 out vec2 vUV;
 out vec4 vColour;
+flat out float vGone;
 flat out float vRadius;
 void main() {
     int base = clamp(int(inPosition.z + 0.5), 0, 38);
@@ -710,6 +738,7 @@ void main() {
     gl_Position = view_proj * vec4(place.xyz + offset, 1.0);
     vUV = vec2(c.x * 0.5 + 0.5, 0.5 - c.y * 0.5);
     vColour = vec4(floor(look.x) / 255.0, fract(look.x), floor(look.y) / 255.0, fract(look.y));
+    vGone = min(1.0, 1.4 * (1.0 - vColour.a));
     // A puff about to reach the eye would veil the whole screen: it fades
     // out as the camera comes within a few of its sizes.
     float eyeDistance = length(place.xyz - world_eye_position.xyz);
@@ -720,13 +749,23 @@ void main() {
         fragment <<<
 in vec2 vUV;
 in vec4 vColour;
+flat in float vGone;
 flat in float vRadius;
 out vec4 result;
 float eyeDistance(float depth) {
     return depth_unproject.y / (depth - depth_unproject.x);
 }
 void main() {
-    result = texture(DiffuseTexture, vUV) * vColour;
+    vec4 texel = texture(DiffuseTexture, vUV);
+    float holds = smoothstep(vGone - 0.25, vGone, texel.g);
+    // A puff's shaded folds redden as they darken, so soot's turn brown
+    // instead of olive; a fire's colour (far more red than blue) glows from
+    // within, white at its heart, and shows its shading faintly.
+    vec3 shade = pow(vec3(texel.r), vec3(1.0, 1.4, 2.2));
+    float heat = smoothstep(0.3, 0.6, vColour.r - vColour.b);
+    shade = mix(shade, vec3(0.8 + 0.2 * texel.r), 0.75 * heat);
+    vec3 colour = mix(vColour.rgb * shade, vec3(1.0, 0.96, 0.82), 0.6 * heat * (1.0 - texel.b));
+    result = vec4(colour, vColour.a * texel.a * holds);
     // A flat card cut by the ground or a wall would end in a hard line
     // there: the puff thins out over its radius as it nears what stands
     // behind it.

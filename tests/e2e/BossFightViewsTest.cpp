@@ -15,13 +15,17 @@
 // sixty as a long entry. The autopilot's play also checks the drawn robot's
 // movement over the whole fight: nothing of it faster than its punch's swing,
 // no jump where one clip gives way to another, and felled it lies on the
-// floor, not in it.
+// floor, not in it; and the driver measures the particles' cover over the
+// hero on every frame of play a blast burns near him (thrown dynamite and
+// the train's charges, barrels, the robot's missiles and its fall): he
+// stays readable through each of them.
 
 #include "base/Math.h"
 #include "render/Camera.h"
 #include "tests/TempDir.h"
 #include "tests/e2e/BossMesh.h"
 #include "tests/e2e/DriverRun.h"
+#include "tests/e2e/HeroCover.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +305,7 @@ struct AutopilotPlay {
     bool won = false;
     std::map<int, Frame> frames;
     e2e::BossMeshRun mesh;
+    std::map<int, float> cover;  // the particles' cover over the hero
 };
 
 const AutopilotPlay& autopilotPlay(const Rate& rate) {
@@ -312,7 +317,7 @@ const AutopilotPlay& autopilotPlay(const Rate& rate) {
     TempDir dir;
     const e2e::DriverRun run = e2e::runDriver(
         std::string("--autopilot --frames 40000 --step ") + rate.step +
-            " --state --camera --player --boss --boss-mesh",
+            " --state --camera --player --boss --boss-mesh --particle-cover",
         dir.file("stderr.txt"));
     AutopilotPlay& play = plays[rate.name];
     play.exitCode = run.exitCode;
@@ -320,6 +325,7 @@ const AutopilotPlay& autopilotPlay(const Rate& rate) {
     play.won = run.out.find("autopilot section credits") != std::string::npos;
     play.frames = readFrames(run.out);
     play.mesh = e2e::readBossMesh(run.out);
+    play.cover = e2e::readHeroCover(run.out);
     return play;
 }
 
@@ -350,6 +356,12 @@ TEST_P(BossFightViewsTest, DISABLED_TheFightShowsTheHeroOnEveryFrame) {
     EXPECT_GE(looked, 60 * rate.framesASecond);
     EXPECT_GE(judged.fallen, 5 * rate.framesASecond);
     EXPECT_GE(judged.open, 10 * rate.framesASecond);
+
+    // Blasts came near the hero and showed over him (a second's frames and
+    // more with a tenth of his box covered), and none hid him for long.
+    EXPECT_GE(e2e::framesCovered(play.cover), rate.framesASecond)
+        << "hardly a blast showed over the hero";
+    e2e::expectTheHeroNeverHiddenLong(play.cover, rate.framesASecond);
 }
 
 TEST_P(BossFightViewsTest, DISABLED_TheRobotMovesOnlyAsItsClipsCarryIt) {

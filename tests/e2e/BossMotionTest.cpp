@@ -401,7 +401,7 @@ TEST_P(BossMotionTest, TheRobotAfterADeathAndAContinueMovesWithoutAJump) {
         " --draw-every 1000 --boss --player --boss-mesh-from " +
         std::to_string(confirm - rate.frame(3.0f)) + " --lua '" + std::to_string(walkIn) + ":" +
         walkInto + "' --lua '" + std::to_string(away) + ":" + moveTo +
-        e2e::killersAround(deathAt) + "' --press " + std::to_string(confirm) + ":10 --lua '" +
+        e2e::killersAround(deathAt, 14) + "' --press " + std::to_string(confirm) + ":10 --lua '" +
         std::to_string(walkInAgain) + ":" + walkInto + "'";
     TempDir dir;
     const MotionRun run = play(args, dir.file("continue.txt"));

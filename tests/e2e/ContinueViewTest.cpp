@@ -87,7 +87,8 @@ TEST_P(ContinueViewTest, TheContinueShowsTheHeroAtHisCheckpointFromItsFirstFrame
         std::string("--start-game --draw-every 20 --frames ") + std::to_string(last) + " --step " +
         path.step + " --player --camera --tint --hero-mesh-frames " + std::to_string(confirm + 1) +
         ":" + std::to_string(last) + " --lua '" + std::to_string(away) + ":" + path.record + " " +
-        moveTo + e2e::killersAround(path.deathAt) + "' --press " + std::to_string(confirm) + ":10";
+        moveTo + e2e::killersAround(path.deathAt, 14) + "' --press " + std::to_string(confirm) +
+        ":10";
     if (*path.reach != '\0') {
         args += " --lua '" + std::to_string(reach) + ":" + path.reach + "'";
     }

@@ -252,10 +252,10 @@ inline float distanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
     return glm::length(p - (a + ab * t));
 }
 
-// Lua that ends the hero standing at p: eight melee aliens round the point,
-// told to fight. Round an idle hero their blows kill him within half a
-// minute, whatever the draws.
-inline std::string killersAround(const Vec3& p) {
+// Lua that drops eight melee aliens in a ring round the point, in `group`,
+// and tells them to fight: an idle hero among them dies within half a
+// minute, whatever the draws of their blows.
+inline std::string killersAround(const Vec3& p, int group) {
     std::string lua;
     for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(i) * kPi / 4.0f;
@@ -264,13 +264,13 @@ inline std::string killersAround(const Vec3& p) {
         const float yaw = a * 180.0f / kPi + 180.0f;
         char one[200];
         std::snprintf(one, sizeof one,
-                      "instanciarAlienMelee(\"alien\", \"aliens\", \"melee\", \"%.2f, %.2f, %.2f, "
-                      "%.0f\", 14, %d) ",
+                      "instanciarAlienMelee(\"alien\", \"aliens\", \"melee\", \"%.2f, %.2f, "
+                      "%.2f, %.0f\", %d, %d) ",
                       static_cast<double>(x), static_cast<double>(p.y), static_cast<double>(z),
-                      static_cast<double>(yaw), i);
+                      static_cast<double>(yaw), group, i);
         lua += one;
     }
-    return lua + "avisarAGrupo(14)";
+    return lua + "avisarAGrupo(" + std::to_string(group) + ")";
 }
 
 }  // namespace e2e

@@ -427,6 +427,29 @@ TEST_F(ParticlePassTest, ResetDropsLiveParticlesAndRereadsTheFiles) {
     EXPECT_FALSE(sparks->cores().empty());
 }
 
+// Asked of one part of the screen, a pool answers card by card: two puffs
+// at the sides of the view leave the middle between them clear, though the
+// bounds of the pool, one rectangle round both, span it.
+TEST(ParticlePoolTest, MayCoverTellsCardByCard) {
+    CCamera camera;
+    camera.setProjection(kPi / 4.0f, 4.0f / 3.0f, 0.1f, 100.0f);
+    camera.lookAt(Vec3(0.0f, 0.0f, -10.0f), Vec3(0.0f));
+    TParticlePool pool = poolFrom(fixedCore(
+        "<duracion min='10' max='10'/><tamanyo_inicial min='0.5' max='0.5'/>"
+        "<tamanyo_final min='0.5' max='0.5'/>"));
+    pool.spawn(Vec3(-4.0f, 0.0f, 0.0f), Vec3(0.0f), 0);
+    pool.spawn(Vec3(4.0f, 0.0f, 0.0f), Vec3(0.0f), 0);
+    pool.update(0.01f);
+    const TScreenBounds middle{0.4f, 0.4f, 0.6f, 0.6f};
+    TScreenBounds bounds;
+    pool.growScreenBounds(camera, bounds);
+    ASSERT_LT(bounds.left, middle.left);
+    ASSERT_GT(bounds.right, middle.right);
+    EXPECT_FALSE(pool.mayCover(camera, middle)) << "the clear middle between two puffs";
+    EXPECT_TRUE(pool.mayCover(camera, TScreenBounds{0.0f, 0.4f, 0.3f, 0.6f})) << "the left puff";
+    EXPECT_TRUE(pool.mayCover(camera, TScreenBounds{0.7f, 0.4f, 1.0f, 0.6f})) << "the right puff";
+}
+
 // A pool bounds the part of the screen its live particles may cover (the
 // renderer copies the scene's depth there only): each card, turned any way
 // about its middle as the particle shader turns it, lies inside the bounds,
@@ -467,17 +490,25 @@ TEST(ParticlePoolTest, ScreenBoundsHoldEveryTurnOfEachCardInView) {
         pool.spawn(row.where, Vec3(0.0f), 0);
         pool.update(0.01f);
         pool.growScreenBounds(camera, bounds);
+        // The question a caller asks of a part of the screen agrees.
+        const TScreenBounds topLeft{0.0f, 0.0f, 0.05f, 0.05f};
         if (row.seen == Seen::kNone) {
             EXPECT_TRUE(bounds.empty());
+            EXPECT_FALSE(pool.mayCover(camera, TScreenBounds{0.0f, 0.0f, 1.0f, 1.0f}));
             continue;
         }
         ASSERT_FALSE(bounds.empty());
+        EXPECT_TRUE(pool.mayCover(camera, bounds));
         if (row.seen == Seen::kWhole) {
             EXPECT_EQ(bounds.left, 0.0f);
             EXPECT_EQ(bounds.top, 0.0f);
             EXPECT_EQ(bounds.right, 1.0f);
             EXPECT_EQ(bounds.bottom, 1.0f);
+            EXPECT_TRUE(pool.mayCover(camera, topLeft));
             continue;
+        }
+        if (bounds.left > 0.06f && bounds.top > 0.06f) {
+            EXPECT_FALSE(pool.mayCover(camera, topLeft)) << "a part of the screen clear of the card";
         }
         // The card's corners at each of 24 turns, as the shader places them.
         TScreenBounds swept;

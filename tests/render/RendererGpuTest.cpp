@@ -121,9 +121,10 @@ protected:
     }
     Rgb centre() const { return at(kWidth / 2, kHeight / 2); }
 
-    const TTexture* plainTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const TTexture* plainTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                 std::uint8_t a = 255) {
         auto texture = std::make_unique<TTexture>();
-        texture->handle = gl_.makeTexture(1, 1, {r, g, b, 255});
+        texture->handle = gl_.makeTexture(1, 1, {r, g, b, a});
         texture->width = texture->height = 1;
         ownTextures_.push_back(std::move(texture));
         return ownTextures_.back().get();
@@ -432,6 +433,104 @@ TEST_F(RendererGpuTest, TransparentThingsCastTheShadowOfWhatIsDrawnOfThem) {
         } else {
             EXPECT_EQ(darker, 0);
         }
+    }
+}
+
+// A half-clear thing casts an even shadow as dark as it is opaque: no grid
+// of dots where the depth pass kept some of its texels and dropped the
+// others (the stampede's fading cows, a ground marker's soft ring edges).
+// A transparent board at a slant casts beside itself; inside the shadow the
+// ground darkens by the board's opacity times what the whole board takes,
+// at every pixel alike.
+TEST_F(RendererGpuTest, HalfClearThingsCastAnEvenShadow) {
+    CARTOON_VERTEX_CH123 ground[4];
+    flatSquare(ground, 20.0f);
+    CARTOON_VERTEX_CH1 board[4];
+    flatSquare(board, 0.5f);
+    auto groundMesh = makeQuad(gl_.device(), ground);
+    auto boardMesh = makeQuad(gl_.device(), board);
+    const TTexture* grey = plainTexture(100, 100, 100);
+    const TTexture* blue = plainTexture(40, 60, 200);
+    const TTexture* halfClearBlue = plainTexture(40, 60, 200, 128);
+    TestOwner groundOwner(Vec3(0.0f), 30.0f);
+    TRenderProxy terrain;
+    terrain.setItems({item(kMaterialTerreno, groundOwner, *groundMesh, grey)});
+    show(terrain);
+    placeLightAbove(light_, 40.0f);
+    lightFollowsCamera_ = false;
+    TestOwner high(Vec3(0.0f, 2.0f, 0.0f), 2.2f);
+    high.world = matrixMultiply(matrixScaling(3.0f, 1.0f, 3.0f), high.world);
+    camera_.setUp(Vec3(0.0f, 0.0f, 1.0f));
+    camera_.lookAt(Vec3(0.0f, 6.0f, -4.0f), Vec3(0.0f));
+    frame();
+    const std::vector<std::uint8_t> bare = pixels_;
+    ASSERT_GT(centre().r, 40) << "the terrain is not drawn";
+
+    auto withBoard = [&](const TTexture* diffuse, IShaderParam* param) {
+        TRenderItem it = item(kMaterialObjetoTransparente, high, *boardMesh, diffuse);
+        if (param != nullptr) {
+            it.params = {param};
+        }
+        TRenderProxy caster;
+        caster.setItems({it});
+        caster.registerItems(renderer_);
+        frame();
+        caster.unregister(renderer_);
+        return pixels_;
+    };
+    auto red = [](const std::vector<std::uint8_t>& image, int x, int y) {
+        return float(image[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4]);
+    };
+    const std::vector<std::uint8_t> whole = withBoard(blue, nullptr);
+    // The shadow's inside: ground the whole board darkens well, two pixels
+    // and more from its edge and from the board itself (blue, where drawn).
+    auto inShadow = [&](int x, int y) {
+        const std::size_t i = (std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4;
+        const bool boardDrawn = whole[i + 2] > whole[i] + 40;
+        return !boardDrawn && red(bare, x, y) - red(whole, x, y) > 20.0f;
+    };
+    std::vector<std::pair<int, int>> inside;
+    for (int y = 2; y + 2 < kHeight; ++y) {
+        for (int x = 2; x + 2 < kWidth; ++x) {
+            bool all = true;
+            for (int dy = -2; dy <= 2 && all; ++dy) {
+                for (int dx = -2; dx <= 2 && all; ++dx) {
+                    all = inShadow(x + dx, y + dy);
+                }
+            }
+            if (all) {
+                inside.emplace_back(x, y);
+            }
+        }
+    }
+    ASSERT_GT(inside.size(), 50u) << "the whole board casts no shadow beside itself";
+
+    TShaderParamFLOAT half("alpha_multiplier", 0.5f);
+    TShaderParamFLOAT quarter("alpha_multiplier", 0.25f);
+    struct Row {
+        const char* fault;
+        const TTexture* diffuse;
+        IShaderParam* param;
+        float opacity;
+    };
+    const Row kRows[] = {
+        {"a board faded to half casts dots", blue, &half, 0.5f},
+        {"a board faded to a quarter casts dots", blue, &quarter, 0.25f},
+        {"a half-clear texture casts dots", halfClearBlue, nullptr, 128.0f / 255.0f},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        const std::vector<std::uint8_t> faded = withBoard(row.diffuse, row.param);
+        float lowest = 1e9f;
+        float highest = -1e9f;
+        for (const auto& [x, y] : inside) {
+            const float share =
+                (red(bare, x, y) - red(faded, x, y)) / (red(bare, x, y) - red(whole, x, y));
+            lowest = std::min(lowest, share);
+            highest = std::max(highest, share);
+        }
+        EXPECT_GT(lowest, row.opacity - 0.12f) << "ground in the shadow left lit";
+        EXPECT_LT(highest, row.opacity + 0.12f) << "ground in the shadow darkened as by the whole";
     }
 }
 

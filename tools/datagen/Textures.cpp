@@ -595,6 +595,76 @@ CImage characterSkinImage() {
     });
 }
 
+// A puff of smoke or fire: round lobes grown together like a cauliflower,
+// the shape in alpha. Red shades it, each lobe a ball lit from above on the
+// left and the creases between them dark, so the puff reads as a body and
+// not a disc. Green is how long each texel holds out while the puff burns
+// out (the particle shader thins the lowest first): every lobe keeps its
+// middle longest and noise tears holes early, so a fading puff falls apart
+// into shrinking lumps. Blue is how far a texel lies from the puff's hot
+// heart: 0 in its middle, 1 at its rim and beyond (a plain white shape is
+// all rim).
+namespace {
+CImage billowImage() {
+    struct Lobe {
+        float x, y, r;
+    };
+    // A big middle, smaller lobes bulging out round it, unevenly.
+    const Lobe lobes[] = {{0.50f, 0.54f, 0.17f}, {0.31f, 0.55f, 0.11f}, {0.37f, 0.38f, 0.12f},
+                          {0.53f, 0.31f, 0.11f}, {0.68f, 0.40f, 0.10f}, {0.70f, 0.57f, 0.12f},
+                          {0.60f, 0.71f, 0.10f}, {0.43f, 0.71f, 0.09f}, {0.29f, 0.41f, 0.07f},
+                          {0.62f, 0.24f, 0.07f}, {0.78f, 0.48f, 0.06f}, {0.46f, 0.45f, 0.12f}};
+    constexpr float kBlend = 0.05f;  // how far lobes melt into each other
+    struct Height {
+        float melted = 0.0f;   // the lobes' heights, smoothly merged
+        float top = 0.0f;      // the highest single lobe's
+        float topShare = 0.0f; // that lobe's height over its radius
+    };
+    auto heightAt = [&](float u, float v) {
+        Height h;
+        for (const Lobe& lobe : lobes) {
+            const float dx = u - lobe.x;
+            const float dy = v - lobe.y;
+            const float q = 1.0f - (dx * dx + dy * dy) / (lobe.r * lobe.r);
+            if (q <= 0.0f) {
+                continue;
+            }
+            const float hi = lobe.r * std::sqrt(q);
+            const float k = std::max(kBlend - std::abs(h.melted - hi), 0.0f) / kBlend;
+            h.melted = std::max(h.melted, hi) + k * k * kBlend * 0.25f;
+            if (hi > h.top) {
+                h.top = hi;
+                h.topShare = hi / lobe.r;
+            }
+        }
+        h.melted += 0.02f * (fractalNoise(u * 12, v * 12, 12, 3, 155) - 0.5f);
+        return h;
+    };
+    const glm::vec3 light = glm::normalize(glm::vec3(-0.5f, -0.6f, 0.65f));  // v runs down
+    CImage billow(128, 128);
+    billow.fillWith([&](float u, float v) {
+        const Height h = heightAt(u, v);
+        const float e = 1.0f / 128.0f;
+        const glm::vec3 normal = glm::normalize(
+            glm::vec3((heightAt(u - e, v).melted - heightAt(u + e, v).melted) / (2.0f * e),
+                      (heightAt(u, v - e).melted - heightAt(u, v + e).melted) / (2.0f * e), 1.0f));
+        const float tear = fractalNoise(u * 8, v * 8, 8, 4, 153);
+        // Clear well inside the quad, whatever the lobes and the tearing do.
+        const float inside = 1.0f - smoothRamp(std::hypot(u - 0.5f, v - 0.5f), 0.38f, 0.47f);
+        const float alpha =
+            smoothRamp(h.melted - 0.015f + 0.05f * (tear - 0.5f), 0.0f, 0.04f) * inside;
+        const float lit = std::max(0.0f, glm::dot(normal, light));
+        const float crease = smoothRamp(h.melted - h.top, 0.0f, kBlend * 0.25f);
+        const float shade = std::clamp((0.45f + 0.55f * lit) * (1.0f - 0.3f * crease), 0.0f, 1.0f);
+        const float holds = std::clamp(0.1f + 0.75f * h.topShare + 0.7f * (tear - 0.5f), 0.0f, 1.0f);
+        const float core = std::pow(std::max(0.0f, 1.0f - std::hypot(u - 0.5f, v - 0.52f) / 0.3f), 1.5f) *
+                           (0.6f + 0.4f * h.topShare);
+        return Color(shade, holds, 1.0f - core, alpha);
+    });
+    return billow;
+}
+}  // namespace
+
 // Billboard particles: white shapes on clear alpha, tinted by each core's
 // colours. Soft edges so overlapping particles never show their quads.
 void particleTextures(COutput& out) {
@@ -602,12 +672,7 @@ void particleTextures(COutput& out) {
         const float d = std::min(1.0f, 2.0f * std::hypot(u - 0.5f, v - 0.5f));
         return std::pow(1.0f - d, power);
     };
-    CImage smoke(64, 64);
-    smoke.fillWith([&](float u, float v) {
-        const float n = 0.6f + 0.4f * fractalNoise(u * 4, v * 4, 4, 3, 151);
-        return Color(1.0f, 1.0f, 1.0f, std::clamp(soft(u, v, 1.5f) * n * 1.4f, 0.0f, 1.0f));
-    });
-    saveDds(out, "particulas/humo.dds", smoke, DdsFormat::kBgra);
+    saveDds(out, "particulas/humo.dds", billowImage(), DdsFormat::kBgra);
 
     CImage dust(64, 64);
     dust.fillWith([&](float u, float v) {

@@ -7,7 +7,8 @@
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
 //                 [--train] [--light] [--aliens] [--post-effects] [--boss-shots DIR]
-//                 [--particles off|black] [--boss-mesh] [--boss-mesh-from FRAME]
+//                 [--particles off|black] [--particle-cover] [--boss-mesh]
+//                 [--boss-mesh-from FRAME]
 //                 [--hero-mesh] [--hero-mesh-frames FROM:TO]... [--tint]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
@@ -109,6 +110,12 @@
 // --particles black draws each black with its own alpha; the game plays as
 // it would, so a frame set against the same frame without them shows what
 // they hide: 1 - black / off is their cover at each pixel.
+// --particle-cover measures that cover over the hero's box on every frame of
+// play a blast burns near him or the eye and two seconds after, drawn or
+// not, and prints "frame N particle-cover COVER"
+// (tools/driver/ParticleCoverProbe.h); it draws each such frame twice more
+// where the particles reach the box, so it goes with neither --particles nor
+// --post-effects, which read the frame the game drew.
 // --boss-mesh prints, while the final boss exists, "frame N boss-mesh X Y Z
 // X Y Z ..." (every vertex of the drawn robot in the world, skinned as the
 // renderer skins it) and, on the first such frame, "frame N
@@ -140,6 +147,7 @@
 #include "tools/driver/Bench.h"
 #include "tools/driver/HudChambers.h"
 #include "tools/driver/NewGame.h"
+#include "tools/driver/ParticleCoverProbe.h"
 #include "tools/driver/PostEffectsProbe.h"
 #include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
@@ -202,6 +210,7 @@ struct Options {
     bool printPostEffects = false;
     std::string bossShots;  // folder for a shot of every frame with the boss
     CRenderer::ParticleDrawing particles = CRenderer::ParticleDrawing::kNormal;
+    bool printParticleCover = false;
 };
 
 int usage(const char* problem) {
@@ -215,7 +224,8 @@ int usage(const char* problem) {
                  "[--antialias LEVEL] [--hud] [--boss]\n"
                  "       [--signs] [--train] [--light] [--aliens] [--draw-every N]\n"
                  "       [--post-effects] [--boss-shots DIR]\n"
-                 "       [--particles off|black] [--boss-mesh] [--boss-mesh-from FRAME]\n"
+                 "       [--particles off|black] [--particle-cover] [--boss-mesh]\n"
+                 "       [--boss-mesh-from FRAME]\n"
                  "       [--hero-mesh] [--hero-mesh-frames FROM:TO]... [--tint]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
@@ -513,6 +523,8 @@ int main(int argc, char** argv) {
             }
             options.particles = drawing == "off" ? CRenderer::ParticleDrawing::kHidden
                                                  : CRenderer::ParticleDrawing::kBlack;
+        } else if (arg == "--particle-cover") {
+            options.printParticleCover = true;
         } else if (arg == "--bone-boxes") {
             options.printBoneBoxes = true;
         } else if (arg == "--debug-text") {
@@ -648,6 +660,11 @@ int main(int argc, char** argv) {
                           g_debugSwitches.timedScreenshots || !options.defeatBoss.empty())) {
         return usage("--bench takes no presses, shots, prints or --defeat-boss");
     }
+    if (options.printParticleCover &&
+        (options.bench || options.printPostEffects ||
+         options.particles != CRenderer::ParticleDrawing::kNormal)) {
+        return usage("--particle-cover goes with neither --bench, --post-effects nor --particles");
+    }
     if (!options.scenario.empty() && !options.bench) {
         return usage("--scenario needs --bench");
     }
@@ -778,6 +795,10 @@ int main(int argc, char** argv) {
             }
         } else {
             app.runFrame(options.step, shoot);
+        }
+        // Before the Lua, which may move the hero off the place just drawn.
+        if (options.printParticleCover) {
+            printParticleCover(frame, frame == 1 ? 0.0f : options.step);
         }
         for (auto [it, end] = options.lua.equal_range(frame); it != end; ++it) {
             if (!g_game.logic.runScriptText(it->second, "driver")) {
