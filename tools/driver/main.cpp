@@ -7,7 +7,8 @@
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
 //                 [--train] [--light] [--aliens] [--post-effects] [--boss-shots DIR]
-//                 [--particles off|black] [--boss-mesh]
+//                 [--particles off|black] [--boss-mesh] [--markers]
+//                 [--marker-shots DIR]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -112,6 +113,11 @@
 // X Y Z ..." (every vertex of the drawn robot in the world, skinned as the
 // renderer skins it) and, on the first such frame, "frame N
 // boss-mesh-triangles A B C ..." (its triangles as vertex indices).
+// --markers prints "frame N marker ID K M00 M01 ... M33" for each ground
+// marker after the frame: its id, the index K of the texture frame it shows
+// and the world matrix it was drawn with, row by row.
+// --marker-shots draws every frame that shows a ground marker (the
+// autopilot's undrawn frames included) and saves it as DIR/fN.bmp.
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -187,6 +193,8 @@ struct Options {
     int drawEvery = 0;  // 0: every frame, or one in 20 with --autopilot
     bool printPostEffects = false;
     std::string bossShots;  // folder for a shot of every frame with the boss
+    bool printMarkers = false;
+    std::string markerShots;  // folder for a shot of every frame with a ground marker
     CRenderer::ParticleDrawing particles = CRenderer::ParticleDrawing::kNormal;
 };
 
@@ -201,7 +209,7 @@ int usage(const char* problem) {
                  "[--antialias LEVEL] [--hud] [--boss]\n"
                  "       [--signs] [--train] [--light] [--aliens] [--draw-every N]\n"
                  "       [--post-effects] [--boss-shots DIR]\n"
-                 "       [--particles off|black] [--boss-mesh]\n"
+                 "       [--particles off|black] [--boss-mesh] [--markers] [--marker-shots DIR]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -373,6 +381,18 @@ void printBossMesh(int frame) {
     }
 }
 
+void printMarkers(int frame) {
+    for (const auto& marker : g_entityManager.indicadores.getMarkers()) {
+        std::printf("frame %d marker %d %d", frame, marker->id, marker->frameIndex);
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                std::printf(" %.5f", static_cast<double>(marker->world[r][c]));
+            }
+        }
+        std::printf("\n");
+    }
+}
+
 void printAliens(int frame) {
     for (int g = 0; g < g_enemyManager.groupCount(); ++g) {
         const TAlienGroup* group = g_enemyManager.getGroup(g);
@@ -484,6 +504,8 @@ int main(int argc, char** argv) {
             options.printBoss = true;
         } else if (arg == "--boss-mesh") {
             options.printBossMesh = true;
+        } else if (arg == "--markers") {
+            options.printMarkers = true;
         } else if (arg == "--signs") {
             options.printSigns = true;
         } else if (arg == "--train") {
@@ -579,6 +601,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--boss-shots" && hasValue) {
             options.bossShots = argv[++i];
+        } else if (arg == "--marker-shots" && hasValue) {
+            options.markerShots = argv[++i];
         } else if (arg == "--shot-loading" && hasValue) {
             options.loadingShot = argv[++i];
         } else {
@@ -688,12 +712,18 @@ int main(int argc, char** argv) {
         }
         const bool bossShot = !options.bossShots.empty() && g_game.state == kStatePlaying &&
                               g_enemyManager.getBoss() != nullptr;
+        auto showsMarker = [] { return !g_entityManager.indicadores.getMarkers().empty(); };
         auto shoot = [&] {
             for (auto [it, end] = options.shots.equal_range(frame); it != end; ++it) {
                 ok = writeShot(app, it->second) && ok;
             }
             if (bossShot) {
                 const std::string file = options.bossShots + "/f" + std::to_string(frame) + ".bmp";
+                ok = writeShot(app, file) && ok;
+            }
+            if (!options.markerShots.empty() && showsMarker()) {
+                const std::string file =
+                    options.markerShots + "/f" + std::to_string(frame) + ".bmp";
                 ok = writeShot(app, file) && ok;
             }
         };
@@ -712,6 +742,9 @@ int main(int argc, char** argv) {
                    options.shots.count(frame) == 0 && !bossShot) {
             if (options.printPostEffects) {
                 drawn = updateDrawingPostEffects(app, options.step, shoot);
+            } else if (!options.markerShots.empty()) {
+                // A marker made in this frame's update is drawn in it.
+                drawn = updateDrawingWhen(app, options.step, showsMarker, shoot);
             } else {
                 updateWithoutDrawing(options.step);
                 drawn = false;
@@ -839,6 +872,9 @@ int main(int argc, char** argv) {
         }
         if (options.printBossMesh) {
             printBossMesh(frame);
+        }
+        if (options.printMarkers) {
+            printMarkers(frame);
         }
         if (options.printActions) {
             std::string pressed;
