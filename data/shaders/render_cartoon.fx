@@ -387,9 +387,11 @@ void main() {
     }
 }
 
-// Beams and the boss's weak points glow on their own: unlit and bright
-// enough for the glow pass, times their glow level. A highlighted one (the
-// revolver's target) gets the rim light on its edge.
+// Beams and the boss's weak points glow on their own: bright enough for the
+// glow pass, times their glow level. The diffuse's alpha is the share that
+// glows: all of a beam; of a weak point, most of its lens, while the rest of
+// it is shaded by the light as the robot it belongs to is. A highlighted
+// one (the revolver's target) gets the rim light on its edge.
 technique RenderLaser {
     pass p0 {
         ZEnable = true;
@@ -404,10 +406,16 @@ void main() { staticVertex(inSet1); }
 #include lighting
 void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
+    vec3 n = normalize(vNormal);
     vec3 v = normalize(world_eye_position.xyz - vWorldPos);
-    float facing = 1.0 - max(dot(normalize(vNormal), v), 0.0);
+    float facing = 1.0 - max(dot(n, v), 0.0);
     float rim = smoothstep(1.0 - rim_width, 1.0, facing) * rim_multiplier * 0.1;
-    result = vec4(albedo.rgb * 2.0 * glow_level + rim_color.rgb * rim, albedo.a * alpha_multiplier);
+    vec3 glow = albedo.rgb * 2.0 * glow_level + rim_color.rgb * rim;
+    vec3 shaded = glow;
+    if (albedo.a < 1.0) {
+        shaded = cartoonLit(n, albedo.rgb, texture(SpecularTexture, vUV0).rgb, shadowTerm());
+    }
+    result = vec4(mix(shaded, glow, albedo.a), alpha_multiplier);
 }
         >>>
     }

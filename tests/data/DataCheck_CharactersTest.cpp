@@ -13,6 +13,8 @@
 //   joint however it turns, with no notch or pinch a player sees the
 //   background through.
 
+#include "render/DataProvider.h"
+#include "render/MeshFile.h"
 #include "render/MeshManager.h"
 #include "render/SkinnedVertexBuffer.h"
 #include "render/VertexLayouts.h"
@@ -27,6 +29,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -37,6 +40,7 @@
 
 namespace {
 
+const std::string kData = "./data/";
 constexpr float kFourPi = 12.5663706f;
 // Poses are sampled at the rate the generator keys its clips.
 constexpr float kSampleStep = 1.0f / 15.0f;
@@ -538,6 +542,124 @@ TEST(DataCheckTest, CowLooksAheadStandingAndGrazesWithItsHeadDown) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The boss's weak points are parts of its shins: each is drawn on its calf
+// bone as the bone turns (the weak point's own placement: the bone's world
+// turn at its place), and in every pose the robot plays, seen from ahead it
+// lies within the shin's outline (no ears past its sides, nothing hanging
+// over the knee), its back is buried in the shin and its lens stands out of
+// the shin's face by a little, not far.
+TEST(DataCheckTest, BossWeakPointsSitOnTheirShinsInEveryPose) {
+    Character c;
+    ASSERT_TRUE(loadCharacter("anim_boss.xml", c));
+    CFileDataProvider file(kData + "meshes/props/bolica.mesh");
+    ASSERT_TRUE(file.isOpen());
+    TMeshFileContents mesh;
+    std::string error;
+    ASSERT_TRUE(readMeshFile(file, mesh, error)) << error;
+    // Each corner once (the mesh splits them for normals and uvs).
+    std::vector<Vec3> corners;
+    const std::uint32_t stride = meshVertexStride(mesh.header.vertexType);
+    for (std::uint32_t i = 0; i < mesh.header.vertexCount; ++i) {
+        float p[3];
+        std::memcpy(p, mesh.vertexBytes.data() + std::size_t(i) * stride, sizeof p);
+        const Vec3 v(p[0], p[1], p[2]);
+        if (std::none_of(corners.begin(), corners.end(),
+                         [&](const Vec3& w) { return glm::length(w - v) < 1e-4f; })) {
+            corners.push_back(v);
+        }
+    }
+    ASSERT_FALSE(corners.empty());
+    float backZ = 1e9f, frontZ = -1e9f;
+    for (const Vec3& v : corners) {
+        backZ = std::min(backZ, v.z);
+        frontZ = std::max(frontZ, v.z);
+    }
+    struct Side {
+        const char* bone;
+        int id = -1;
+        std::vector<const Part*> shin;  // the parts the calf carries most
+    };
+    Side sides[2] = {{"Bip02 L Calf", -1, {}}, {"Bip02 R Calf", -1, {}}};
+    for (Side& side : sides) {
+        side.id = boneNamed(c, side.bone);
+        ASSERT_GE(side.id, 0) << side.bone;
+        for (const Part& part : c.parts) {
+            if (part.bone == side.id) {
+                side.shin.push_back(&part);
+            }
+        }
+        ASSERT_FALSE(side.shin.empty()) << side.bone;
+    }
+    int poses = 0;
+    int outside = 0, unburied = 0, hidden = 0, standingOff = 0;
+    std::string firstFault;
+    CalCoreModel* core = c.set.getCoreModel();
+    for (int id = 0; id < core->getCoreAnimationCount(); ++id) {
+        CalCoreAnimation* anim = core->getCoreAnimation(id);
+        TCalModelPtr model = c.set.createModel();
+        CAnimationMixer* mixer = model != nullptr ? CAnimationMixer::of(model.get()) : nullptr;
+        ASSERT_TRUE(anim != nullptr && mixer != nullptr);
+        const int idle = c.set.firstId("idle");
+        if (id != idle) {
+            mixer->clearCycle(idle, 0.0f);
+            if (!mixer->blendCycle(id, 1.0f, 0.0f)) {
+                EXPECT_TRUE(mixer->executeAction(id, 0.0f, 0.0f, 1.0f, true)) << id;
+            }
+        }
+        model->update(0.0f);
+        for (float t = 0.0f; t <= anim->getDuration() + 1e-4f; t += kSampleStep) {
+            const Pose pose = skinned(c, model.get());
+            ++poses;
+            for (const Side& side : sides) {
+                CalBone* bone = model->getSkeleton()->getBone(side.id);
+                const CalQuaternion& q = bone->getRotationAbsolute();
+                const CalVector& at = bone->getTranslationAbsolute();
+                Matrix placed = matrixRotationQuaternion(Quat(q.w, -q.x, -q.y, -q.z));
+                placed[3] = Vec4(at.x, at.y, at.z, 1.0f);
+                auto depth = [&](const Vec3& local) {
+                    float deepest = -1e9f;
+                    for (const Part* part : side.shin) {
+                        deepest =
+                            std::max(deepest, depthIn(*part, pose, transformCoord(local, placed)));
+                    }
+                    return deepest;
+                };
+                const std::string where = "animation " + std::to_string(id) + " " + side.bone +
+                                          " at " + std::to_string(t) + " s";
+                auto fault = [&](int& count, const std::string& what) {
+                    if (count++ == 0 && firstFault.empty()) {
+                        firstFault = what + ", " + where;
+                    }
+                };
+                float apex = -1e9f;
+                for (const Vec3& v : corners) {
+                    // Seen from ahead: the corner on the shin's middle plane.
+                    if (depth(Vec3(v.x, v.y, 0.0f)) < 0.02f) {
+                        fault(outside, "a corner lies past the shin's outline");
+                    }
+                    if (v.z < backZ + 1e-3f && depth(v) < 0.0f) {
+                        fault(unburied, "the back shows out of the shin");
+                    }
+                    if (v.z > frontZ - 1e-3f) {
+                        apex = std::max(apex, -depth(v));
+                    }
+                }
+                if (apex < 0.05f) {
+                    fault(hidden, "the lens is sunk in the shin");
+                }
+                if (apex > 0.4f) {
+                    fault(standingOff, "the lens stands off the shin");
+                }
+            }
+            model->update(kSampleStep);
+        }
+    }
+    EXPECT_GT(poses, 100) << "too few of the robot's poses were played";
+    EXPECT_EQ(outside + unburied + hidden + standingOff, 0)
+        << outside << " past the outline, " << unburied << " backs showing, " << hidden
+        << " lenses sunk, " << standingOff << " standing off; first: " << firstFault;
 }
 
 INSTANTIATE_TEST_SUITE_P(

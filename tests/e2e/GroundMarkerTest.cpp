@@ -60,6 +60,7 @@ struct Frame {
     bool hasView = false;
     bool hasHero = false;
     e2e::ScreenRect hero;
+    std::vector<Vec3> aliens;  // where each stands
 };
 
 std::map<int, Frame> readFrames(const std::string& out) {
@@ -104,6 +105,13 @@ std::map<int, Frame> readFrames(const std::string& out) {
         if (e2e::readHeroBoxLine(line, f, hero)) {
             frames[f].hero = hero;
             frames[f].hasHero = true;
+            continue;
+        }
+        int group = 0, slot = 0, state = 0;
+        Vec3 at(0.0f);
+        if (std::sscanf(line.c_str(), "frame %d alien %d %d %d %f %f %f", &f, &group, &slot, &state,
+                        &at.x, &at.y, &at.z) == 7) {
+            frames[f].aliens.push_back(at);
         }
     }
     return frames;
@@ -114,22 +122,50 @@ struct RingSeen {
     int showing = 0;  // of those, the rays along which the ring shows
 };
 
+// An alien's room: wider and taller than any of them, arms and stick
+// included.
+constexpr float kAlienHalfWidth = 0.6f;
+constexpr float kAlienHeight = 2.2f;
+
 // Along each ray the marker's drawn plane is projected through the frame's
 // camera; a ray counts when all of its stretch is on the screen and clear of
-// the hero's box (he stands on the marker: his legs hide part of it, as
-// they should).
+// the hero's box and the aliens' (they stand on the marker or in front of
+// it: their legs hide part of it, as they should).
 RingSeen lookForRing(const ImageData& image, const Frame& frame, const Marker& marker) {
     CCamera camera;
     camera.setProjection(frame.view.fovDegrees * kPi / 180.0f, 4.0f / 3.0f, frame.view.nearPlane,
                          2000.0f);
     camera.setUp(frame.view.up);
     camera.lookAt(frame.view.eye, frame.view.target);
-    const float heroPad = 4.0f;
-    auto inHero = [&](const Vec2& at) {
-        return frame.hasHero && at.x * kWidth > frame.hero.x0 * kWidth - heroPad &&
-               at.x * kWidth < frame.hero.x1 * kWidth + heroPad &&
-               at.y * kHeight > frame.hero.y0 * kHeight - heroPad &&
-               at.y * kHeight < frame.hero.y1 * kHeight + heroPad;
+    std::vector<e2e::ScreenRect> standing;
+    if (frame.hasHero) {
+        standing.push_back(frame.hero);
+    }
+    for (const Vec3& alien : frame.aliens) {
+        e2e::ScreenRect box{1.0f, 1.0f, 0.0f, 0.0f};
+        bool inFront = true;
+        for (int corner = 0; corner < 8 && inFront; ++corner) {
+            const Vec3 p = alien + Vec3(corner & 1 ? kAlienHalfWidth : -kAlienHalfWidth,
+                                        corner & 2 ? kAlienHeight : 0.0f,
+                                        corner & 4 ? kAlienHalfWidth : -kAlienHalfWidth);
+            inFront = vec3Dot(p - frame.view.eye, camera.getForward()) > 0.5f;
+            const Vec2 at = camera.project(p);
+            box = {std::min(box.x0, at.x), std::min(box.y0, at.y), std::max(box.x1, at.x),
+                   std::max(box.y1, at.y)};
+        }
+        if (inFront) {
+            standing.push_back(box);
+        }
+    }
+    const float pad = 4.0f;
+    auto behindSomeone = [&](const Vec2& at) {
+        for (const e2e::ScreenRect& r : standing) {
+            if (at.x * kWidth > r.x0 * kWidth - pad && at.x * kWidth < r.x1 * kWidth + pad &&
+                at.y * kHeight > r.y0 * kHeight - pad && at.y * kHeight < r.y1 * kHeight + pad) {
+                return true;
+            }
+        }
+        return false;
     };
     auto redNear = [&](const Vec2& at) {
         const int cx = static_cast<int>(at.x * kWidth);
@@ -166,7 +202,7 @@ RingSeen lookForRing(const ImageData& image, const Frame& frame, const Marker& m
                 break;
             }
             const Vec2 at = camera.project(p);
-            if (at.x < 0.01f || at.y < 0.01f || at.x > 0.99f || at.y > 0.99f || inHero(at)) {
+            if (at.x < 0.01f || at.y < 0.01f || at.x > 0.99f || at.y > 0.99f || behindSomeone(at)) {
                 usable = false;
                 break;
             }
@@ -192,42 +228,63 @@ int frameAt(const Rate& rate, float seconds) {
     return static_cast<int>(std::lround(seconds * static_cast<float>(rate.perSecond)));
 }
 
+struct Thrower {
+    const char* at;  // x, y, z, yaw
+    int slot;
+};
 struct Ground {
     const char* name;
-    const char* hero;       // x, y, z of the hero on it
-    const char* aliens[2];  // x, y, z, yaw of two throwers a few steps away
+    const char* hero;     // x, y, z of the hero on it
+    Thrower throwers[3];  // a few steps away, in the order they come
 };
 // The climb rises 0.2273 per unit of z; the knoll's south end rises from
 // the meadow to its ridge (x 40, 1 high) over z 12 to 16, in grass patch 4.
 const Ground kRoad{
-    "the road's climb", "0, 22.73, 140", {"-3, 24.09, 146, 180", "3, 24.09, 146, 180"}};
-const Ground kKnoll{
-    "the knoll's grassy end", "40, 0.2, 12.8", {"38, 0.5, 18, 180", "42, 0.5, 18, 180"}};
+    "the road's climb",
+    "0, 22.73, 140",
+    {{"-3, 24.09, 146, 180", 1}, {"3, 24.09, 146, 180", 0}, {"0, 24.55, 148, 180", 2}}};
+const Ground kKnoll{"the knoll's grassy end",
+                    "40, 0.2, 12.8",
+                    {{"38, 0.5, 18, 180", 1}, {"42, 0.5, 18, 180", 0}, {"40, 0.5, 19, 180", 2}}};
 
 // The hero stands still on the ground (the boxes that start the road's and
 // the abduction's scenes are taken away), the camera settles behind him,
-// and two dynamite throwers come at him: between their feints and blows
-// they throw within some twenty seconds.
+// and three dynamite throwers come at him: between their feints and blows
+// one throws within half a minute.
 void checkMarkerIsWhole(const Ground& ground, const Rate& rate) {
     SCOPED_TRACE(std::string(ground.name) + " at " + std::to_string(rate.perSecond) +
                  " frames a second");
     TempDir dir;
     std::string throwers;
-    for (const int slot : {1, 0}) {
+    for (const Thrower& thrower : ground.throwers) {
         throwers += std::string(
                         "instanciarAlienDinamitero(\"alien_dinamitero\", \"dinamiteros\", "
                         "\"dinamitero\", \"") +
-                    ground.aliens[slot] + "\", 5, " + std::to_string(slot) + ") ";
+                    thrower.at + "\", 5, " + std::to_string(thrower.slot) + ") ";
     }
-    const std::string args =
-        std::string(
-            "--start-game --particles off --draw-every 100000 --markers --camera --signs "
-            "--step ") +
-        rate.step + " --frames " + std::to_string(frameAt(rate, 24.0f)) +
-        " --lua '2:quitarTrigger(1, 5, 2, 6) mover_player(" + ground.hero + ", 0)' --lua '" +
-        std::to_string(frameAt(rate, 3.0f)) + ":" + throwers + "avisarAGrupo(5)' --marker-shots " +
-        dir.file("");
-    const e2e::DriverRun run = e2e::runDriver(args, dir.file("stderr.txt"));
+    const std::string play = std::string("--start-game --particles off --markers --step ") +
+                             rate.step + " --lua '2:quitarTrigger(1, 5, 2, 6) mover_player(" +
+                             ground.hero + ", 0)' --lua '" + std::to_string(frameAt(rate, 3.0f)) +
+                             ":" + throwers + "avisarAGrupo(5)'";
+    // The game plays alike drawn or not: a first run without drawing finds
+    // when the first marker goes, and the second is drawn while it lives.
+    const e2e::DriverRun scout = e2e::runDriver(
+        play + " --draw-every 100000 --frames " + std::to_string(frameAt(rate, 36.0f)),
+        dir.file("scout-stderr.txt"));
+    ASSERT_EQ(scout.exitCode, 0) << scout.err;
+    int firstGone = 0;
+    for (const auto& [f, frame] : readFrames(scout.out)) {
+        if (!frame.markers.empty()) {
+            firstGone = f + 1;
+        } else if (firstGone > 0) {
+            break;
+        }
+    }
+    ASSERT_GT(firstGone, 0) << "no marker was thrown in 36 seconds";
+    const e2e::DriverRun run =
+        e2e::runDriver(play + " --draw-every 100000 --camera --signs --aliens --frames " +
+                           std::to_string(firstGone) + " --marker-shots " + dir.file(""),
+                       dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::map<int, Frame> frames = readFrames(run.out);
     int marked = 0;
@@ -255,7 +312,8 @@ void checkMarkerIsWhole(const Ground& ground, const Rate& rate) {
         }
     }
     EXPECT_GT(marked, rate.perSecond / 2) << "no marker was seen on the ground for half a second";
-    // The thrown stick crossing in front of the ring may hide a ray or two.
+    // The thrown stick crossing in front of the ring, or a tuft of the
+    // grass, may hide a ray or two.
     EXPECT_GE(worst, 0.95f) << "the ring is cut on frame " << worstFrame << ": it shows along "
                             << worst * 100.0f << "% of the rays";
 }

@@ -784,31 +784,78 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
         saveScenery(out, meshes, "props/proyectil.mesh", b);
     }
     {
-        // A weak point of the boss: a small smooth ball centred on its calf
-        // bone, a glowing point inside the weak point's 3-unit hit box.
+        // A weak point of the boss: a round glowing lens in a steel bezel,
+        // set into the front of the robot's shin just under the knee. It
+        // rides the calf bone (the origin is the knee, the calf runs down
+        // -y, the robot looks along +z) and the block it sits on is 0.8
+        // either side of the bone at the knee, widening to 1.0 at the ankle:
+        // the part's back lies inside that face, the bezel's front a hand
+        // proud of it, so the part reads as the leg's own and shows only
+        // from ahead.
+        // The texture maps across the face (see the weak point's texture).
         CMeshBuild b;
-        const int rings = 8, sides = 12;
-        const float radius = 1.1f;
-        auto dir = [](float lat, float lon) {
-            return glm::vec3(std::cos(lat) * std::sin(lon), std::sin(lat),
-                             std::cos(lat) * std::cos(lon));
+        // Under the knee, all of it on the calf's block (the thigh turns
+        // about the knee away from it) and within the 3-unit hit box round
+        // the knee that the player aims at.
+        const float centreY = -0.78f;
+        const float back = 0.78f;       // inside the shin's face
+        const float front = 0.93f;      // the bezel's face
+        const float bezelOut = 0.64f, bezelIn = 0.52f, bevel = 0.05f;
+        const float lensRise = 0.19f;   // the dome's top over the bezel's face
+        // The lens maps flat across the texture's middle, its rim just
+        // inside the texture's lens (0.36 of the width from the middle);
+        // the bezel takes one texel of its steel.
+        const float uvReach = 0.85f;    // the texture's half width, in units
+        const int sides = 40, lensRings = 6;
+        auto at = [&](float r, float a, float z) {
+            return glm::vec3(r * std::cos(a), centreY + r * std::sin(a), z);
         };
-        for (int r = 0; r < rings; ++r) {
-            for (int s = 0; s < sides; ++s) {
-                const float la0 = -kTau / 4 + kTau / 2 * r / rings,
-                            la1 = -kTau / 4 + kTau / 2 * (r + 1) / rings;
-                const float lo0 = kTau * s / sides, lo1 = kTau * (s + 1) / sides;
-                const glm::vec3 a = dir(la0, lo0), bb = dir(la0, lo1), c = dir(la1, lo1),
-                                d = dir(la1, lo0);
-                const glm::vec2 ua(lo0, la0), ub(lo1, la0), uc(lo1, la1), ud(lo0, la1);
-                // The poles' rings have a collapsed edge: skip the empty face.
-                if (glm::length(glm::cross(bb - a, c - a)) > 1e-6f) {
-                    b.addTri({a * radius, a, ua}, {bb * radius, bb, ub}, {c * radius, c, uc});
-                }
-                if (glm::length(glm::cross(c - a, d - a)) > 1e-6f) {
-                    b.addTri({a * radius, a, ua}, {c * radius, c, uc}, {d * radius, d, ud});
+        auto uvOf = [&](const glm::vec3& p) {
+            return glm::vec2(0.5f + p.x / (2.0f * uvReach), 0.5f - (p.y - centreY) / (2.0f * uvReach));
+        };
+        auto vert = [&](const glm::vec3& p, const glm::vec3& n) {
+            return Vert{p, n, glm::vec2(0.04f, 0.04f)};
+        };
+        // The lens: a shallow spherical cap filling the bezel's opening.
+        const float capRadius = (bezelIn * bezelIn + lensRise * lensRise) / (2.0f * lensRise);
+        const glm::vec3 capCentre(0.0f, centreY, front + lensRise - capRadius);
+        auto lens = [&](int ring, float a) {
+            const float t = static_cast<float>(ring) / lensRings;
+            const float r = bezelIn * t;
+            const glm::vec3 onFace = at(r, a, 0.0f);
+            const float z = capCentre.z + std::sqrt(capRadius * capRadius - r * r);
+            const glm::vec3 p(onFace.x, onFace.y, z);
+            return Vert{p, glm::normalize(p - capCentre), uvOf(p)};
+        };
+        for (int k = 0; k < sides; ++k) {
+            const float a0 = kTau * k / sides, a1 = kTau * (k + 1) / sides;
+            for (int ring = 0; ring < lensRings; ++ring) {
+                const Vert p00 = lens(ring, a0), p01 = lens(ring, a1);
+                const Vert p10 = lens(ring + 1, a0), p11 = lens(ring + 1, a1);
+                // The first ring's inner corners are both the top.
+                b.addTri(p00, p10, p11);
+                if (ring > 0) {
+                    b.addTri(p00, p11, p01);
                 }
             }
+            // The bezel: its inner lip, its face, the bevel out and down to
+            // the shin, each a band round the lens.
+            const glm::vec3 in0 = at(bezelIn, a0, front), in1 = at(bezelIn, a1, front);
+            const glm::vec3 out0 = at(bezelOut, a0, front), out1 = at(bezelOut, a1, front);
+            const glm::vec3 foot0 = at(bezelOut + bevel, a0, back);
+            const glm::vec3 foot1 = at(bezelOut + bevel, a1, back);
+            const glm::vec3 ahead(0.0f, 0.0f, 1.0f);
+            b.addTri(vert(in0, ahead), vert(out0, ahead), vert(out1, ahead));
+            b.addTri(vert(in0, ahead), vert(out1, ahead), vert(in1, ahead));
+            auto slant = [&](float a) {
+                const glm::vec3 outward(std::cos(a), std::sin(a), 0.0f);
+                return glm::normalize(outward * (front - back) + ahead * bevel);
+            };
+            b.addTri(vert(out0, slant(a0)), vert(foot0, slant(a0)), vert(foot1, slant(a1)));
+            b.addTri(vert(out0, slant(a0)), vert(foot1, slant(a1)), vert(out1, slant(a1)));
+            // The back, inside the shin, closes the part.
+            const glm::vec3 middle(0.0f, centreY, back), behind(0.0f, 0.0f, -1.0f);
+            b.addTri(vert(middle, behind), vert(foot1, behind), vert(foot0, behind));
         }
         saveScenery(out, meshes, "props/bolica.mesh", b);
     }
