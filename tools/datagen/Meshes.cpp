@@ -674,6 +674,90 @@ void pond(COutput& out, std::vector<MeshSummary>& meshes) {
 
 // ---- Props ------------------------------------------------------------------
 
+// A torn piece of the barrel's wall (props/barril.mesh: 0.38 round, bulging by
+// 0.08 at mid height, 1 tall), from the angle `from` round `arc` radians and
+// between the heights `low` and `high` (shares of the barrel's), its top and
+// bottom edges ragged. A closed thin shell centred on the origin, so it
+// tumbles about its middle; the outside takes the barrel's own texture
+// coordinates, the inside and the edges one texel of the barrel's dark band.
+void barrelShard(COutput& out, std::vector<MeshSummary>& meshes, const std::string& name,
+                 float from, float arc, float low, float high, unsigned seed) {
+    constexpr float kRadius = 0.38f, kBulge = 0.08f, kWall = 0.025f;
+    constexpr int kColumns = 7;
+    CRandom rnd(seed);
+    struct Column {
+        float angle, low, high;
+    };
+    std::vector<Column> columns;
+    for (int c = 0; c <= kColumns; ++c) {
+        const float t = static_cast<float>(c) / kColumns;
+        // Torn: every other corner of the edges bites in or juts out.
+        const float jag = (c % 2 == 0 ? 1.0f : -1.0f) * rnd.range(0.02f, 0.07f);
+        columns.push_back({from + arc * t, low + (c == 0 || c == kColumns ? 0.03f : jag),
+                           high - (c == 0 || c == kColumns ? 0.03f : -jag)});
+    }
+    auto radiusAt = [&](float h) { return kRadius * (1.0f + kBulge * std::sin(h * kTau * 0.5f)); };
+    auto point = [&](float angle, float h, float inset) {
+        const glm::vec3 dir(std::sin(angle), 0.0f, std::cos(angle));
+        return dir * (radiusAt(h) - inset) + glm::vec3(0.0f, h, 0.0f);
+    };
+    // The middle of the shard, taken away so it turns about itself.
+    glm::vec3 middle(0.0f);
+    for (const Column& c : columns) {
+        middle += point(c.angle, 0.5f * (c.low + c.high), 0.5f * kWall);
+    }
+    middle /= static_cast<float>(columns.size());
+    const glm::vec2 bare(0.5f, 0.2f);  // the band's dark metal
+    CMeshBuild b;
+    auto vert = [&](const glm::vec3& p, const glm::vec3& n, glm::vec2 uv) {
+        return Vert{p - middle, n, uv};
+    };
+    // A bare face, counter-clockwise seen from outside, lit flat.
+    auto flat = [&](const glm::vec3& p, const glm::vec3& q, const glm::vec3& r) {
+        const glm::vec3 n = glm::normalize(glm::cross(q - p, r - p));
+        b.addTri(vert(p, n, bare), vert(q, n, bare), vert(r, n, bare));
+    };
+    for (int c = 0; c < kColumns; ++c) {
+        const Column& l = columns[static_cast<std::size_t>(c)];
+        const Column& r = columns[static_cast<std::size_t>(c) + 1];
+        const glm::vec3 nl(std::sin(l.angle), 0.0f, std::cos(l.angle));
+        const glm::vec3 nr(std::sin(r.angle), 0.0f, std::cos(r.angle));
+        auto uv = [](float angle, float h) { return glm::vec2(angle / kTau, 1.0f - h); };
+        // Outside, counter-clockwise seen from outside (the angle runs to
+        // the right from there).
+        const glm::vec3 ol0 = point(l.angle, l.low, 0.0f), ol1 = point(l.angle, l.high, 0.0f);
+        const glm::vec3 or0 = point(r.angle, r.low, 0.0f), or1 = point(r.angle, r.high, 0.0f);
+        b.addTri(vert(ol0, nl, uv(l.angle, l.low)), vert(or0, nr, uv(r.angle, r.low)),
+                 vert(or1, nr, uv(r.angle, r.high)));
+        b.addTri(vert(ol0, nl, uv(l.angle, l.low)), vert(or1, nr, uv(r.angle, r.high)),
+                 vert(ol1, nl, uv(l.angle, l.high)));
+        // Inside, facing in.
+        const glm::vec3 il0 = point(l.angle, l.low, kWall), il1 = point(l.angle, l.high, kWall);
+        const glm::vec3 ir0 = point(r.angle, r.low, kWall), ir1 = point(r.angle, r.high, kWall);
+        b.addTri(vert(il0, -nl, bare), vert(ir1, -nr, bare), vert(ir0, -nr, bare));
+        b.addTri(vert(il0, -nl, bare), vert(il1, -nl, bare), vert(ir1, -nr, bare));
+        // The torn edges along the top and the bottom.
+        flat(ol1, or1, ir1);
+        flat(ol1, ir1, il1);
+        flat(ol0, il0, ir0);
+        flat(ol0, ir0, or0);
+    }
+    // The two side edges, where the wall split along the staves.
+    for (int side = 0; side < 2; ++side) {
+        const Column& c = columns[side == 0 ? 0 : kColumns];
+        const glm::vec3 o0 = point(c.angle, c.low, 0.0f), o1 = point(c.angle, c.high, 0.0f);
+        const glm::vec3 i0 = point(c.angle, c.low, kWall), i1 = point(c.angle, c.high, kWall);
+        if (side == 0) {
+            flat(o0, o1, i1);
+            flat(o0, i1, i0);
+        } else {
+            flat(o0, i1, o1);
+            flat(o0, i0, i1);
+        }
+    }
+    saveScenery(out, meshes, name, b);
+}
+
 void props(COutput& out, std::vector<MeshSummary>& meshes) {
     {
         CMeshBuild b;
@@ -859,13 +943,11 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
         }
         saveScenery(out, meshes, "props/bolica.mesh", b);
     }
-    {
-        // A splinter of a burst barrel or wagon: a short plank centred on
-        // the origin, thrown tumbling by explosions.
-        CMeshBuild b;
-        b.box({-0.3f, -0.04f, -0.08f}, {0.3f, 0.04f, 0.08f}, 1.0f);
-        saveScenery(out, meshes, "props/escombro.mesh", b);
-    }
+    // Pieces of a burst barrel, thrown tumbling by explosions: torn shards
+    // of its bulging wall, painted outside as the barrel is (its texture),
+    // the bare dark metal of its bands inside and along the torn edges.
+    barrelShard(out, meshes, "props/escombro.mesh", 0.0f, 0.95f, 0.12f, 0.78f, 301);
+    barrelShard(out, meshes, "props/escombro_chapa.mesh", 2.2f, 0.6f, 0.4f, 0.72f, 302);
     {
         // The board an alien carries as a shield on its left forearm,
         // centred on the origin, its face along z.

@@ -8,7 +8,7 @@
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
 //                 [--train] [--light] [--aliens] [--post-effects] [--boss-shots DIR]
 //                 [--particles off|black] [--boss-mesh] [--markers]
-//                 [--marker-shots DIR]
+//                 [--marker-shots DIR] [--explosions]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -118,6 +118,10 @@
 // and the world matrix it was drawn with, row by row.
 // --marker-shots draws every frame that shows a ground marker (the
 // autopilot's undrawn frames included) and saves it as DIR/fN.bmp.
+// --explosions prints "frame N explosion X Y Z T RAYS RADIAL" for each live
+// explosion after the frame: its place, its age in seconds, and 1 or 0 for
+// whether its curve sets the god rays and the radial blur (the more relevant
+// of two at once is the one drawn), whether or not the frame is drawn.
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -141,6 +145,7 @@
 #include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
 #include "world/EntityManager.h"
+#include "world/Explosion.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/Scene.h"
 #include "world/Tracker.h"
@@ -194,6 +199,7 @@ struct Options {
     bool printPostEffects = false;
     std::string bossShots;  // folder for a shot of every frame with the boss
     bool printMarkers = false;
+    bool printExplosions = false;
     std::string markerShots;  // folder for a shot of every frame with a ground marker
     CRenderer::ParticleDrawing particles = CRenderer::ParticleDrawing::kNormal;
 };
@@ -210,6 +216,7 @@ int usage(const char* problem) {
                  "       [--signs] [--train] [--light] [--aliens] [--draw-every N]\n"
                  "       [--post-effects] [--boss-shots DIR]\n"
                  "       [--particles off|black] [--boss-mesh] [--markers] [--marker-shots DIR]\n"
+                 "       [--explosions]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -393,6 +400,15 @@ void printMarkers(int frame) {
     }
 }
 
+void printExplosions(int frame) {
+    for (const TExplosion& blast : g_entityManager.explosiones.getLive()) {
+        std::printf("frame %d explosion %.3f %.3f %.3f %.3f %d %d\n", frame,
+                    static_cast<double>(blast.position.x), static_cast<double>(blast.position.y),
+                    static_cast<double>(blast.position.z), static_cast<double>(blast.time),
+                    blast.godRaysOn ? 1 : 0, blast.radialOn ? 1 : 0);
+    }
+}
+
 void printAliens(int frame) {
     for (int g = 0; g < g_enemyManager.groupCount(); ++g) {
         const TAlienGroup* group = g_enemyManager.getGroup(g);
@@ -506,6 +522,8 @@ int main(int argc, char** argv) {
             options.printBossMesh = true;
         } else if (arg == "--markers") {
             options.printMarkers = true;
+        } else if (arg == "--explosions") {
+            options.printExplosions = true;
         } else if (arg == "--signs") {
             options.printSigns = true;
         } else if (arg == "--train") {
@@ -875,6 +893,9 @@ int main(int argc, char** argv) {
         }
         if (options.printMarkers) {
             printMarkers(frame);
+        }
+        if (options.printExplosions) {
+            printExplosions(frame);
         }
         if (options.printActions) {
             std::string pressed;
