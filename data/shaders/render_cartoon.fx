@@ -449,7 +449,12 @@ void main() {
 }
 
 // Terrain: two tiled layers (set 0) blended by the mask (set 1), lit by the
-// lightmap (set 2).
+// lightmap (set 2). The layers are laid from above, so on a steep face they
+// would stretch down the slope into streaks: there the first layer (the
+// hills are grass) is laid again from the sides, 8 m a repeat as from
+// above, and takes over as the face steepens, without the relief its
+// stretched normal map would cut into the face. Level and gently sloping
+// ground pays for none of it.
 technique RenderTerreno {
     pass p0 {
         ZEnable = true;
@@ -469,6 +474,15 @@ void main() {
         mix(texture(SpecularTexture, vUV0).rgb, texture(SpecularTexture2, vUV0).rgb, mask);
     vec3 lightmap = texture(LightmapTexture, vUV2).rgb;
     vec4 bump = mix(texture(NormalTexture, vUV0), texture(NormalTexture2, vUV0), mask);
+    vec3 n = normalize(vNormal);
+    float steep = 1.0 - smoothstep(0.6, 0.85, n.y);
+    if (steep > 0.0) {
+        vec2 facing = abs(n.xz) / max(abs(n.x) + abs(n.z), 1e-4);
+        vec3 side = facing.x * texture(DiffuseTexture, vec2(vWorldPos.z, -vWorldPos.y) / 8.0).rgb +
+                    facing.y * texture(DiffuseTexture, vec2(vWorldPos.x, -vWorldPos.y) / 8.0).rgb;
+        albedo = mix(albedo, side, steep);
+        bump = mix(bump, vec4(0.5, 0.5, 1.0, 1.0), steep);
+    }
     vec3 lit = groundLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm());
     float far = distance(vWorldPos, world_eye_position.xyz);
     float haze = smoothstep(haze_start, haze_end, far) * haze_color.a;

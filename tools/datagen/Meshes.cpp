@@ -266,8 +266,11 @@ float terrainHeight(float x, float z) {
     return ground + bumps * hill;
 }
 
+// The slope over a cell of the drawn grid either way: a finer one caught the
+// bumps' small ripples between the grid's vertices, and the shading,
+// blended across the drawn triangles, cut the steep faces into dark teeth.
 glm::vec3 terrainNormal(float x, float z) {
-    const float e = 0.5f;
+    const float e = level0::kCell * 0.5f;
     const float dx = terrainHeight(x + e, z) - terrainHeight(x - e, z);
     const float dz = terrainHeight(x, z + e) - terrainHeight(x, z - e);
     return glm::normalize(glm::vec3(-dx, 2.0f * e, -dz));
