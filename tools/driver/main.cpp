@@ -7,7 +7,8 @@
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
 //                 [--train] [--light] [--aliens] [--post-effects] [--boss-shots DIR]
-//                 [--particles off|black] [--boss-mesh] [--markers]
+//                 [--particles off|black] [--boss-mesh] [--hero-mesh]
+//                 [--hero-mesh-frames FROM:TO]... [--tint] [--markers]
 //                 [--marker-shots DIR] [--explosions]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
@@ -122,6 +123,12 @@
 // explosion after the frame: its place, its age in seconds, and 1 or 0 for
 // whether its curve sets the god rays and the radial blur (the more relevant
 // of two at once is the one drawn), whether or not the frame is drawn.
+// --hero-mesh prints the same of the hero, while he is in the world:
+// "frame N hero-mesh X Y Z ..." and, on the first such frame, "frame N
+// hero-mesh-triangles A B C ..."; --hero-mesh-frames FROM:TO (repeatable)
+// prints them on those frames only (some 40 kB a frame).
+// --tint prints "frame N tint R G B", the colour the renderer multiplies the
+// frame by (255 255 255 when nothing tints it).
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -159,6 +166,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -195,6 +203,9 @@ struct Options {
     bool printLight = false;
     bool printAliens = false;
     bool printBossMesh = false;
+    bool printHeroMesh = false;
+    std::vector<std::pair<int, int>> heroMeshFrames;  // empty: every frame
+    bool printTint = false;
     int drawEvery = 0;  // 0: every frame, or one in 20 with --autopilot
     bool printPostEffects = false;
     std::string bossShots;  // folder for a shot of every frame with the boss
@@ -215,8 +226,9 @@ int usage(const char* problem) {
                  "[--antialias LEVEL] [--hud] [--boss]\n"
                  "       [--signs] [--train] [--light] [--aliens] [--draw-every N]\n"
                  "       [--post-effects] [--boss-shots DIR]\n"
-                 "       [--particles off|black] [--boss-mesh] [--markers] [--marker-shots DIR]\n"
-                 "       [--explosions]\n"
+                 "       [--particles off|black] [--boss-mesh] [--hero-mesh]\n"
+                 "       [--hero-mesh-frames FROM:TO]... [--tint] [--markers]\n"
+                 "       [--marker-shots DIR] [--explosions]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -400,6 +412,30 @@ void printMarkers(int frame) {
     }
 }
 
+// The hero as the boss's mesh is printed, while he is in the world.
+void printHeroMesh(int frame) {
+    static bool trianglesPrinted = false;
+    std::vector<Vec3> vertices;
+    std::vector<std::uint16_t> triangles;
+    if (!g_player.active || !g_player.getSkinnedMesh(vertices, triangles)) {
+        return;
+    }
+    std::printf("frame %d hero-mesh", frame);
+    for (const Vec3& v : vertices) {
+        std::printf(" %.3f %.3f %.3f", static_cast<double>(v.x), static_cast<double>(v.y),
+                    static_cast<double>(v.z));
+    }
+    std::printf("\n");
+    if (!trianglesPrinted) {
+        trianglesPrinted = true;
+        std::printf("frame %d hero-mesh-triangles", frame);
+        for (std::uint16_t i : triangles) {
+            std::printf(" %u", static_cast<unsigned>(i));
+        }
+        std::printf("\n");
+    }
+}
+
 void printExplosions(int frame) {
     for (const TExplosion& blast : g_entityManager.explosiones.getLive()) {
         std::printf("frame %d explosion %.3f %.3f %.3f %.3f %d %d\n", frame,
@@ -524,6 +560,19 @@ int main(int argc, char** argv) {
             options.printMarkers = true;
         } else if (arg == "--explosions") {
             options.printExplosions = true;
+        } else if (arg == "--hero-mesh") {
+            options.printHeroMesh = true;
+        } else if (arg == "--hero-mesh-frames" && hasValue) {
+            int from = 0;
+            std::string rest;
+            int to = 0;
+            if (!splitFrame(argv[++i], from, rest) || !parseInt(rest, to) || to < from) {
+                return usage("--hero-mesh-frames needs FROM:TO");
+            }
+            options.printHeroMesh = true;
+            options.heroMeshFrames.emplace_back(from, to);
+        } else if (arg == "--tint") {
+            options.printTint = true;
         } else if (arg == "--signs") {
             options.printSigns = true;
         } else if (arg == "--train") {
@@ -747,7 +796,10 @@ int main(int argc, char** argv) {
         };
         bool drawn = true;
         if (frame == 1) {
-            app.runLoadFrame();
+            if (!app.runLoadFrame()) {
+                ok = false;
+                break;
+            }
             app.renderFrame(shoot);
             if (options.startGame) {
                 if (!startNewGameFromMenu(app, options.step)) {
@@ -896,6 +948,19 @@ int main(int argc, char** argv) {
         }
         if (options.printExplosions) {
             printExplosions(frame);
+        }
+        if (options.printHeroMesh &&
+            (options.heroMeshFrames.empty() ||
+             std::any_of(options.heroMeshFrames.begin(), options.heroMeshFrames.end(),
+                         [frame](const std::pair<int, int>& w) {
+                             return frame >= w.first && frame <= w.second;
+                         }))) {
+            printHeroMesh(frame);
+        }
+        if (options.printTint) {
+            const Vec3 tint = g_renderer.getTint() * 255.0f;
+            std::printf("frame %d tint %.0f %.0f %.0f\n", frame, static_cast<double>(tint.x),
+                        static_cast<double>(tint.y), static_cast<double>(tint.z));
         }
         if (options.printActions) {
             std::string pressed;
