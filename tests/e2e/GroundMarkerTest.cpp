@@ -236,6 +236,9 @@ struct Ground {
     const char* name;
     const char* hero;     // x, y, z of the hero on it
     Thrower throwers[3];  // a few steps away, in the order they come
+    // Scenery between the camera and where a stick may land: it hides the
+    // ring as it should, so the run takes it away to see the ground's part.
+    const char* hidden = nullptr;
 };
 // The climb rises 0.2273 per unit of z; the knoll's south end rises from
 // the meadow to its ridge (x 40, 1 high) over z 12 to 16, in grass patch 4.
@@ -245,7 +248,8 @@ const Ground kRoad{
     {{"-3, 24.09, 146, 180", 1}, {"3, 24.09, 146, 180", 0}, {"0, 24.55, 148, 180", 2}}};
 const Ground kKnoll{"the knoll's grassy end",
                     "40, 0.2, 12.8",
-                    {{"38, 0.5, 18, 180", 1}, {"42, 0.5, 18, 180", 0}, {"40, 0.5, 19, 180", 2}}};
+                    {{"38, 0.5, 18, 180", 1}, {"42, 0.5, 18, 180", 0}, {"40, 0.5, 19, 180", 2}},
+                    "roca_04"};
 
 // The hero stands still on the ground (the boxes that start the road's and
 // the abduction's scenes are taken away), the camera settles behind him,
@@ -264,7 +268,12 @@ void checkMarkerIsWhole(const Ground& ground, const Rate& rate) {
     }
     const std::string play = std::string("--start-game --particles off --markers --step ") +
                              rate.step + " --lua '2:quitarTrigger(1, 5, 2, 6) mover_player(" +
-                             ground.hero + ", 0)' --lua '" + std::to_string(frameAt(rate, 3.0f)) +
+                             ground.hero + ", 0)" +
+                             (ground.hidden != nullptr
+                                  ? std::string(" ocultar_mesh_escenario_inmediato(\"") +
+                                        ground.hidden + "\")"
+                                  : std::string()) +
+                             "' --lua '" + std::to_string(frameAt(rate, 3.0f)) +
                              ":" + throwers + "avisarAGrupo(5)'";
     // The game plays alike drawn or not: a first run without drawing finds
     // when the first marker goes, and the second is drawn while it lives.
