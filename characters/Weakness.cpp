@@ -48,10 +48,25 @@ void CWeakness::update(float dt) {
         glowPhase = 0.0f;
         glowLevel.value = kGlowShut;
     }
-    updateWorldMatrix();
+    placeOnCalf();
     if (hitObject != nullptr) {
         hitObject->setPosition(position.x, position.y, position.z);
     }
+}
+
+void CWeakness::placeOnCalf() {
+    // The model is the calf's own part: it turns with the bone, which the
+    // skeleton poses in the world (the rig has no bind rotations, so the
+    // model's axes are the bone's).
+    Quat rotation;
+    Vec3 knee;
+    const int bone = owner != nullptr ? owner->findBoneId(boneName) : -1;
+    if (bone < 0 || !owner->getBoneAbsolute(bone, rotation, knee)) {
+        updateWorldMatrix();
+        return;
+    }
+    world = matrixRotationQuaternion(rotation);
+    world[3] = Vec4(position, 1.0f);
 }
 
 void CWeakness::setHighlight(bool on) {

@@ -8,9 +8,10 @@
 // the collision world, the player's lock-on and melee test reach it through
 // the boss.
 //
-// Its model is drawn unlit and bright enough to glow, through a per-object
-// glow level: while the boss shows its weak points the level pulses near
-// full, and once they are shut it drops, so the glow goes out.
+// Its model, a lens set into the shin, turns with the calf bone. Its lens
+// glows through a per-object glow level: while the boss shows its weak
+// points the level pulses near full, and once they are shut it drops, so
+// the glow goes out.
 
 #include "world/IObject3D.h"
 
@@ -52,4 +53,7 @@ public:
 
 private:
     void keepGlowParam();
+    // The world matrix: the calf bone's turn at the weak point's place (a
+    // plain turn by the yaw when the owner has no such bone).
+    void placeOnCalf();
 };

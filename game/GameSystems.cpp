@@ -133,6 +133,7 @@ void CGameSystems::loadEntityManager() {
     }
     g_entityManager.carteles.setServices(signs);
     g_entityManager.trackers.setCollisionWorld(&g_game.collisionWorld);
+    g_entityManager.indicadores.setGround(&g_game.collisionWorld);
     TExplosionServices& explosions = g_entityManager.explosiones.getServices();
     explosions.collision = &g_game.collisionWorld;
     explosions.camera = &g_cameraManager;

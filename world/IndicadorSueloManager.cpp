@@ -6,6 +6,9 @@ int CIndicadorSueloManager::create(const Vec3& position) {
     marker->initFromCatalogue(TIndicadorSuelo::kCatalogueName, "");
     marker->position = position;
     marker->updateWorldMatrix();
+    if (ground_ != nullptr) {
+        marker->lieOnGround(*ground_);
+    }
     marker->activate();
     markers_.push_back(std::move(marker));
     return lastId_;

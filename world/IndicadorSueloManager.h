@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class CCollisionWorld;
+
 class CIndicadorSueloManager {
 public:
     CIndicadorSueloManager() = default;
@@ -17,7 +19,12 @@ public:
     CIndicadorSueloManager(const CIndicadorSueloManager&) = delete;
     CIndicadorSueloManager& operator=(const CIndicadorSueloManager&) = delete;
 
-    // A new active marker at the point; its id.
+    // The ground new markers lie on (null: they stay level); not owned,
+    // and it must outlive the markers' creation.
+    void setGround(const CCollisionWorld* ground) { ground_ = ground; }
+
+    // A new active marker at the point, lying on the ground round it; its
+    // id.
     int create(const Vec3& position);
     // Nothing for an unknown id.
     void remove(int id);
@@ -31,4 +38,5 @@ public:
 private:
     std::vector<std::unique_ptr<TIndicadorSuelo>> markers_;
     int lastId_ = 0;
+    const CCollisionWorld* ground_ = nullptr;
 };

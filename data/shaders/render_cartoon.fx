@@ -406,9 +406,11 @@ void main() {
     }
 }
 
-// Beams and the boss's weak points glow on their own: unlit and bright
-// enough for the glow pass, times their glow level. A highlighted one (the
-// revolver's target) gets the rim light on its edge.
+// Beams and the boss's weak points glow on their own: bright enough for the
+// glow pass, times their glow level. The diffuse's alpha is the share that
+// glows: all of a beam; of a weak point, most of its lens, while the rest of
+// it is shaded by the light as the robot it belongs to is. A highlighted
+// one (the revolver's target) gets the rim light on its edge.
 technique RenderLaser {
     pass p0 {
         ZEnable = true;
@@ -423,10 +425,16 @@ void main() { staticVertex(inSet1); }
 #include lighting
 void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
+    vec3 n = normalize(vNormal);
     vec3 v = normalize(world_eye_position.xyz - vWorldPos);
-    float facing = 1.0 - max(dot(normalize(vNormal), v), 0.0);
+    float facing = 1.0 - max(dot(n, v), 0.0);
     float rim = smoothstep(1.0 - rim_width, 1.0, facing) * rim_multiplier * 0.1;
-    result = vec4(albedo.rgb * 2.0 * glow_level + rim_color.rgb * rim, albedo.a * alpha_multiplier);
+    vec3 glow = albedo.rgb * 2.0 * glow_level + rim_color.rgb * rim;
+    vec3 shaded = glow;
+    if (albedo.a < 1.0) {
+        shaded = cartoonLit(n, albedo.rgb, texture(SpecularTexture, vUV0).rgb, shadowTerm());
+    }
+    result = vec4(mix(shaded, glow, albedo.a), alpha_multiplier);
 }
         >>>
     }
@@ -460,7 +468,12 @@ void main() {
 }
 
 // Terrain: two tiled layers (set 0) blended by the mask (set 1), lit by the
-// lightmap (set 2).
+// lightmap (set 2). The layers are laid from above, so on a steep face they
+// would stretch down the slope into streaks: there the first layer (the
+// hills are grass) is laid again from the sides, 8 m a repeat as from
+// above, and takes over as the face steepens, without the relief its
+// stretched normal map would cut into the face. Level and gently sloping
+// ground pays for none of it.
 technique RenderTerreno {
     pass p0 {
         ZEnable = true;
@@ -480,6 +493,15 @@ void main() {
         mix(texture(SpecularTexture, vUV0).rgb, texture(SpecularTexture2, vUV0).rgb, mask);
     vec3 lightmap = texture(LightmapTexture, vUV2).rgb;
     vec4 bump = mix(texture(NormalTexture, vUV0), texture(NormalTexture2, vUV0), mask);
+    vec3 n = normalize(vNormal);
+    float steep = 1.0 - smoothstep(0.6, 0.85, n.y);
+    if (steep > 0.0) {
+        vec2 facing = abs(n.xz) / max(abs(n.x) + abs(n.z), 1e-4);
+        vec3 side = facing.x * texture(DiffuseTexture, vec2(vWorldPos.z, -vWorldPos.y) / 8.0).rgb +
+                    facing.y * texture(DiffuseTexture, vec2(vWorldPos.x, -vWorldPos.y) / 8.0).rgb;
+        albedo = mix(albedo, side, steep);
+        bump = mix(bump, vec4(0.5, 0.5, 1.0, 1.0), steep);
+    }
     vec3 lit = groundLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm());
     float far = distance(vWorldPos, world_eye_position.xyz);
     float haze = smoothstep(haze_start, haze_end, far) * haze_color.a;

@@ -13,6 +13,8 @@
 //   joint however it turns, with no notch or pinch a player sees the
 //   background through.
 
+#include "render/DataProvider.h"
+#include "render/MeshFile.h"
 #include "render/MeshManager.h"
 #include "render/SkinnedVertexBuffer.h"
 #include "render/VertexLayouts.h"
@@ -27,6 +29,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -37,6 +40,7 @@
 
 namespace {
 
+const std::string kData = "./data/";
 constexpr float kFourPi = 12.5663706f;
 // Poses are sampled at the rate the generator keys its clips.
 constexpr float kSampleStep = 1.0f / 15.0f;
@@ -538,6 +542,257 @@ TEST(DataCheckTest, CowLooksAheadStandingAndGrazesWithItsHeadDown) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The hero's sword (the prop on his bone "espada", placed as its tracker
+// places it: the bone's world turn and place) stays below his shoulders in
+// every pose of the revolver's stance, its drawing and its holstering,
+// however his waist turns to aim. The aiming camera looks past him from
+// about his head's height, so a blade below his shoulders stays under his
+// hat's brim in the picture; held up at his side, nearer the camera than
+// his head, it rose through the brim.
+TEST(DataCheckTest, TheHerosSwordStaysBelowHisShouldersInTheRevolverStance) {
+    Character c;
+    ASSERT_TRUE(loadCharacter("anim_feng_niu.xml", c));
+    const int sword = boneNamed(c, "espada");
+    const int shoulders[] = {boneNamed(c, "Bip01 L UpperArm"), boneNamed(c, "Bip01 R UpperArm")};
+    ASSERT_GE(sword, 0);
+    ASSERT_TRUE(shoulders[0] >= 0 && shoulders[1] >= 0);
+    CFileDataProvider file(kData + "meshes/props/espada.mesh");
+    ASSERT_TRUE(file.isOpen());
+    TMeshFileContents mesh;
+    std::string error;
+    ASSERT_TRUE(readMeshFile(file, mesh, error)) << error;
+    std::vector<Vec3> blade;
+    const std::uint32_t stride = meshVertexStride(mesh.header.vertexType);
+    for (std::uint32_t i = 0; i < mesh.header.vertexCount; ++i) {
+        float p[3];
+        std::memcpy(p, mesh.vertexBytes.data() + std::size_t(i) * stride, sizeof p);
+        blade.emplace_back(p[0], p[1], p[2]);
+    }
+    ASSERT_FALSE(blade.empty());
+    const char* const kStance[] = {
+        "sacar_revolver",   "idle_apuntar",      "idle_apuntar_iz",   "idle_apuntar_dr",
+        "disparar",         "disparar_iz",       "disparar_dr",       "bt_centro_izda",
+        "bt_centro_dcha",   "bt_izda_centro",    "bt_dcha_centro",    "bt_izda_dcha",
+        "bt_dcha_izda",     "bt_cambiar_centro", "bt_cambiar_izda",   "bt_cambiar_dcha",
+        "guardar_revolver"};
+    int poses = 0;
+    for (const char* name : kStance) {
+        SCOPED_TRACE(name);
+        const int id = c.set.firstId(name);
+        ASSERT_GE(id, 0);
+        CalCoreAnimation* anim = c.set.getCoreModel()->getCoreAnimation(id);
+        TCalModelPtr model = c.set.createModel();
+        CAnimationMixer* mixer = model != nullptr ? CAnimationMixer::of(model.get()) : nullptr;
+        ASSERT_TRUE(anim != nullptr && mixer != nullptr);
+        mixer->clearCycle(c.set.firstId("idle"), 0.0f);
+        if (!mixer->blendCycle(id, 1.0f, 0.0f)) {
+            EXPECT_TRUE(mixer->executeAction(id, 0.0f, 0.0f, 1.0f, true));
+        }
+        model->update(0.0f);
+        float worst = -1e9f;
+        std::string when;
+        for (float t = 0.0f; t <= anim->getDuration() + 1e-4f; t += kSampleStep) {
+            const Pose pose = skinned(c, model.get());
+            CalBone* bone = model->getSkeleton()->getBone(sword);
+            const CalQuaternion& q = bone->getRotationAbsolute();
+            const CalVector& at = bone->getTranslationAbsolute();
+            Matrix placed = matrixRotationQuaternion(Quat(q.w, -q.x, -q.y, -q.z));
+            placed[3] = Vec4(at.x, at.y, at.z, 1.0f);
+            float bladeTop = -1e9f;
+            for (const Vec3& v : blade) {
+                bladeTop = std::max(bladeTop, transformCoord(v, placed).y);
+            }
+            const float shoulder = std::min(pose.joints[std::size_t(shoulders[0])].y,
+                                            pose.joints[std::size_t(shoulders[1])].y);
+            const float over = bladeTop - shoulder;
+            if (over > worst) {
+                worst = over;
+                when = std::to_string(t) + " s";
+            }
+            ++poses;
+            model->update(kSampleStep);
+        }
+        EXPECT_LE(worst, 0.0f) << "the blade rises " << worst << " above his shoulders at " << when;
+    }
+    EXPECT_GT(poses, 50);
+}
+
+// No blow of the hero's sword play passes through his rest pose's arms: both
+// arms held straight out along the line of his shoulders (each reaching
+// nearly its full length, within about 30 degrees of that line and of the
+// level) reads as a figure waiting to be animated, not as a swing, however
+// briefly it shows in a turn.
+TEST(DataCheckTest, TheHerosBlowsNeverHoldBothArmsStraightOutToTheSides) {
+    Character c;
+    ASSERT_TRUE(loadCharacter("anim_feng_niu.xml", c));
+    const struct {
+        int shoulder;
+        int elbow;
+        int hand;
+    } arms[] = {{boneNamed(c, "Bip01 L UpperArm"), boneNamed(c, "Bip01 L Forearm"),
+                 boneNamed(c, "Bip01 L Hand")},
+                {boneNamed(c, "Bip01 R UpperArm"), boneNamed(c, "Bip01 R Forearm"),
+                 boneNamed(c, "Bip01 R Hand")}};
+    for (const auto& arm : arms) {
+        ASSERT_TRUE(arm.shoulder >= 0 && arm.elbow >= 0 && arm.hand >= 0);
+    }
+    const char* const kBlows[] = {"adebil1", "adebil2",  "adebil3", "afuerte1", "afuerte2",
+                                  "area",    "fatality", "dash",    "impacto"};
+    for (const char* name : kBlows) {
+        SCOPED_TRACE(name);
+        const int id = c.set.firstId(name);
+        ASSERT_GE(id, 0);
+        CalCoreAnimation* anim = c.set.getCoreModel()->getCoreAnimation(id);
+        TCalModelPtr model = c.set.createModel();
+        CAnimationMixer* mixer = model != nullptr ? CAnimationMixer::of(model.get()) : nullptr;
+        ASSERT_TRUE(anim != nullptr && mixer != nullptr);
+        mixer->clearCycle(c.set.firstId("idle"), 0.0f);
+        ASSERT_TRUE(mixer->executeAction(id, 0.0f, 0.0f, 1.0f, true));
+        model->update(0.0f);
+        int spread = 0;
+        std::string first;
+        for (float t = 0.0f; t <= anim->getDuration() + 1e-4f; t += kSampleStep / 2.0f) {
+            const Pose pose = skinned(c, model.get());
+            const auto at = [&](int bone) { return pose.joints[std::size_t(bone)]; };
+            const Vec3 across = glm::normalize(at(arms[0].shoulder) - at(arms[1].shoulder));
+            bool out = true;
+            for (int side = 0; side < 2; ++side) {
+                const auto& arm = arms[side];
+                const Vec3 reach = at(arm.hand) - at(arm.shoulder);
+                const float length = glm::length(at(arm.elbow) - at(arm.shoulder)) +
+                                     glm::length(at(arm.hand) - at(arm.elbow));
+                const Vec3 way = glm::normalize(reach);
+                const float outward = glm::dot(way, side == 0 ? across : -across);
+                out = out && glm::length(reach) > 0.9f * length && outward > 0.86f &&
+                      std::fabs(way.y) < 0.5f;
+            }
+            if (out && spread++ == 0) {
+                first = std::to_string(t) + " s";
+            }
+            model->update(kSampleStep / 2.0f);
+        }
+        EXPECT_EQ(spread, 0) << "both arms straight out to the sides from " << first;
+    }
+}
+
+// The boss's weak points are parts of its shins: each is drawn on its calf
+// bone as the bone turns (the weak point's own placement: the bone's world
+// turn at its place), and in every pose the robot plays, seen from ahead it
+// lies within the shin's outline (no ears past its sides, nothing hanging
+// over the knee), its back is buried in the shin and its lens stands out of
+// the shin's face by a little, not far.
+TEST(DataCheckTest, BossWeakPointsSitOnTheirShinsInEveryPose) {
+    Character c;
+    ASSERT_TRUE(loadCharacter("anim_boss.xml", c));
+    CFileDataProvider file(kData + "meshes/props/bolica.mesh");
+    ASSERT_TRUE(file.isOpen());
+    TMeshFileContents mesh;
+    std::string error;
+    ASSERT_TRUE(readMeshFile(file, mesh, error)) << error;
+    // Each corner once (the mesh splits them for normals and uvs).
+    std::vector<Vec3> corners;
+    const std::uint32_t stride = meshVertexStride(mesh.header.vertexType);
+    for (std::uint32_t i = 0; i < mesh.header.vertexCount; ++i) {
+        float p[3];
+        std::memcpy(p, mesh.vertexBytes.data() + std::size_t(i) * stride, sizeof p);
+        const Vec3 v(p[0], p[1], p[2]);
+        if (std::none_of(corners.begin(), corners.end(),
+                         [&](const Vec3& w) { return glm::length(w - v) < 1e-4f; })) {
+            corners.push_back(v);
+        }
+    }
+    ASSERT_FALSE(corners.empty());
+    float backZ = 1e9f, frontZ = -1e9f;
+    for (const Vec3& v : corners) {
+        backZ = std::min(backZ, v.z);
+        frontZ = std::max(frontZ, v.z);
+    }
+    struct Side {
+        const char* bone;
+        int id = -1;
+        std::vector<const Part*> shin;  // the parts the calf carries most
+    };
+    Side sides[2] = {{"Bip02 L Calf", -1, {}}, {"Bip02 R Calf", -1, {}}};
+    for (Side& side : sides) {
+        side.id = boneNamed(c, side.bone);
+        ASSERT_GE(side.id, 0) << side.bone;
+        for (const Part& part : c.parts) {
+            if (part.bone == side.id) {
+                side.shin.push_back(&part);
+            }
+        }
+        ASSERT_FALSE(side.shin.empty()) << side.bone;
+    }
+    int poses = 0;
+    int outside = 0, unburied = 0, hidden = 0, standingOff = 0;
+    std::string firstFault;
+    CalCoreModel* core = c.set.getCoreModel();
+    for (int id = 0; id < core->getCoreAnimationCount(); ++id) {
+        CalCoreAnimation* anim = core->getCoreAnimation(id);
+        TCalModelPtr model = c.set.createModel();
+        CAnimationMixer* mixer = model != nullptr ? CAnimationMixer::of(model.get()) : nullptr;
+        ASSERT_TRUE(anim != nullptr && mixer != nullptr);
+        const int idle = c.set.firstId("idle");
+        if (id != idle) {
+            mixer->clearCycle(idle, 0.0f);
+            if (!mixer->blendCycle(id, 1.0f, 0.0f)) {
+                EXPECT_TRUE(mixer->executeAction(id, 0.0f, 0.0f, 1.0f, true)) << id;
+            }
+        }
+        model->update(0.0f);
+        for (float t = 0.0f; t <= anim->getDuration() + 1e-4f; t += kSampleStep) {
+            const Pose pose = skinned(c, model.get());
+            ++poses;
+            for (const Side& side : sides) {
+                CalBone* bone = model->getSkeleton()->getBone(side.id);
+                const CalQuaternion& q = bone->getRotationAbsolute();
+                const CalVector& at = bone->getTranslationAbsolute();
+                Matrix placed = matrixRotationQuaternion(Quat(q.w, -q.x, -q.y, -q.z));
+                placed[3] = Vec4(at.x, at.y, at.z, 1.0f);
+                auto depth = [&](const Vec3& local) {
+                    float deepest = -1e9f;
+                    for (const Part* part : side.shin) {
+                        deepest =
+                            std::max(deepest, depthIn(*part, pose, transformCoord(local, placed)));
+                    }
+                    return deepest;
+                };
+                const std::string where = "animation " + std::to_string(id) + " " + side.bone +
+                                          " at " + std::to_string(t) + " s";
+                auto fault = [&](int& count, const std::string& what) {
+                    if (count++ == 0 && firstFault.empty()) {
+                        firstFault = what + ", " + where;
+                    }
+                };
+                float apex = -1e9f;
+                for (const Vec3& v : corners) {
+                    // Seen from ahead: the corner on the shin's middle plane.
+                    if (depth(Vec3(v.x, v.y, 0.0f)) < 0.02f) {
+                        fault(outside, "a corner lies past the shin's outline");
+                    }
+                    if (v.z < backZ + 1e-3f && depth(v) < 0.0f) {
+                        fault(unburied, "the back shows out of the shin");
+                    }
+                    if (v.z > frontZ - 1e-3f) {
+                        apex = std::max(apex, -depth(v));
+                    }
+                }
+                if (apex < 0.05f) {
+                    fault(hidden, "the lens is sunk in the shin");
+                }
+                if (apex > 0.4f) {
+                    fault(standingOff, "the lens stands off the shin");
+                }
+            }
+            model->update(kSampleStep);
+        }
+    }
+    EXPECT_GT(poses, 100) << "too few of the robot's poses were played";
+    EXPECT_EQ(outside + unburied + hidden + standingOff, 0)
+        << outside << " past the outline, " << unburied << " backs showing, " << hidden
+        << " lenses sunk, " << standingOff << " standing off; first: " << firstFault;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,11 +3,13 @@
 // shipped data; the glow goes out once they are shut.
 
 #include "base/Math.h"
+#include "characters/Weakness.h"
 #include "tests/TempDir.h"
 #include "tests/e2e/DriverRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -61,16 +63,27 @@ TEST(BossWeakPointTest, OpenWeakPointsGlowInTheirOwnColourAndGoOutWhenShut) {
     ASSERT_TRUE(view.found);
     const std::vector<Vec3> points = weakPointsAt(run.out, 120);
     ASSERT_EQ(points.size(), 2u);
-    std::vector<Vec2> shown(points.size(), Vec2(0.0f));
+    // Where each is aimed at: its hit box, a cube round the knee, on the
+    // screen. The weak point is drawn on the shin under the knee, inside it.
+    std::vector<e2e::ScreenRect> shown(points.size(), e2e::ScreenRect{1.0f, 1.0f, 0.0f, 0.0f});
     for (std::size_t i = 0; i < points.size(); ++i) {
-        ASSERT_TRUE(e2e::projectInView(view, e2e::kBossViewAngle, points[i], shown[i]))
-            << "weak point " << i << " behind the eye";
+        for (int corner = 0; corner < 8; ++corner) {
+            const float h = CWeakness::kBoxSize * 0.5f;
+            const Vec3 p =
+                points[i] + Vec3(corner & 1 ? h : -h, corner & 2 ? h : -h, corner & 4 ? h : -h);
+            Vec2 at(0.0f);
+            ASSERT_TRUE(e2e::projectInView(view, e2e::kBossViewAngle, p, at))
+                << "weak point " << i << " behind the eye";
+            e2e::ScreenRect& r = shown[i];
+            r = {std::min(r.x0, at.x), std::min(r.y0, at.y), std::max(r.x1, at.x),
+                 std::max(r.y1, at.y)};
+        }
     }
 
     const ImageData image = e2e::loadShot(open);
     ASSERT_FALSE(image.levels.empty());
-    // Each point shows as a patch of its colour; none of it lies anywhere
-    // else on the robot (or in the frame).
+    // Each point shows as a patch of its colour inside its box; none of it
+    // lies anywhere else on the robot (or in the frame).
     std::vector<int> near(points.size(), 0);
     int elsewhere = 0;
     for (int y = 0; y < image.height; ++y) {
@@ -82,8 +95,9 @@ TEST(BossWeakPointTest, OpenWeakPointsGlowInTheirOwnColourAndGoOutWhenShut) {
             }
             bool counted = false;
             for (std::size_t i = 0; i < points.size() && !counted; ++i) {
-                const Vec2& at = shown[i];
-                if (std::hypot(at.x * image.width - x, at.y * image.height - y) < 30.0f) {
+                const e2e::ScreenRect& r = shown[i];
+                if (x >= r.x0 * image.width && x < r.x1 * image.width && y >= r.y0 * image.height &&
+                    y < r.y1 * image.height) {
                     ++near[i];
                     counted = true;
                 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -213,6 +214,9 @@ public:
         }
     }
 
+    // Where a sprite's opaque part stands on the screen, in screen shares.
+    Rect placed(const Sprite& s) { return shown(s); }
+
 private:
     Rect shown(const Sprite& s) {
         if (s.texture == nullptr) {
@@ -353,6 +357,26 @@ TEST(MenuLayoutTest, CreditsPageKeepsEveryPictureOnThePanelAndClearOfTheOthers) 
                                  page.items[CMenuCreditos::kConfirm],
                                  page.itemPos[CMenuCreditos::kConfirm], false});
         check.check(frame);
+        // The column fills the panel rather than hanging in its left part:
+        // its last board keeps clear of the panel's foot by a share of the
+        // panel's height, and its boards reach across most of its width.
+        const Rect left = check.placed(frame.left);
+        const Rect right = check.placed(frame.right);
+        const Rect panel{left.left, std::max(left.top, right.top), right.right,
+                         std::min(left.bottom, right.bottom)};
+        float lowest = 0.0f;
+        float reach = 0.0f;
+        for (std::size_t i = 0; i < std::size(kItems); ++i) {
+            const Rect at = check.placed(frame.sprites[i]);
+            lowest = std::max(lowest, at.bottom);
+            reach = std::max(reach, at.right);
+        }
+        const float height = panel.bottom - panel.top;
+        const float width = panel.right - panel.left;
+        EXPECT_GE((panel.bottom - lowest) / height, 0.06f)
+            << "the last board stands on the panel's foot";
+        EXPECT_GE((reach - panel.left) / width, 0.7f)
+            << "the names keep to the left of the panel, its right stands empty";
     });
 }
 

@@ -1,5 +1,6 @@
 #include "render/TextureManager.h"
 #include "tests/world/EntityFixtures.h"
+#include "world/CollisionWorld.h"
 #include "world/IndicadorSueloManager.h"
 #include "world/Inventario.h"
 
@@ -101,6 +102,91 @@ TEST_F(IndicadorSueloManagerTest, MarkersSpinAndPulseAroundTheirPlace) {
         const Vec3 along = vec3Normalize(Vec3(marker->world[2]));
         EXPECT_NEAR(along.x, std::sin(marker->yaw), 1e-4f);
         EXPECT_NEAR(along.z, std::cos(marker->yaw), 1e-4f);
+    }
+}
+
+// A marker is drawn in the plane of the ground round it: its rings neither
+// sink into a slope nor float off it. Its place stays where it was asked
+// for, but where the ground bends up round it (the top of a climb), the
+// plane is raised above the ground there; where the fit would be a wall or
+// there is too little ground, it stays level.
+TEST_F(IndicadorSueloManagerTest, MarkersLieInThePlaneOfTheGroundRoundThem) {
+    // A ramp along z climbing 2 over 8 (14 degrees) to a floor at 2; a
+    // steep ramp along x climbing 6 over 4 (56 degrees); a floor at 0
+    // under all of them, 200 across.
+    const char* ground =
+        "<objetos_colision>"
+        "<rampa direccion='Z' sentido='true' posicion='0 2 0' tamanyo='10 4 8'/>"
+        "<suelo posicion='0 4 9' tamanyo='10 4 10'/>"
+        "<rampa direccion='X' sentido='false' posicion='30 6 0' tamanyo='4 12 10'/>"
+        "<suelo posicion='0 2 0' tamanyo='200 4 200'/>"
+        "</objetos_colision>";
+    CCollisionWorld world;
+    ASSERT_TRUE(world.loadGroundText(ground, "objetos_colision_suelo.xml"));
+    markers.setGround(&world);
+    struct Row {
+        const char* fault;
+        Vec3 place;
+        Vec3 up;             // the drawn plane's normal
+        bool onGround;       // the plane keeps the clearance over the ground round it
+        float floatsAtMost;  // and rises at most this far over that
+    } const rows[] = {
+        {"a marker on the climb is drawn level", Vec3(0, 1.1f, 0),
+         vec3Normalize(Vec3(0, 1, -0.25f)), true, 0.01f},
+        {"a marker on flat ground is tilted", Vec3(60, 0.1f, 0), Vec3(0, 1, 0), true, 0.01f},
+        {"a marker at the top of the climb cuts into it", Vec3(0, 1.975f, 3.5f),
+         vec3Normalize(Vec3(0, 1, -0.12f)), true, 0.3f},
+        {"a marker at the foot of the climb cuts into it", Vec3(0, 0.1f, -4.5f),
+         vec3Normalize(Vec3(0, 1, -0.12f)), true, 0.3f},
+        {"a marker on a slope too steep to walk stands up on edge", Vec3(30, 3.1f, 0),
+         Vec3(0, 1, 0), false, 0.0f},
+        {"a marker over nothing is tilted", Vec3(200, 0.1f, 0), Vec3(0, 1, 0), false, 0.0f},
+    };
+    constexpr float kClearance = 0.1f;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        markers.clear();
+        TIndicadorSuelo* marker = markers.find(markers.create(r.place));
+        ASSERT_NE(marker, nullptr);
+        EXPECT_NEAR(marker->position.x, r.place.x, 1e-5f);
+        EXPECT_NEAR(marker->position.z, r.place.z, 1e-5f);
+        EXPECT_GE(marker->position.y, r.place.y - 1e-5f) << "the place sank";
+        for (float t : {0.0f, 0.7f, 2.3f}) {
+            SCOPED_TRACE("after " + std::to_string(t) + " s");
+            marker->update(t);
+            // The drawn square's up is the ground's normal whatever the spin
+            // and the pulse; its middle is the marker's place.
+            const Vec3 up = vec3Normalize(Vec3(marker->world[1]));
+            EXPECT_NEAR(vec3Dot(up, r.up), 1.0f, r.up.y < 0.9999f ? 0.005f : 1e-6f);
+            EXPECT_NEAR(vec3Dot(Vec3(marker->world[0]), up), 0.0f, 1e-4f);
+            EXPECT_NEAR(vec3Dot(Vec3(marker->world[2]), up), 0.0f, 1e-4f);
+            EXPECT_NEAR(vec3Length(Vec3(marker->world[0])), marker->currentScale(), 1e-4f);
+            EXPECT_NEAR(vec3Length(Vec3(marker->world[2])), marker->currentScale(), 1e-4f);
+            EXPECT_NEAR(vec3Length(Vec3(marker->world[3]) - marker->position), 0.0f, 1e-4f);
+        }
+        if (!r.onGround) {
+            continue;
+        }
+        // Under the widest rings (the square's edge at the top of the pulse)
+        // the ground keeps the clearance below the drawn plane, and no more
+        // than the allowance under it.
+        const Vec3 up = vec3Normalize(Vec3(marker->world[1]));
+        const Vec3& p = marker->position;
+        float lowest = 1e9f;
+        float highest = -1e9f;
+        for (int k = 0; k < 32; ++k) {
+            for (float reach : {0.4f, 0.9f, 1.5f}) {
+                const float a = kTwoPi * static_cast<float>(k) / 32.0f;
+                const float x = p.x + reach * std::sin(a), z = p.z + reach * std::cos(a);
+                float below = 0.0f;
+                ASSERT_TRUE(world.groundHeightBelow(Vec3(x, p.y + 3.0f, z), below));
+                const float plane = p.y - (up.x * (x - p.x) + up.z * (z - p.z)) / up.y;
+                lowest = std::min(lowest, plane - below);
+                highest = std::max(highest, plane - below);
+            }
+        }
+        EXPECT_GE(lowest, kClearance - 0.01f) << "the ground stands through the rings";
+        EXPECT_LE(highest, kClearance + r.floatsAtMost) << "the rings float off the ground";
     }
 }
 

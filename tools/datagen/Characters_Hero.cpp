@@ -85,7 +85,10 @@ std::vector<JointKey> stance(float crouch = 0.0f) {
 constexpr float kAimBias = -0.49f;
 
 // The left arm holds the revolver out at shoulder height; `turn` swings the
-// aim to the hero's left (+) or right (-) from the waist.
+// aim to the hero's left (+) or right (-) from the waist. The right hand
+// keeps the sword low at his side, its point down and a little ahead, well
+// clear of his hat's brim however the waist turns (held up at the hip, the
+// blade rose past his head).
 std::vector<JointKey> aim(float turn, float recoil = 0.0f) {
     return {{kLThigh, 0.05f, 0.14f, 0},
             {kRThigh, -0.05f, -0.14f, 0},
@@ -93,8 +96,9 @@ std::vector<JointKey> aim(float turn, float recoil = 0.0f) {
             {kChest, -0.05f * recoil, 0, (turn + kAimBias) * 0.5f},
             {kLUpperArm, 1.5f + 0.45f * recoil, -0.35f, 0},
             {kLForearm, 0.05f + 0.35f * recoil, 0, 0},
-            {kRUpperArm, 0.2f, -0.2f, 0},
-            {kRForearm, 0.5f, 0, 0},
+            {kRUpperArm, -0.1f, -0.3f, 0},
+            {kRForearm, 0.3f, 0, 0},
+            {kRHand, -1.1f, 0, 0},
             {kHead, 0.05f, 0, 0.1f}};
 }
 
@@ -211,17 +215,36 @@ KeyedMotion strong1() {
     };
 }
 
-// A full turn on the spot with the sword held out flat.
+// A full turn on the spot, the blade swept round ahead of the turn:
+// crouched, leaning into it, the sword arm reaching forward and out with its
+// elbow eased and the free fist drawn in to the chest, after a wind-up with
+// the blade across the body. Both arms straight out to the
+// sides read as a figure's rest pose, not a blow.
 KeyedMotion strong2() {
-    const std::vector<JointKey> out = {{kRUpperArm, 0.2f, -1.45f, 0}, {kRForearm, 0.0f, 0, 0},
-                                       {kLUpperArm, 0.1f, 1.2f, 0},   {kLThigh, 0.2f, 0.2f, 0},
-                                       {kRThigh, 0.2f, -0.2f, 0},     {kLCalf, -0.5f, 0, 0},
-                                       {kRCalf, -0.5f, 0, 0}};
+    const std::vector<JointKey> legs = {{kLThigh, 0.5f, 0.2f, 0},
+                                        {kRThigh, 0.35f, -0.25f, 0},
+                                        {kLCalf, -0.8f, 0, 0},
+                                        {kRCalf, -0.7f, 0, 0}};
+    const std::vector<JointKey> coiled =
+        with(legs, {{kSpine, 0.15f, 0, 0},
+                    {kChest, 0, 0, -0.6f},
+                    {kRUpperArm, 1.2f, 0.45f, 0},
+                    {kRForearm, 0.7f, 0, 0},
+                    {kLUpperArm, 0.5f, 0.3f, 0},
+                    {kLForearm, 1.4f, 0, 0},
+                    {kHead, 0.05f, 0, -0.3f}});
+    const std::vector<JointKey> sweep = with(legs, {{kSpine, 0.3f, 0, 0},
+                                                    {kChest, 0, 0, 0.35f},
+                                                    {kRUpperArm, 1.05f, -0.9f, 0},
+                                                    {kRForearm, 0.2f, 0, 0},
+                                                    {kLUpperArm, 0.6f, 0.45f, 0},
+                                                    {kLForearm, 1.6f, 0, 0},
+                                                    {kHead, 0.1f, 0, 0.25f}});
     return {
         {0.0f, stance(), {0, 0, 0}},
-        {0.2f, with(out, {{kPelvis, 0, 0, 0.6f}}), {0, -0.1f, 0.1f}},
-        {0.45f, with(out, {{kPelvis, 0, 0, 3.4f}}), {0, -0.12f, 0.3f}},
-        {0.65f, with(out, {{kPelvis, 0, 0, 6.28f}}), {0, -0.1f, 0.5f}},
+        {0.2f, with(coiled, {{kPelvis, 0, 0, 0.3f}}), {0, -0.12f, 0.1f}},
+        {0.45f, with(sweep, {{kPelvis, 0, 0, 3.4f}}), {0, -0.14f, 0.3f}},
+        {0.65f, with(sweep, {{kPelvis, 0, 0, 6.28f}}), {0, -0.12f, 0.5f}},
         {1.0f, with(stance(), {{kPelvis, 0, 0, 6.28f}}), {0, 0, 0.5f}},
     };
 }

@@ -428,6 +428,7 @@ public:
     }
 
     bool high() const { return display_.high; }
+    float scale() const { return display_.scale; }
 
     // The prompts' letter size, in the class's units: 18 pixels in the low
     // class, and in the high class as large for the screen's height on its
@@ -918,33 +919,71 @@ void menuSet(COutput& out, const CFont& font, const DisplayClass& display,
         cred + "credmenu_qel.dds",
         [&](const CMenuArt& a) { return a.caption("a Drovanta production", 20.0f, kCream); },
         true);
-    // The same people the end credits name, from the one roll.
-    for (const MenuCreditsSection& c : menuCreditsSections(creditsRoll())) {
-        // The media heading comes just past the music board (the layout's
-        // shortest step): its letters start a little lower on their canvas.
-        const bool belowMusic = c.stem == "credmenu_media";
+    // The same people the end credits name, from the one roll, each with
+    // what they did: the boards reach across the panel, where the right of
+    // it would otherwise stand empty beside a narrow column.
+    const CreditsRoll& roll = creditsRoll();
+    const std::vector<MenuCreditsSection> sections = menuCreditsSections(roll);
+    std::vector<std::string> boardLines;
+    for (const MenuCreditsSection& c : sections) {
+        std::string line;
+        for (const std::string& name : c.names) {
+            std::string entry = name;
+            for (const CreditedPerson& person : roll.makers) {
+                if (person.name == name) {
+                    entry += " (" + person.work + ")";
+                }
+            }
+            line += (line.empty() ? "" : ",  ") + entry;
+        }
+        boardLines.push_back(line);
+    }
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const MenuCreditsSection& c = sections[i];
+        // The low class's headings fit a canvas of half the height, so the
+        // column's steps over them (a share of that height) are halved and
+        // its last board keeps well off the panel's foot on the shortest
+        // screen. Each board then stands lower on its canvas, below its
+        // heading's letters, the music board lowest (the layout's shortest
+        // step), and the media heading just past the music board.
+        const bool media = c.stem == "credmenu_media";
+        const bool music = c.stem == "credmenu_music";
         art.saveText(
             cred + c.stem + "_txt.dds",
             [&](const CMenuArt& a) {
-                const CImage heading = a.caption(c.heading, 24.0f, kGold);
-                return belowMusic ? a.placed(heading, 0, 8) : heading;
+                const CImage heading = a.caption(c.heading, a.high() ? 24.0f : 23.0f, kGold);
+                if (!media) {
+                    return heading;
+                }
+                return a.placed(heading, 0, a.high() ? 8 : 16);
             },
             true);
-        std::string names;
-        for (const std::string& name : c.names) {
-            names += (names.empty() ? "" : ", ") + name;
-        }
-        // Narrower than the room between the column and the divide, and one
-        // line high, the line in the middle of its board and clear of the
-        // rim. The column steps on from a board by a share of its canvas
-        // (the music board by the shortest, just past the board), so the
-        // low class's canvas is the board's power of two, clear below; the
-        // high class steps by larger shares and takes a taller canvas.
+        // One line high, the line in the middle of its board and clear of
+        // the rim, every board as wide as the longest line needs; but the
+        // high class's last board, which its column brings down beside the
+        // confirm hint at the panel's foot, only as wide as its own line
+        // (and the old boards' 256). The column steps on from a board by a
+        // share of its canvas (the music board by the shortest, just past
+        // the board), so the low class's canvas is the board's power of two,
+        // clear below; the high class steps by larger shares and takes a
+        // taller canvas.
         art.saveText(
             cred + c.stem + ".dds",
             [&](const CMenuArt& a) {
-                const CImage board = a.nameBoard(256, names, 18.0f, 38.0f);
-                return a.high() ? a.padded(board, 0.0f, 0.0f, 0.0f, 0.5f) : board;
+                float widest = 0.0f;
+                for (const std::string& line : boardLines) {
+                    widest = std::max(widest, a.measure(line, 18.0f));
+                }
+                if (a.high() && media) {
+                    widest = a.measure(boardLines[i], 18.0f);
+                }
+                const float w =
+                    std::max(256.0f, widest / a.scale() + 1.6f * 18.0f + 8.0f);
+                const CImage board = a.nameBoard(w, boardLines[i], 18.0f, 38.0f);
+                if (a.high()) {
+                    return a.padded(board, 0.0f, 0.0f, 0.0f, 0.5f);
+                }
+                return a.placed(board, 0, music ? 14 : 12);
             },
             true);
     }

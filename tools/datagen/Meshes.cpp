@@ -266,8 +266,11 @@ float terrainHeight(float x, float z) {
     return ground + bumps * hill;
 }
 
+// The slope over a cell of the drawn grid either way: a finer one caught the
+// bumps' small ripples between the grid's vertices, and the shading,
+// blended across the drawn triangles, cut the steep faces into dark teeth.
 glm::vec3 terrainNormal(float x, float z) {
-    const float e = 0.5f;
+    const float e = level0::kCell * 0.5f;
     const float dx = terrainHeight(x + e, z) - terrainHeight(x - e, z);
     const float dz = terrainHeight(x, z + e) - terrainHeight(x, z - e);
     return glm::normalize(glm::vec3(-dx, 2.0f * e, -dz));
@@ -674,6 +677,90 @@ void pond(COutput& out, std::vector<MeshSummary>& meshes) {
 
 // ---- Props ------------------------------------------------------------------
 
+// A torn piece of the barrel's wall (props/barril.mesh: 0.38 round, bulging by
+// 0.08 at mid height, 1 tall), from the angle `from` round `arc` radians and
+// between the heights `low` and `high` (shares of the barrel's), its top and
+// bottom edges ragged. A closed thin shell centred on the origin, so it
+// tumbles about its middle; the outside takes the barrel's own texture
+// coordinates, the inside and the edges one texel of the barrel's dark band.
+void barrelShard(COutput& out, std::vector<MeshSummary>& meshes, const std::string& name,
+                 float from, float arc, float low, float high, unsigned seed) {
+    constexpr float kRadius = 0.38f, kBulge = 0.08f, kWall = 0.025f;
+    constexpr int kColumns = 7;
+    CRandom rnd(seed);
+    struct Column {
+        float angle, low, high;
+    };
+    std::vector<Column> columns;
+    for (int c = 0; c <= kColumns; ++c) {
+        const float t = static_cast<float>(c) / kColumns;
+        // Torn: every other corner of the edges bites in or juts out.
+        const float jag = (c % 2 == 0 ? 1.0f : -1.0f) * rnd.range(0.02f, 0.07f);
+        columns.push_back({from + arc * t, low + (c == 0 || c == kColumns ? 0.03f : jag),
+                           high - (c == 0 || c == kColumns ? 0.03f : -jag)});
+    }
+    auto radiusAt = [&](float h) { return kRadius * (1.0f + kBulge * std::sin(h * kTau * 0.5f)); };
+    auto point = [&](float angle, float h, float inset) {
+        const glm::vec3 dir(std::sin(angle), 0.0f, std::cos(angle));
+        return dir * (radiusAt(h) - inset) + glm::vec3(0.0f, h, 0.0f);
+    };
+    // The middle of the shard, taken away so it turns about itself.
+    glm::vec3 middle(0.0f);
+    for (const Column& c : columns) {
+        middle += point(c.angle, 0.5f * (c.low + c.high), 0.5f * kWall);
+    }
+    middle /= static_cast<float>(columns.size());
+    const glm::vec2 bare(0.5f, 0.2f);  // the band's dark metal
+    CMeshBuild b;
+    auto vert = [&](const glm::vec3& p, const glm::vec3& n, glm::vec2 uv) {
+        return Vert{p - middle, n, uv};
+    };
+    // A bare face, counter-clockwise seen from outside, lit flat.
+    auto flat = [&](const glm::vec3& p, const glm::vec3& q, const glm::vec3& r) {
+        const glm::vec3 n = glm::normalize(glm::cross(q - p, r - p));
+        b.addTri(vert(p, n, bare), vert(q, n, bare), vert(r, n, bare));
+    };
+    for (int c = 0; c < kColumns; ++c) {
+        const Column& l = columns[static_cast<std::size_t>(c)];
+        const Column& r = columns[static_cast<std::size_t>(c) + 1];
+        const glm::vec3 nl(std::sin(l.angle), 0.0f, std::cos(l.angle));
+        const glm::vec3 nr(std::sin(r.angle), 0.0f, std::cos(r.angle));
+        auto uv = [](float angle, float h) { return glm::vec2(angle / kTau, 1.0f - h); };
+        // Outside, counter-clockwise seen from outside (the angle runs to
+        // the right from there).
+        const glm::vec3 ol0 = point(l.angle, l.low, 0.0f), ol1 = point(l.angle, l.high, 0.0f);
+        const glm::vec3 or0 = point(r.angle, r.low, 0.0f), or1 = point(r.angle, r.high, 0.0f);
+        b.addTri(vert(ol0, nl, uv(l.angle, l.low)), vert(or0, nr, uv(r.angle, r.low)),
+                 vert(or1, nr, uv(r.angle, r.high)));
+        b.addTri(vert(ol0, nl, uv(l.angle, l.low)), vert(or1, nr, uv(r.angle, r.high)),
+                 vert(ol1, nl, uv(l.angle, l.high)));
+        // Inside, facing in.
+        const glm::vec3 il0 = point(l.angle, l.low, kWall), il1 = point(l.angle, l.high, kWall);
+        const glm::vec3 ir0 = point(r.angle, r.low, kWall), ir1 = point(r.angle, r.high, kWall);
+        b.addTri(vert(il0, -nl, bare), vert(ir1, -nr, bare), vert(ir0, -nr, bare));
+        b.addTri(vert(il0, -nl, bare), vert(il1, -nl, bare), vert(ir1, -nr, bare));
+        // The torn edges along the top and the bottom.
+        flat(ol1, or1, ir1);
+        flat(ol1, ir1, il1);
+        flat(ol0, il0, ir0);
+        flat(ol0, ir0, or0);
+    }
+    // The two side edges, where the wall split along the staves.
+    for (int side = 0; side < 2; ++side) {
+        const Column& c = columns[side == 0 ? 0 : kColumns];
+        const glm::vec3 o0 = point(c.angle, c.low, 0.0f), o1 = point(c.angle, c.high, 0.0f);
+        const glm::vec3 i0 = point(c.angle, c.low, kWall), i1 = point(c.angle, c.high, kWall);
+        if (side == 0) {
+            flat(o0, o1, i1);
+            flat(o0, i1, i0);
+        } else {
+            flat(o0, i1, o1);
+            flat(o0, i0, i1);
+        }
+    }
+    saveScenery(out, meshes, name, b);
+}
+
 void props(COutput& out, std::vector<MeshSummary>& meshes) {
     {
         CMeshBuild b;
@@ -784,41 +871,86 @@ void props(COutput& out, std::vector<MeshSummary>& meshes) {
         saveScenery(out, meshes, "props/proyectil.mesh", b);
     }
     {
-        // A weak point of the boss: a small smooth ball centred on its calf
-        // bone, a glowing point inside the weak point's 3-unit hit box.
+        // A weak point of the boss: a round glowing lens in a steel bezel,
+        // set into the front of the robot's shin just under the knee. It
+        // rides the calf bone (the origin is the knee, the calf runs down
+        // -y, the robot looks along +z) and the block it sits on is 0.8
+        // either side of the bone at the knee, widening to 1.0 at the ankle:
+        // the part's back lies inside that face, the bezel's front a hand
+        // proud of it, so the part reads as the leg's own and shows only
+        // from ahead.
+        // The texture maps across the face (see the weak point's texture).
         CMeshBuild b;
-        const int rings = 8, sides = 12;
-        const float radius = 1.1f;
-        auto dir = [](float lat, float lon) {
-            return glm::vec3(std::cos(lat) * std::sin(lon), std::sin(lat),
-                             std::cos(lat) * std::cos(lon));
+        // Under the knee, all of it on the calf's block (the thigh turns
+        // about the knee away from it) and within the 3-unit hit box round
+        // the knee that the player aims at.
+        const float centreY = -0.78f;
+        const float back = 0.78f;       // inside the shin's face
+        const float front = 0.93f;      // the bezel's face
+        const float bezelOut = 0.64f, bezelIn = 0.52f, bevel = 0.05f;
+        const float lensRise = 0.19f;   // the dome's top over the bezel's face
+        // The lens maps flat across the texture's middle, its rim just
+        // inside the texture's lens (0.36 of the width from the middle);
+        // the bezel takes one texel of its steel.
+        const float uvReach = 0.85f;    // the texture's half width, in units
+        const int sides = 40, lensRings = 6;
+        auto at = [&](float r, float a, float z) {
+            return glm::vec3(r * std::cos(a), centreY + r * std::sin(a), z);
         };
-        for (int r = 0; r < rings; ++r) {
-            for (int s = 0; s < sides; ++s) {
-                const float la0 = -kTau / 4 + kTau / 2 * r / rings,
-                            la1 = -kTau / 4 + kTau / 2 * (r + 1) / rings;
-                const float lo0 = kTau * s / sides, lo1 = kTau * (s + 1) / sides;
-                const glm::vec3 a = dir(la0, lo0), bb = dir(la0, lo1), c = dir(la1, lo1),
-                                d = dir(la1, lo0);
-                const glm::vec2 ua(lo0, la0), ub(lo1, la0), uc(lo1, la1), ud(lo0, la1);
-                // The poles' rings have a collapsed edge: skip the empty face.
-                if (glm::length(glm::cross(bb - a, c - a)) > 1e-6f) {
-                    b.addTri({a * radius, a, ua}, {bb * radius, bb, ub}, {c * radius, c, uc});
-                }
-                if (glm::length(glm::cross(c - a, d - a)) > 1e-6f) {
-                    b.addTri({a * radius, a, ua}, {c * radius, c, uc}, {d * radius, d, ud});
+        auto uvOf = [&](const glm::vec3& p) {
+            return glm::vec2(0.5f + p.x / (2.0f * uvReach), 0.5f - (p.y - centreY) / (2.0f * uvReach));
+        };
+        auto vert = [&](const glm::vec3& p, const glm::vec3& n) {
+            return Vert{p, n, glm::vec2(0.04f, 0.04f)};
+        };
+        // The lens: a shallow spherical cap filling the bezel's opening.
+        const float capRadius = (bezelIn * bezelIn + lensRise * lensRise) / (2.0f * lensRise);
+        const glm::vec3 capCentre(0.0f, centreY, front + lensRise - capRadius);
+        auto lens = [&](int ring, float a) {
+            const float t = static_cast<float>(ring) / lensRings;
+            const float r = bezelIn * t;
+            const glm::vec3 onFace = at(r, a, 0.0f);
+            const float z = capCentre.z + std::sqrt(capRadius * capRadius - r * r);
+            const glm::vec3 p(onFace.x, onFace.y, z);
+            return Vert{p, glm::normalize(p - capCentre), uvOf(p)};
+        };
+        for (int k = 0; k < sides; ++k) {
+            const float a0 = kTau * k / sides, a1 = kTau * (k + 1) / sides;
+            for (int ring = 0; ring < lensRings; ++ring) {
+                const Vert p00 = lens(ring, a0), p01 = lens(ring, a1);
+                const Vert p10 = lens(ring + 1, a0), p11 = lens(ring + 1, a1);
+                // The first ring's inner corners are both the top.
+                b.addTri(p00, p10, p11);
+                if (ring > 0) {
+                    b.addTri(p00, p11, p01);
                 }
             }
+            // The bezel: its inner lip, its face, the bevel out and down to
+            // the shin, each a band round the lens.
+            const glm::vec3 in0 = at(bezelIn, a0, front), in1 = at(bezelIn, a1, front);
+            const glm::vec3 out0 = at(bezelOut, a0, front), out1 = at(bezelOut, a1, front);
+            const glm::vec3 foot0 = at(bezelOut + bevel, a0, back);
+            const glm::vec3 foot1 = at(bezelOut + bevel, a1, back);
+            const glm::vec3 ahead(0.0f, 0.0f, 1.0f);
+            b.addTri(vert(in0, ahead), vert(out0, ahead), vert(out1, ahead));
+            b.addTri(vert(in0, ahead), vert(out1, ahead), vert(in1, ahead));
+            auto slant = [&](float a) {
+                const glm::vec3 outward(std::cos(a), std::sin(a), 0.0f);
+                return glm::normalize(outward * (front - back) + ahead * bevel);
+            };
+            b.addTri(vert(out0, slant(a0)), vert(foot0, slant(a0)), vert(foot1, slant(a1)));
+            b.addTri(vert(out0, slant(a0)), vert(foot1, slant(a1)), vert(out1, slant(a1)));
+            // The back, inside the shin, closes the part.
+            const glm::vec3 middle(0.0f, centreY, back), behind(0.0f, 0.0f, -1.0f);
+            b.addTri(vert(middle, behind), vert(foot1, behind), vert(foot0, behind));
         }
         saveScenery(out, meshes, "props/bolica.mesh", b);
     }
-    {
-        // A splinter of a burst barrel or wagon: a short plank centred on
-        // the origin, thrown tumbling by explosions.
-        CMeshBuild b;
-        b.box({-0.3f, -0.04f, -0.08f}, {0.3f, 0.04f, 0.08f}, 1.0f);
-        saveScenery(out, meshes, "props/escombro.mesh", b);
-    }
+    // Pieces of a burst barrel, thrown tumbling by explosions: torn shards
+    // of its bulging wall, painted outside as the barrel is (its texture),
+    // the bare dark metal of its bands inside and along the torn edges.
+    barrelShard(out, meshes, "props/escombro.mesh", 0.0f, 0.95f, 0.12f, 0.78f, 301);
+    barrelShard(out, meshes, "props/escombro_chapa.mesh", 2.2f, 0.6f, 0.4f, 0.72f, 302);
     {
         // The board an alien carries as a shield on its left forearm,
         // centred on the origin, its face along z.

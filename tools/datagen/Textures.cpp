@@ -571,11 +571,34 @@ void propTextures(COutput& out) {
     });
     saveDds(out, "props/laser.dds", laser, DdsFormat::kDxt1);
 
-    // The boss's weak points, drawn unlit and doubled like the laser: a
+    // The boss's weak points: a lens in a steel bezel. The lens maps flat
+    // across the middle, out to 0.36 of the width; the bezel takes the
+    // steel round it (the mesh reads a corner texel). The alpha is the share that glows through
+    // the laser's technique: most of the lens, brightest at its heart, in a
     // magenta that nothing else on the robot (grey, red, yellow, black and
-    // white) or in the arena has, bright enough to glow while they are open.
-    const CImage weakPoint = tiled(16, [](float, float) { return rgb(128, 22, 118); });
-    saveDds(out, "props/bolica.dds", weakPoint, DdsFormat::kDxt1);
+    // white) or in the arena has; the rest of the lens and the bezel are
+    // shaded by the light like the robot's own plates.
+    const CImage weakPoint = tiled(64, [](float u, float v) {
+        const float r = std::hypot(u - 0.5f, v - 0.5f) / 0.36f;  // 1 at the lens's edge
+        if (r > 1.0f) {
+            // Brushed steel a little lighter than the robot's dark plates,
+            // with a darker seam where it meets the lens.
+            const float seam = smoothRamp(r, 1.0f, 1.12f);
+            const Color steel = mix(rgb(40, 42, 48), rgb(92, 96, 104), seam);
+            return Color(steel.r, steel.g, steel.b, 0.0f);
+        }
+        const float heart = 1.0f - smoothRamp(r, 0.0f, 0.95f);
+        const Color lens = mix(rgb(112, 18, 104), rgb(150, 28, 140), heart);
+        return Color(lens.r, lens.g, lens.b, 0.55f + 0.25f * heart);
+    });
+    saveDds(out, "props/bolica.dds", weakPoint, DdsFormat::kDxt5);
+    // Its shine: the lens's glass takes a highlight; the steel, flat and
+    // turned to the view, none (it would flash white whole).
+    const CImage weakPointShine = tiled(64, [](float u, float v) {
+        const float r = std::hypot(u - 0.5f, v - 0.5f) / 0.36f;
+        return r > 1.0f ? rgb(0, 0, 0) : rgb(200, 190, 200);
+    });
+    saveDds(out, "props/bolica_s.dds", weakPointShine, DdsFormat::kDxt1);
 }
 
 }  // namespace

@@ -54,6 +54,20 @@ void updateWithoutDrawing(float step) {
     dropPendingPostEffects();
 }
 
+bool updateDrawingWhen(CApp& app, float step, const std::function<bool()>& shows,
+                       const std::function<void()>& beforePresent) {
+    g_game.frameUpdate(step);
+    if (!shows()) {
+        g_renderer.sprites.reset();
+        g_timer.clear();
+        dropPendingPostEffects();
+        return false;
+    }
+    app.renderFrame(beforePresent);
+    g_timer.clear();
+    return true;
+}
+
 void setUpPlay(int bullets, const std::vector<std::string>& aliens) {
     if (bullets >= 0) {
         g_player.bullets = bullets;

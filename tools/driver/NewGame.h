@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ bool startNewGameFromMenu(CApp& app, float runStep);
 // One frame's update without its drawing: the sprites it queued go, and the
 // timer's marks with them, and the post effects it switched on for the frame.
 void updateWithoutDrawing(float step);
+
+// One frame's update, drawn (beforePresent runs before its present) only
+// when `shows` says, after the update, that the frame shows what a run is
+// after; true when it was drawn.
+bool updateDrawingWhen(CApp& app, float step, const std::function<bool()>& shows,
+                       const std::function<void()>& beforePresent);
 
 // Play as a run asks for it once the new game has started: the cylinder
 // holds `bullets` (kept when negative) and a melee alien stands at each of

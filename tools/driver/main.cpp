@@ -10,6 +10,7 @@
 //                 [--particles off|black] [--particle-cover] [--boss-mesh]
 //                 [--boss-mesh-from FRAME]
 //                 [--hero-mesh] [--hero-mesh-frames FROM:TO]... [--tint]
+//                 [--markers] [--marker-shots DIR] [--explosions]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -122,6 +123,15 @@
 // boss-mesh-triangles A B C ..." (its triangles as vertex indices).
 // --boss-mesh-from FRAME prints the same from that frame on only, so a long
 // run prints the moment it looks at.
+// --markers prints "frame N marker ID K M00 M01 ... M33" for each ground
+// marker after the frame: its id, the index K of the texture frame it shows
+// and the world matrix it was drawn with, row by row.
+// --marker-shots draws every frame that shows a ground marker (the
+// autopilot's undrawn frames included) and saves it as DIR/fN.bmp.
+// --explosions prints "frame N explosion X Y Z T RAYS RADIAL" for each live
+// explosion after the frame: its place, its age in seconds, and 1 or 0 for
+// whether its curve sets the god rays and the radial blur (the more relevant
+// of two at once is the one drawn), whether or not the frame is drawn.
 // --hero-mesh prints the same of the hero, while he is in the world:
 // "frame N hero-mesh X Y Z ..." and, on the first such frame, "frame N
 // hero-mesh-triangles A B C ..."; --hero-mesh-frames FROM:TO (repeatable)
@@ -152,6 +162,7 @@
 #include "world/CartelManager.h"
 #include "world/CollisionWorld.h"
 #include "world/EntityManager.h"
+#include "world/Explosion.h"
 #include "world/Objeto_colision_LOD.h"
 #include "world/Scene.h"
 #include "world/Tracker.h"
@@ -209,6 +220,9 @@ struct Options {
     int drawEvery = 0;  // 0: every frame, or one in 20 with --autopilot
     bool printPostEffects = false;
     std::string bossShots;  // folder for a shot of every frame with the boss
+    bool printMarkers = false;
+    bool printExplosions = false;
+    std::string markerShots;  // folder for a shot of every frame with a ground marker
     CRenderer::ParticleDrawing particles = CRenderer::ParticleDrawing::kNormal;
     bool printParticleCover = false;
 };
@@ -227,6 +241,7 @@ int usage(const char* problem) {
                  "       [--particles off|black] [--particle-cover] [--boss-mesh]\n"
                  "       [--boss-mesh-from FRAME]\n"
                  "       [--hero-mesh] [--hero-mesh-frames FROM:TO]... [--tint]\n"
+                 "       [--markers] [--marker-shots DIR] [--explosions]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -398,6 +413,18 @@ void printBossMesh(int frame) {
     }
 }
 
+void printMarkers(int frame) {
+    for (const auto& marker : g_entityManager.indicadores.getMarkers()) {
+        std::printf("frame %d marker %d %d", frame, marker->id, marker->frameIndex);
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                std::printf(" %.5f", static_cast<double>(marker->world[r][c]));
+            }
+        }
+        std::printf("\n");
+    }
+}
+
 // The hero as the boss's mesh is printed, while he is in the world.
 void printHeroMesh(int frame) {
     static bool trianglesPrinted = false;
@@ -419,6 +446,15 @@ void printHeroMesh(int frame) {
             std::printf(" %u", static_cast<unsigned>(i));
         }
         std::printf("\n");
+    }
+}
+
+void printExplosions(int frame) {
+    for (const TExplosion& blast : g_entityManager.explosiones.getLive()) {
+        std::printf("frame %d explosion %.3f %.3f %.3f %.3f %d %d\n", frame,
+                    static_cast<double>(blast.position.x), static_cast<double>(blast.position.y),
+                    static_cast<double>(blast.position.z), static_cast<double>(blast.time),
+                    blast.godRaysOn ? 1 : 0, blast.radialOn ? 1 : 0);
     }
 }
 
@@ -540,6 +576,10 @@ int main(int argc, char** argv) {
                 return usage("--boss-mesh-from needs a frame");
             }
             options.printBossMesh = true;
+        } else if (arg == "--markers") {
+            options.printMarkers = true;
+        } else if (arg == "--explosions") {
+            options.printExplosions = true;
         } else if (arg == "--hero-mesh") {
             options.printHeroMesh = true;
         } else if (arg == "--hero-mesh-frames" && hasValue) {
@@ -648,6 +688,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--boss-shots" && hasValue) {
             options.bossShots = argv[++i];
+        } else if (arg == "--marker-shots" && hasValue) {
+            options.markerShots = argv[++i];
         } else if (arg == "--shot-loading" && hasValue) {
             options.loadingShot = argv[++i];
         } else {
@@ -762,12 +804,18 @@ int main(int argc, char** argv) {
         }
         const bool bossShot = !options.bossShots.empty() && g_game.state == kStatePlaying &&
                               g_enemyManager.getBoss() != nullptr;
+        auto showsMarker = [] { return !g_entityManager.indicadores.getMarkers().empty(); };
         auto shoot = [&] {
             for (auto [it, end] = options.shots.equal_range(frame); it != end; ++it) {
                 ok = writeShot(app, it->second) && ok;
             }
             if (bossShot) {
                 const std::string file = options.bossShots + "/f" + std::to_string(frame) + ".bmp";
+                ok = writeShot(app, file) && ok;
+            }
+            if (!options.markerShots.empty() && showsMarker()) {
+                const std::string file =
+                    options.markerShots + "/f" + std::to_string(frame) + ".bmp";
                 ok = writeShot(app, file) && ok;
             }
         };
@@ -789,6 +837,9 @@ int main(int argc, char** argv) {
                    options.shots.count(frame) == 0 && !bossShot) {
             if (options.printPostEffects) {
                 drawn = updateDrawingPostEffects(app, options.step, shoot);
+            } else if (!options.markerShots.empty()) {
+                // A marker made in this frame's update is drawn in it.
+                drawn = updateDrawingWhen(app, options.step, showsMarker, shoot);
             } else {
                 updateWithoutDrawing(options.step);
                 drawn = false;
@@ -920,6 +971,12 @@ int main(int argc, char** argv) {
         }
         if (options.printBossMesh && frame >= options.bossMeshFrom) {
             printBossMesh(frame);
+        }
+        if (options.printMarkers) {
+            printMarkers(frame);
+        }
+        if (options.printExplosions) {
+            printExplosions(frame);
         }
         if (options.printHeroMesh &&
             (options.heroMeshFrames.empty() ||
