@@ -827,6 +827,22 @@ void main() {
 // ===================================================================
 // Post effects (full-screen quads)
 
+// The taps as the blur lays them out: the centre, then pairs on both sides.
+// A narrow blur's outer pairs weigh nothing a channel could show, and each
+// tap is a texture read at every pixel: it has a technique of its own that
+// reads the first TAPS taps only (the count is fixed, so the loop unrolls and
+// its arrays are read at fixed places).
+common gaussian_blur <<<
+#include screen_fs
+void main() {
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < TAPS; ++i) {
+        sum += SampleWeights[i] * texture(GaussianBlurTexture, rt(vUV) + SampleOffsets[i].xy);
+    }
+    result = sum;
+}
+>>>
+
 technique GaussianBlur {
     pass p0 {
         ZEnable = false;
@@ -837,14 +853,24 @@ technique GaussianBlur {
 #include screen_vs
         >>>
         fragment <<<
-#include screen_fs
-void main() {
-    vec4 sum = vec4(0.0);
-    for (int i = 0; i < 15; ++i) {
-        sum += SampleWeights[i] * texture(GaussianBlurTexture, rt(vUV) + SampleOffsets[i].xy);
+#define TAPS 15
+#include gaussian_blur
+        >>>
     }
-    result = sum;
 }
+
+technique GaussianBlurNarrow {
+    pass p0 {
+        ZEnable = false;
+        ZWriteEnable = false;
+        AlphaBlendEnable = false;
+        CullMode = None;
+        vertex <<<
+#include screen_vs
+        >>>
+        fragment <<<
+#define TAPS 7
+#include gaussian_blur
         >>>
     }
 }

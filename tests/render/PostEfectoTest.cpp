@@ -154,6 +154,38 @@ TEST(GaussianBlurTest, WeightsSumToOneWithTheCentreLargestAndEqualPairs) {
     }
 }
 
+// Each tap is a texture read at every pixel: a narrow blur leaves out its far
+// pairs, whose weights could not move a channel by a step, and a wide one
+// (the glow's) keeps them all.
+TEST(GaussianBlurTest, NarrowBlurReadsOnlyTheTapsThatCarryWeight) {
+    struct Row {
+        float sigma;
+        int taps;
+    };
+    const Row kRows[] = {{0.5f, 3}, {1.0f, 7}, {2.0f, 13}, {3.1f, 15}};
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.sigma);
+        TGBlur blur;
+        blur.setDeviation(row.sigma);
+        EXPECT_EQ(blur.getTapCount(), row.taps);
+        const float* w = blur.getWeights();
+        for (int i = 0; i < TGBlur::kTaps; ++i) {
+            EXPECT_EQ(w[i] > 0.0f, i < blur.getTapCount()) << "tap " << i;
+        }
+        // What is left out, as a share of the whole gaussian over the 15 taps.
+        auto g = [&](int i) { return std::exp(-float(i * i) / (2.0f * row.sigma * row.sigma)); };
+        float whole = g(0);
+        float dropped = 0.0f;
+        for (int i = 1; i <= 7; ++i) {
+            whole += 2.0f * g(i);
+            dropped += 2 * i - 1 >= blur.getTapCount() ? 2.0f * g(i) : 0.0f;
+        }
+        EXPECT_LE(dropped / whole, TGBlur::kNegligibleWeight);
+        // The kept weights keep their proportions.
+        EXPECT_NEAR(w[1] / w[0], g(1) / g(0), 1e-5f);
+    }
+}
+
 // A blur at a reduced size shades fewer pixels but spreads as far on screen:
 // its taps lie as many full-size texels away as the full-size blur's.
 TEST(GaussianBlurTest, ScaledTargetsKeepTheTapsWhereTheFullSizeBlurHasThem) {
