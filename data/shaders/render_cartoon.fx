@@ -343,6 +343,10 @@ void main() {
 // ===================================================================
 // Materials
 
+// Props and characters take no shadow from the depth map: the renderer
+// lights them with compute_shadow off. Their programs leave the shadow's
+// reads out, which the rasteriser would run at every pixel whatever the
+// flag says.
 technique RenderObjeto {
     pass p0 {
         ZEnable = true;
@@ -359,7 +363,7 @@ void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
     vec3 specular = texture(SpecularTexture, vUV0).rgb;
     vec3 n = mappedNormal(texture(NormalTexture, vUV0));
-    result = vec4(cartoonLit(n, albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
+    result = vec4(cartoonLit(n, albedo.rgb, specular, 1.0), albedo.a * alpha_multiplier);
 }
         >>>
     }
@@ -381,7 +385,7 @@ void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
     vec3 specular = texture(SpecularTexture, vUV0).rgb;
     vec3 n = mappedNormal(texture(NormalTexture, vUV0));
-    result = vec4(cartoonLit(n, albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
+    result = vec4(cartoonLit(n, albedo.rgb, specular, 1.0), albedo.a * alpha_multiplier);
 }
         >>>
     }
