@@ -461,7 +461,7 @@ void CRenderer::renderFrame() {
     }
     device_->markPass("grass");
     if (sources_.grass != nullptr) {
-        sources_.grass->render(*effect_);
+        sources_.grass->render(*effect_, &camera);
     }
     device_->markPass("particles");
     renderParticles(camera);
