@@ -31,7 +31,14 @@ export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 # Mesa's driver is unloaded at exit and reports a small leak; our own leaks
 # are caught by the tests that do not touch GL.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+# LeakSanitizer (clang 14) guesses where a library's thread-local block
+# begins from the word before it whenever the block starts 16 bytes into a
+# page; under AddressSanitizer such a block is a heap chunk, the guess reads
+# its header as an address near 0, and the leak scan at exit dies there
+# ("Tracer caught signal 11"), failing whichever program it was. Those
+# blocks are heap memory the scan reaches anyway, through the thread's own
+# table of them: with __tls_get_addr left alone no root is lost.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
@@ -59,24 +66,7 @@ CC=clang CXX=clang++ build build-asan -DCMAKE_BUILD_TYPE=Debug -DDROVANTA_SANITI
 echo "== tests (normal)"
 ctest --test-dir build --output-on-failure -j "$JOBS"
 echo "== tests (address + undefined behaviour sanitizers)"
-# LeakSanitizer stops every thread at exit to scan them; now and then its
-# tracer crashed while Mesa's eight rasteriser threads were alive. Mesa
-# rasterises on the calling thread when asked for none. Even so the tracer
-# crashes at the exit of a test that has passed (under ctest, not when the
-# test runs by hand): when that report is in the log, the failed tests run
-# once more on their own, still under both sanitizers but without the leak
-# scan whose tracer crashed, and must pass then.
-asan_log=build-asan/ctest.log
-asan_status=0
-LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure -j "$JOBS" >"$asan_log" 2>&1 ||
-    asan_status=$?
-cat "$asan_log"
-if [ "$asan_status" != 0 ]; then
-    grep -q "LeakSanitizer has encountered a fatal error" "$asan_log" || exit 8
-    echo "== LeakSanitizer's tracer crashed: the failed tests once more"
-    LP_NUM_THREADS=0 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
-        ctest --test-dir build-asan --output-on-failure --rerun-failed
-fi
+sh tools/sanitized_tests.sh build-asan "$JOBS"
 
 if [ "$BENCH" = 1 ]; then
     echo "== benchmarks"

@@ -33,9 +33,14 @@ bool inTable(int width, int height) {
     return false;
 }
 
-// Reads the file's values strictly: a value that is not a number or a truth
-// value is reported with its element, attribute and text, and the shipped
-// value is used in its place.
+std::string sizeText(int width, int height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// Reads the file through the loader base's checked readers. An absent
+// attribute takes its default; a value that is not one (a size or level
+// that is no whole number, a flag that is neither true nor false) is said
+// with its line and the value used in its place, the shipped one.
 class XMLConfigParser : public CXMLParser {
 public:
     bool screenSeen = false;
@@ -49,83 +54,54 @@ protected:
     void onStartElement(const std::string& name, const XMLAttributes& attributes) override {
         if (name == "screen") {
             screenSeen = true;
-            const std::size_t before = getIssues().size();
-            width = readInt(attributes, name, "width", 1024, ScreenMode{}.width);
-            height = readInt(attributes, name, "height", 768, ScreenMode{}.height);
-            const bool sizeUnreadable = getIssues().size() != before;
-            fullscreen = readBool(attributes, name, "fullscreen", true, ScreenMode{}.fullscreen);
-            if (sizeUnreadable && !inTable(width, height)) {
-                // Already said: the size is held to the table without a
-                // second line for the same mistake.
-                resolutionSize(nearestResolution(width, height), width, height);
-            } else if (!inTable(width, height)) {
-                const int index = nearestResolution(width, height);
-                const Resolution& used = kResolutions[index];
-                reportIssue("screen size " + std::to_string(width) + " x " +
-                            std::to_string(height) +
-                            " is not one the screens are laid out for; using " +
-                            std::to_string(used.width) + " x " + std::to_string(used.height) +
-                            ", the nearest of those in shape and size");
-                width = used.width;
-                height = used.height;
-            }
+            readSize(attributes);
+            fullscreen = attributes.count("fullscreen") == 0
+                             ? true
+                             : readBool(name, attributes, "fullscreen", ScreenMode{}.fullscreen);
         } else if (name == "tutorial") {
-            tutorial = readBool(attributes, name, "value", false, CConfig::kShippedTutorial);
+            tutorial = attributes.count("value") == 0
+                           ? false
+                           : readBool(name, attributes, "value", CConfig::kShippedTutorial);
         } else if (name == "aaf") {
-            antialias = readInt(attributes, name, "value", 0, CConfig::kShippedAntialias);
+            antialias = attributes.count("value") == 0
+                            ? 0
+                            : readInt(name, attributes, "value", CConfig::kShippedAntialias);
             if (antialias < 0 || antialias > kMaxAntialiasLevel) {
-                reportIssue("aaf 'value' must be 0 to 4, found " + std::to_string(antialias) +
-                            "; using 0 (no antialiasing)");
+                reportValue(name, "value", "a level from 0 to 4", std::to_string(antialias),
+                            "0 (no antialiasing) used");
                 antialias = 0;
             }
         }
     }
 
 private:
-    // absent: the attribute's default; unreadable: the shipped value.
-    int readInt(const XMLAttributes& attributes, const std::string& element, const char* key,
-                int absent, int unreadable) {
-        auto it = attributes.find(key);
-        if (it == attributes.end()) {
-            return absent;
+    // The size is one value in two attributes: a half that is not a whole
+    // number makes the whole size the shipped one, said with the size used;
+    // a size the screens are not laid out for is said with the table's size
+    // the game runs at instead.
+    void readSize(const XMLAttributes& attributes) {
+        const ScreenMode shipped;
+        const std::string used = sizeText(shipped.width, shipped.height) + " used";
+        const std::size_t before = getIssues().size();
+        width = readInt("screen", attributes, "width", shipped.width, used);
+        height = readInt("screen", attributes, "height", shipped.height, used);
+        if (getIssues().size() != before) {
+            width = shipped.width;
+            height = shipped.height;
+            return;
         }
-        const char* text = it->second.c_str();
-        char* end = nullptr;
-        const long value = std::strtol(text, &end, 10);
-        while (end != nullptr && *end == ' ') {
-            ++end;
+        if (!inTable(width, height)) {
+            const int index = fittingResolution(width, height);
+            const Resolution& fit = kResolutions[index];
+            reportIssue("screen size " + sizeText(width, height) +
+                        " is not one the screens are laid out for; using " +
+                        sizeText(fit.width, fit.height) +
+                        (fit.width <= width && fit.height <= height
+                             ? ", the largest of those that fit in it nearest to it in shape"
+                             : ", the smallest of those, as none fits in it"));
+            width = fit.width;
+            height = fit.height;
         }
-        if (end == text || *end != '\0') {
-            reportUnreadable(element, key, it->second, "a whole number");
-            return unreadable;
-        }
-        // Out of int's range: clamped, so the range check reports it.
-        return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
-    }
-
-    bool readBool(const XMLAttributes& attributes, const std::string& element, const char* key,
-                  bool absent, bool unreadable) {
-        auto it = attributes.find(key);
-        if (it == attributes.end()) {
-            return absent;
-        }
-        static const char* const kFalse[] = {"0", "no", "NO", "No", "false", "FALSE", "False"};
-        if (getBool(attributes, key, false)) {
-            return true;
-        }
-        for (const char* spelling : kFalse) {
-            if (it->second == spelling) {
-                return false;
-            }
-        }
-        reportUnreadable(element, key, it->second, "true or false");
-        return unreadable;
-    }
-
-    void reportUnreadable(const std::string& element, const char* key, const std::string& value,
-                          const char* expected) {
-        reportIssue(element + " '" + key + "': expected " + expected + ", found '" + value +
-                    "'; using the shipped value");
     }
 };
 
@@ -140,30 +116,40 @@ bool resolutionSize(int index, int& width, int& height) {
     return true;
 }
 
-int nearestResolution(int width, int height) {
-    if (width <= 0 || height <= 0) {
-        return 0;
-    }
-    // Distances as ratios, so a size twice as large counts as far as one
-    // half as large. The shape weighs four times the area: a screen keeps
-    // its proportions before its size (2560 x 1440 wants 1920 x 1080, not
-    // the 1920 x 1200 of about its area).
-    constexpr double kShapeWeight = 4.0;
-    const double w = width;
-    const double h = height;
-    int best = 0;
-    double bestDistance = 0.0;
-    for (int i = 0; i < CConfig::kModeCount; ++i) {
-        const double tw = kResolutions[i].width;
-        const double th = kResolutions[i].height;
-        const double distance = kShapeWeight * std::fabs(std::log((w / h) / (tw / th))) +
-                                std::fabs(std::log((w * h) / (tw * th)));
-        if (i == 0 || distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
+int fittingResolution(int width, int height) {
+    auto area = [](const Resolution& r) { return static_cast<long>(r.width) * r.height; };
+    auto fits = [&](const Resolution& r) { return r.width <= width && r.height <= height; };
+    // Shapes compared as ratios, so 16:9 is as far from 4:3 as 4:3 from
+    // 16:9; shapes closer than kSameShape are one (1366 x 768 is 16:9).
+    constexpr double kSameShape = 0.01;
+    auto shapeDistance = [&](const Resolution& r) {
+        return std::fabs(std::log((static_cast<double>(width) * r.height) /
+                                  (static_cast<double>(height) * r.width)));
+    };
+    double nearest = -1.0;
+    for (const Resolution& r : kResolutions) {
+        if (fits(r) && (nearest < 0.0 || shapeDistance(r) < nearest)) {
+            nearest = shapeDistance(r);
         }
     }
-    return best;
+    int best = -1;
+    for (int i = 0; i < CConfig::kModeCount; ++i) {
+        const Resolution& r = kResolutions[i];
+        if (fits(r) && shapeDistance(r) < nearest + kSameShape &&
+            (best < 0 || area(r) > area(kResolutions[best]))) {
+            best = i;
+        }
+    }
+    if (best >= 0) {
+        return best;
+    }
+    int smallest = 0;
+    for (int i = 1; i < CConfig::kModeCount; ++i) {
+        if (area(kResolutions[i]) < area(kResolutions[smallest])) {
+            smallest = i;
+        }
+    }
+    return smallest;
 }
 
 int multisampleType(int level) {
@@ -209,10 +195,11 @@ bool CConfig::loadWith(Parse&& parse) {
     // A mode kept from before the file (its screen element absent) is held
     // to the table as much as one read from it.
     if (!inTable(screen_->width, screen_->height)) {
-        resolutionSize(nearestResolution(screen_->width, screen_->height), screen_->width,
+        resolutionSize(fittingResolution(screen_->width, screen_->height), screen_->width,
                        screen_->height);
     }
     setResolution(screen_->width, screen_->height);
+    pendingDisplay_ = false;
     return ok;
 }
 
@@ -275,9 +262,15 @@ bool CConfig::saveWithSize(int width, int height, int antialias, bool tutorial) 
     saveError_.clear();
     if (inMemory_) {
         memory_ = writer.getText();
-        return true;
+    } else if (!writer.save(path_, &saveError_)) {
+        return false;
     }
-    return writer.save(path_, &saveError_);
+    // What the next start will make of the file, as load() reads it (a size
+    // of the table fits itself best).
+    pendingResolution_ = fittingResolution(width, height);
+    pendingAntialias_ = antialias >= 0 && antialias <= kMaxAntialiasLevel ? antialias : 0;
+    pendingDisplay_ = pendingResolution_ != resolution_ || pendingAntialias_ != antialias_;
+    return true;
 }
 
 bool CConfig::saveDefaults() {

@@ -22,10 +22,12 @@ extern ScreenMode gScreenMode;
 // Width and height of a resolution index (0 to 6). False, leaving the outputs
 // unchanged, for any other index.
 bool resolutionSize(int index, int& width, int& height);
-// The index of the table's size nearest in shape (the ratio of width to
-// height) and then in area to a size the table may lack; 0 for a size that
-// is not positive.
-int nearestResolution(int width, int height);
+// The index of the table's size a written size gets, so the window never
+// opens larger than it: of the table's sizes that fit inside it both ways,
+// the nearest in shape (the ratio of width to height), and the largest of
+// that shape; the table's smallest where none fits (a size that is not
+// positive included).
+int fittingResolution(int width, int height);
 // Sample count for an antialiasing level: 1 -> 2, 2 -> 4, 3 -> 8, 4 -> 16,
 // anything else -> 0 (no multisampling).
 int multisampleType(int level);
@@ -43,7 +45,7 @@ public:
     static constexpr int kModeCount = 7;
     // The screens are laid out for the sizes of the resolution table alone:
     // any other size (a hand-edited file) is reported with its line, and the
-    // table's nearest size (nearestResolution) is used.
+    // table's size that fits it (fittingResolution) is used.
     // The shipped settings besides the display mode (ScreenMode's defaults).
     static constexpr bool kShippedTutorial = true;
     static constexpr int kShippedAntialias = 0;
@@ -68,8 +70,9 @@ public:
     bool loadText(const std::string& xml, const std::string& name = "config.xml");
 
     // Writes the file with that resolution's size, the current full-screen
-    // flag, the tutorial flag and the level. The in-memory record is left as
-    // it is; callers load() afterwards. False when the file could not be
+    // flag, the tutorial flag and the level. The record the game runs with
+    // is left as it is (what was written is the next start's, see
+    // getNextResolutionIndex). False when the file could not be
     // written (the previous file is then intact, and getSaveError() says why).
     bool save(int resolutionIndex, int antialias, bool tutorial);
     // The same with the screen size given as it stands, in the table or not.
@@ -82,6 +85,13 @@ public:
     int setResolution(int width, int height);
 
     int getResolutionIndex() const { return resolution_; }
+    // The display settings the next start takes: those the game runs with,
+    // unless a save since the last load wrote others (a choice that waits
+    // for a restart).
+    int getNextResolutionIndex() const {
+        return pendingDisplay_ ? pendingResolution_ : resolution_;
+    }
+    int getNextAntialias() const { return pendingDisplay_ ? pendingAntialias_ : antialias_; }
     int getAntialias() const { return antialias_; }
     // The level in force until the next load; the file is saved apart.
     void setAntialias(int level) { antialias_ = std::clamp(level, 0, 4); }
@@ -115,6 +125,9 @@ private:
     bool wideLayout_ = false;
     std::vector<LoadIssue> issues_;
     std::string saveError_;
+    bool pendingDisplay_ = false;  // a save wrote display settings other than those running
+    int pendingResolution_ = 0;
+    int pendingAntialias_ = 0;
     bool inMemory_ = false;
     std::string memory_;  // the document while the settings live in memory
 };

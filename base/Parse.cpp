@@ -1,5 +1,8 @@
 #include "base/Parse.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -89,4 +92,43 @@ Matrix parseMatrix(const std::string& text, const std::string& delimiters, bool*
         }
     }
     return m;
+}
+
+NumberList scanNumbers(const std::string& text, int count, float* out) {
+    const std::vector<std::string> tokens = splitString(text, " \t\n\r");
+    const int given = static_cast<int>(tokens.size());
+    NumberList result = given < count    ? NumberList::kFaulty
+                        : given > count ? NumberList::kExtra
+                                        : NumberList::kWhole;
+    for (int i = 0; i < std::max(count, given); ++i) {
+        float value = 0.0f;
+        if (i < given) {
+            const char* token = tokens[static_cast<std::size_t>(i)].c_str();
+            char* end = nullptr;
+            value = std::strtof(token, &end);
+            if (end == token || *end != '\0') {
+                value = 0.0f;
+                if (result != NumberList::kNotFinite) {
+                    result = NumberList::kFaulty;
+                }
+            } else if (!std::isfinite(value)) {
+                value = 0.0f;
+                result = NumberList::kNotFinite;
+            }
+        }
+        if (i < count) {
+            out[i] = value;
+        }
+    }
+    return result;
+}
+
+std::string formatNumbers(const float* values, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%g", static_cast<double>(values[i]));
+        text += (i == 0 ? "" : " ") + std::string(number);
+    }
+    return text;
 }

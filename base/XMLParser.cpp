@@ -1,6 +1,7 @@
 #include "base/XMLParser.h"
 
 #include "base/Log.h"
+#include "base/Parse.h"
 
 #include <expat.h>
 
@@ -12,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace {
 
@@ -21,10 +24,6 @@ bool onlySpaces(const char* text) {
         ++text;
     }
     return *text == '\0';
-}
-
-std::string describeValue(const std::string& element, const char* key) {
-    return "<" + element + "> '" + key + "': ";
 }
 
 // "0.5", not std::to_string's "0.500000".
@@ -169,14 +168,29 @@ std::uint8_t CXMLParser::parseChunks(ReadChunk&& readChunk, const std::string& n
 }
 
 bool CXMLParser::parseFile(const std::string& path) {
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
+    // A folder opens as a stream that reads nothing, which expat would call
+    // an empty document.
+    std::error_code ignored;
+    const bool folder = std::filesystem::is_directory(path, ignored);
+    errno = 0;
+    std::ifstream file;
+    if (!folder) {
+        file.open(path, std::ios::in | std::ios::binary);
+    }
+    if (folder || !file.is_open()) {
+        const int why = errno;
         error_.clear();
         issues_.clear();
         abort_ = 0;
         readWhole_ = false;
         name_ = path;
-        fail("XML File " + path + " not found", 0);
+        if (folder) {
+            fail("XML File " + path + " is a folder, not a file", 0);
+        } else if (why != 0 && why != ENOENT) {
+            fail("XML File " + path + " cannot be read: " + std::strerror(why), 0);
+        } else {
+            fail("XML File " + path + " not found", 0);
+        }
         return false;
     }
     return parse(file, path) != 0;
@@ -229,6 +243,13 @@ void CXMLParser::fail(const std::string& text, int line) {
     }
 }
 
+void CXMLParser::reportValue(const std::string& element, const std::string& key,
+                             const std::string& expected, const std::string& found,
+                             const std::string& instead) {
+    reportIssue("<" + element + "> '" + key + "': expected " + expected + ", found '" + found +
+                "'; " + instead);
+}
+
 float CXMLParser::readFloat(const std::string& element, const XMLAttributes& attributes,
                             const char* key, float fallback) {
     auto it = attributes.find(key);
@@ -241,19 +262,17 @@ float CXMLParser::readFloat(const std::string& element, const XMLAttributes& att
     // strtof also takes "nan" and "inf", and gives inf for a number beyond a
     // float: none of them is a usable data value.
     if (end == text || !std::isfinite(value)) {
-        reportIssue(describeValue(element, key) + "expected a number, found '" + it->second +
-                    "'; " + shortNumber(fallback) + " used");
+        reportValue(element, key, "a number", it->second, shortNumber(fallback) + " used");
         return fallback;
     }
     if (!onlySpaces(end)) {
-        reportIssue(describeValue(element, key) + "text after the number in '" + it->second +
-                    "' ignored");
+        reportValue(element, key, "a number", it->second, shortNumber(value) + " used");
     }
     return value;
 }
 
 int CXMLParser::readInt(const std::string& element, const XMLAttributes& attributes,
-                        const char* key, int fallback) {
+                        const char* key, int fallback, const std::string& instead) {
     auto it = attributes.find(key);
     if (it == attributes.end()) {
         return fallback;
@@ -262,19 +281,14 @@ int CXMLParser::readInt(const std::string& element, const XMLAttributes& attribu
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);
-    if (end == text) {
-        reportIssue(describeValue(element, key) + "expected a whole number, found '" + it->second +
-                    "'; " + std::to_string(fallback) + " used");
-        return fallback;
-    }
-    if (errno == ERANGE || value > INT_MAX || value < INT_MIN) {
-        reportIssue(describeValue(element, key) + "'" + it->second + "' is out of range; " +
-                    std::to_string(fallback) + " used");
+    if (end == text || errno == ERANGE || value > INT_MAX || value < INT_MIN) {
+        reportValue(element, key, "a whole number", it->second,
+                    instead.empty() ? std::to_string(fallback) + " used" : instead);
         return fallback;
     }
     if (!onlySpaces(end)) {
-        reportIssue(describeValue(element, key) + "text after the number in '" + it->second +
-                    "' ignored");
+        reportValue(element, key, "a whole number", it->second,
+                    instead.empty() ? std::to_string(value) + " used" : instead);
     }
     return static_cast<int>(value);
 }
@@ -297,9 +311,37 @@ bool CXMLParser::readBool(const std::string& element, const XMLAttributes& attri
             return false;
         }
     }
-    reportIssue(describeValue(element, key) + "expected true or false, found '" + it->second +
-                "'; " + (fallback ? "true" : "false") + " used");
+    reportValue(element, key, "true or false", it->second,
+                std::string(fallback ? "true" : "false") + " used");
     return fallback;
+}
+
+bool CXMLParser::readNumbers(const std::string& element, const XMLAttributes& attributes,
+                             const char* key, int count, float* out, const std::string& instead) {
+    auto it = attributes.find(key);
+    if (it == attributes.end()) {
+        return false;
+    }
+    std::vector<float> values(static_cast<std::size_t>(count));
+    const NumberList read = scanNumbers(it->second, count, values.data());
+    const std::string expected =
+        count == 1 ? std::string("a number") : std::to_string(count) + " numbers";
+    if (read == NumberList::kWhole || read == NumberList::kExtra) {
+        std::copy(values.begin(), values.end(), out);
+        if (read == NumberList::kExtra) {
+            reportValue(element, key, expected, it->second,
+                        count == 1 ? std::string("the first used")
+                                   : "the first " + std::to_string(count) + " used");
+        }
+        return true;
+    }
+    if (instead.empty()) {
+        std::copy(values.begin(), values.end(), out);
+        reportValue(element, key, expected, it->second, formatNumbers(out, count) + " used");
+    } else {
+        reportValue(element, key, expected, it->second, instead);
+    }
+    return false;
 }
 
 void CXMLParser::reportIssue(const std::string& text) {

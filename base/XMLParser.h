@@ -97,19 +97,39 @@ protected:
     void setAbort(std::uint8_t value) { abort_ = value; }
     std::uint8_t getAbort() const { return abort_; }
 
-    // Checked readers for the values of a tag: a value that is no number (or
-    // no truth value) is reported with the element and attribute and reads
-    // `fallback`, and the report says so; an absent attribute reads
-    // `fallback` in silence. Text after a number is reported and ignored.
-    // readFloat takes no "nan" or "inf", nor a number beyond a float.
+    // Checked readers for the values of a tag. Every value a loader cannot
+    // take as written is said in one form, with the file and the line:
+    //   "<element> 'key': expected WHAT, found 'TEXT'; INSTEAD"
+    // where INSTEAD says what the game uses, or leaves out, in its place. An
+    // absent attribute reads `fallback` in silence (whether it may be absent
+    // is the loader's business). A value that is no number (or no truth
+    // value) reads `fallback`; a number followed by other text ("14 frames",
+    // an int written "3.5") reads the number. readFloat takes no "nan" or
+    // "inf", nor a number beyond a float.
     float readFloat(const std::string& element, const XMLAttributes& attributes, const char* key,
                     float fallback);
+    // `instead`, when given, is what the report says is used in place of a
+    // faulty value (for a value that is one half of a larger one).
     int readInt(const std::string& element, const XMLAttributes& attributes, const char* key,
-                int fallback);
+                int fallback, const std::string& instead = "");
     // "1", "yes", "true" (in the three cases the game writes) and "0", "no",
     // "false" likewise.
     bool readBool(const std::string& element, const XMLAttributes& attributes, const char* key,
                   bool fallback);
+    // Exactly `count` blank-separated finite numbers into out. More numbers
+    // than that are said, and the first `count` used (true). False for an
+    // absent attribute (out untouched, nothing said) and for a faulty value,
+    // which is said: with `instead` empty, out takes the value as far as it
+    // reads, every token that is no number and every number missing reading
+    // 0, and the report gives the numbers used; otherwise out is untouched
+    // and the report ends with `instead` ("left out").
+    bool readNumbers(const std::string& element, const XMLAttributes& attributes, const char* key,
+                     int count, float* out, const std::string& instead = "");
+    // The one form of the readers above, for a value a loader checks itself
+    // (a size that must not be negative, a pair of values that must agree).
+    void reportValue(const std::string& element, const std::string& key,
+                     const std::string& expected, const std::string& found,
+                     const std::string& instead);
 
     // Records a problem at the current line of the document being parsed (the
     // line of the tag being handled when called from a callback).

@@ -14,6 +14,7 @@
 #include "render/DebugDraw.h"
 #include "world/Efecto.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -24,8 +25,15 @@ constexpr const char* kChannel = "characters";
 
 // "x, y, z, yaw" with the yaw in degrees: false unless four numbers are there.
 bool readAlienPlace(const std::string& text, Vec3& position, float& yaw) {
-    const std::vector<float> numbers = parseFloats(text, " ");
-    if (numbers.size() < 4) {
+    // A comma after a number is a separator, as in "1, 2, 3, 90"; a word
+    // where a number should be is no place.
+    std::string blanks = text;
+    std::replace(blanks.begin(), blanks.end(), ',', ' ');
+    float numbers[4];
+    const std::vector<std::string> tokens = splitString(blanks, " \t\r\n");
+    const std::string first4 =
+        tokens.size() < 4 ? blanks : tokens[0] + " " + tokens[1] + " " + tokens[2] + " " + tokens[3];
+    if (scanNumbers(first4, 4, numbers) != NumberList::kWhole) {
         LOG_WARNING("characters", "alien place '%s': expected x, y, z and yaw; nothing spawned",
                     text.c_str());
         return false;

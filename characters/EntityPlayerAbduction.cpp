@@ -63,6 +63,10 @@ void TEntityPlayer::updateAbductedStandby(float dt) {
     if (services_.callScript) {
         services_.callScript("cutscenePostPlazaSalida");
     }
+    // The script has put him down in the dark: the black lifts on him in
+    // the landing's pose where he now stands, not on the hanging one
+    // easing down to it.
+    cutAnimation();
     // Every sign goes, not only the black fade.
     if (services_.clearSigns) {
         services_.clearSigns();

@@ -57,6 +57,8 @@ public:
     virtual bool getMenuBarrelPosition(Vec3& position) const = 0;
     // Takes the barrel out of the world for good; nothing when there is none.
     virtual void removeMenuBarrel() = 0;
+    // Takes down the boards that name the entries over the menu's actors.
+    virtual void hideMenuBoards() = 0;
 
     // A new inactive effect from the named effect file; never null.
     virtual std::unique_ptr<TEfecto> createEffect(const std::string& name) = 0;

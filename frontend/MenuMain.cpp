@@ -70,6 +70,10 @@ void CMenuNewgame::update(float dt) {
         case kCameraMove:
             timer = 0.0f;
             s.callScriptFunction("camara_del_inicio_1");
+            // The boards name the main menu's entries: they go with its
+            // page, in the cut to the new game's view, not over the plaza
+            // the new game fades on.
+            s.hideMenuBoards();
             s.activatePlayer();
             step = kFadeToBlack;
             break;

@@ -77,8 +77,10 @@ void CMenuOpciones::readConfig() {
         return;
     }
     const CConfig& config = *context_->config;
-    resolutionIndex = config.getResolutionIndex();
-    antialiasIndex = config.getAntialias();
+    // A display choice saved for the next start stays the page's until the
+    // game restarts with it: shown, and saved again with any other change.
+    resolutionIndex = config.getNextResolutionIndex();
+    antialiasIndex = config.getNextAntialias();
     tutorialOff = config.getTutorial() ? 0 : 1;
     pendingTutorialOff = tutorialOff;
 }
@@ -202,8 +204,9 @@ void CMenuOpciones::update(float dt) {
                     alpha = 0.0f;
                     fadeState = kHidden;
                 } else {
-                    // The display settings wait for the next start; the
-                    // tutorial choice was saved with them and holds now.
+                    // The display settings wait for the next start, and the
+                    // page shows them as saved; the tutorial choice was saved
+                    // with them and holds now.
                     const int chosenTutorialOff = tutorialOff;
                     reset();
                     tutorialOff = chosenTutorialOff;
@@ -283,7 +286,14 @@ void CMenuOpciones::apply() {
         done = true;
         return;
     }
-    if (resolutionIndex != config.getResolutionIndex() || antialiasIndex != config.getAntialias()) {
+    // The notice asks for a restart only for a display choice made on this
+    // visit: not for one already saved and declined, nor for a return to
+    // the mode the game runs with.
+    const bool runningMode =
+        resolutionIndex == config.getResolutionIndex() && antialiasIndex == config.getAntialias();
+    const bool savedMode = resolutionIndex == config.getNextResolutionIndex() &&
+                           antialiasIndex == config.getNextAntialias();
+    if (!runningMode && !savedMode) {
         subState = kRestartNotice;
         restart.fadeState = kFadingIn;
         return;
@@ -295,7 +305,9 @@ void CMenuOpciones::apply() {
         keepForThisRun();
         return;
     }
-    config.load();
+    // The file is not read back: the display mode it holds is the next
+    // start's, and the game keeps running with its own.
+    config.setTutorial(tutorialOff == 0);
     done = true;
 }
 
@@ -306,10 +318,10 @@ void CMenuOpciones::keepForThisRun() {
     CConfig& config = *context_->config;
     // The tutorial choice takes effect at once, so it holds for this run as
     // chosen; a display mode only takes effect at a start, which reads the
-    // file, so the rows show again what the game runs with.
+    // file, so the rows show again what the next start takes from it.
     config.setTutorial(tutorialOff == 0);
-    resolutionIndex = config.getResolutionIndex();
-    antialiasIndex = config.getAntialias();
+    resolutionIndex = config.getNextResolutionIndex();
+    antialiasIndex = config.getNextAntialias();
 }
 
 bool CMenuOpciones::save() {

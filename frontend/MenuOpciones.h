@@ -83,7 +83,7 @@ private:
     // saveFailure.
     bool save();
     // After a failed save: the tutorial choice holds in memory for this run,
-    // the display rows go back to the mode the game runs with.
+    // the display rows go back to what the file holds for the next start.
     void keepForThisRun();
     void clearArrows();
     void place(float logoDy, float confirmShare, float confirmDy, float valueDx);

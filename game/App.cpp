@@ -12,6 +12,9 @@
 #include "render/DebugDraw.h"
 #include "render/RenderTarget.h"
 #include "render/Renderer.h"
+#include "render/Shader.h"
+#include "scripting/LevelScriptCheck.h"
+#include "scripting/XML_LUA_functions.h"
 #include "world/XMLAnimation.h"
 
 #include <dirent.h>
@@ -50,6 +53,11 @@ bool createGameDevice(IRenderDevice& device, CConfig& config) {
         config.setMaxAntialias(level);
     }
     return true;
+}
+
+std::string effectLossLine(const LoadIssue& loss) {
+    return loss.file + ":" + std::to_string(loss.line) + ": " + loss.text +
+           "; the game cannot start without them";
 }
 
 bool startRenderer(CRenderer& renderer, IRenderDevice& device, CTextureManager& textures,
@@ -99,7 +107,40 @@ CApp::~CApp() {
     shutDown();
 }
 
-std::vector<std::string> requiredDataFiles() {
+namespace {
+
+// What the logic file names, read without a word: its faults are said in
+// the data check's one line, and the script host reads it again at start.
+struct LogicFileNames {
+    std::vector<std::string> files;  // under the data folder
+    std::string fault;               // "file:line: what"; "" when it reads whole
+};
+
+LogicFileNames readLogicFileNames(const std::string& folder) {
+    LogicFileNames names;
+    const std::string path = folder + "xml/logica.xml";
+    XML_LUA_functions reader;
+    const LogSink before = setLogSink([](const LogRecord&) {});
+    const bool parsed = reader.parseFile(path);
+    setLogSink(before);
+    for (const std::string& script : reader.scriptFiles) {
+        names.files.push_back("lua/" + script);
+    }
+    if (!reader.cutsceneFile.empty()) {
+        names.files.push_back("xml/" + reader.cutsceneFile);
+    }
+    if (!reader.getIssues().empty()) {
+        const LoadIssue& first = reader.getIssues().front();
+        names.fault = first.file + ":" + std::to_string(first.line) + ": " + first.text;
+    } else if (!parsed) {
+        names.fault = path + ": " + reader.getError();
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> requiredDataFiles(const std::string& folder) {
     std::vector<std::string> files = {
         "shaders/render_cartoon.fx",  // every frame is drawn with it
         "xml/inventario.xml",         // everything the game makes, the hero included
@@ -114,9 +155,12 @@ std::vector<std::string> requiredDataFiles() {
     for (const char* file : CNivel::kRequiredFiles) {
         files.push_back(level + file);
     }
-    // Its scripts: without them it would load and play with no waves, no
-    // train and no boss, and no way to end.
-    files.push_back("lua/nivel_" + std::to_string(CNivel().getLevel()) + ".lua");
+    // The level's scripts and cutscenes, as the logic file names them:
+    // without them it would load and play with no waves, no train and no
+    // boss, and no way to end.
+    for (const std::string& file : readLogicFileNames(folder).files) {
+        files.push_back(file);
+    }
     return files;
 }
 
@@ -135,17 +179,35 @@ std::string checkDataFolder(const std::string& folder) {
     ::closedir(dir);
     std::string missing;
     int count = 0;
-    for (const std::string& file : requiredDataFiles()) {
+    for (const std::string& file : requiredDataFiles(folder)) {
         if (!std::filesystem::is_regular_file(folder + file, error)) {
             missing += (missing.empty() ? "" : ", ") + folder + file;
             ++count;
         }
     }
-    if (count == 0) {
+    if (count > 0) {
+        return "cannot find " + missing + " in " + here + " (the game cannot start without " +
+               (count == 1 ? "it" : "them") + "); " + howToStart;
+    }
+    // A logic file the game cannot read whole leaves it not knowing its
+    // level's scripts.
+    const std::string fault = readLogicFileNames(folder).fault;
+    if (!fault.empty()) {
+        return fault + "; the game cannot start without the scripts it names";
+    }
+    return {};
+}
+
+std::string scriptFaultLine(const std::vector<LoadIssue>& faults) {
+    if (faults.empty()) {
         return {};
     }
-    return "cannot find " + missing + " in " + here + " (the game cannot start without " +
-           (count == 1 ? "it" : "them") + "); " + howToStart;
+    // Lua's message names the file and line itself; a later file's
+    // failure often follows from the first one's.
+    const LoadIssue& first = faults.front();
+    const bool placed = first.text.compare(0, first.file.size(), first.file) == 0;
+    return (placed ? first.text : first.file + ": " + first.text) +
+           "; the game cannot start without its level scripts";
 }
 
 bool CApp::startUp() {
@@ -195,6 +257,7 @@ bool CApp::startUp() {
     });
     g_game.textures.setDevice(g_device.get());
     g_game.effects.configure(g_device.get(), "./data/shaders/", g_game.nivel.getPath());
+    g_game.effects.setRequiredTechniques(g_renderer.techniquesDrawnWith());
 
     g_game.particleCores.setPoolListener(
         [](TParticlePool* pool) { g_renderer.addParticlePool(pool); });
@@ -205,14 +268,25 @@ bool CApp::startUp() {
     g_renderer.setParticleCores(&g_game.particleCores);
     // Effects emit into the pools the renderer draws.
     g_entityManager.effects.setCoreCache(g_game.particleCores);
-    if (!startRenderer(g_renderer, *g_device, g_game.textures,
-                       g_game.effects.get("render_cartoon"))) {
+    CShader* effect = g_game.effects.get("render_cartoon");
+    // Without one of its techniques the game would run on drawing nothing,
+    // or a frame without its ground.
+    if (const LoadIssue* loss = effect->getLoss()) {
+        std::fprintf(stderr, "drovanta: %s\n", effectLossLine(*loss).c_str());
+        return false;
+    }
+    if (!startRenderer(g_renderer, *g_device, g_game.textures, effect)) {
         return false;
     }
     g_debugText.init();
     g_game.logic.setWorld(&g_game.logicWorld);
     g_scene.train.setHost(&g_game.trenHost);
-    g_game.logic.init("logica.xml");
+    std::vector<LoadIssue> scriptFaults;
+    g_game.logic.init("logica.xml", &scriptFaults);
+    if (!scriptFaults.empty()) {
+        std::fprintf(stderr, "drovanta: %s\n", scriptFaultLine(scriptFaults).c_str());
+        return false;
+    }
     g_audioBackend = std::make_unique<CSDLAudioBackend>();
     g_game.audio.load(*g_audioBackend);
     g_timer.clear();
@@ -224,9 +298,20 @@ bool CApp::startUp() {
     return true;
 }
 
-void CApp::runLoadFrame() {
+bool CApp::runLoadFrame() {
     g_game.frameUpdate(0.0f);
     g_frameClock.restart(steadyClock().now());
+    // The level's trigger boxes and cutscenes are loaded now; before its
+    // first frame calls into the scripts, they must define all it reaches.
+    const std::vector<ScriptNeed> needs =
+        levelScriptNeeds(g_game.logic, &g_game.cutscenes, g_game.nivel.getPath() + "triggers.xml",
+                         g_game.logic.getDataFolder() + "xml/" + g_game.logic.getCutsceneFile());
+    const std::string missing = missingScriptFunctions(g_game.logic, needs);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "drovanta: %s; the game cannot start without them\n", missing.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool CApp::pumpEvents() {

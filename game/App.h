@@ -13,6 +13,7 @@ class CSDLInputSource;
 class CShader;
 class CTextureManager;
 class IRenderDevice;
+struct LoadIssue;
 class TRenderTarget;
 
 // Creates the device from the configuration, at its antialiasing level
@@ -22,6 +23,11 @@ class TRenderTarget;
 // are set and the multisample levels are probed into the configuration.
 // False when both attempts fail.
 bool createGameDevice(IRenderDevice& device, CConfig& config);
+
+// The one line that stops the game when its effect lost techniques it
+// draws with (CShader::getLoss): the file and line where the loss starts,
+// what is wrong there and every technique lost.
+std::string effectLossLine(const LoadIssue& loss);
 
 // Starts the renderer on the device. False, with the target named on
 // stderr, when a render target of the frame cannot be created: the game
@@ -46,13 +52,21 @@ bool saveTimedScreenshot(const TRenderTarget& target, const std::string& folder)
 // The folder every data file is read from, relative to where the game runs.
 inline constexpr const char* kDataFolder = "./data/";
 
-// The files under the data folder the game cannot start without.
-std::vector<std::string> requiredDataFiles();
+// The files under the data folder the game cannot start without: its
+// effect, catalogue and logic file, the first level's files, and the scripts
+// and cutscene file that folder's logic file names.
+std::vector<std::string> requiredDataFiles(const std::string& folder = kDataFolder);
 
-// "" when the folder is there and holds every required file; otherwise the
-// one line to show a player: what cannot be found, the folder the program was
-// started from, and how to start it.
+// "" when the folder is there and holds every required file and a logic
+// file that reads whole; otherwise the one line to show a player: what
+// cannot be found, the folder the program was started from, and how to
+// start it, or where the logic file is wrong.
 std::string checkDataFolder(const std::string& folder);
+
+// The one line that stops the game when its level scripts failed to load or
+// run (CLogic::init's script faults): Lua's message, with the file and the
+// line, of the first. "" for none.
+std::string scriptFaultLine(const std::vector<LoadIssue>& faults);
 
 // The program's life: start-up in order, the frame, the real-time loop and
 // the shutdown. The game and the test driver both run through it.
@@ -67,8 +81,10 @@ public:
     // stderr, when the game cannot run.
     bool startUp();
     // The first frame: the update with a step of 0 that loads everything.
-    // The next frame is measured from its end.
-    void runLoadFrame();
+    // The next frame is measured from its end. False, with the reason on
+    // stderr, when the level's scripts lack a function the game reaches in
+    // them by name (the game cannot run then).
+    bool runLoadFrame();
     // False once the window was closed or the process asked to stop.
     bool pumpEvents();
     // Update with this step, render (beforePresent runs just before the

@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include "base/DebugText.h"
+#include "base/Log.h"
 #include "base/TimeScaler.h"
 #include "game/IGameSystems.h"
 #include "platform/Input.h"
@@ -69,6 +70,12 @@ void CGame::frameUpdate(float raw) {
     // The fixed point of a level change: nothing of the frame's update is
     // walking the boxes, queues or entities the load replaces.
     nivel.loadRequested();
+    // The shadows are drawn for the view the frame shows: the light's update
+    // comes early in the frame, and the frame's scripts, a continue or a
+    // level change may cut the view after it.
+    if (state != kStateLoading) {
+        services_.systems->placeLightForView();
+    }
     services_.input->poll(raw);
     const IGameSystems::RendererDebugInfo info = services_.systems->rendererDebugInfo();
     CDebugText& text = *services_.debugText;
@@ -119,6 +126,9 @@ void CGame::updateLoading(float) {
 
 void CGame::loadAll() {
     IGameSystems& s = *services_.systems;
+    // The load's line counts what each of its steps said, the catalogue's
+    // and the player's before the level and the menus' after it.
+    const int warningsBefore = getLogWarningCount();
     s.resetSprites();
     s.refreshLoadingScreen();
     s.loadCatalogue();
@@ -127,13 +137,16 @@ void CGame::loadAll() {
     s.loadPlayer("player.xml");
     s.initCameraManager();
     s.refreshLoadingScreen();
-    nivel.load();
+    const bool loaded = nivel.loadLevel();
     s.refreshLoadingScreen();
     s.initMenus();
     s.loadPauseMenu();
     s.loadTutorial();
     s.refreshLoadingScreen();
     s.setCollisionDebugDraw(collisionDebug);
+    if (loaded) {
+        nivel.logLoaded(warningsBefore);
+    }
 }
 
 void CGame::updateMenu(float raw) {

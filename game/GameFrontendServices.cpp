@@ -92,6 +92,7 @@ public:
         return true;
     }
     void removeMenuBarrel() override { g_actorManager.destroyMenuBarrel(); }
+    void hideMenuBoards() override { g_actorManager.setMenuBoardsShown(false); }
 
     // An effect file that cannot be read still gives an effect (one that
     // emits nothing), so the ring never holds a null.

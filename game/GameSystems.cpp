@@ -395,6 +395,9 @@ void CGameSystems::updateLight(float dt) {
     g_light.update(dt, g_cameraManager.getCamera(), g_cameraManager.getController().getFactor(),
                    &g_debugText);
 }
+void CGameSystems::placeLightForView() {
+    g_light.placeFor(g_cameraManager.getCamera());
+}
 void CGameSystems::updatePlayer(float dt) {
     g_player.update(dt);
 }

@@ -43,6 +43,7 @@ public:
     void updateActors(float dt) override;
     void updateScene(float dt) override;
     void updateLight(float dt) override;
+    void placeLightForView() override;
     void updatePlayer(float dt) override;
     void parkPlayer() override;
     void activatePlayer() override;

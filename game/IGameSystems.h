@@ -59,6 +59,9 @@ public:
     virtual void updateActors(float dt) = 0;
     virtual void updateScene(float dt) = 0;
     virtual void updateLight(float dt) = 0;
+    // The shadow light's box placed for the game camera's view as it now
+    // stands (its extent as the light's update left it).
+    virtual void placeLightForView() = 0;
     virtual void updatePlayer(float dt) = 0;
     // Back to the origin facing pi, world matrix rebuilt (the menus' pose).
     virtual void parkPlayer() = 0;

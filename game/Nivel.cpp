@@ -27,11 +27,22 @@ std::string CNivel::getPath() const {
 }
 
 void CNivel::load() {
+    const int warningsBefore = getLogWarningCount();
+    if (loadLevel()) {
+        logLoaded(warningsBefore);
+    }
+}
+
+void CNivel::logLoaded(int warningsBefore) const {
+    LOG_INFO("core", "level %d loaded (%s), %d warnings", level_, getPath().c_str(),
+             getLogWarningCount() - warningsBefore);
+}
+
+bool CNivel::loadLevel() {
     if (systems_ == nullptr) {
-        return;
+        return false;
     }
     IGameSystems& s = *systems_;
-    const int warningsBefore = getLogWarningCount();
     s.loadLevelTextures();
     s.refreshLoadingScreen();
     s.dropTemporaryCollision();
@@ -48,8 +59,7 @@ void CNivel::load() {
         // The start call leaves the first trigger spent.
         s.disarmTrigger(1);
     }
-    LOG_INFO("core", "level %d loaded (%s), %d warnings", level_, getPath().c_str(),
-             getLogWarningCount() - warningsBefore);
+    return true;
 }
 
 bool CNivel::requestLoad(int level) {

@@ -16,8 +16,15 @@ public:
     // Loads the current level: textures, ground, renderer and entity
     // managers, player model, scene and triggers. A reload of level 0 also
     // runs the script's game-start tasks. Script errors are logged, never
-    // thrown.
+    // thrown. Ends with the line "level N loaded (folder), W warnings", W
+    // every warning and error logged while it ran.
     void load();
+    // The same without that line, for a load of more than the level (the
+    // start's) that says it at its own end. False without systems.
+    bool loadLevel();
+    // The load's line, counting every warning and error logged since the
+    // count was warningsBefore (getLogWarningCount).
+    void logLoaded(int warningsBefore) const;
     // "./data/nivel_<n>/"
     std::string getPath() const;
 

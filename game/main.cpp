@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
         app.shutDown();
         return 1;
     }
-    app.runLoadFrame();
+    if (!app.runLoadFrame()) {
+        app.shutDown();
+        return 1;
+    }
     app.runLoop();
     app.shutDown();
     return 0;

@@ -1,7 +1,5 @@
 #include "platform/Effect.h"
 
-#include "base/Log.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -190,7 +188,13 @@ private:
         Token block;
     };
 
+    // One line is one fault: what its recovery then stumbles on in the same
+    // line (a junk word after junk characters, a brace after a junk word)
+    // is not said again.
     void issue(int line, const std::string& text) {
+        if (!saidLines_.insert(line).second) {
+            return;
+        }
         effect_.issues_.push_back(LoadIssue{file_, line, text});
     }
 
@@ -208,10 +212,12 @@ private:
         }
         if (!truncationReported_) {
             truncationReported_ = true;
-            issue(truncationLine_,
-                  truncation_ + ": the file ends inside it" +
-                      (technique.empty() ? std::string("; what it holds is left out")
-                                         : "; technique '" + technique + "' is left out"));
+            // Said whatever else its line said: it names what is left out.
+            effect_.issues_.push_back(
+                LoadIssue{file_, truncationLine_,
+                          truncation_ + ": the file ends inside it" +
+                              (technique.empty() ? std::string("; what it holds is left out")
+                                                 : "; technique '" + technique + "' is left out")});
         }
         return true;
     }
@@ -269,7 +275,11 @@ private:
     }
 
     // Skips past the next ';' without leaving the enclosing braces.
+    // Skips the rest of a faulty statement: to its ';', or to what starts a
+    // statement on a later line, so a junk line without its ';' does not
+    // take the next state or stage with it.
     void recoverStatement() {
+        const int line = pos_ > 0 ? tokens_[pos_ - 1].line : peek().line;
         while (peek().kind != Token::End) {
             if (peek().kind == Token::Punct && (peek().text == "}" || peek().text == "{")) {
                 return;
@@ -277,8 +287,22 @@ private:
             if (accept(";")) {
                 return;
             }
+            if (peek().line > line && startsStatement(peek())) {
+                return;
+            }
             next();
         }
+    }
+    static bool startsStatement(const Token& t) {
+        if (t.kind == Token::Block) {
+            return true;
+        }
+        static const char* const kWords[] = {"vertex",          "fragment", "pass",
+                                             "technique",       "param",    "common",
+                                             "AlphaTestEnable", "AlphaRef", "AlphaFunc"};
+        return t.kind == Token::Word && (stateByName(t.text) != nullptr ||
+                                         std::any_of(std::begin(kWords), std::end(kWords),
+                                                     [&](const char* w) { return t.text == w; }));
     }
 
     void tokenize() {
@@ -883,6 +907,7 @@ private:
     std::unordered_map<std::string, Token> commons_;
     std::vector<PendingStage> stages_;
     int samplerCount_ = 0;
+    std::unordered_set<int> saidLines_;
     std::string truncation_;
     int truncationLine_ = 0;
     bool truncationReported_ = false;
@@ -918,9 +943,6 @@ bool CEffect::loadText(const std::string& text, const std::string& fileName,
     Parser parser(*this, text, fileName);
     parser.run();
     buildPrograms(fileName);
-    for (const LoadIssue& issue : issues_) {
-        LOG_WARNING("render", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
-    }
     return issues_.empty();
 }
 
@@ -930,7 +952,6 @@ bool CEffect::loadFile(const std::string& path, IRenderDevice* device) {
         release();
         issues_.clear();
         issues_.push_back(LoadIssue{path, 0, "effect file not found; nothing is drawn with it"});
-        LOG_WARNING("render", "%s: effect file not found; nothing is drawn with it", path.c_str());
         return false;
     }
     std::ostringstream text;
@@ -1043,6 +1064,19 @@ int CEffect::getTechniqueByName(const std::string& name) const {
         }
     }
     return -1;
+}
+
+bool CEffect::isTechniqueUsable(int technique) const {
+    if (technique < 0 || technique >= getTechniqueCount()) {
+        return false;
+    }
+    const Technique& t = techniques_[static_cast<std::size_t>(technique)];
+    if (t.broken || t.passes.empty()) {
+        return false;
+    }
+    // Without a device no program is built, and the text alone decides.
+    return device_ == nullptr || std::all_of(t.passes.begin(), t.passes.end(),
+                                             [](const Pass& p) { return p.program.valid(); });
 }
 
 bool CEffect::setTechnique(int technique) {

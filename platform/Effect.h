@@ -63,8 +63,10 @@ public:
 
     // Parses the text and, with a device, builds every pass's program. False
     // when anything was wrong; every problem is in getIssues() with its file
-    // and line. What parsed stays usable: a technique whose program failed
-    // begins nothing. Replaces whatever was loaded before.
+    // and line, and nothing is logged here: the owner says them, as one
+    // fault may cost it more than this effect knows of. What parsed stays
+    // usable: a technique whose program failed begins nothing. Replaces
+    // whatever was loaded before.
     bool loadText(const std::string& text, const std::string& fileName, IRenderDevice* device);
     bool loadFile(const std::string& path, IRenderDevice* device);
     // Destroys the programs; the effect is then empty. Safe to call twice.
@@ -77,6 +79,9 @@ public:
     const std::string& getTechniqueName(int technique) const;
     // -1 when the effect has no technique of that name.
     int getTechniqueByName(const std::string& name) const;
+    // False for an index out of range and for a technique that begins
+    // nothing: a pass lacks a stage, or its program did not build.
+    bool isTechniqueUsable(int technique) const;
     // False (and nothing selected) for an index out of range.
     bool setTechnique(int technique);
     int getCurrentTechnique() const { return current_; }

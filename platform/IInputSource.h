@@ -33,6 +33,9 @@ enum PadButton : std::uint16_t {
     kPadY = 0x8000,
 };
 
+// Both left-stick axes inside +-this read as centred (a square dead zone).
+inline constexpr int kPadStickDeadZone = 7848;
+
 // One snapshot of the first pad. Sticks run -32768..32767 with +Y up;
 // triggers 0..255.
 struct PadState {
@@ -46,6 +49,15 @@ struct PadState {
     std::int16_t leftY = 0;
     std::int16_t rightX = 0;
     std::int16_t rightY = 0;
+    // The same for the analog inputs: the furthest a trigger was pulled by a
+    // pull that began at rest since the last endPoll (0 when none began),
+    // and the point furthest out of the dead zone of a push of the left
+    // stick that began inside it since then, whether or not they still are.
+    std::uint8_t leftTriggerPull = 0;
+    std::uint8_t rightTriggerPull = 0;
+    bool leftStickPushed = false;
+    std::int16_t pushedX = 0;
+    std::int16_t pushedY = 0;
 };
 
 // The keyboard and the first game pad, as the input actions read them.

@@ -103,13 +103,23 @@ void CInput::poll(float dt) {
         }
         PadState pad;
         if (source_->getPadState(pad)) {
+            auto centred = [](int x, int y) {
+                return x >= -kStickDeadZone && x <= kStickDeadZone && y >= -kStickDeadZone &&
+                       y <= kStickDeadZone;
+            };
             int x = pad.leftX;
             int y = pad.leftY;
-            if (x >= -kStickDeadZone && x <= kStickDeadZone && y >= -kStickDeadZone &&
-                y <= kStickDeadZone) {
-                x = 0;
-                y = 0;
+            // A push out of the dead zone and back between two polls counts
+            // where it went furthest.
+            if (centred(x, y)) {
+                x = pad.leftStickPushed ? pad.pushedX : 0;
+                y = pad.leftStickPushed ? pad.pushedY : 0;
+                if (centred(x, y)) {
+                    x = 0;
+                    y = 0;
+                }
             }
+            const bool stickFresh = pad.leftStickPushed && (x != 0 || y != 0);
             for (const auto& [mask, action] : buttonMap_) {
                 if ((pad.pressedButtons & mask) != 0) {
                     pressFresh(action, 1.0f);
@@ -117,12 +127,24 @@ void CInput::poll(float dt) {
                     press(action, 1.0f);
                 }
             }
-            const float analog[4] = {static_cast<float>(pad.rightTrigger) / 255.0f,
-                                     static_cast<float>(pad.leftTrigger) / 255.0f,
+            // A trigger pulled from rest since the last poll counts as a new
+            // pull, at what it holds now or, let go since, at its furthest.
+            auto trigger = [](std::uint8_t now, std::uint8_t pull) {
+                return static_cast<float>(now != 0 ? now : pull) / 255.0f;
+            };
+            const float analog[4] = {trigger(pad.rightTrigger, pad.rightTriggerPull),
+                                     trigger(pad.leftTrigger, pad.leftTriggerPull),
                                      static_cast<float>(x) / 32767.0f,
                                      static_cast<float>(y) / 32767.0f};
+            const bool fresh[4] = {pad.rightTriggerPull != 0, pad.leftTriggerPull != 0,
+                                   stickFresh, stickFresh};
             for (const auto& [input, action] : analogMap_) {
-                if (analog[input] != 0.0f) {
+                if (analog[input] == 0.0f) {
+                    continue;
+                }
+                if (fresh[input]) {
+                    pressFresh(action, analog[input]);
+                } else {
                     press(action, analog[input]);
                 }
             }
@@ -131,14 +153,21 @@ void CInput::poll(float dt) {
                 const float a = std::atan2(-actions_[kStickX].value, actions_[kStickY].value);
                 const int side = a >= 0.0f ? kLeft : kRight;
                 const float m = std::fabs(a);
+                auto direction = [&](int action) {
+                    if (stickFresh) {
+                        pressFresh(action, 1.0f);
+                    } else {
+                        press(action, 1.0f);
+                    }
+                };
                 if (m <= kOctant3) {
-                    press(kUp, 1.0f);
+                    direction(kUp);
                 }
                 if (m > kOctant1 && m <= kOctant7) {
-                    press(side, 1.0f);
+                    direction(side);
                 }
                 if (m > kOctant5) {
-                    press(kDown, 1.0f);
+                    direction(kDown);
                 }
             }
         }

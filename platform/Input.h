@@ -1,8 +1,8 @@
 #pragma once
 
-#include <map>
+#include "platform/IInputSource.h"
 
-class IInputSource;
+#include <map>
 
 // The keyboard and the first pad mapped to 18 numbered actions. Polled once
 // per frame after the game state's update, so every reader sees the previous
@@ -11,7 +11,7 @@ class CInput {
 public:
     static constexpr int kActionCount = 18;
     // Both stick axes inside +-this are read as centred (a square dead zone).
-    static constexpr int kStickDeadZone = 7848;
+    static constexpr int kStickDeadZone = kPadStickDeadZone;
 
     CInput();
 
@@ -22,7 +22,8 @@ public:
     bool isDown(int action) const;
     // Down now and not at the previous poll, or one of its inputs went down
     // again since then: a tap between two polls is never lost, however slow
-    // the frames, and counts once.
+    // the frames, and counts once. So does a pull of a trigger from rest and
+    // a push of the stick out of its dead zone.
     bool isPressed(int action) const;
     float getValue(int action) const;
     // Seconds the action has been down.

@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 // The scancodes a virtual key stands for (0 ends the list).
@@ -53,6 +56,20 @@ SDL_Scancode secondScancode(int virtualKey) {
 std::int16_t flipAxis(Sint16 value) {
     // SDL's Y grows downwards; the pad state's grows upwards.
     return static_cast<std::int16_t>(value == -32768 ? 32767 : -value);
+}
+
+// Triggers come as 0..32767.
+std::uint8_t triggerByte(int value) {
+    return static_cast<std::uint8_t>(value <= 0 ? 0 : (value * 255 + 16383) / 32767);
+}
+
+bool outsideDeadZone(int x, int y) {
+    return x < -kPadStickDeadZone || x > kPadStickDeadZone || y < -kPadStickDeadZone ||
+           y > kPadStickDeadZone;
+}
+
+int reach(int x, int y) {
+    return std::max(std::abs(x), std::abs(y));
 }
 
 }  // namespace
@@ -131,6 +148,11 @@ void CSDLInputSource::handleEvent(const SDL_Event& event) {
                 }
             }
             break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (pad_ != nullptr && event.caxis.which == padInstance_) {
+                onAxis(event.caxis.axis, event.caxis.value, event.caxis.timestamp);
+            }
+            break;
         case SDL_CONTROLLERDEVICEADDED:
             openFirstPad();
             break;
@@ -140,6 +162,7 @@ void CSDLInputSource::handleEvent(const SDL_Event& event) {
                 pad_ = nullptr;
                 padInstance_ = -1;
                 padPresses_ = 0;
+                analog_ = Analog{};
                 openFirstPad();
             }
             break;
@@ -189,15 +212,79 @@ bool CSDLInputSource::wasKeyPressed(int virtualKey) const {
            (second != SDL_SCANCODE_UNKNOWN && keyPresses_[second]);
 }
 
+void CSDLInputSource::onAxis(int axis, int value, std::uint32_t stamp) {
+    Analog& a = analog_;
+    if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+        const int side = axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT ? 1 : 0;
+        const std::uint8_t now = triggerByte(value);
+        if (a.trigger[side] == 0 && now != 0) {
+            a.pulling[side] = true;
+        }
+        if (now == 0) {
+            a.pulling[side] = false;
+        } else if (a.pulling[side]) {
+            a.pull[side] = std::max(a.pull[side], now);
+        }
+        a.trigger[side] = now;
+        return;
+    }
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) {
+        return;
+    }
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        a.x = static_cast<std::int16_t>(value);
+    } else {
+        a.y = flipAxis(static_cast<Sint16>(value));
+    }
+    if (!outsideDeadZone(a.x, a.y)) {
+        if (a.out && !a.inside) {
+            a.inside = true;
+            a.insideStamp = stamp;
+        }
+        return;
+    }
+    if (a.inside && stamp != a.insideStamp) {
+        settleStick();
+    }
+    a.inside = false;
+    if (!a.out) {
+        a.out = true;
+        a.pushing = true;
+    }
+    if (a.pushing && (!a.pushed || reach(a.x, a.y) > reach(a.pushedX, a.pushedY))) {
+        a.pushed = true;
+        a.pushedX = a.x;
+        a.pushedY = a.y;
+    }
+}
+
+void CSDLInputSource::settleStick() {
+    if (analog_.inside) {
+        analog_.inside = false;
+        analog_.out = false;
+        analog_.pushing = false;
+    }
+}
+
 void CSDLInputSource::endPoll() {
+    settleStick();
     keyPresses_.assign(keyPresses_.size(), false);
     padPresses_ = 0;
+    // A pull or push still going on at the poll has been seen; only one that
+    // begins after it is new.
+    analog_.pulling[0] = false;
+    analog_.pulling[1] = false;
+    analog_.pull[0] = 0;
+    analog_.pull[1] = 0;
+    analog_.pushing = false;
+    analog_.pushed = false;
 }
 
 bool CSDLInputSource::getPadState(PadState& out) {
     if (pad_ == nullptr) {
         return false;
     }
+    settleStick();
     PadState state;
     for (const SDLPadButtonBit& b : kSDLPadButtons) {
         if (SDL_GameControllerGetButton(pad_, b.button) != 0) {
@@ -205,10 +292,8 @@ bool CSDLInputSource::getPadState(PadState& out) {
         }
     }
     state.pressedButtons = padPresses_;
-    // Triggers come as 0..32767.
     auto trigger = [this](SDL_GameControllerAxis axis) {
-        const int v = SDL_GameControllerGetAxis(pad_, axis);
-        return static_cast<std::uint8_t>(v <= 0 ? 0 : (v * 255 + 16383) / 32767);
+        return triggerByte(SDL_GameControllerGetAxis(pad_, axis));
     };
     state.leftTrigger = trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
     state.rightTrigger = trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
@@ -216,6 +301,11 @@ bool CSDLInputSource::getPadState(PadState& out) {
     state.leftY = flipAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
     state.rightX = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTX);
     state.rightY = flipAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTY));
+    state.leftTriggerPull = analog_.pull[0];
+    state.rightTriggerPull = analog_.pull[1];
+    state.leftStickPushed = analog_.pushed;
+    state.pushedX = analog_.pushedX;
+    state.pushedY = analog_.pushedY;
     out = state;
     return true;
 }

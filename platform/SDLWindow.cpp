@@ -2,12 +2,28 @@
 
 #include "base/Log.h"
 #include "platform/SDLInputSource.h"
+#include "platform/WindowPlacement.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+
+namespace {
+
+// The display's area without its panels; all 0 when SDL cannot tell.
+ScreenRect usableBounds(int display) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(display, &bounds) != 0 &&
+        SDL_GetDisplayBounds(display, &bounds) != 0) {
+        return {};
+    }
+    return {bounds.x, bounds.y, bounds.w, bounds.h};
+}
+
+}  // namespace
 
 CSDLWindow::~CSDLWindow() {
     close();
@@ -40,11 +56,29 @@ bool CSDLWindow::open(const WindowDesc& desc) {
     if (desc.fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
     }
-    window_ = SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
+    // A window as large as a small display, or larger, would hang off its
+    // edge at the asked corner: it goes inside the display instead.
+    ScreenRect place{desc.x, desc.y, desc.width, desc.height};
+    if (!desc.fullScreen) {
+        place = placeWindow(place, WindowFrame{}, usableBounds(0));
+    }
+    window_ =
+        SDL_CreateWindow(desc.title.c_str(), place.x, place.y, desc.width, desc.height, flags);
     if (window_ == nullptr) {
         lastError_ = std::string("cannot open the window: ") + SDL_GetError();
         close();
         return false;
+    }
+    // The frame is known once the window exists (where the window manager
+    // says it at all): the title bar stays on the display too.
+    WindowFrame frame;
+    if (!desc.fullScreen && SDL_GetWindowBordersSize(window_, &frame.top, &frame.left,
+                                                     &frame.bottom, &frame.right) == 0) {
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        const ScreenRect framed = placeWindow(place, frame, usableBounds(display));
+        if (framed.x != place.x || framed.y != place.y) {
+            SDL_SetWindowPosition(window_, framed.x, framed.y);
+        }
     }
     pinGLDriverLibraries();
     if (desc.hideCursor) {
@@ -86,6 +120,9 @@ bool CSDLWindow::pumpEvents() {
                 }
                 break;
         }
+    }
+    if (input_ != nullptr) {
+        input_->endEvents();
     }
     return !quit_;
 }

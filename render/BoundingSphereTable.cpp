@@ -2,7 +2,10 @@
 
 void XMLBS::onStartElement(const std::string& name, const XMLAttributes& attributes) {
     if (name == "bs") {
-        radii_[getString(attributes, "mesh", "")] = getFloat(attributes, "radius", 0.0f);
+        // A radius that cannot be read is the one a mesh without a sphere
+        // gets.
+        radii_[getString(attributes, "mesh", "")] =
+            attributes.count("radius") != 0 ? readFloat(name, attributes, "radius", 1.0f) : 0.0f;
     }
 }
 

@@ -17,6 +17,7 @@ CShader* CEffectCache::get(const std::string& name) {
     std::unique_ptr<CShader>& entry = effects_[name];
     if (entry == nullptr) {
         entry = std::make_unique<CShader>(name, shaderFolder_);
+        entry->setRequiredTechniques(required_);
         if (device_ != nullptr) {
             entry->load(*device_, levelFolder_);
         }

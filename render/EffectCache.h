@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CShader;
 class IRenderDevice;
@@ -20,6 +22,9 @@ public:
     // folder whose render.xml gives the defaults. Without a device, effects
     // are made but not loaded.
     void configure(IRenderDevice* device, std::string shaderFolder, std::string levelFolder);
+    // The techniques every effect loaded from now on must draw
+    // (CShader::setRequiredTechniques).
+    void setRequiredTechniques(std::vector<std::string> names) { required_ = std::move(names); }
 
     // The cached effect, or a new one loaded now. A load that fails is still
     // cached (its problems are in its issues), like every cache of the game.
@@ -32,4 +37,5 @@ private:
     IRenderDevice* device_ = nullptr;
     std::string shaderFolder_ = "./data/shaders/";
     std::string levelFolder_ = "./data/nivel_0/";
+    std::vector<std::string> required_;
 };

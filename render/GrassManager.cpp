@@ -18,7 +18,7 @@ void CGrassManager::build(const std::vector<TGrassPatchData>& patches,
     groups_.clear();
     active_.clear();
     complete_ = complete;
-    const unsigned technique = effect.getTechniqueIndex("RenderGrass");
+    const unsigned technique = effect.getTechniqueIndex(kTechnique);
     for (const TGrassPatchData& patch : patches) {
         groups_[patch.idGrupo] =
             TBatch{patch.idGrupo, technique, textures.getTexture(patch.textura),

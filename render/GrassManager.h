@@ -23,6 +23,8 @@ struct TGrassPatchData {
 // only) in the accumulation pass, sorted so each texture is set once.
 class CGrassManager {
 public:
+    static constexpr const char* kTechnique = "RenderGrass";
+
     struct TBatch {
         int id = 0;
         unsigned technique = 0;

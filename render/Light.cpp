@@ -59,11 +59,15 @@ TLight::DepthRange TLight::computeDepthRange(const ICamera& camera, CDebugText* 
 }
 
 void TLight::update(float dt, const ICamera& camera, float smoothing, CDebugText* debugText) {
-    setUp(camera.getForward());
     // Eased as the camera is, by time: the shadows settle with the view at
     // any frame rate.
     const float kept = cameraKeptShare(smoothing, dt);
     extent_ = kept * extent_ + (1.0f - kept) * goalExtent_;
+    placeFor(camera, debugText);
+}
+
+void TLight::placeFor(const ICamera& camera, CDebugText* debugText) {
+    setUp(camera.getForward());
     DepthRange range = computeDepthRange(camera, debugText);
     setProjection(range.width, range.height, depthNear_, depthFar_);
     lookAt(range.centre + Vec3(0.0f, 0.6f * (depthFar_ - depthNear_), 0.0f), range.centre);

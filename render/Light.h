@@ -29,6 +29,11 @@ public:
     // second.
     // The depth-range lines go to the debug text when one is given.
     void update(float dt, const ICamera& camera, float smoothing, CDebugText* debugText);
+    // Places the box for the camera's view at the current extent, as update
+    // does, without easing the extent. The frame places it once more for the
+    // view it draws: a view cut after the light's update (by the frame's
+    // scripts, a continue) is drawn with its own shadows.
+    void placeFor(const ICamera& camera, CDebugText* debugText = nullptr);
 
     struct DepthRange {
         Vec3 centre{0.0f};

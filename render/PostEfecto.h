@@ -42,9 +42,10 @@ public:
     int getTechniqueIndex() const { return technique_; }
     // Where apply leaves its result.
     const TRenderTarget& getOutputTarget() const { return target_; }
+    // The effect's technique it draws with.
+    virtual const char* techniqueName() const = 0;
 
 protected:
-    virtual const char* techniqueName() const = 0;
     // Begins the target and the technique; the caller sets, commits, draws.
     void beginApply();
     TextureHandle endApply();

@@ -18,6 +18,13 @@
 
 namespace {
 
+// The techniques of the frame's own passes.
+constexpr const char* kParticlesTechnique = "ParticlesTech";
+constexpr const char* kAccumulationTechnique = "AcumTech";
+constexpr const char* kFinalTechnique = "FinalFBTech";
+constexpr const char* kDepthObjectTechnique = "ComputeZObjetoTech";
+constexpr const char* kDepthCharacterTechnique = "ComputeZPersonajeTech";
+
 const char* const kDebugViewModes[] = {"Final",
                                        "Lambert Term",
                                        "Normales",
@@ -128,6 +135,23 @@ CRenderer::CRenderer() : particleBuffer_(std::make_unique<TParticlesVB>()) {}
 
 CRenderer::~CRenderer() {
     release();
+}
+
+std::vector<std::string> CRenderer::techniquesDrawnWith() const {
+    std::vector<std::string> names;
+    for (int kind = kMaterialObjeto; kind <= kMaterialWater; ++kind) {
+        names.emplace_back(techniqueOfMaterial(kind));
+    }
+    names.insert(names.end(),
+                 {kDepthObjectTechnique, kDepthCharacterTechnique, kAccumulationTechnique,
+                  kFinalTechnique, CSkyBox::kTechnique, kParticlesTechnique,
+                  CSpriteRenderer::kTechnique, CGrassManager::kTechnique});
+    const CPostEfecto* const effects[] = {&postEffects.blur, &glow, &postEffects.godRays,
+                                          &postEffects.radialBlur, &postEffects.scratch};
+    for (const CPostEfecto* effect : effects) {
+        names.emplace_back(effect->techniqueName());
+    }
+    return names;
 }
 
 bool CRenderer::init(IRenderDevice& device, CTextureManager& textures, CShader* effect) {
@@ -319,7 +343,7 @@ void CRenderer::renderParticles(const ICamera& camera) {
     if (particlePools_.empty() || particleDrawing_ == ParticleDrawing::kHidden) {
         return;
     }
-    effect_->beginTechnique(effect_->getTechniqueIndex("ParticlesTech"));
+    effect_->beginTechnique(effect_->getTechniqueIndex(kParticlesTechnique));
     if (particleDrawing_ == ParticleDrawing::kBlack) {
         device_->setRenderState(RenderState::SrcBlend, kBlendZero);
     }
@@ -448,7 +472,7 @@ void CRenderer::renderFrame() {
     if (!straight) {
         accumTarget_.begin();
     }
-    effect_->beginTechnique(effect_->getTechniqueIndex("AcumTech"));
+    effect_->beginTechnique(effect_->getTechniqueIndex(kAccumulationTechnique));
     effect_->setTexture(sceneTarget_.getTexture(), "RTMainTexture");
     effect_->setTexture(glowTexture, "RT2AddTexture");
     effect_->commitChanges();
@@ -544,7 +568,7 @@ void CRenderer::renderZRange(std::size_t first, std::size_t last, const TLight& 
         const int kind = isSkinned(item.materialKind) ? 2 : 1;
         if (kind != state.kind) {
             const unsigned technique = effect_->getTechniqueIndex(
-                kind == 2 ? "ComputeZPersonajeTech" : "ComputeZObjetoTech");
+                kind == 2 ? kDepthCharacterTechnique : kDepthObjectTechnique);
             if (!state.begun) {
                 effect_->setMatrix(lightViewProj, "view_proj");
                 effect_->beginTechniqueWithDefaults(technique);
@@ -738,7 +762,7 @@ void CRenderer::renderFinal(TextureHandle texture) {
         return;
     }
     device_->markPass("final");
-    effect_->beginTechnique(effect_->getTechniqueIndex("FinalFBTech"));
+    effect_->beginTechnique(effect_->getTechniqueIndex(kFinalTechnique));
     effect_->setTexture(texture, "RTMainTexture");
     uploadTint();
     effect_->commitChanges();
@@ -754,7 +778,7 @@ void CRenderer::renderFinalScratch(TextureHandle texture) {
     if (device_ == nullptr || effect_ == nullptr) {
         return;
     }
-    const unsigned finalTechnique = effect_->getTechniqueIndex("FinalFBTech");
+    const unsigned finalTechnique = effect_->getTechniqueIndex(kFinalTechnique);
     if (!device_->beginScene()) {
         return;
     }

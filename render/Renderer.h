@@ -73,6 +73,11 @@ public:
     CRenderer(const CRenderer&) = delete;
     CRenderer& operator=(const CRenderer&) = delete;
 
+    // Every technique a frame may begin: the materials', the depth map's,
+    // the frame's own passes', the sky's, the particles', the sprites', the
+    // grass's and the post effects'. The game cannot draw without any one.
+    std::vector<std::string> techniquesDrawnWith() const;
+
     // After the device exists. False without an effect or when the device
     // refuses the targets or the sprite queue.
     bool init(IRenderDevice& device, CTextureManager& textures, CShader* effect);
@@ -117,6 +122,8 @@ public:
     // White, leaving the pending flag as it is.
     void resetTint();
     bool isTintPending() const { return tintPending_; }
+    // The tint the next frame is drawn with, 0 to 1 per channel.
+    Vec3 getTint() const { return Vec3(tint_[0], tint_[1], tint_[2]); }
     // The level's sky cube texture; an empty name leaves the sky out.
     void setSkyTexture(const std::string& name);
     const char* getDebugViewModeName() const;

@@ -8,25 +8,19 @@
 #include "render/XMLTechniques.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
 
-// Logged unless `said` (an earlier read's problems) holds it already: the
-// level's render.xml is read again at every renderer reset.
-void note(std::vector<LoadIssue>& issues, const std::string& file, int line,
-          const std::string& text, const std::vector<LoadIssue>& said = {}) {
-    issues.push_back(LoadIssue{file, line, text});
-    const bool known = std::any_of(said.begin(), said.end(), [&](const LoadIssue& i) {
-        return i.file == file && i.line == line && i.text == text;
-    });
-    if (!known) {
-        LOG_WARNING("render", "%s:%d: %s", file.c_str(), line, text.c_str());
-    }
-}
-
 constexpr const char* kParamsFallback = "values not read keep the effect's own";
 constexpr const char* kTechniquesFallback = "techniques not read draw nothing";
+
+bool namesAny(const LoadIssue& issue, const std::vector<std::string>& techniques) {
+    return std::any_of(techniques.begin(), techniques.end(), [&](const std::string& name) {
+        return issue.text.find("'" + name + "'") != std::string::npos;
+    });
+}
 
 }  // namespace
 
@@ -34,6 +28,99 @@ CShader::CShader(std::string name, std::string shaderFolder)
     : name_(std::move(name)), shaderFolder_(std::move(shaderFolder)) {}
 
 CShader::~CShader() = default;
+
+void CShader::say(const LoadIssue& issue) {
+    if (holding_) {
+        held_.push_back(issue);
+        return;
+    }
+    LOG_WARNING("render", "%s:%d: %s", issue.file.c_str(), issue.line, issue.text.c_str());
+}
+
+// Said unless `said` (an earlier read's problems) holds it already: the
+// level's render.xml is read again at every renderer reset.
+void CShader::note(std::vector<LoadIssue>& issues, const std::string& file, int line,
+                   const std::string& text, const std::vector<LoadIssue>& said) {
+    issues.push_back(LoadIssue{file, line, text});
+    const bool known = std::any_of(said.begin(), said.end(), [&](const LoadIssue& i) {
+        return i.file == file && i.line == line && i.text == text;
+    });
+    if (!known) {
+        say(issues.back());
+    }
+}
+
+void CShader::beginLoad() {
+    holding_ = true;
+    held_.clear();
+    heldRecords_.clear();
+    loss_.reset();
+}
+
+bool CShader::endLoad() {
+    holding_ = false;
+    std::vector<LoadIssue> held = std::move(held_);
+    held_.clear();
+    std::vector<LogRecord> heldRecords = std::move(heldRecords_);
+    heldRecords_.clear();
+    const std::vector<std::string> lost = lostTechniques(required_);
+    if (lost.empty()) {
+        // The technique list's reader's lines as it wrote them.
+        for (const LogRecord& record : heldRecords) {
+            logMessage(record.level, record.channel.c_str(), "%s", record.text.c_str());
+        }
+        for (const LoadIssue& issue : held) {
+            say(issue);
+        }
+        return true;
+    }
+    // Where the loss starts: the effect's own problem that names a lost
+    // technique, else its first problem (a cut file loses what follows
+    // without naming it), else the technique list's, else the absence.
+    const LoadIssue* cause = nullptr;
+    const std::vector<LoadIssue>* const sources[] = {&effectIssues_, &techniqueIssues_};
+    for (const std::vector<LoadIssue>* issues : sources) {
+        for (const LoadIssue& issue : *issues) {
+            if (cause == nullptr && namesAny(issue, lost)) {
+                cause = &issue;
+            }
+        }
+        if (cause == nullptr && !issues->empty()) {
+            cause = &issues->front();
+        }
+    }
+    LoadIssue loss;
+    if (cause != nullptr) {
+        loss = *cause;
+    } else if (getTechniqueIndex(lost.front()) >= techniqueNames_.size()) {
+        loss = {shaderFolder_ + "Params/" + name_ + ".xml", 0,
+                "the technique list names no '" + lost.front() + "'"};
+    } else {
+        loss = {shaderFolder_ + name_ + ".fx", 0,
+                "the effect has no technique '" + lost.front() + "'"};
+    }
+    std::string names;
+    for (const std::string& name : lost) {
+        names += (names.empty() ? "'" : ", '") + name + "'";
+    }
+    loss.text += "; " + std::to_string(lost.size()) + " of the " +
+                 std::to_string(required_.size()) + " techniques the game draws with " +
+                 (lost.size() == 1 ? "is" : "are") + " lost: " + names;
+    loss_ = std::move(loss);
+    return false;
+}
+
+std::vector<std::string> CShader::lostTechniques(const std::vector<std::string>& names) const {
+    std::vector<std::string> lost;
+    for (const std::string& name : names) {
+        const bool listed = getTechniqueIndex(name) < techniqueNames_.size();
+        if (!listed || effect_ == nullptr ||
+            !effect_->isTechniqueUsable(effect_->getTechniqueByName(name))) {
+            lost.push_back(name);
+        }
+    }
+    return lost;
+}
 
 std::vector<LoadIssue> CShader::getIssues() const {
     std::vector<LoadIssue> all = effectIssues_;
@@ -44,6 +131,9 @@ std::vector<LoadIssue> CShader::getIssues() const {
 
 bool CShader::adoptEffect(std::unique_ptr<CEffect> effect) {
     effectIssues_ = effect->getIssues();
+    for (const LoadIssue& issue : effectIssues_) {
+        say(issue);
+    }
     if (effect->getTechniqueCount() == 0) {
         const std::string path = shaderFolder_ + name_ + ".fx";
         note(effectIssues_, path, 0,
@@ -60,28 +150,32 @@ bool CShader::adoptEffect(std::unique_ptr<CEffect> effect) {
 }
 
 bool CShader::load(IRenderDevice& device, const std::string& levelFolder) {
+    beginLoad();
     auto effect = std::make_unique<CEffect>();
     effect->loadFile(shaderFolder_ + name_ + ".fx", &device);
-    if (!adoptEffect(std::move(effect))) {
-        return false;
+    bool ok = adoptEffect(std::move(effect));
+    if (ok) {
+        ok = effectIssues_.empty();
+        ok = loadParams(levelFolder) && ok;
+        ok = loadTechniques() && ok;
     }
-    bool ok = effectIssues_.empty();
-    ok = loadParams(levelFolder) && ok;
-    ok = loadTechniques() && ok;
-    return ok;
+    const bool nothingLost = endLoad();
+    return ok && nothingLost;
 }
 
 bool CShader::loadFromText(IRenderDevice* device, const std::string& effectText,
                            const std::string& techniquesXml, const std::string& renderXml) {
+    beginLoad();
     auto effect = std::make_unique<CEffect>();
     effect->loadText(effectText, name_ + ".fx", device);
-    if (!adoptEffect(std::move(effect))) {
-        return false;
+    bool ok = adoptEffect(std::move(effect));
+    if (ok) {
+        ok = effectIssues_.empty();
+        ok = loadParamsText(renderXml, "render.xml") && ok;
+        ok = loadTechniquesText(techniquesXml, name_ + ".xml") && ok;
     }
-    bool ok = effectIssues_.empty();
-    ok = loadParamsText(renderXml, "render.xml") && ok;
-    ok = loadTechniquesText(techniquesXml, name_ + ".xml") && ok;
-    return ok;
+    const bool nothingLost = endLoad();
+    return ok && nothingLost;
 }
 
 // --- parameters ---
@@ -129,8 +223,9 @@ bool CShader::finishParams(const XMLShaderParam& parser, bool parsed, const std:
         }
         if (!param->parseValue(record.value)) {
             note(paramIssues_, fileName, record.line,
-                 "<Param> '" + record.name + "': value '" + record.value +
-                     "' has too few numbers for a " + record.type + "; the rest are 0",
+                 "<Param> '" + record.name + "' 'value': expected the numbers of type " +
+                     record.type + ", found '" + record.value +
+                     "'; a number it lacks or cannot read is 0",
                  said);
         }
         // An effect that did not load whole said so itself: what it lacks
@@ -168,15 +263,30 @@ bool CShader::loadTechniques() {
     XMLTechniques parser;
     parser.setFallback(kTechniquesFallback);
     const std::string path = shaderFolder_ + "Params/" + name_ + ".xml";
-    const bool parsed = parser.parseFile(path);
+    const bool parsed = readTechniques(parser, [&] { return parser.parseFile(path); });
     return finishTechniques(parser, parsed, path);
 }
 
 bool CShader::loadTechniquesText(const std::string& xml, const std::string& fileName) {
     XMLTechniques parser;
     parser.setFallback(kTechniquesFallback);
-    const bool parsed = parser.parseText(xml, fileName) == 1;
+    const bool parsed =
+        readTechniques(parser, [&] { return parser.parseText(xml, fileName) == 1; });
     return finishTechniques(parser, parsed, fileName);
+}
+
+bool CShader::readTechniques(const XMLTechniques& parser, const std::function<bool()>& parse) {
+    if (!holding_ || required_.empty()) {
+        return parse();
+    }
+    // The reader would say its problems now; within a load that must keep
+    // techniques they wait, as a list that loses one is that loss's cause.
+    std::vector<LogRecord> said;
+    const LogSink before = setLogSink([&said](const LogRecord& r) { said.push_back(r); });
+    const bool parsed = parse();
+    setLogSink(before);
+    heldRecords_.insert(heldRecords_.end(), said.begin(), said.end());
+    return parsed;
 }
 
 bool CShader::finishTechniques(const XMLTechniques& parser, bool parsed,

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "base/Log.h"
 #include "base/Math.h"
 #include "base/XMLParser.h"
 #include "platform/IRenderDevice.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,11 +41,24 @@ public:
 
     // Builds the effect, then reads the parameters and the technique list.
     // False when anything was wrong. A reload that finds no technique keeps
-    // the effect loaded before.
+    // the effect loaded before. Each problem is logged once, unless the load
+    // loses a required technique (below).
     bool load(IRenderDevice& device, const std::string& levelFolder);
     // The same from texts in memory (tests, tools).
     bool loadFromText(IRenderDevice* device, const std::string& effectText,
                       const std::string& techniquesXml, const std::string& renderXml);
+
+    // The techniques the game draws with. A load that leaves one of them
+    // unable to draw (not in the technique list, not in the effect, or its
+    // program not built) logs none of its problems: getLoss() says them as
+    // one fault, for the caller to say as it stops.
+    void setRequiredTechniques(std::vector<std::string> names) { required_ = std::move(names); }
+    // After a load that lost required techniques: where the loss starts (the
+    // file and line of the problem behind it) and every technique lost.
+    // Null otherwise.
+    const LoadIssue* getLoss() const { return loss_ ? &*loss_ : nullptr; }
+    // Those of `names` that the effect and its technique list cannot draw.
+    std::vector<std::string> lostTechniques(const std::vector<std::string>& names) const;
 
     // Replaces the defaults from "<level folder>render.xml" and passes the
     // light, z-prepass and glow settings to the sink. Defaults reach the
@@ -102,7 +118,16 @@ public:
 private:
     bool finishParams(const XMLShaderParam& parser, bool parsed, const std::string& fileName);
     bool finishTechniques(const XMLTechniques& parser, bool parsed, const std::string& fileName);
+    // Runs the parse, holding what the reader says while a load holds.
+    bool readTechniques(const XMLTechniques& parser, const std::function<bool()>& parse);
     bool adoptEffect(std::unique_ptr<CEffect> effect);
+    // Problems found between these two are held, and at the end logged or,
+    // when required techniques are lost, folded into the loss (false then).
+    void beginLoad();
+    bool endLoad();
+    void say(const LoadIssue& issue);
+    void note(std::vector<LoadIssue>& issues, const std::string& file, int line,
+              const std::string& text, const std::vector<LoadIssue>& said = {});
 
     std::string name_;
     std::string shaderFolder_;
@@ -118,5 +143,10 @@ private:
     std::vector<LoadIssue> effectIssues_;
     std::vector<LoadIssue> techniqueIssues_;
     std::vector<LoadIssue> paramIssues_;
+    std::vector<std::string> required_;
+    std::optional<LoadIssue> loss_;
+    bool holding_ = false;
+    std::vector<LoadIssue> held_;
+    std::vector<LogRecord> heldRecords_;
     bool begun_ = false;
 };

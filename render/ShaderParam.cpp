@@ -5,7 +5,6 @@
 #include "platform/Effect.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -51,8 +50,7 @@ void TShaderParamFLOAT::apply(CEffect& effect) const {
 }
 
 bool TShaderParamFLOAT::parseValue(const std::string& text) {
-    value = static_cast<float>(std::atof(text.c_str()));
-    return !parseFloats(text).empty();
+    return scanNumbers(text, 1, &value) == NumberList::kWhole;
 }
 
 bool TShaderParamFLOAT::equals(const IShaderParam& other) const {
@@ -77,9 +75,10 @@ void TShaderParamColor::apply(CEffect& effect) const {
 }
 
 bool TShaderParamColor::parseValue(const std::string& text) {
-    bool complete = false;
-    value = parseColor4(text, " ", &complete);
-    return complete;
+    float rgba[4];
+    const bool whole = scanNumbers(text, 4, rgba) == NumberList::kWhole;
+    value = Vec4(rgba[0], rgba[1], rgba[2], rgba[3]) / 255.0f;
+    return whole;
 }
 
 bool TShaderParamColor::equals(const IShaderParam& other) const {
@@ -104,9 +103,10 @@ void TShaderParamVECTOR3::apply(CEffect& effect) const {
 }
 
 bool TShaderParamVECTOR3::parseValue(const std::string& text) {
-    bool complete = false;
-    value = parseVector3(text, " ", &complete);
-    return complete;
+    float xyz[3];
+    const bool whole = scanNumbers(text, 3, xyz) == NumberList::kWhole;
+    value = Vec3(xyz[0], xyz[1], xyz[2]);
+    return whole;
 }
 
 bool TShaderParamVECTOR3::equals(const IShaderParam& other) const {
@@ -131,12 +131,11 @@ void TShaderParamAMBIENTMAP::apply(CEffect& effect) const {
 }
 
 bool TShaderParamAMBIENTMAP::parseValue(const std::string& text) {
-    const std::vector<float> numbers = parseFloats(text);
-    for (int i = 0; i < kCount; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i);
-        values[i] = k < numbers.size() ? numbers[k] / 255.0f : 0.0f;
+    const bool whole = scanNumbers(text, kCount, values) == NumberList::kWhole;
+    for (float& v : values) {
+        v /= 255.0f;
     }
-    return numbers.size() >= static_cast<std::size_t>(kCount);
+    return whole;
 }
 
 bool TShaderParamAMBIENTMAP::equals(const IShaderParam& other) const {

@@ -18,8 +18,8 @@ public:
 
     // Sets the value on the effect under the name.
     virtual void apply(CEffect& effect) const = 0;
-    // Reads the value from its render.xml text. False when the text holds
-    // fewer numbers than the value needs; the missing ones are then 0.
+    // Reads the value from its render.xml text. False when the text is not
+    // the numbers the value needs; a number it lacks or cannot read is 0.
     virtual bool parseValue(const std::string& text) = 0;
     // True when the other is of the same class and holds the same value.
     virtual bool equals(const IShaderParam& other) const = 0;

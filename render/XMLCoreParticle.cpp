@@ -2,20 +2,24 @@
 
 #include "base/Parse.h"
 
-void XMLCoreParticle::readColor(const XMLAttributes& attributes, const char* key, Vec4& out) {
+void XMLCoreParticle::readColor(const std::string& element, const XMLAttributes& attributes,
+                                const char* key, Vec4& out) {
+    // A faulty colour is opaque black where it lacks numbers.
+    float rgba[4] = {0.0f, 0.0f, 0.0f, 255.0f};
     const auto it = attributes.find(key);
     if (it == attributes.end()) {
         return;
     }
-    const std::vector<float> values = parseFloats(it->second);
-    // A short colour is opaque black where it lacks numbers.
-    float rgba[4] = {0.0f, 0.0f, 0.0f, 255.0f};
-    if (values.size() < 4) {
-        reportIssue(std::string("colour \"") + key + "\" needs four numbers: \"" + it->second +
-                    "\"; the missing ones read as 0 0 0 255");
-    }
-    for (std::size_t i = 0; i < values.size() && i < 4; ++i) {
-        rgba[i] = values[i];
+    if (scanNumbers(it->second, 4, rgba) != NumberList::kWhole) {
+        const std::vector<std::string> tokens = splitString(it->second, " \t\n\r");
+        if (tokens.size() < 4) {
+            rgba[3] = 255.0f;
+            for (std::size_t i = tokens.size(); i < 3; ++i) {
+                rgba[i] = 0.0f;
+            }
+        }
+        reportValue(element, key, "4 numbers from 0 to 255", it->second,
+                    formatNumbers(rgba, 4) + " used");
     }
     out = Vec4(rgba[0], rgba[1], rgba[2], rgba[3]) / 255.0f;
 }
@@ -23,8 +27,8 @@ void XMLCoreParticle::readColor(const XMLAttributes& attributes, const char* key
 void XMLCoreParticle::onStartElement(const std::string& name, const XMLAttributes& attributes) {
     TCoreParticle& c = current_;
     auto range = [&](float& min, float& max) {
-        min = getFloat(attributes, "min", 0.0f);
-        max = getFloat(attributes, "max", 0.0f);
+        min = readFloat(name, attributes, "min", 0.0f);
+        max = readFloat(name, attributes, "max", 0.0f);
     };
     if (name == "core") {
         c.name = getString(attributes, "name", "");
@@ -32,8 +36,8 @@ void XMLCoreParticle::onStartElement(const std::string& name, const XMLAttribute
         texture_ = getString(attributes, "value", "");
     } else if (name == "duracion") {
         range(c.lifeMin, c.lifeMax);
-        c.fadeInFraction = getFloat(attributes, "inicio", 0.0f);
-        c.fadeOutFraction = getFloat(attributes, "final", 1.0f);
+        c.fadeInFraction = readFloat(name, attributes, "inicio", 0.0f);
+        c.fadeOutFraction = readFloat(name, attributes, "final", 1.0f);
     } else if (name == "rotacion_speed") {
         range(c.rotationSpeedMin, c.rotationSpeedMax);
     } else if (name == "tamanyo_inicial") {
@@ -43,11 +47,11 @@ void XMLCoreParticle::onStartElement(const std::string& name, const XMLAttribute
     } else if (name == "gravedad") {
         range(c.gravityMin, c.gravityMax);
     } else if (name == "color_inicial") {
-        readColor(attributes, "min", c.startColorMin);
-        readColor(attributes, "max", c.startColorMax);
+        readColor(name, attributes, "min", c.startColorMin);
+        readColor(name, attributes, "max", c.startColorMax);
     } else if (name == "color_final") {
-        readColor(attributes, "min", c.endColorMin);
-        readColor(attributes, "max", c.endColorMax);
+        readColor(name, attributes, "min", c.endColorMin);
+        readColor(name, attributes, "max", c.endColorMax);
     }
 }
 

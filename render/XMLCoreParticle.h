@@ -5,8 +5,8 @@
 // "gravedad", "color_inicial" and "color_final" (colours as four numbers
 // 0..255), and one "textura" for the whole file. The record carries over
 // from one core to the next, so a core inherits what it does not set.
-// A colour with fewer than four numbers is reported and leaves the colour
-// as it was.
+// A value that cannot be read is reported with the value used: a colour
+// short of numbers is opaque black where it lacks them.
 
 #include "base/XMLParser.h"
 #include "render/CoreParticle.h"
@@ -26,7 +26,8 @@ protected:
     void onEndElement(const std::string& name) override;
 
 private:
-    void readColor(const XMLAttributes& attributes, const char* key, Vec4& out);
+    void readColor(const std::string& element, const XMLAttributes& attributes, const char* key,
+                   Vec4& out);
 
     std::vector<TCoreParticle> cores_;
     std::string texture_;

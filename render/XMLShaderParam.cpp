@@ -1,7 +1,5 @@
 #include "render/XMLShaderParam.h"
 
-#include "base/Parse.h"
-
 void XMLShaderParam::onStartElement(const std::string& name, const XMLAttributes& attributes) {
     if (name == "Param") {
         Record record;
@@ -11,18 +9,20 @@ void XMLShaderParam::onStartElement(const std::string& name, const XMLAttributes
         record.line = getCurrentLine();
         records_.push_back(record);
     } else if (name == "light") {
-        bool complete = false;
-        lightPosition_ = parseVector3(getString(attributes, "posicion", ""), " ", &complete);
-        hasLight_ = true;
-        if (!complete) {
-            reportIssue("<light> 'posicion': expected 3 numbers, found '" +
-                        getString(attributes, "posicion", "") + "'");
+        // A faulty position reads 0 where it lacks numbers.
+        float xyz[3] = {0.0f, 0.0f, 0.0f};
+        if (attributes.count("posicion") == 0) {
+            reportIssue("<light> has no 'posicion'; 0 0 0 used");
+        } else {
+            readNumbers(name, attributes, "posicion", 3, xyz);
         }
+        lightPosition_ = Vec3(xyz[0], xyz[1], xyz[2]);
+        hasLight_ = true;
     } else if (name == "zprepass") {
-        zprepass_ = getBool(attributes, "value", false);
+        zprepass_ = readBool(name, attributes, "value", false);
         hasZPrepass_ = true;
     } else if (name == "glow") {
-        glowBlur_ = getFloat(attributes, "difuminado", 3.1f);
+        glowBlur_ = readFloat(name, attributes, "difuminado", 3.1f);
         hasGlow_ = true;
     }
 }

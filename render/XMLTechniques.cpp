@@ -6,7 +6,7 @@ void XMLTechniques::onStartElement(const std::string& name, const XMLAttributes&
     }
     Record record;
     record.name = getString(attributes, "name", "");
-    record.techId = getInt(attributes, "techId", 999999);
+    record.techId = readInt(name, attributes, "techId", 999999);
     record.line = getCurrentLine();
     records_.push_back(record);
 }

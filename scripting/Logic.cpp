@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -281,7 +282,7 @@ void CLogic::pushFunction(const ScriptFunctionDesc& desc) {
     lua_setglobal(L, desc.name.c_str());
 }
 
-bool CLogic::init(const std::string& logicFile) {
+bool CLogic::init(const std::string& logicFile, std::vector<LoadIssue>* scriptFaults) {
     if (callDepth_ > 0) {
         LOG_ERROR(kChannel, "script host: init from inside a script call refused");
         return false;
@@ -301,7 +302,9 @@ bool CLogic::init(const std::string& logicFile) {
     for (const auto& desc : functions_) {
         pushFunction(*desc);
     }
+    scriptFaults_ = scriptFaults;
     const bool loaded = loadLogicFile(logicFile);
+    scriptFaults_ = nullptr;
     // Calls a script file's top-level code queued are not kept.
     clearQueue();
     clearGroupQueue();
@@ -344,6 +347,7 @@ bool CLogic::loadLogicFile(const std::string& file, std::vector<LoadIssue>* issu
     // A later file's definitions replace an earlier one's; one failing file
     // does not keep the others from running.
     scriptsWhole_ = parsed;
+    scriptFiles_ = reader.scriptFiles;
     for (const std::string& script : reader.scriptFiles) {
         scriptsWhole_ = runScript(script) && scriptsWhole_;
     }
@@ -356,12 +360,27 @@ bool CLogic::loadLogicFile(const std::string& file, std::vector<LoadIssue>* issu
     return parsed;
 }
 
-bool CLogic::runChunk(int loadStatus, const std::string& name, const char* instead) {
+void CLogic::scriptFailed(const std::string& name, const std::string& path,
+                          const std::string& message, const char* instead) {
+    if (scriptFaults_ == nullptr) {
+        LOG_ERROR(kChannel, "script %s: %s%s", name.c_str(), message.c_str(), instead);
+        return;
+    }
+    // Lua's messages start "<path>:<line>:" when they have a line.
+    int line = 0;
+    if (message.compare(0, path.size() + 1, path + ":") == 0) {
+        line = std::atoi(message.c_str() + path.size() + 1);
+    }
+    scriptFaults_->push_back(LoadIssue{path, line, message});
+}
+
+bool CLogic::runChunk(int loadStatus, const std::string& name, const std::string& path,
+                      const char* instead) {
     lua_State* L = luaState_;
     // The load left one value: the chunk or its error message.
     const int top = lua_gettop(L) - 1;
     if (loadStatus != LUA_OK) {
-        LOG_ERROR(kChannel, "script %s: %s%s", name.c_str(), errorMessage(L, top).c_str(), instead);
+        scriptFailed(name, path, errorMessage(L, top), instead);
         lua_settop(L, top);
         return false;
     }
@@ -369,7 +388,7 @@ bool CLogic::runChunk(int loadStatus, const std::string& name, const char* inste
     const int status = lua_pcall(L, 0, 0, 0);
     --callDepth_;
     if (status != LUA_OK) {
-        LOG_ERROR(kChannel, "script %s: %s%s", name.c_str(), errorMessage(L, top).c_str(), instead);
+        scriptFailed(name, path, errorMessage(L, top), instead);
         lua_settop(L, top);
         return false;
     }
@@ -384,7 +403,7 @@ bool CLogic::runScript(const std::string& file) {
     }
     const std::string path = dataFolder_ + "lua/" + file;
     // Text only: precompiled chunks are not checked by Lua and can crash it.
-    return runChunk(luaL_loadfilex(luaState_, path.c_str(), "t"), file,
+    return runChunk(luaL_loadfilex(luaState_, path.c_str(), "t"), file, path,
                     "; what the script has not defined by then is not run");
 }
 
@@ -395,7 +414,7 @@ bool CLogic::runScriptText(const std::string& text, const std::string& name) {
     }
     const std::string chunkName = "@" + name;
     return runChunk(luaL_loadbufferx(luaState_, text.data(), text.size(), chunkName.c_str(), "t"),
-                    name);
+                    name, name);
 }
 
 bool CLogic::isFunctionDefined(const std::string& name) const {

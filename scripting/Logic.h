@@ -68,13 +68,18 @@ public:
     // empties the queues. False when the state could not be made or the
     // logic file did not parse (the scripts read before the problem ran).
     // Refused (false) while a script is running: its state would go.
-    bool init(const std::string& logicFile);
+    // A script that fails to load or run is logged, or, with scriptFaults,
+    // put there instead (its path, Lua's line, Lua's message) for a caller
+    // that says it in its own words.
+    bool init(const std::string& logicFile, std::vector<LoadIssue>* scriptFaults = nullptr);
     // Frees the boxes and closes the state; safe to call twice. Refused
     // while a script is running.
     void shutdown();
     // The cutscene file the logic file named ("" for none), for the
     // cutscene player.
     const std::string& getCutsceneFile() const { return cutsceneFile_; }
+    // The script files the logic file named, in its order.
+    const std::vector<std::string>& getScriptFiles() const { return scriptFiles_; }
 
     // Adds (or replaces) a game function; takes effect in the open state at
     // once and in every state init opens afterwards.
@@ -154,7 +159,10 @@ private:
     void pushFunction(const ScriptFunctionDesc& desc);
     // `instead` ends the line that reports a failure (what the game does
     // without the chunk).
-    bool runChunk(int loadStatus, const std::string& name, const char* instead = "");
+    bool runChunk(int loadStatus, const std::string& name, const std::string& path,
+                  const char* instead = "");
+    void scriptFailed(const std::string& name, const std::string& path, const std::string& message,
+                      const char* instead);
     bool callGlobal(const std::string& name, bool required);
     void eraseRemovedTriggers();
     void checkBox(TLogicBox& box, std::vector<CObjeto_colision*>& contacts);
@@ -164,6 +172,9 @@ private:
     ILogicWorld* world_ = nullptr;
     std::string dataFolder_ = "./data/";
     std::string cutsceneFile_;
+    std::vector<std::string> scriptFiles_;
+    // Where init puts the script failures instead of the log; null otherwise.
+    std::vector<LoadIssue>* scriptFaults_ = nullptr;
     // The logic file read to its end and every script it names ran.
     bool scriptsWhole_ = true;
     // Script chunks and calls in progress (they nest through the game's

@@ -271,11 +271,12 @@ void CLogic::restoreCheckpoint(int checkpoint) {
     // The restore function has put the player at the checkpoint and set the
     // view's goals there; the view starts there too, as at a new game,
     // instead of easing over from where he fell (for seconds, with him out
-    // of the frame, when that was far). His model is posed where he now
-    // stands, not left for this frame's picture where he fell.
+    // of the frame, when that was far). The continue is a cut for his model
+    // as well: from this frame's picture on it stands where he now is, in
+    // the pose the restore gave him, without getting up from where he fell.
     if (world_ != nullptr) {
         if (TEntityPlayer* player = world_->playerEntity()) {
-            player->updateSkeleton(0.0f);
+            player->cutAnimation();
         }
         if (CCameraManager* cameras = world_->cameraManager()) {
             cameras->cutToGoals();

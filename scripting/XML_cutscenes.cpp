@@ -44,8 +44,7 @@ float XML_cutscenes::readSeconds(const XMLAttributes& attributes, const char* el
     }
     double value = 0.0;
     if (!readWhole(it->second, value) || !std::isfinite(value) || std::fabs(value) > 1.0e30) {
-        reportIssue(std::string("<") + element + "> '" + key + "': expected a number of seconds, found '" +
-                    it->second + "', 0 is used");
+        reportValue(element, key, "a number of seconds", it->second, "0 used");
         return 0.0f;
     }
     return static_cast<float>(value);
@@ -62,8 +61,8 @@ void XML_cutscenes::readCutscene(const XMLAttributes& attributes) {
     double value = 0.0;
     if (!readWhole(id->second, value) || value != std::floor(value) || value < INT_MIN ||
         value > INT_MAX) {
-        reportIssue("<cutscene> 'ID': expected an integer, found '" + id->second +
-                    "', the cutscene and its events are left out");
+        reportValue("cutscene", "ID", "an integer", id->second,
+                    "the cutscene and its events are left out");
         return;
     }
     const int slot = static_cast<int>(value);
@@ -79,7 +78,7 @@ void XML_cutscenes::readCutscene(const XMLAttributes& attributes) {
         cutscene->duration = 0.0f;
     }
     cutscene->endingFunction = getString(attributes, "ending_function", "");
-    cutscene->interruptible = getBool(attributes, "puede_interrumpirse", true);
+    cutscene->interruptible = readBool("cutscene", attributes, "puede_interrumpirse", true);
     const size_t index = static_cast<size_t>(slot);
     if (cutscenes.size() <= index) {
         cutscenes.resize(index + 1);

@@ -14,15 +14,15 @@ bool XML_logic_geometry::readNumbers(const XMLAttributes& attributes, const char
         return false;
     }
     if (!readNumberList(it->second, out) || out.size() < count) {
-        reportIssue(std::string("<logic_box> '") + key + "': expected " + std::to_string(count) +
-                    " numbers, found '" + it->second + "', the box is left out");
+        reportValue("logic_box", key, std::to_string(count) + " numbers", it->second,
+                    "the box is left out");
         return false;
     }
     // The level files are read like every vector attribute of the game: the
     // first numbers count, so a box with a trailing extra value still exists.
     if (out.size() > count) {
-        reportIssue(std::string("<logic_box> '") + key + "': numbers after the first " +
-                    std::to_string(count) + " in '" + it->second + "' ignored");
+        reportValue("logic_box", key, std::to_string(count) + " numbers", it->second,
+                    "the first " + std::to_string(count) + " used");
         out.resize(count);
     }
     return true;
@@ -55,8 +55,7 @@ void XML_logic_geometry::onStartElement(const std::string& name,
         const long value = std::strtol(text, &end, 10);
         if (end == text || *end != '\0' || errno == ERANGE || value < INT_MIN ||
             value > INT_MAX) {
-            reportIssue("<logic_box> 'ID': expected an integer, found '" + id->second +
-                        "', the box is left out");
+            reportValue("logic_box", "ID", "an integer", id->second, "the box is left out");
             ok = false;
         } else {
             box.id = static_cast<int>(value);
@@ -76,9 +75,9 @@ void XML_logic_geometry::onStartElement(const std::string& name,
     box.size = Vec3(size[0], size[1], size[2]);
     // Quat takes w first; the file gives x y z w.
     box.rotation = glm::normalize(Quat(rotation[3], rotation[0], rotation[1], rotation[2]));
-    box.onFirstEnter = getBool(attributes, "onFirstEnter", false);
-    box.onEnter = getBool(attributes, "onEnter", false);
-    box.onExit = getBool(attributes, "onExit", false);
-    box.onStay = getBool(attributes, "onStay", false);
+    box.onFirstEnter = readBool(name, attributes, "onFirstEnter", false);
+    box.onEnter = readBool(name, attributes, "onEnter", false);
+    box.onExit = readBool(name, attributes, "onExit", false);
+    box.onStay = readBool(name, attributes, "onStay", false);
     boxes.push_back(box);
 }

@@ -254,6 +254,56 @@ bool CAnimationMixer::removeAction(int id, float delay) {
     return false;
 }
 
+void CAnimationMixer::endBlends() {
+    for (auto it = actions_.begin(); it != actions_.end();) {
+        TAnimationAction& action = **it;
+        if (action.state == TAnimationInstance::kOut) {
+            action.completeCallbacks(model_);
+            it = actions_.erase(it);
+            continue;
+        }
+        if (action.state == TAnimationInstance::kIn) {
+            action.state = TAnimationInstance::kSteady;
+            action.weight = action.weightTarget;
+        }
+        ++it;
+    }
+    for (auto it = cycles_.begin(); it != cycles_.end();) {
+        TAnimationCycle& cycle = **it;
+        cycle.weight = cycle.targetWeight;
+        cycle.targetDelay = 0.0f;
+        if (cycle.weight != 0.0f) {
+            ++it;
+            continue;
+        }
+        cycle.completeCallbacks(model_);
+        for (TAnimationCycle*& slot : cycleOfAnimation_) {
+            if (slot == &cycle) {
+                slot = nullptr;
+            }
+        }
+        it = cycles_.erase(it);
+    }
+    // The synchronised cycles go on from the same share of their loop.
+    const float duration = syncDuration();
+    animationTime_ = animationDuration_ > 0.0f && duration > 0.0f
+                         ? animationTime_ / animationDuration_ * duration
+                         : 0.0f;
+    animationDuration_ = duration;
+}
+
+float CAnimationMixer::syncDuration() const {
+    float weight = 0.0f;
+    float duration = 0.0f;
+    for (const std::unique_ptr<TAnimationCycle>& cycle : cycles_) {
+        if (cycle->state == TAnimationInstance::kSync) {
+            weight += cycle->weight;
+            duration += cycle->weight * cycle->coreAnimation->getDuration();
+        }
+    }
+    return weight > 0.0f ? duration / weight : 0.0f;
+}
+
 void CAnimationMixer::setRootOffset(const Vec3& position, float yaw) {
     m_rootPosition = position;
     m_rootYaw = yaw;
@@ -300,15 +350,9 @@ void CAnimationMixer::updateAnimation(float dt) {
         }
     }
 
-    float accumulatedWeight = 0.0f;
-    float accumulatedDuration = 0.0f;
     for (auto it = cycles_.begin(); it != cycles_.end();) {
         TAnimationCycle& cycle = **it;
         if (cycle.update(dt)) {
-            if (cycle.state == TAnimationInstance::kSync) {
-                accumulatedWeight += cycle.weight;
-                accumulatedDuration += cycle.weight * cycle.coreAnimation->getDuration();
-            }
             cycle.checkCallbacks(animationTime_, model_);
             ++it;
         } else {
@@ -323,7 +367,7 @@ void CAnimationMixer::updateAnimation(float dt) {
             it = cycles_.erase(it);
         }
     }
-    animationDuration_ = accumulatedWeight > 0.0f ? accumulatedDuration / accumulatedWeight : 0.0f;
+    animationDuration_ = syncDuration();
 }
 
 void CAnimationMixer::updateSkeleton() {

@@ -95,6 +95,13 @@ public:
     // Acts on the newest action of the id: a delay of 0 ends it at once.
     bool removeAction(int id, float delay);
 
+    // A cut: every blend under way ends now. Actions and cycles fading out
+    // are gone (their completion callbacks run), actions fading in play at
+    // their target weight, cycles take their target weight; times and the
+    // synchronised cycles' phase are kept. The next skeleton update then
+    // poses what the last transitions asked for, with nothing of before.
+    void endBlends();
+
     // The entity's placement for the next skeleton update.
     void setRootOffset(const Vec3& position, float yaw);
     // The sum of the actions' untaken root motion, in the animation's own
@@ -112,6 +119,9 @@ public:
     float animationTime() const { return animationTime_; }
 
 private:
+    // The weighted mean duration of the synchronised cycles.
+    float syncDuration() const;
+
     CalModel* model_;
     std::vector<TAnimationCycle*> cycleOfAnimation_;  // by core animation id
     std::list<std::unique_ptr<TAnimationAction>> actions_;

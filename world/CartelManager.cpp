@@ -161,6 +161,7 @@ void CCartelManager::showCartelInStayOut(const std::string& name, float fadeIn, 
         c->tintTime = tintTime;
         c->hold = false;
         c->tinted = true;
+        applyTint(*c);
     }
 }
 
@@ -169,6 +170,7 @@ void CCartelManager::showCartelInHoldOut(const std::string& name, float fadeIn, 
         c->tintTime = tintTime;
         c->hold = true;
         c->tinted = true;
+        applyTint(*c);
     }
 }
 
@@ -197,6 +199,13 @@ void CCartelManager::hideCartel(const std::string& name) {
     resetTint();
 }
 
+void CCartelManager::applyTint(const TCartel& cartel) {
+    if (services_.setTint) {
+        const TColorBytes t = cartel.currentTint();
+        services_.setTint(t[0], t[1], t[2]);
+    }
+}
+
 void CCartelManager::resetTint() {
     if (services_.resetTint) {
         services_.resetTint();
@@ -218,9 +227,8 @@ bool CCartelManager::updateCartel(TCartel& cartel, float dt) {
             sprites->endRecording();
         }
     }
-    if (cartel.tinted && services_.setTint) {
-        const TColorBytes t = cartel.currentTint();
-        services_.setTint(t[0], t[1], t[2]);
+    if (cartel.tinted) {
+        applyTint(cartel);
     }
     return cartel.hold || cartel.time < cartel.stay;
 }

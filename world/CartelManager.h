@@ -85,7 +85,10 @@ public:
 
     // A copy of the template goes onto the shown list (a second show of a
     // shown name adds a second copy). An unknown name does nothing and is
-    // logged the first time. Times in seconds.
+    // logged the first time. Times in seconds. The two that blend the tint
+    // set it to the blend's first colour at once: a frame drawn before the
+    // next update already shows where the blend starts, not the tint of
+    // what came before it.
     void showCartelInStayOut(const std::string& name, float fadeIn, float stay, float tintTime);
     void showCartelInHoldOut(const std::string& name, float fadeIn, float tintTime);
     void showCartelInStay(const std::string& name, float fadeIn, float stay);
@@ -113,6 +116,7 @@ private:
     TCartel* pushCopy(const std::string& name, float fadeIn);
     // Whether the sign lives on after this step.
     bool updateCartel(TCartel& cartel, float dt);
+    void applyTint(const TCartel& cartel);
     void resetTint();
 
     Services services_;

@@ -50,6 +50,16 @@ void IModelSkeleton::updateSkeleton(float dt) {
     updateWorldMatrix();
 }
 
+void IModelSkeleton::cutAnimation() {
+    if (calModel == nullptr) {
+        return;
+    }
+    if (CAnimationMixer* mixer = CAnimationMixer::of(calModel.get())) {
+        mixer->endBlends();
+    }
+    updateSkeleton(0.0f);
+}
+
 Vec3& IModelSkeleton::getBonePosition(Vec3& out, const std::string& boneName,
                                       const Vec3& fallback) const {
     out = fallback;

@@ -40,6 +40,12 @@ public:
     // without such a tracker. A character calls it when it drops what it
     // carries (dying, leaving the world).
     void destroyAttachedCollision();
+    // A cut (the character put somewhere else between two frames, as a
+    // continue or a scene's black does): every blend under way ends at once
+    // and the skeleton is posed so where the entity stands. The frame then
+    // shows the pose the last change of animation asked for, nothing of
+    // what he was doing before it.
+    void cutAnimation();
     // Runs the set's operations for a change of animation on this model.
     void applyTransition(const std::string& fromAnimation, const std::string& toAnimation);
     // The drawn mesh in world space as the last skeleton update posed it,

@@ -93,7 +93,7 @@ void XMLInventario::onStartElement(const std::string& name, const XMLAttributes&
         current_->animacion = getString(a, "animacion", "");
         tipo_ = getString(a, "tipo", "");
     } else if (name == "textura") {
-        submaterial_ = getInt(a, "submaterial", 0);
+        submaterial_ = readInt(name, a, "submaterial", 0);
     } else if (name == "difusa") {
         texture_.diffuse = getString(a, "value", "");
     } else if (name == "normal") {

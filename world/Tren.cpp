@@ -92,7 +92,9 @@ void CTren::load(const std::string& levelPath, const std::string& fileName) {
     if (!parsed_ || parsedPath_ != path) {
         // Its problems were logged once each by the reader.
         CXMLTren loader;
-        loader.setFallback("train parts not read are left out");
+        loader.setFallback(
+            "train parts not read are left out, and a train left without pieces stops where it "
+            "starts");
         loader.load(path);
         definition_ = loader.getDefinition();
         issues_ = loader.getIssues();
@@ -213,13 +215,22 @@ void CTren::build() {
         attachment->attach(piece, record.position, 0.0f);
         attachments_[record.name] = std::move(attachment);
     }
+    // A train without pieces has no run: it stops where it starts (see
+    // instantiate). That is part of the fault that left them out, said with
+    // it; a file read whole that lists none is said here.
+    const char* const kNoRun = "the train, left without pieces, stops where it starts";
     if (!leftOut.empty() && !buildReported_) {
         std::string text = leftOut[0];
         for (std::size_t i = 1; i < leftOut.size(); ++i) {
             text += (i == 1 ? "; left out with it: " : ", ") + leftOut[i];
         }
-        LOG_WARNING("world", "%s:%d: %s; %s", definition_.file.c_str(), firstLine, text.c_str(),
-                    leftOut.size() == 1 ? "it is left out" : "they are left out of the train");
+        LOG_WARNING("world", "%s:%d: %s; %s%s%s", definition_.file.c_str(), firstLine,
+                    text.c_str(),
+                    leftOut.size() == 1 ? "it is left out" : "they are left out of the train",
+                    pieces_.empty() ? "; " : "", pieces_.empty() ? kNoRun : "");
+    } else if (pieces_.empty() && definition_.pieces.empty() && definition_.readWhole &&
+               issues_.empty() && !buildReported_) {
+        LOG_WARNING("world", "%s: no <pieza>: %s", definition_.file.c_str(), kNoRun);
     }
     buildReported_ = true;
     // Unless the file did not read whole, or the effect was left out above:
@@ -341,7 +352,7 @@ void CTren::start() {
 // level's script goes on as when a train arrives.
 void CTren::instantiate() {
     if (pieces_.empty()) {
-        LOG_WARNING("world", "the train was started without pieces; it stops at once");
+        // Said when the train was built.
         state_ = kStopped;
         explodeRequest_ = false;
         hideAllAttachments();

@@ -13,35 +13,6 @@ bool present(const XMLAttributes& attributes, const std::string& key) {
     return it != attributes.end() && !it->second.empty();
 }
 
-// Exactly `count` blank-separated finite numbers, each token a whole number
-// ("0.5", not "0.5x" or "a"); false (out untouched) otherwise.
-bool readStrict(const std::string& text, int count, float* out) {
-    const std::vector<std::string> tokens = splitString(text, " \t\n\r");
-    if (static_cast<int>(tokens.size()) < count) {
-        return false;
-    }
-    float values[4] = {};
-    for (int i = 0; i < count; ++i) {
-        char* end = nullptr;
-        values[i] = std::strtof(tokens[i].c_str(), &end);
-        if (end == tokens[i].c_str() || *end != '\0' || !std::isfinite(values[i])) {
-            return false;
-        }
-    }
-    std::copy(values, values + count, out);
-    return true;
-}
-
-bool readPair(const std::string& text, float& first, float& second) {
-    float v[2];
-    if (!readStrict(text, 2, v)) {
-        return false;
-    }
-    first = v[0];
-    second = v[1];
-    return true;
-}
-
 }  // namespace
 
 void XMLCarteles::onStartElement(const std::string& name, const XMLAttributes& attributes) {
@@ -82,41 +53,44 @@ void XMLCarteles::onEndElement(const std::string& name) {
 }
 
 void XMLCarteles::readPosition(const XMLAttributes& attributes) {
-    image_.x = 0.0f;
-    image_.y = 0.0f;
-    const std::string xy = getString(attributes, "xy", "0 0");
-    if (!readPair(xy, image_.x, image_.y)) {
-        reportIssue("<posicion> 'xy': expected 2 numbers, found '" + xy + "'");
-    }
+    const std::string element = "posicion";
+    float xy[2] = {0.0f, 0.0f};
+    readNumbers(element, attributes, "xy", 2, xy, "0 0 used");
+    image_.x = xy[0];
+    image_.y = xy[1];
     if (present(attributes, "x")) {
         image_.letterX = attributes.at("x")[0];
     }
     if (present(attributes, "y")) {
         image_.letterY = attributes.at("y")[0];
     }
-    image_.centred = getBool(attributes, "centrado", false);
-    image_.rotation = getFloat(attributes, "rotacion", 0.0f);
-    float ox = 0.0f, oy = 0.0f;
-    const std::string offset = getString(attributes, "offset", "0 0");
-    if (!readPair(offset, ox, oy)) {
-        reportIssue("<posicion> 'offset': expected 2 numbers, found '" + offset + "'");
-    }
-    image_.offsetX = ox / 100.0f;
-    image_.offsetY = oy / 100.0f;
+    image_.centred = readBool(element, attributes, "centrado", false);
+    image_.rotation = readFloat(element, attributes, "rotacion", 0.0f);
+    float offset[2] = {0.0f, 0.0f};
+    readNumbers(element, attributes, "offset", 2, offset, "0 0 used");
+    image_.offsetX = offset[0] / 100.0f;
+    image_.offsetY = offset[1] / 100.0f;
 }
 
 void XMLCarteles::readDimension(const XMLAttributes& attributes) {
+    const std::string element = "dimension";
     if (present(attributes, "scale")) {
         image_.useScale = true;
         image_.naturalSize = true;
-        image_.scale = getFloat(attributes, "scale", 1.0f);
+        image_.scale = readFloat(element, attributes, "scale", 1.0f);
+        if (!(image_.scale > 0.0f)) {
+            // Nothing would be drawn of the image.
+            reportValue(element, "scale", "a scale above 0", attributes.at("scale"), "1 used");
+            image_.scale = 1.0f;
+        }
     } else if (present(attributes, "size")) {
         image_.useScale = false;
         image_.naturalSize = false;
-        const std::string size = attributes.at("size");
-        if (!readPair(size, image_.width, image_.height)) {
-            reportIssue("<dimension> 'size': expected 2 numbers, found '" + size + "'");
-        }
+        float size[2] = {image_.width, image_.height};
+        readNumbers(element, attributes, "size", 2, size,
+                    formatNumbers(size, 2) + " used, the previous image's");
+        image_.width = size[0];
+        image_.height = size[1];
     } else {
         image_.useScale = false;
         image_.naturalSize = true;
@@ -125,11 +99,17 @@ void XMLCarteles::readDimension(const XMLAttributes& attributes) {
 
 void XMLCarteles::readColor(const XMLAttributes& attributes, const std::string& key,
                             TColorBytes& out) {
-    const std::string text = getString(attributes, key, "255 255 255");
+    const auto it = attributes.find(key);
+    if (it == attributes.end()) {
+        // An absent colour is white, as it always was.
+        out = {255, 255, 255, 255};
+        return;
+    }
+    const float before[3] = {static_cast<float>(out[0]), static_cast<float>(out[1]),
+                             static_cast<float>(out[2])};
     float c[3];
-    if (!readStrict(text, 3, c)) {
-        reportIssue("<tinte> '" + key + "': expected 3 numbers from 0 to 255, found '" + text +
-                    "'");
+    if (!readNumbers("tinte", attributes, key.c_str(), 3, c,
+                     formatNumbers(before, 3) + " used, the previous colour")) {
         return;
     }
     // Rounded and clamped: "127.6" is 128, and "300" is full rather than

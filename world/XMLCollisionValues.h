@@ -1,52 +1,32 @@
 #pragma once
 
 // Reading the point attributes of the collision data files, shared by their
-// two loaders: numbers split at single spaces, as many as the value needs.
+// two loaders: numbers separated by blanks, as many as the value needs.
 
-#include "base/Parse.h"
+#include "base/Math.h"
 #include "base/XMLParser.h"
 
-#include <cmath>
 #include <string>
 
-namespace collision_data {
+class CXMLCollisionValues : public CXMLParser {
+protected:
+    // Reads `count` numbers (3 or 4) of an attribute into out. An absent
+    // attribute, a token that is no number and a number missing read 0: the
+    // element stays, and the report gives the numbers used. A "nan", an
+    // "inf" or a number beyond a float would give a volume or a height that
+    // is none: false, and the report says `leftOut` is left out.
+    bool readPoint(const std::string& element, const XMLAttributes& attributes,
+                   const std::string& key, int count, Vec4& out, const std::string& leftOut) {
+        return read(element, attributes, key, count, out, leftOut, false);
+    }
+    // Three numbers as readPoint reads them; a negative size is used as the
+    // size it would be without its sign, and said.
+    bool readSize(const std::string& element, const XMLAttributes& attributes,
+                  const std::string& key, Vec4& out, const std::string& leftOut) {
+        return read(element, attributes, key, 3, out, leftOut, true);
+    }
 
-enum class Numbers {
-    kComplete,
-    kShort,      // fewer numbers than needed (or none): the missing ones read 0
-    kNotFinite,  // "nan", "inf" or beyond a float: no usable volume
+private:
+    bool read(const std::string& element, const XMLAttributes& attributes, const std::string& key,
+              int count, Vec4& out, const std::string& leftOut, bool size);
 };
-
-// Reads `count` numbers (3 or 4) of an attribute into out (missing numbers
-// read 0); problem is empty when complete, else it names the element and the
-// attribute.
-inline Numbers readNumbers(const XMLAttributes& attributes, const std::string& element,
-                           const std::string& key, int count, Vec4& out, std::string& problem) {
-    problem.clear();
-    auto it = attributes.find(key);
-    if (it == attributes.end()) {
-        out = Vec4(0.0f);
-        problem = "<" + element + "> has no '" + key + "'; it reads as 0";
-        return Numbers::kShort;
-    }
-    bool complete = false;
-    out = count == 4 ? parseVector4(it->second, " ", &complete)
-                     : Vec4(parseVector3(it->second, " ", &complete), 0.0f);
-    // "nan", "inf" and numbers beyond a float read as numbers but would give
-    // volumes and character heights that are none.
-    for (int i = 0; i < count; ++i) {
-        if (!std::isfinite(out[i])) {
-            problem = "<" + element + "> '" + key + "': expected " + std::to_string(count) +
-                      " finite numbers, found '" + it->second + "'";
-            return Numbers::kNotFinite;
-        }
-    }
-    if (!complete) {
-        problem = "<" + element + "> '" + key + "': expected " + std::to_string(count) +
-                  " numbers, found '" + it->second + "'; the missing ones read as 0";
-        return Numbers::kShort;
-    }
-    return Numbers::kComplete;
-}
-
-}  // namespace collision_data

@@ -1,7 +1,5 @@
 #include "world/XMLEfecto.h"
 
-#include "base/Parse.h"
-
 void XMLEfecto::onStartElement(const std::string& name, const XMLAttributes& attributes) {
     TEmisorData& e = current_;
     auto readModel = [&](int kind) {
@@ -27,22 +25,13 @@ void XMLEfecto::onStartElement(const std::string& name, const XMLAttributes& att
         e.fadeInFraction = readFloat(name, attributes, "inicio", 0.0f);
         e.fadeOutFraction = readFloat(name, attributes, "final", 1.0f);
     } else if (name == "direccion") {
-        // A short vector reads its missing numbers as 0; without one the
+        // A faulty vector reads 0 where it lacks a number; without one the
         // emitter keeps the direction it inherited.
-        const auto vector = attributes.find("vector");
-        const std::vector<float> values =
-            vector != attributes.end() ? parseFloats(vector->second) : std::vector<float>();
-        if (vector == attributes.end()) {
+        if (attributes.count("vector") == 0) {
             reportIssue("<direccion> has no 'vector'; the emitter keeps the direction it had");
-        } else if (values.size() < 3) {
-            reportIssue("<direccion> 'vector': expected three numbers, found '" + vector->second +
-                        "'; the missing ones read as 0");
-        }
-        if (vector != attributes.end()) {
+        } else {
             float xyz[3] = {0.0f, 0.0f, 0.0f};
-            for (std::size_t i = 0; i < values.size() && i < 3; ++i) {
-                xyz[i] = values[i];
-            }
+            readNumbers(name, attributes, "vector", 3, xyz);
             e.direction = Vec3(xyz[0], xyz[1], xyz[2]);
         }
         e.yawSpread = readFloat(name, attributes, "yaw", 0.0f);

@@ -1,5 +1,7 @@
 #include "world/XMLExplosiones.h"
 
+#include "base/Parse.h"
+
 #include <algorithm>
 #include <string>
 
@@ -18,41 +20,45 @@ void CXMLExplosiones::onStartElement(const std::string& name, const XMLAttribute
     TExplosionData& d = current_;
     if (name == "explosion") {
         d.name = getString(a, "name", "");
-        d.relevancia = getInt(a, "relevancia", 0);
+        d.relevancia = readInt(name, a, "relevancia", 0);
     } else if (name == "vida") {
-        d.lifeMin = getFloat(a, "min", 0.0f);
-        d.lifeMax = getFloat(a, "max", 0.0f);
+        d.lifeMin = readFloat(name, a, "min", 0.0f);
+        d.lifeMax = readFloat(name, a, "max", 0.0f);
         if (d.lifeMax < d.lifeMin) {
-            reportIssue("<vida> of '" + d.name + "': max is below min");
+            // Kept as written: a life is drawn between the two either way.
+            reportValue(name, "max", "at least min (" + formatNumbers(&d.lifeMin, 1) + ")",
+                        formatNumbers(&d.lifeMax, 1),
+                        "lives are drawn between " + formatNumbers(&d.lifeMax, 1) + " and " +
+                            formatNumbers(&d.lifeMin, 1) + " s");
         }
     } else if (name == "vibracion") {
         d.hasVibration = true;
-        d.vibrationValue = getFloat(a, "value", 0.0f);
-        d.vibrationTime = getFloat(a, "tiempo", 0.0f);
-        d.vibrationFadeIn = getFloat(a, "inicio", 0.0f);
-        d.vibrationFadeOut = getFloat(a, "final", 1.0f);
+        d.vibrationValue = readFloat(name, a, "value", 0.0f);
+        d.vibrationTime = readFloat(name, a, "tiempo", 0.0f);
+        d.vibrationFadeIn = readFloat(name, a, "inicio", 0.0f);
+        d.vibrationFadeOut = readFloat(name, a, "final", 1.0f);
     } else if (name == "impacto_camara") {
-        d.cameraImpact = getBool(a, "value", false);
+        d.cameraImpact = readBool(name, a, "value", false);
     } else if (name == "efecto") {
         d.hasEffect = true;
         d.effectName = getString(a, "name", "");
-        d.effectCountMin = getInt(a, "num_eff_min", 1);
-        d.effectCountMax = getInt(a, "num_eff_max", 1);
-        d.originRadius = getFloat(a, "radio_origen", 0.0f);
-        d.effectTime = getFloat(a, "tiempo", 0.0f);
+        d.effectCountMin = readInt(name, a, "num_eff_min", 1);
+        d.effectCountMax = readInt(name, a, "num_eff_max", 1);
+        d.originRadius = readFloat(name, a, "radio_origen", 0.0f);
+        d.effectTime = readFloat(name, a, "tiempo", 0.0f);
         d.sound = getString(a, "sonido", "");
         if (d.effectCountMin < 1 || d.effectCountMax < d.effectCountMin) {
             // A count of 0 would make the burst interval infinite.
             d.effectCountMin = std::max(d.effectCountMin, 1);
             d.effectCountMax = std::max(d.effectCountMax, d.effectCountMin);
             reportIssue("<efecto> of '" + d.name + "': num_eff_min must be at least 1 and not " +
-                        "above num_eff_max; read as " + std::to_string(d.effectCountMin) + " to " +
-                        std::to_string(d.effectCountMax));
+                        "above num_eff_max; " + std::to_string(d.effectCountMin) + " to " +
+                        std::to_string(d.effectCountMax) + " used");
         }
     } else if (name == "post") {
-        d.postTimeSpan = getFloat(a, "tiempo", 0.0f);
-        d.postFadeIn = getFloat(a, "inicio", 0.0f);
-        d.postFadeOut = getFloat(a, "final", 1.0f);
+        d.postTimeSpan = readFloat(name, a, "tiempo", 0.0f);
+        d.postFadeIn = readFloat(name, a, "inicio", 0.0f);
+        d.postFadeOut = readFloat(name, a, "final", 1.0f);
     } else if (name == "post_i") {
         fillFinal_ = false;
     } else if (name == "post_f") {
@@ -60,13 +66,13 @@ void CXMLExplosiones::onStartElement(const std::string& name, const XMLAttribute
     } else if (name == "god_ray") {
         d.hasGodRays = true;
         TExplosionData::PostSet& set = fillFinal_ ? d.godRaysFinal : d.godRaysInitial;
-        set.decay = getFloat(a, "decay", 0.0f);
-        set.density = getFloat(a, "densidad", 0.0f);
-        set.weight = getFloat(a, "weight", 0.0f);
-        set.exposure = getFloat(a, "exposure", 0.0f);
+        set.decay = readFloat(name, a, "decay", 0.0f);
+        set.density = readFloat(name, a, "densidad", 0.0f);
+        set.weight = readFloat(name, a, "weight", 0.0f);
+        set.exposure = readFloat(name, a, "exposure", 0.0f);
     } else if (name == "radial") {
         d.hasRadialBlur = true;
-        (fillFinal_ ? d.radialFinal : d.radialInitial) = getFloat(a, "strength", 0.0f);
+        (fillFinal_ ? d.radialFinal : d.radialInitial) = readFloat(name, a, "strength", 0.0f);
     }
 }
 

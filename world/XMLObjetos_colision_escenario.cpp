@@ -2,7 +2,6 @@
 
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
-#include "world/XMLCollisionValues.h"
 
 void XMLObjetos_colision_escenario::onStartElement(const std::string& name,
                                                    const XMLAttributes& attributes) {
@@ -41,27 +40,20 @@ void XMLObjetos_colision_escenario::readObject(const XMLAttributes& attributes) 
                     "'; the previous kind is kept");
     }
     // A value short of numbers reads its missing ones as 0 and the obstacle
-    // stays; one that is no number leaves the obstacle out.
+    // stays; one that is no finite number leaves the obstacle out, with the
+    // triangles that follow it.
+    const std::string leftOut = current_.kind == 3 ? "the obstacle, with its triangles,"
+                                                   : "the obstacle";
     Vec4 value;
-    std::string problem;
-    auto read = [&](const char* key, int count) {
-        if (collision_data::readNumbers(attributes, "objeto", key, count, value, problem) ==
-            collision_data::Numbers::kNotFinite) {
-            usable = false;
-        }
-        if (!problem.empty()) {
-            reportIssue(problem);
-        }
-    };
-    read("posicion", 3);
+    usable = readPoint("objeto", attributes, "posicion", 3, value, leftOut);
     current_.position = Vec3(value);
-    if (current_.kind != 3) {
-        read("tamanyo", 3);
+    if (usable && current_.kind != 3) {
+        usable = readSize("objeto", attributes, "tamanyo", value, leftOut);
         current_.size = Vec3(value);
     }
     current_.rotation = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
-    if (attributes.count("rotacion") != 0) {
-        read("rotacion", 4);
+    if (usable && attributes.count("rotacion") != 0) {
+        usable = readPoint("objeto", attributes, "rotacion", 4, value, leftOut);
         // A short rotation that pads to no quaternion at all stays unturned.
         if (value != Vec4(0.0f)) {
             current_.rotation = value;
@@ -81,15 +73,8 @@ void XMLObjetos_colision_escenario::readTriangle(const XMLAttributes& attributes
     Vec4 corners[3];
     bool usable = true;
     const char* keys[3] = {"v1", "v2", "v3"};
-    for (int k = 0; k < 3; ++k) {
-        std::string problem;
-        if (collision_data::readNumbers(attributes, "triangulo", keys[k], 3, corners[k],
-                                        problem) == collision_data::Numbers::kNotFinite) {
-            usable = false;
-        }
-        if (!problem.empty()) {
-            reportIssue(problem);
-        }
+    for (int k = 0; k < 3 && usable; ++k) {
+        usable = readPoint("triangulo", attributes, keys[k], 3, corners[k], "the triangle");
     }
     // The triangles of an obstacle that was left out go with it.
     if (!usable || !objectOpen_) {
@@ -105,13 +90,7 @@ void XMLObjetos_colision_escenario::readWaypoint(const std::string& name,
                                                  const XMLAttributes& attributes,
                                                  std::vector<Vec3>& list) {
     Vec4 value;
-    std::string problem;
-    const collision_data::Numbers read =
-        collision_data::readNumbers(attributes, name, "posicion", 3, value, problem);
-    if (!problem.empty()) {
-        reportIssue(problem);
-    }
-    if (read != collision_data::Numbers::kNotFinite) {
+    if (readPoint(name, attributes, "posicion", 3, value, "the waypoint")) {
         list.push_back(Vec3(value));
     }
 }

@@ -9,11 +9,14 @@
 // and "wpt_boss" append their "posicion" to the two waypoint lists, wherever
 // they stand. "objetos_colision_escenario" starts everything afresh.
 //
-// An obstacle whose numbers are short is reported and left out, and so are
-// the triangles that follow it.
+// Every value that cannot be read is reported with what is used instead: a
+// value short of numbers (or holding one that is no number) reads 0 where it
+// lacks them, a negative size is used without its sign, and an obstacle
+// whose numbers are not finite is left out with the triangles that follow.
 
 #include "base/Math.h"
 #include "base/XMLParser.h"
+#include "world/XMLCollisionValues.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +35,7 @@ struct TObjetoColisionData {
     std::vector<Vec3> thirdCorners;
 };
 
-class XMLObjetos_colision_escenario : public CXMLParser {
+class XMLObjetos_colision_escenario : public CXMLCollisionValues {
 public:
     // In file order.
     const std::vector<TObjetoColisionData>& getRecords() const { return records_; }

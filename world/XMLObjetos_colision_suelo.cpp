@@ -1,7 +1,6 @@
 #include "world/XMLObjetos_colision_suelo.h"
 
 #include "world/Objeto_colision_suelo.h"
-#include "world/XMLCollisionValues.h"
 
 void XMLObjetos_colision_suelo::onStartElement(const std::string& name,
                                                const XMLAttributes& attributes) {
@@ -17,23 +16,15 @@ void XMLObjetos_colision_suelo::onStartElement(const std::string& name,
         const std::string direction = getString(attributes, "direccion", "X");
         record.kind = direction == "X" || direction == "x" ? CObjeto_colision_suelo::kRampX
                                                            : CObjeto_colision_suelo::kRampZ;
-        record.sense = getBool(attributes, "sentido", true);
+        record.sense = readBool(name, attributes, "sentido", true);
     }
-    Vec4 position, size;
-    bool usable = true;
+    Vec4 position;
+    Vec4 size;
     // Missing numbers read as 0 and keep the box; a value that is no
-    // number leaves it out.
-    for (auto [key, out] : {std::pair("posicion", &position), std::pair("tamanyo", &size)}) {
-        std::string problem;
-        if (collision_data::readNumbers(attributes, name, key, 3, *out, problem) ==
-            collision_data::Numbers::kNotFinite) {
-            usable = false;
-        }
-        if (!problem.empty()) {
-            reportIssue(problem);
-        }
-    }
-    if (usable) {
+    // finite number leaves it out.
+    const std::string leftOut = "the " + name;
+    if (readPoint(name, attributes, "posicion", 3, position, leftOut) &&
+        readSize(name, attributes, "tamanyo", size, leftOut)) {
         record.position = Vec3(position);
         record.size = Vec3(size);
         records_.push_back(record);

@@ -4,11 +4,14 @@
 // floor boxes and "rampa" ramps, each with "posicion" (the box's centre) and
 // "tamanyo" (its full size); a ramp's "direccion" ("X" or "x" along x,
 // anything else along z, default "X") and "sentido" (default true) say
-// which way it rises. "objetos_colision" starts the list afresh. A record
-// whose position or size lacks numbers is reported and left out.
+// which way it rises. "objetos_colision" starts the list afresh. A value
+// short of numbers reads 0 where it lacks them and a negative size is used
+// without its sign (both said); a record whose numbers are not finite is
+// reported and left out.
 
 #include "base/Math.h"
 #include "base/XMLParser.h"
+#include "world/XMLCollisionValues.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +23,7 @@ struct TSueloData {
     bool sense = false;
 };
 
-class XMLObjetos_colision_suelo : public CXMLParser {
+class XMLObjetos_colision_suelo : public CXMLCollisionValues {
 public:
     // In file order.
     const std::vector<TSueloData>& getRecords() const { return records_; }

@@ -21,23 +21,6 @@ bool isKnownKind(const std::string& kind) {
     return false;
 }
 
-// How many leading tokens are whole finite numbers, up to `wanted`.
-int countNumbers(const std::string& text, int wanted) {
-    int n = 0;
-    for (const std::string& token : splitString(text, " \t\n\r")) {
-        if (n == wanted) {
-            break;
-        }
-        char* end = nullptr;
-        const float v = std::strtof(token.c_str(), &end);
-        if (end == token.c_str() || *end != '\0' || !std::isfinite(v)) {
-            break;
-        }
-        ++n;
-    }
-    return n;
-}
-
 }  // namespace
 
 void XMLScene::reset() {
@@ -90,7 +73,7 @@ void XMLScene::onStartElement(const std::string& name, const XMLAttributes& attr
         sky_ = getString(attributes, "texture", "");
     } else if (name == "hierbajos") {
         TGrassPatchData patch;
-        patch.idGrupo = getInt(attributes, "idGrupo", 0);
+        patch.idGrupo = readInt(name, attributes, "idGrupo", 0);
         patch.mesh = getString(attributes, "mesh", "");
         patch.textura = getString(attributes, "textura", "");
         if (patch.mesh.empty()) {
@@ -113,32 +96,14 @@ void XMLScene::onEndElement(const std::string& name) {
     effectUsable_ = false;
 }
 
-bool XMLScene::readBool(const std::string& element, const XMLAttributes& attributes,
-                        const std::string& key, bool defaultValue) {
-    auto it = attributes.find(key);
-    if (it != attributes.end()) {
-        static const char* const kWords[] = {"1", "yes", "YES", "Yes", "true",  "TRUE",  "True",
-                                             "0", "no",  "NO",  "No",  "false", "FALSE", "False"};
-        bool known = false;
-        for (const char* w : kWords) {
-            known = known || it->second == w;
-        }
-        if (!known) {
-            reportIssue("<" + element + "> '" + key + "': expected true or false, found '" +
-                        it->second + "'; read as false");
-        }
-    }
-    return getBool(attributes, key, defaultValue);
-}
-
-bool XMLScene::checkTransform(const std::string& element, const std::string& text) {
-    const int n = countNumbers(text, 16);
-    if (n < 16) {
-        reportIssue("<" + element + "> 'transform': expected 16 numbers, found " +
-                    std::to_string(n) + " in '" + text + "'; left out");
+bool XMLScene::checkTransform(const std::string& element, const XMLAttributes& attributes,
+                              const std::string& what) {
+    float matrix[16];
+    if (attributes.count("transform") == 0) {
+        reportIssue("<" + element + "> has no 'transform'; " + what + " is left out");
         return false;
     }
-    return true;
+    return readNumbers(element, attributes, "transform", 16, matrix, what + " is left out");
 }
 
 TSceneObjectData* XMLScene::currentObject() {
@@ -157,22 +122,27 @@ void XMLScene::readObject(const XMLAttributes& attributes) {
     const std::string mesh = getString(attributes, "mesh", "");
     const std::string transform = getString(attributes, "transform", "");
     const std::string tipo = getString(attributes, "tipo", "");
+    // What a left-out object takes with it is said in the line that leaves it
+    // out; its <mat> and <animacion> then go in silence.
+    const std::string what =
+        (currentName_.empty() ? std::string("the object") : "the object '" + currentName_ + "'") +
+        ", with the <mat> and <animacion> after it,";
     bool usable = true;
     if (currentName_.empty()) {
-        reportIssue("<obj> has no 'name'; left out");
+        reportIssue("<obj> has no 'name'; " + what + " is left out");
         usable = false;
     }
     if (mesh.empty()) {
-        reportIssue("<obj> '" + currentName_ + "' has no 'mesh'; left out");
+        reportIssue("<obj> '" + currentName_ + "' has no 'mesh'; " + what + " is left out");
         usable = false;
     }
-    usable = checkTransform("obj", transform) && usable;
+    usable = checkTransform("obj", attributes, what) && usable;
     if (!isKnownKind(tipo)) {
         // Kept: the scene loading builds no item for an unknown kind.
         reportIssue("<obj> '" + currentName_ +
                     "' 'tipo': expected objeto, escenario, escenario_transparente, water or "
                     "terreno, found '" +
-                    tipo + "'");
+                    tipo + "'; nothing of it is drawn");
     }
     const bool visible = readBool("obj", attributes, "visible", true);
     if (!usable) {
@@ -199,22 +169,28 @@ void XMLScene::readEffect(const XMLAttributes& attributes) {
     effect_.activo = readBool("efecto", attributes, "activo", false);
     effect_.line = getCurrentLine();
     effectUsable_ = true;
+    const std::string what =
+        (effect_.name.empty() ? std::string("the effect") : "the effect '" + effect_.name + "'") +
+        ", with its <animacion>,";
     if (effect_.name.empty()) {
-        reportIssue("<efecto> has no 'name' (its tag); left out");
+        reportIssue("<efecto> has no 'name' (its tag); " + what + " is left out");
         effectUsable_ = false;
     }
     if (effect_.ficheroEfecto.empty()) {
-        reportIssue("<efecto> '" + effect_.name + "' has no 'fichero_efecto'; left out");
+        reportIssue("<efecto> '" + effect_.name + "' has no 'fichero_efecto'; " + what +
+                    " is left out");
         effectUsable_ = false;
     }
-    effectUsable_ = checkTransform("efecto", effect_.transform) && effectUsable_;
+    effectUsable_ = checkTransform("efecto", attributes, what) && effectUsable_;
 }
 
 void XMLScene::readMaterial(const XMLAttributes& attributes) {
     TSceneObjectData* object = currentObject();
     if (object == nullptr) {
-        reportIssue(sawObject_ ? "<mat> of an object that was left out; ignored"
-                               : "<mat> before any <obj>; ignored");
+        // The line that left its object out said it goes too.
+        if (!sawObject_) {
+            reportIssue("<mat> before any <obj>; ignored");
+        }
         return;
     }
     // The pending material is not cleared between elements: a field the kind
@@ -241,12 +217,17 @@ void XMLScene::readMaterial(const XMLAttributes& attributes) {
         m.mask = getString(attributes, "mask", "");
         m.lightmap = getString(attributes, "lightmap", kFakeLightmap);
     }
-    m.id = getInt(attributes, "id", -1);
-    if (m.id < 1) {
-        auto it = attributes.find("id");
-        reportIssue(
-            "<mat> of '" + object->name + "' 'id': expected a sub-mesh number from 1, " +
-            (it == attributes.end() ? std::string("found none") : "found '" + it->second + "'"));
+    const auto id = attributes.find("id");
+    const std::size_t before = getIssues().size();
+    m.id = readInt("mat", attributes, "id", -1);
+    if (id == attributes.end()) {
+        reportIssue("<mat> of '" + object->name + "' has no 'id'; it is put on no sub-mesh");
+    } else if (m.id < 1) {
+        if (getIssues().size() == before) {
+            reportValue("mat", "id", "a sub-mesh number from 1", id->second,
+                        "it is put on no sub-mesh");
+        }
+        m.id = -1;
     }
     object->materials.push_back(m);
 }
@@ -261,8 +242,9 @@ void XMLScene::readAnimation(const XMLAttributes& attributes) {
     if (insideObject_) {
         TSceneObjectData* object = currentObject();
         if (object == nullptr) {
-            reportIssue(sawObject_ ? "<animacion> of an object that was left out; ignored"
-                                   : "<animacion> before any <obj> or <efecto>; ignored");
+            if (!sawObject_) {
+                reportIssue("<animacion> before any <obj> or <efecto>; ignored");
+            }
             return;
         }
         object->animated = true;

@@ -14,8 +14,9 @@
 // Every problem is reported with its file and line, and reading goes on. An
 // object or effect whose transform does not hold 16 numbers is left out (the
 // scene needs the whole matrix), and so are the "mat" and "animacion"
-// elements that follow a left-out object. A "mat" without a sub-mesh id keeps
-// id -1 and is reported: the scene loading must not build an item from it.
+// elements that follow a left-out object: one line says all of it. A "mat"
+// without a sub-mesh id keeps id -1 and is reported: the scene loading must
+// not build an item from it.
 
 #include "base/XMLParser.h"
 #include "render/GrassManager.h"
@@ -97,11 +98,10 @@ private:
     void readMaterial(const XMLAttributes& attributes);
     void readAnimation(const XMLAttributes& attributes);
     void readEffect(const XMLAttributes& attributes);
-    // getBool, with a report when the value is not a recognised boolean.
-    bool readBool(const std::string& element, const XMLAttributes& attributes,
-                  const std::string& key, bool defaultValue);
-    // False (and reported) unless the text holds 16 finite numbers.
-    bool checkTransform(const std::string& element, const std::string& text);
+    // False (and said, with `what` left out) unless the element's transform
+    // holds 16 finite numbers.
+    bool checkTransform(const std::string& element, const XMLAttributes& attributes,
+                        const std::string& what);
     // The object the "mat" and "animacion" elements address; null when there
     // is none or it was left out.
     TSceneObjectData* currentObject();

@@ -2,7 +2,7 @@
 
 #include "base/Parse.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 bool parseBracketedMatrix(const std::string& text, Matrix& out) {
     // The rows are the pieces between "[" that hold a digit: the spaced form
@@ -20,30 +20,17 @@ bool parseBracketedMatrix(const std::string& text, Matrix& out) {
     Matrix m(1.0f);
     for (int row = 0; row < 4; ++row) {
         const std::string& piece = rows[static_cast<std::size_t>(row)];
-        const std::string inside = piece.substr(0, piece.find(']'));
-        const std::vector<std::string> numbers = splitString(inside, ",");
-        if (numbers.size() < 3) {
+        std::string inside = piece.substr(0, piece.find(']'));
+        std::replace(inside.begin(), inside.end(), ',', ' ');
+        float v[3];
+        if (scanNumbers(inside, 3, v) != NumberList::kWhole) {
             return false;
         }
-        m[row] = Vec4(static_cast<float>(std::atof(numbers[0].c_str())),
-                      static_cast<float>(std::atof(numbers[1].c_str())),
-                      static_cast<float>(std::atof(numbers[2].c_str())), row == 3 ? 1.0f : 0.0f);
+        m[row] = Vec4(v[0], v[1], v[2], row == 3 ? 1.0f : 0.0f);
     }
     out = m;
     return true;
 }
-
-namespace {
-
-// Empty text gives zero, as an absent attribute does.
-Vec3 readTriple(const std::string& text, bool& ok) {
-    bool complete = true;
-    Vec3 v = parseVector3(text, " ", &complete);
-    ok = text.empty() || complete;
-    return v;
-}
-
-}  // namespace
 
 void XMLTrackers::onStartElement(const std::string& name, const XMLAttributes& a) {
     if (name == "tracker") {
@@ -54,23 +41,24 @@ void XMLTrackers::onStartElement(const std::string& name, const XMLAttributes& a
         Matrix& target = name == "delta" ? offset_ : collisionOffset_;
         const std::string value = getString(a, "value", "");
         if (!parseBracketedMatrix(value, target)) {
-            reportIssue(
-                "<" + name + "> of tracker '" + tracker_ +
-                "': expected four bracketed rows of three numbers inside brackets, found '" +
-                value + "'; the previous value stays");
+            reportValue(name, "value", "four bracketed rows of three numbers", value,
+                        "tracker '" + tracker_ + "' keeps the previous " + name);
         }
     } else if (name == "bone_name") {
         boneName_ = getString(a, "value", "");
     } else if (name == "colision") {
-        tag_ = static_cast<std::uint32_t>(getInt(a, "tipo", 3));
-        bool sizeOk = true;
-        bool placeOk = true;
-        boxSize_ = readTriple(getString(a, "tamanyo_caja", ""), sizeOk);
-        boxPosition_ = readTriple(getString(a, "mover_obj", ""), placeOk);
-        if (!sizeOk || !placeOk) {
-            reportIssue("<colision> of tracker '" + tracker_ + "': '" +
-                        (sizeOk ? "mover_obj" : "tamanyo_caja") + "' expects three numbers");
+        const int tag = readInt(name, a, "tipo", 3);
+        if (tag < 0) {
+            reportValue(name, "tipo", "a collision role of 0 or more", a.at("tipo"), "3 used");
         }
+        tag_ = static_cast<std::uint32_t>(tag < 0 ? 3 : tag);
+        // An absent value is 0 0 0, as it always was.
+        float size[3] = {0.0f, 0.0f, 0.0f};
+        float place[3] = {0.0f, 0.0f, 0.0f};
+        readNumbers(name, a, "tamanyo_caja", 3, size);
+        readNumbers(name, a, "mover_obj", 3, place);
+        boxSize_ = Vec3(size[0], size[1], size[2]);
+        boxPosition_ = Vec3(place[0], place[1], place[2]);
     }
 }
 

@@ -1,15 +1,14 @@
 #include "world/XMLTren.h"
 
-#include "base/Parse.h"
-
-#include <cmath>
-#include <cstdlib>
-
 namespace {
 
 // The single-precision pi the data's degrees have always been turned into
 // radians with.
 constexpr float kDataPi = 3.1415927f;
+
+std::string named(const char* what, const std::string& name) {
+    return name.empty() ? std::string(what) : std::string(what) + " '" + name + "'";
+}
 
 }  // namespace
 
@@ -39,43 +38,28 @@ bool CXMLTren::readText(const std::string& element, const XMLAttributes& attribu
     return true;
 }
 
-// Exactly count whole finite numbers separated by blanks.
-bool CXMLTren::readNumbers(const std::string& element, const XMLAttributes& attributes,
-                           const char* key, int count, std::vector<float>& out) {
-    out.clear();
-    const auto found = attributes.find(key);
-    const std::string text = found != attributes.end() ? found->second : std::string();
-    for (const std::string& token : splitString(text, " \t\n\r")) {
-        char* end = nullptr;
-        const float v = std::strtof(token.c_str(), &end);
-        if (end == token.c_str() || *end != '\0' || !std::isfinite(v)) {
-            out.clear();
-            break;
-        }
-        out.push_back(v);
-    }
-    if (static_cast<int>(out.size()) != count) {
-        reportIssue("<" + element + "> '" + key + "': expected " + std::to_string(count) +
-                    " numbers, found '" + text + "'; left out");
+bool CXMLTren::readValues(const std::string& element, const XMLAttributes& attributes,
+                          const char* key, int count, float* out, const std::string& what) {
+    if (attributes.count(key) == 0) {
+        reportIssue("<" + element + "> has no '" + key + "'; " + what + " is left out");
         return false;
     }
-    return true;
+    return readNumbers(element, attributes, key, count, out, what + " is left out");
 }
 
 void CXMLTren::onStartElement(const std::string& name, const XMLAttributes& attributes) {
-    std::vector<float> numbers;
+    float numbers[16];
     if (name == "pieza") {
         TTrenPiezaData piece;
         piece.line = getCurrentLine();
+        // Every fault of the record is said, each once; any leaves it out.
         bool ok = readText(name, attributes, "name", piece.name);
-        if (readNumbers(name, attributes, "transform", 16, numbers)) {
-            for (int i = 0; i < 16; ++i) {
-                piece.transform[i / 4][i % 4] = numbers[static_cast<std::size_t>(i)];
-            }
-        } else {
-            ok = false;
-        }
+        ok = readValues(name, attributes, "transform", 16, numbers, named("the piece", piece.name)) &&
+             ok;
         if (ok) {
+            for (int i = 0; i < 16; ++i) {
+                piece.transform[i / 4][i % 4] = numbers[i];
+            }
             definition_.pieces.push_back(piece);
         }
     } else if (name == "alien") {
@@ -83,13 +67,11 @@ void CXMLTren::onStartElement(const std::string& name, const XMLAttributes& attr
         alien.line = getCurrentLine();
         bool ok = readText(name, attributes, "name", alien.name);
         ok = readText(name, attributes, "pieza_vinculo", alien.pieza_vinculo) && ok;
-        if (readNumbers(name, attributes, "posicion", 3, numbers)) {
-            alien.position = Vec3(numbers[0], numbers[1], numbers[2]);
-        } else {
-            ok = false;
-        }
+        ok = readValues(name, attributes, "posicion", 3, numbers, named("the alien", alien.name)) &&
+             ok;
         alien.yaw = readFloat(name, attributes, "yaw", 0.0f) * kDataPi / 180.0f;
         if (ok) {
+            alien.position = Vec3(numbers[0], numbers[1], numbers[2]);
             definition_.aliens.push_back(alien);
         }
     } else if (name == "efecto") {
@@ -98,12 +80,11 @@ void CXMLTren::onStartElement(const std::string& name, const XMLAttributes& attr
         bool ok = readText(name, attributes, "name", effect.name);
         ok = readText(name, attributes, "name_effect", effect.name_effect) && ok;
         ok = readText(name, attributes, "pieza_vinculo", effect.pieza_vinculo) && ok;
-        if (readNumbers(name, attributes, "posicion", 3, numbers)) {
-            effect.position = Vec3(numbers[0], numbers[1], numbers[2]);
-        } else {
-            ok = false;
-        }
+        ok = readValues(name, attributes, "posicion", 3, numbers,
+                        named("the effect", effect.name)) &&
+             ok;
         if (ok) {
+            effect.position = Vec3(numbers[0], numbers[1], numbers[2]);
             definition_.effects.push_back(effect);
         }
     } else if (name == "tiempo_explosion") {

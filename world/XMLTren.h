@@ -4,7 +4,8 @@
 // world matrix), the aliens riding them, the effects attached to them and
 // the explosion time. Elements are recognised by name wherever they stand.
 // A record with a missing name, link or malformed numbers is reported with
-// its line and left out, so the train never links to something half read.
+// its line and left out, so the train never links to something half read;
+// one fault of a record is one line.
 //
 //   <pieza name transform="16 numbers, row by row"/>
 //   <alien name pieza_vinculo posicion="x y z" yaw="degrees"/>
@@ -66,8 +67,10 @@ protected:
 private:
     bool readText(const std::string& element, const XMLAttributes& attributes, const char* key,
                   std::string& out);
-    bool readNumbers(const std::string& element, const XMLAttributes& attributes, const char* key,
-                     int count, std::vector<float>& out);
+    // `count` numbers of a record that cannot do without them: an absent or
+    // faulty value is said with `what` ("the piece 'x'") left out.
+    bool readValues(const std::string& element, const XMLAttributes& attributes, const char* key,
+                    int count, float* out, const std::string& what);
 
     TTrenDefinition definition_;
 };

@@ -59,11 +59,11 @@ TEST(ConfigTest, LoadTable) {
          "<c><screen width=\"1023\" height=\"768\"/></c>",
          true,
          {1024, 768, true, 0, false, true, 0}},
-        {"a height one short of a size gives that size",
+        {"a height one short of a size opened a window taller than it",
          "<c><screen width=\"1280\" height=\"719\"/></c>",
          true,
-         {1280, 720, true, 1, false, true, 0}},
-        {"a width one past the largest gives the size it is nearest",
+         {1024, 768, true, 0, false, true, 0}},
+        {"a width one past the largest gives the largest of its shape",
          "<c><screen width=\"1921\" height=\"1080\"/></c>",
          true,
          {1920, 1080, true, 5, true, true, 0}},
@@ -83,10 +83,10 @@ TEST(ConfigTest, LoadTable) {
          "<c><screen width=\"0\" height=\"768\" fullscreen=\"1\"/></c>",
          true,
          {1024, 768, true, 0, false, true, 0}},
-        {"tiny height gives the widest shape's nearest",
+        {"a height nothing fits in gives the smallest",
          "<c><screen width=\"1920\" height=\"319\"/></c>",
          true,
-         {1280, 720, true, 1, false, true, 0}},
+         {1024, 768, true, 0, false, true, 0}},
         {"huge width gives the widest shape's largest",
          "<c><screen width=\"16385\" height=\"1080\"/></c>",
          true,
@@ -95,10 +95,10 @@ TEST(ConfigTest, LoadTable) {
          "<c><screen width=\"-1920\" height=\"-1080\"/></c>",
          true,
          {1024, 768, true, 0, false, true, 0}},
-        {"overflowing size gives the widest shape's largest",
+        {"a width beyond an int is no width: the shipped size",
          "<c><screen width=\"99999999999999\" height=\"1080\"/></c>",
          true,
-         {1920, 1080, true, 5, true, true, 0}},
+         {1024, 768, true, 0, false, true, 0}},
         {"a size between two of the table's is no longer taken",
          "<c><screen width=\"1024\" height=\"720\"/></c>",
          true,
@@ -295,16 +295,25 @@ TEST(ConfigTest, UnreadableValuesAreNamed) {
     };
     const Row rows[] = {
         {"a truth value that is neither", "<screen width='1280' height='720' fullscreen='maybe'/>",
-         "fullscreen': expected true or false, found 'maybe'", {1280, 720, false, 1, false, true, 0}},
+         "<screen> 'fullscreen': expected true or false, found 'maybe'; false used",
+         {1280, 720, false, 1, false, true, 0}},
         {"a width that is no number", "<screen width='wide' height='720' fullscreen='true'/>",
-         "width': expected a whole number, found 'wide'", {1024, 768, true, 0, false, true, 0}},
+         "<screen> 'width': expected a whole number, found 'wide'; 1024 x 768 used",
+         {1024, 768, true, 0, false, true, 0}},
+        // It ran at 1400 x 1050, a size of its own, saying "the shipped value".
+        {"a width that is no number beside a tall height",
+         "<screen width='wide' height='1200'/>",
+         "<screen> 'width': expected a whole number, found 'wide'; 1024 x 768 used",
+         {1024, 768, true, 0, false, true, 0}},
         {"a height with a unit", "<screen width='1280' height='720px'/>",
-         "height': expected a whole number, found '720px'", {1280, 720, true, 1, false, true, 0}},
+         "<screen> 'height': expected a whole number, found '720px'; 1024 x 768 used",
+         {1024, 768, true, 0, false, true, 0}},
         {"a tutorial flag that is neither", "<tutorial value='sometimes'/>",
-         "tutorial 'value': expected true or false, found 'sometimes'",
+         "<tutorial> 'value': expected true or false, found 'sometimes'; true used",
          {1366, 768, false, 2, false, true, 0}},
         {"an antialiasing level in words", "<aaf value='two'/>",
-         "aaf 'value': expected a whole number, found 'two'", {1366, 768, false, 2, false, true, 0}},
+         "<aaf> 'value': expected a whole number, found 'two'; 0 used",
+         {1366, 768, false, 2, false, true, 0}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fault);
@@ -384,11 +393,13 @@ TEST(ConfigTest, SizeTheScreensAreNotLaidOutForIsReportedOnceWithTheSizeUsed) {
 }
 
 // The screens are laid out for the sizes of the resolution table alone: a
-// size written in the file that the table lacks gets the table's size nearest
-// in shape first and in area then, said once with the file and the line, and
-// a size of the table is taken as it stands. The running mode is then always
-// one of the table's, so the options page shows it.
-TEST(ConfigTest, WrittenSizesGetTheTablesNearestInShapeAndArea) {
+// size written in the file that the table lacks gets, of the table's sizes
+// that fit inside it both ways, the nearest in shape (the largest of that
+// shape), and the smallest where none fits; said once with the file and the
+// line, and a size of the table is taken as it stands. The window never
+// opens larger than the size written, and the running mode is always one of
+// the table's, so the options page shows it.
+TEST(ConfigTest, WrittenSizesGetTheLargestOfTheNearestShapeThatFitsInThem) {
     const struct {
         const char* fault;
         int width, height;  // written
@@ -397,17 +408,19 @@ TEST(ConfigTest, WrittenSizesGetTheTablesNearestInShapeAndArea) {
         {"a large 16:9 screen took a 4:3 size", 2560, 1440, 1920, 1080},
         {"a 4K screen took another shape", 3840, 2160, 1920, 1080},
         {"a large 16:10 screen took another shape", 2560, 1600, 1920, 1200},
-        {"16:10 of about the table's area took another shape", 1680, 1050, 1920, 1200},
-        {"a 16:9 size between two took the farther", 1600, 900, 1366, 768},
-        {"a 1360-wide panel did not get 1366 x 768", 1360, 768, 1366, 768},
-        {"a very wide size did not keep to the widest shape", 1920, 720, 1366, 768},
-        {"5:4 did not get the nearest 4:3 in area", 1280, 1024, 1400, 1050},
-        {"a tall size did not get the nearest shape", 1024, 1200, 1400, 1050},
+        {"16:10 took a size taller than the screen", 1680, 1050, 1366, 768},
+        {"a 16:9 size between two did not take the larger of 16:9", 1600, 900, 1366, 768},
+        {"a 1360-wide panel took 1366 x 768, wider than it", 1360, 768, 1280, 720},
+        {"a very wide size took one taller than it", 1920, 720, 1280, 720},
+        {"5:4 took 1400 x 1050, taller than the screen", 1280, 1024, 1024, 768},
+        {"a tall size took one wider than it", 1024, 1200, 1024, 768},
         {"a large 4:3 screen did not get the largest 4:3", 2048, 1536, 1600, 1200},
-        {"a netbook's size did not get the small 16:9", 1024, 600, 1280, 720},
+        {"a wide screen of 4:3 height took 16:10", 1920, 1440, 1600, 1200},
+        {"a size a little past 16:10 did not take it", 1921, 1201, 1920, 1200},
+        {"a netbook's size nothing fits in did not get the smallest", 1024, 600, 1024, 768},
         {"a small 4:3 size did not get 1024 x 768", 800, 600, 1024, 768},
-        {"a portrait size did not get the nearest", 768, 1024, 1024, 768},
-        {"a size that is no size did not get the first", 0, 0, 1024, 768},
+        {"a portrait size did not get the smallest", 768, 1024, 1024, 768},
+        {"a size that is no size did not get the smallest", 0, 0, 1024, 768},
     };
     for (const auto& size : kSizes) {
         SCOPED_TRACE(size.fault);
@@ -453,4 +466,57 @@ TEST(ConfigTest, WrittenSizesGetTheTablesNearestInShapeAndArea) {
         EXPECT_EQ(config.getResolutionIndex(), index);
         EXPECT_TRUE(config.getIssues().empty()) << "a size of the table was reported";
     }
+}
+
+// A folder where the player's file should be (a mistaken copy, a tool that
+// made one) is said as such, once, with what the game runs with; nothing is
+// written over it.
+TEST(ConfigTest, AFolderWhereTheFileShouldBeIsSaidAsSuch) {
+    TempDir dir;
+    const std::string path = dir.file("config.xml");
+    std::filesystem::create_directory(path);
+    ScreenMode screen{1920, 1080, true};
+    CConfig config(&screen, path);
+    CLogCapture log;
+    EXPECT_FALSE(config.loadOrCreate());
+    expectConfig(config, {1024, 768, false, 0, false, true, 0});
+    ASSERT_EQ(log.records().size(), 1u);
+    EXPECT_EQ(log.records()[0].text,
+              "XML File " + path +
+                  " is a folder, not a file; using the shipped settings (1024 x 768 windowed, "
+                  "tutorial signs on, no antialiasing)");
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// A save records what the next start will make of the file, apart from the
+// mode the game runs with; a load makes the two one again.
+TEST(ConfigTest, ASavedDisplayModeWaitsForTheNextStart) {
+    TempDir dir;
+    ScreenMode screen{1024, 768, false};
+    CConfig config(&screen, dir.file("config.xml"));
+    ASSERT_TRUE(config.save(0, 0, true));
+    ASSERT_TRUE(config.load());
+    EXPECT_EQ(config.getNextResolutionIndex(), 0);
+
+    ASSERT_TRUE(config.save(1, 2, false));
+    EXPECT_EQ(config.getResolutionIndex(), 0) << "the game runs as it started";
+    EXPECT_EQ(config.getAntialias(), 0);
+    EXPECT_EQ(screen.width, 1024);
+    EXPECT_EQ(config.getNextResolutionIndex(), 1);
+    EXPECT_EQ(config.getNextAntialias(), 2);
+
+    // A size outside the table is what the next start's fit makes of it.
+    ASSERT_TRUE(config.saveWithSize(2560, 1440, 0, true));
+    EXPECT_EQ(config.getNextResolutionIndex(), 5);
+
+    // Nothing written, nothing waiting: the last save that was written holds.
+    CConfig unwritable(&screen, dir.file("missing/config.xml"));
+    CLogCapture log;
+    ASSERT_TRUE(unwritable.save(0, 0, true) == false);
+    EXPECT_EQ(unwritable.getNextResolutionIndex(), unwritable.getResolutionIndex());
+
+    ASSERT_TRUE(config.load());
+    EXPECT_EQ(config.getResolutionIndex(), 5);
+    EXPECT_EQ(config.getNextResolutionIndex(), 5);
+    EXPECT_EQ(config.getNextAntialias(), 0);
 }

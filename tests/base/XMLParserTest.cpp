@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -297,4 +299,139 @@ TEST(XMLParserTest, AttributeStraddlingTheChunkBoundaryArrivesWhole) {
         EXPECT_EQ(parser.value, value.substr(0, 300) + "\xF1");
         EXPECT_EQ(parser.line, 3);
     }
+}
+
+namespace {
+
+// Reads the attribute "v" of every <n> through one of the checked readers
+// and keeps what each read gave.
+class ValueParser : public CXMLParser {
+public:
+    enum Kind { kFloat, kInt, kBool, kThree, kThreeOrLeftOut };
+    Kind kind = kFloat;
+    std::vector<std::string> read;
+
+protected:
+    void onStartElement(const std::string& name, const XMLAttributes& attributes) override {
+        if (name != "n") {
+            return;
+        }
+        float v[3] = {7.0f, 7.0f, 7.0f};
+        switch (kind) {
+            case kFloat:
+                read.push_back(std::to_string(readFloat(name, attributes, "v", 1.5f)));
+                break;
+            case kInt:
+                read.push_back(std::to_string(readInt(name, attributes, "v", 4)));
+                break;
+            case kBool:
+                read.push_back(readBool(name, attributes, "v", true) ? "true" : "false");
+                break;
+            case kThree:
+            case kThreeOrLeftOut: {
+                const bool whole = readNumbers(name, attributes, "v", 3, v,
+                                               kind == kThree ? "" : "the thing is left out");
+                read.push_back((whole ? "whole " : "not ") + std::to_string(v[0]) + " " +
+                               std::to_string(v[1]) + " " + std::to_string(v[2]));
+                break;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+// Every value a loader reads is checked, and a value it cannot take as
+// written is said in one form, with the file, the line, what was expected,
+// what was found and what is used instead; an absent one reads its default
+// in silence.
+TEST(XMLParserTest, CheckedReadersSayWhatTheyFoundAndWhatIsUsed) {
+    struct Row {
+        const char* fault;
+        ValueParser::Kind kind;
+        const char* value;  // nullptr: the attribute is absent
+        const char* read;
+        const char* said;  // nullptr: nothing
+    };
+    const Row kRows[] = {
+        {"a number read in silence", ValueParser::kFloat, "2.5", "2.500000", nullptr},
+        {"an absent number was said", ValueParser::kFloat, nullptr, "1.500000", nullptr},
+        {"a word read as 0", ValueParser::kFloat, "abc",
+         "1.500000", "<n> 'v': expected a number, found 'abc'; 1.5 used"},
+        {"a unit after a number read in silence", ValueParser::kFloat, "14 frames", "14.000000",
+         "<n> 'v': expected a number, found '14 frames'; 14 used"},
+        {"an infinity taken", ValueParser::kFloat, "inf", "1.500000",
+         "<n> 'v': expected a number, found 'inf'; 1.5 used"},
+        {"a decimal taken as a whole number in silence", ValueParser::kInt, "3.5", "3",
+         "<n> 'v': expected a whole number, found '3.5'; 3 used"},
+        {"an int past its range clamped in silence", ValueParser::kInt, "99999999999", "4",
+         "<n> 'v': expected a whole number, found '99999999999'; 4 used"},
+        {"a word read as 0", ValueParser::kInt, "many", "4",
+         "<n> 'v': expected a whole number, found 'many'; 4 used"},
+        {"a truth value read as false in silence", ValueParser::kBool, "on", "true",
+         "<n> 'v': expected true or false, found 'on'; true used"},
+        {"a false read as the default", ValueParser::kBool, "No", "false", nullptr},
+        {"three numbers", ValueParser::kThree, "1 -2 3.5", "whole 1.000000 -2.000000 3.500000",
+         nullptr},
+        {"a word inside read as 0 in silence", ValueParser::kThree, "-56 abc 92.5",
+         "not -56.000000 0.000000 92.500000",
+         "<n> 'v': expected 3 numbers, found '-56 abc 92.5'; -56 0 92.5 used"},
+        {"a short value", ValueParser::kThree, "1 2", "not 1.000000 2.000000 0.000000",
+         "<n> 'v': expected 3 numbers, found '1 2'; 1 2 0 used"},
+        {"a number with a comma", ValueParser::kThree, "1, 2, 3",
+         "not 0.000000 0.000000 3.000000",
+         "<n> 'v': expected 3 numbers, found '1, 2, 3'; 0 0 3 used"},
+        {"numbers past the count ignored in silence", ValueParser::kThree, "1 2 3 4",
+         "whole 1.000000 2.000000 3.000000",
+         "<n> 'v': expected 3 numbers, found '1 2 3 4'; the first 3 used"},
+        {"a faulty value that leaves its thing out", ValueParser::kThreeOrLeftOut, "1 nan 3",
+         "not 7.000000 7.000000 7.000000",
+         "<n> 'v': expected 3 numbers, found '1 nan 3'; the thing is left out"},
+        {"an absent list", ValueParser::kThreeOrLeftOut, nullptr,
+         "not 7.000000 7.000000 7.000000", nullptr},
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.fault);
+        ValueParser parser;
+        parser.kind = r.kind;
+        CLogCapture log;
+        const std::string tag =
+            r.value == nullptr ? "<n/>" : std::string("<n v=\"") + r.value + "\"/>";
+        ASSERT_EQ(parser.parseText("<r>\n\n" + tag + "\n</r>", "values.xml"), 1);
+        ASSERT_EQ(parser.read.size(), 1u);
+        EXPECT_EQ(parser.read[0], r.read);
+        if (r.said == nullptr) {
+            EXPECT_TRUE(parser.getIssues().empty()) << parser.getIssues()[0].text;
+            EXPECT_TRUE(log.records().empty());
+            continue;
+        }
+        ASSERT_EQ(parser.getIssues().size(), 1u);
+        EXPECT_EQ(parser.getIssues()[0].text, r.said);
+        EXPECT_EQ(parser.getIssues()[0].line, 3);
+        ASSERT_EQ(log.records().size(), 1u);
+        EXPECT_EQ(log.records()[0].text, std::string("values.xml:3: ") + r.said);
+    }
+}
+
+// A file that is there but cannot be read says so, not "not found" nor
+// expat's "no element found" for the nothing it read.
+TEST(XMLParserTest, AFolderOrAnUnreadableFileIsSaidAsSuch) {
+    TempDir dir;
+    RecordingParser parser;
+    CLogCapture log;
+    const std::string folder = dir.file("config.xml");
+    std::filesystem::create_directory(folder);
+    EXPECT_FALSE(parser.parseFile(folder));
+    EXPECT_EQ(parser.getError(), "XML File " + folder + " is a folder, not a file");
+    ASSERT_EQ(parser.getIssues().size(), 1u);
+    EXPECT_EQ(parser.getIssues()[0].file, folder);
+    EXPECT_FALSE(parser.isReadWhole());
+
+    const std::string locked = dir.write("locked.xml", "<a/>");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    if (std::ifstream(locked).is_open()) {
+        return;  // this user (root) reads files without read permission
+    }
+    EXPECT_FALSE(parser.parseFile(locked));
+    EXPECT_EQ(parser.getError(), "XML File " + locked + " cannot be read: Permission denied");
 }

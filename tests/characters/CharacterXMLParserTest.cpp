@@ -77,10 +77,10 @@ TEST(CharacterXMLParserTest, BadValuesAreReportedWithTheirLine) {
         {"float is not a number", "<r>\n\n<v f='nan'/></r>", 3, "'f'", 7.5f, 4, true},
         {"float is infinite", "<v f='inf'/>", 1, "'f'", 7.5f, 4, true},
         {"float overflows", "<r>\n<v f='1e60'/></r>", 2, "'f'", 7.5f, 4, true},
-        {"float has a unit", "<r>\n<v f='14 frames'/></r>", 2, "text after", 14.0f, 4, true},
+        {"float has a unit", "<r>\n<v f='14 frames'/></r>", 2, "found '14 frames'; 14 used", 14.0f, 4, true},
         {"int is empty", "<r>\n<v i=''/></r>", 2, "'i'", 7.5f, 4, true},
-        {"int overflows", "<r>\n<v i='99999999999'/></r>", 2, "out of range", 7.5f, 4, true},
-        {"int written as a decimal", "<r>\n<v i='3.5'/></r>", 2, "text after", 7.5f, 3, true},
+        {"int overflows", "<r>\n<v i='99999999999'/></r>", 2, "found '99999999999'; 4 used", 7.5f, 4, true},
+        {"int written as a decimal", "<r>\n<v i='3.5'/></r>", 2, "found '3.5'; 3 used", 7.5f, 3, true},
         {"bool is a word", "<r>\n<v b='maybe'/></r>", 2, "'b'", 7.5f, 4, true},
     };
     for (const Case& c : kCases) {

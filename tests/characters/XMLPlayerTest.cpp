@@ -135,7 +135,7 @@ TEST(XMLPlayerTest, BadValuesAreReportedWithTheirLineAndKeepTheDefault) {
         float walkSpeed;
     } const kCases[] = {
         {"life is a word", "<p>\n<vida value='lots'/></p>", 2, "'value'", 100, 6, 20.0f},
-        {"life written as a decimal", "<p>\n<vida value='120.5'/></p>", 2, "text after", 120, 6,
+        {"life written as a decimal", "<p>\n<vida value='120.5'/></p>", 2, "found '120.5'; 120 used", 120, 6,
          20.0f},
         {"speed is not a number", "<p>\n\n<caminando velocidad='nan'/></p>", 3, "velocidad", 100, 6,
          20.0f},

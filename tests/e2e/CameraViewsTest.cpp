@@ -14,10 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -425,6 +427,61 @@ TEST(CameraViewsTest, ArenaShadowsReachAsFarAsTheFightsViews) {
     for (const View& v : views) {
         SCOPED_TRACE(v.what);
         EXPECT_GT(v.frames, 40) << "not seen for two seconds";
+    }
+}
+
+// A view cut by the frame's own scripts (a queued call placing a fixed
+// camera with a jump, as the level's scenes do) is drawn that frame with
+// the shadows of the view it shows: the picture is the one of a run whose
+// camera was put there a frame earlier. From the play's first view the cut
+// goes to the crates and the barrel by the meadow's fence, whose shadows
+// the first view's light does not cover.
+TEST(CameraViewsTest, AViewCutByTheFramesScriptsIsDrawnWithItsOwnShadows) {
+    const char* const kView = "\"-3 3 23\", \"-9 0.5 30.5\", true, 0";
+    struct Rate {
+        const char* name;
+        const char* step;
+        int cut;  // the frame whose scripts cut the view
+    } const kRates[] = {{"twenty frames a second", "0.05", 11},
+                        {"sixty frames a second", "0.0166667", 31}};
+    for (const Rate& rate : kRates) {
+        SCOPED_TRACE(rate.name);
+        TempDir dir;
+        const std::string common = std::string("--start-game --camera --step ") + rate.step +
+                                   " --frames " + std::to_string(rate.cut) + " --shot " +
+                                   std::to_string(rate.cut) + ":";
+        const std::string before = std::to_string(rate.cut - 1);
+        // The call falls due in the next frame's scripts, after its light.
+        const e2e::DriverRun cut =
+            e2e::runDriver(common + dir.file("cut.png") + " --lua '" + before +
+                               ":function corte() activateFixedCamera(" + kView +
+                               ") end encolarFuncion(0, \"corte\")'",
+                           dir.file("stderr.txt"));
+        ASSERT_EQ(cut.exitCode, 0) << cut.err;
+        const e2e::DriverRun set =
+            e2e::runDriver(common + dir.file("set.png") + " --lua '" + before +
+                               ":activateFixedCamera(" + kView + ")'",
+                           dir.file("stderr2.txt"));
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+        ASSERT_NE(e2e::cameraAt(cut.out, rate.cut - 1).eye[2], 23.0f) << "already there";
+        ASSERT_EQ(e2e::cameraAt(cut.out, rate.cut).eye[2], 23.0f) << "not cut in that frame";
+        ASSERT_EQ(e2e::cameraAt(set.out, rate.cut).eye[2], 23.0f);
+
+        const ImageData a = e2e::loadShot(dir.file("cut.png"));
+        const ImageData b = e2e::loadShot(dir.file("set.png"));
+        ASSERT_FALSE(a.levels.empty() || b.levels.empty());
+        const std::vector<std::uint8_t>& pa = a.levels[0].bytes;
+        const std::vector<std::uint8_t>& pb = b.levels[0].bytes;
+        ASSERT_EQ(pa.size(), pb.size());
+        int differ = 0;
+        for (std::size_t i = 0; i + 3 < pa.size(); i += 4) {
+            int d = 0;
+            for (std::size_t k = 0; k < 3; ++k) {
+                d = std::max(d, std::abs(pa[i + k] - pb[i + k]));
+            }
+            differ += d > 8 ? 1 : 0;
+        }
+        EXPECT_LT(differ, 20) << "pixels drawn with the previous view's shadows";
     }
 }
 

@@ -3,13 +3,18 @@
 // ring of aliens; the game-over screen comes up and P continues. From the
 // first frame of play after the continue the hero, back at his checkpoint,
 // stands in the frame, near, as at a new game: the view does not ease over
-// from where he fell while he already has the controls.
+// from where he fell while he already has the controls. His drawn mesh
+// stands there from that first frame in the pose he then keeps, neither
+// lying where he fell nor getting up; and the picture fades up from black
+// in one motion, without a frame of the game over's red first.
 
 #include "tests/TempDir.h"
 #include "tests/e2e/DriverRun.h"
+#include "tests/e2e/HeroMesh.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -43,8 +48,14 @@ struct PlayerFrame {
     Vec3 at{0.0f};
 };
 
-struct Box {
-    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+struct View {
+    Vec3 eye{0.0f};
+    Vec3 target{0.0f};
+    float fovDegrees = 45.0f;
+};
+
+struct Tint {
+    int r = -1, g = -1, b = -1;
 };
 
 constexpr int kCorpse = 19;
@@ -52,6 +63,9 @@ constexpr int kCorpse = 19;
 // idle hero he dies within half a minute, whatever the draws.
 constexpr float kDeathWithin = 32.0f;
 constexpr float kLookedAfter = 3.0f;
+// The idle loop moves his limbs by a few centimetres; lying, or half risen,
+// the farthest vertex lies a metre or more from where it stands.
+constexpr float kSamePose = 0.15f;
 
 // Eight melee aliens round the point, told to fight.
 std::string killersAround(const Vec3& p) {
@@ -87,12 +101,12 @@ TEST_P(ContinueViewTest, TheContinueShowsTheHeroAtHisCheckpointFromItsFirstFrame
                   static_cast<double>(path.deathAt.z));
     TempDir dir;
     // Most frames are updated without being drawn: the camera they print is
-    // the one a drawn frame shows.
-    std::string args = std::string("--start-game --draw-every 20 --frames ") +
-                       std::to_string(last) + " --step " + path.step + " --player --signs --lua '" +
-                       std::to_string(away) + ":" + path.record + " " + moveTo +
-                       killersAround(path.deathAt) + "' --press " + std::to_string(confirm) +
-                       ":10";
+    // the one a drawn frame shows, and so is the hero's mesh.
+    std::string args =
+        std::string("--start-game --draw-every 20 --frames ") + std::to_string(last) + " --step " +
+        path.step + " --player --camera --tint --hero-mesh-frames " + std::to_string(confirm + 1) +
+        ":" + std::to_string(last) + " --lua '" + std::to_string(away) + ":" + path.record + " " +
+        moveTo + killersAround(path.deathAt) + "' --press " + std::to_string(confirm) + ":10";
     if (*path.reach != '\0') {
         args += " --lua '" + std::to_string(reach) + ":" + path.reach + "'";
     }
@@ -100,41 +114,79 @@ TEST_P(ContinueViewTest, TheContinueShowsTheHeroAtHisCheckpointFromItsFirstFrame
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     std::map<int, PlayerFrame> player;
-    std::map<int, Box> heroBox;
+    std::map<int, View> view;
+    std::map<int, Tint> tint;
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {
         int f = 0;
         PlayerFrame p;
-        Box b;
+        View v;
+        Tint t;
         if (std::sscanf(line.c_str(), "frame %d player %d %f %f %f", &f, &p.state, &p.at.x,
                         &p.at.y, &p.at.z) == 5) {
             player[f] = p;
-        } else if (std::sscanf(line.c_str(), "frame %d hero-box %f %f %f %f", &f, &b.x0, &b.y0,
-                               &b.x1, &b.y1) == 5) {
-            heroBox[f] = b;
+        } else if (std::sscanf(line.c_str(), "frame %d camera %f %f %f %f %f %f", &f, &v.eye.x,
+                               &v.eye.y, &v.eye.z, &v.target.x, &v.target.y, &v.target.z) == 7) {
+            view[f].eye = v.eye;
+            view[f].target = v.target;
+        } else if (std::sscanf(line.c_str(), "frame %d camera-lens %f", &f, &v.fovDegrees) == 2) {
+            view[f].fovDegrees = v.fovDegrees;
+        } else if (std::sscanf(line.c_str(), "frame %d tint %d %d %d", &f, &t.r, &t.g, &t.b) == 4) {
+            tint[f] = t;
         }
     }
+    const std::map<int, e2e::HeroFrame> drawn = e2e::readHero(run.out);
     ASSERT_EQ(player[confirm].state, kCorpse) << "not dead by the confirm";
     EXPECT_GT(vec3Length(player[confirm].at - path.checkpoint), 25.0f)
         << "he died near his checkpoint";
 
     // The confirm is seen by the next frame's update, which restores the
-    // checkpoint and draws the first frame of play after it.
+    // checkpoint and draws the first frame of play after it. On each frame
+    // from there the drawn hero stands at his checkpoint in the pose he
+    // keeps (the one of the run's last frame), wholly in the frame and near.
+    const auto standing = drawn.find(last);
+    ASSERT_TRUE(standing != drawn.end() && !standing->second.mesh.empty()) << "no drawn hero";
+    const std::vector<Vec3> idle = e2e::heroLocal(standing->second);
     int looked = 0;
     for (int f = confirm + 1; f <= last; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f) + ", " + std::to_string(f - confirm - 1) +
                      " after the continue");
         ASSERT_LT(vec3Length(player[f].at - path.checkpoint), 1.0f) << "not at the checkpoint";
-        const auto box = heroBox.find(f);
-        ASSERT_NE(box, heroBox.end()) << "the hero is behind the eye";
-        const Box& b = box->second;
-        EXPECT_TRUE(b.x0 >= 0.0f && b.y0 >= 0.0f && b.x1 <= 1.0f && b.y1 <= 1.0f)
-            << "the hero is out of the frame: " << b.x0 << " " << b.y0 << " " << b.x1 << " "
-            << b.y1;
-        EXPECT_GT(b.y1 - b.y0, 0.15f) << "the hero is a speck down the road";
+        const auto frame = drawn.find(f);
+        ASSERT_TRUE(frame != drawn.end() && !frame->second.mesh.empty()) << "no drawn hero";
+        const std::vector<Vec3> pose = e2e::heroLocal(frame->second);
+        EXPECT_LT(e2e::poseGap(pose, idle), kSamePose) << "not the pose he stands in";
+        const e2e::Stance s = e2e::stanceOf(pose);
+        EXPECT_TRUE(e2e::onHisFeetThere(s))
+            << "soles " << s.soles << ", top " << s.top << ", " << s.offCentre << " off his place";
+        const View& v = view[f];
+        Vec2 low(0.0f);
+        Vec2 high(0.0f);
+        ASSERT_TRUE(
+            e2e::screenBox(frame->second, v.eye, v.target, v.fovDegrees * kPi / 180.0f, low, high))
+            << "the hero is behind the eye";
+        EXPECT_TRUE(low.x >= 0.0f && low.y >= 0.0f && high.x <= 1.0f && high.y <= 1.0f)
+            << "the hero is out of the frame: " << low.x << " " << low.y << " " << high.x << " "
+            << high.y;
+        EXPECT_GT(high.y - low.y, 0.15f) << "the hero is a speck down the road";
         ++looked;
     }
     EXPECT_GE(looked, static_cast<int>(kLookedAfter * rate));
+
+    // The picture comes up from black in one motion: black on the first
+    // frame, then never darker than the frame before, grey all the way.
+    const Tint first = tint[confirm + 1];
+    EXPECT_LE(std::max(first.r, std::max(first.g, first.b)), 10)
+        << "the first frame is not black: " << first.r << " " << first.g << " " << first.b;
+    int before = -1;
+    for (int f = confirm + 1; f <= last; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const Tint& t = tint[f];
+        EXPECT_TRUE(t.r == t.g && t.g == t.b) << "tinted " << t.r << " " << t.g << " " << t.b;
+        EXPECT_GE(t.r, before) << "the fade dips";
+        before = t.r;
+    }
+    EXPECT_EQ(before, 255) << "the picture never came up";
 }
 
 // Each checkpoint the level records, reached as in play, at the three rates
@@ -166,5 +218,17 @@ std::string pathName(const testing::TestParamInfo<Path>& path) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Checkpoints, ContinueViewTest, testing::ValuesIn(kPaths), pathName);
+
+// Long: the start's and wave A's checkpoints at sixty frames a second too,
+// where a fifth of a second's blend is twelve frames (the arena's is in the
+// rows above; tests/e2e/CMakeLists.txt runs these).
+const Path kSixtyPaths[] = {
+    {"Start", "0.0166667", 60, "", 2.5f, "", Vec3(0.0f, 36.37f, 200.0f), Vec3(0.0f)},
+    {"WaveA", "0.0166667", 60, "mover_player(0, 5.91, 66, 0)", 5.0f, "limpiarCola()",
+     Vec3(0.0f, 12.96f, 97.0f), Vec3(0.0f, 4.55f, 60.0f)},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_SixtyFramesASecond, ContinueViewTest,
+                         testing::ValuesIn(kSixtyPaths), pathName);
 
 }  // namespace

@@ -51,16 +51,22 @@ TEST(DataCheckAtStartTest, IncompleteDataIsOneLineNamingWhatIsMissing) {
         const char* pronoun;
     };
     const Row rows[] = {
+        // Without the logic file the scripts it names cannot be known.
         {"an empty data folder passed", nullptr,
          "./data/shaders/render_cartoon.fx, ./data/xml/inventario.xml, ./data/xml/logica.xml, "
-         "./data/nivel_0/objetos_colision_suelo.xml, ./data/nivel_0/scene.xml, "
-         "./data/lua/nivel_0.lua",
+         "./data/nivel_0/objetos_colision_suelo.xml, ./data/nivel_0/scene.xml",
          "them"},
         {"data without its level passed", "nivel_0",
          "./data/nivel_0/objetos_colision_suelo.xml, ./data/nivel_0/scene.xml", "them"},
         {"data without its effects passed", "shaders", "./data/shaders/render_cartoon.fx", "it"},
         {"data without its level's scripts passed", "lua/nivel_0.lua", "./data/lua/nivel_0.lua",
          "it"},
+        {"data without the cutscenes' script passed", "lua/cutscenes.lua",
+         "./data/lua/cutscenes.lua", "it"},
+        {"data without its cutscene file passed", "xml/cutscenes.xml", "./data/xml/cutscenes.xml",
+         "it"},
+        {"data without any script passed", "lua",
+         "./data/lua/nivel_0.lua, ./data/lua/cutscenes.lua", "them"},
     };
     struct Program {
         const char* name;

@@ -63,7 +63,7 @@ TEST(LevelReloadTest, DISABLED_LevelLoadRebuildsThePlayersItemsAndTrackersFromTh
     static TShaderParamFLOAT marker("rim_multiplier", 0.0f);
     CApp app;
     ASSERT_TRUE(app.startUp());
-    app.runLoadFrame();
+    ASSERT_TRUE(app.runLoadFrame());
     app.renderFrame();
     ASSERT_TRUE(startGameFromMenu(app));
     for (int frame = 0; frame < 3; ++frame) {

@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -141,4 +145,89 @@ TEST(NewGameOpeningTest, BlackUntilTheLogoLiftsThenTheHeroWithTheMoveSignAsStart
     ASSERT_EQ(s.width, p.width);
     ASSERT_EQ(s.height, p.height);
     EXPECT_LT(differingShare(s, p), 0.03) << "--start-game does not show what a new game shows";
+}
+
+namespace {
+
+// The boards' cream letters, as the menu's blur leaves them.
+bool letterCream(int r, int g, int b) {
+    return r > 150 && g > 140 && b > 90 && r >= b + 15 && g >= b;
+}
+
+// Where the boards over the barrel and the last two cows hang in the new
+// game's view of the plaza (the two others stand in front of the ring of
+// beams over the selected cow, which is as pale as their letters).
+struct BoardInView {
+    const char* entry;
+    e2e::Region region;
+};
+const BoardInView kBoardsInNewGameView[] = {
+    {"credits", {595, 278, 727, 320}},
+    {"options", {706, 242, 850, 284}},
+    {"exit", {810, 283, 965, 328}},
+};
+const char* const kNewGameView = "\"9 3.5 11\", \"0 1 0\", true, 0";
+
+}  // namespace
+
+// The boards name the main menu's entries: they leave with its page, in the
+// cut to the new game's view, and nothing of them hangs over the plaza on
+// any frame of that view before it fades to black. So that the regions are
+// known to hold the boards, the menu looks from that view a moment before
+// RETURN (the new game then cuts to where the camera already is).
+TEST(NewGameOpeningTest, TheMenusBoardsLeaveWithItsPageInTheCutToTheNewGamesView) {
+    struct Rate {
+        const char* name;
+        const char* step;
+        int framesASecond;
+    } const kRates[] = {{"twenty frames a second", "0.05", 20},
+                        {"thirty frames a second", "0.0333333", 30},
+                        {"sixty frames a second", "0.0166667", 60}};
+    for (const Rate& rate : kRates) {
+        SCOPED_TRACE(rate.name);
+        TempDir dir;
+        // The menu's intro is over after two seconds and a delay.
+        const int press = rate.framesASecond * 5 / 2;
+        const int look = press - rate.framesASecond / 4;
+        const int last = press + rate.framesASecond;  // the black starts after a second
+        // Only the frames looked at are drawn.
+        std::string args = std::string("--draw-every 1000 --frames ") + std::to_string(last) +
+                           " --step " + rate.step + " --tint --press " + std::to_string(press) +
+                           ":16 --lua '" + std::to_string(look) + ":activateFixedCamera(" +
+                           kNewGameView + ")'";
+        // The first frame of the new game's view and one in a tenth of a
+        // second after it.
+        std::vector<int> shots = {press};
+        for (int f = press + 1; f <= last; f += std::max(2, rate.framesASecond / 10)) {
+            shots.push_back(f);
+        }
+        for (int f : shots) {
+            args += " --shot " + std::to_string(f) + ":" + dir.file(std::to_string(f) + ".bmp");
+        }
+        const e2e::DriverRun run = e2e::runDriver(args, dir.file("stderr.txt"));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (int f : shots) {
+            SCOPED_TRACE("frame " + std::to_string(f) + (f == press ? ", the menu's" : ""));
+            const ImageData shot = e2e::loadShot(dir.file(std::to_string(f) + ".bmp"));
+            ASSERT_FALSE(shot.levels.empty());
+            for (const BoardInView& board : kBoardsInNewGameView) {
+                SCOPED_TRACE(board.entry);
+                const int letters = e2e::countPixels(shot, board.region, letterCream);
+                if (f == press) {
+                    EXPECT_GT(letters, 40) << "the menu shows no board there";
+                } else {
+                    EXPECT_LT(letters, 10) << "the menu's board hangs over the new game";
+                }
+            }
+        }
+        // Every frame looked at is lit: the letters would show.
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            int f = 0;
+            int grey = 0;
+            if (std::sscanf(line.c_str(), "frame %d tint %d", &f, &grey) == 2 && f >= press) {
+                EXPECT_GT(grey, 200) << "frame " << f << " is darkened";
+            }
+        }
+    }
 }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -191,6 +192,46 @@ TEST(PlayerSettingsTest, TheGameSaysWhichSizeItUsesForOneItCannotLayOut) {
     }
 }
 
+// A value the game cannot take and a folder where the file should be are
+// each one line naming the file and what the game runs with instead (the
+// width that was no number ran at 1400 x 1050 saying "the shipped value",
+// and the folder was expat's "no element found"); nothing is written over
+// either.
+TEST(PlayerSettingsTest, TheGameSaysWhatItUsesForSettingsItCannotRead) {
+    PlayerFolder folder;
+    const struct {
+        const char* fault;
+        const char* file;  // nullptr: a folder stands where the file should be
+        const char* said;
+    } kRows[] = {
+        {"a width that is no number",
+         "<config>\n<screen width=\"wide\" height=\"1200\" fullscreen=\"false\"/>\n</config>\n",
+         "config.xml:2: <screen> 'width': expected a whole number, found 'wide'; 1024 x 768 used"},
+        {"a folder", nullptr,
+         "config.xml is a folder, not a file; using the shipped settings (1024 x 768 windowed, "
+         "tutorial signs on, no antialiasing)"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        fs::remove_all(folder.configPath());
+        if (row.file != nullptr) {
+            folder.writeConfig(row.file);
+        } else {
+            fs::create_directory(folder.configPath());
+        }
+        int exitCode = -1;
+        const std::string out = folder.run("drovanta", "", kNoVideo, exitCode);
+        EXPECT_NE(exitCode, 0);
+        EXPECT_EQ(linesContaining(out, "config.xml"), 1) << out;
+        EXPECT_EQ(linesContaining(out, row.said), 1) << out;
+        if (row.file != nullptr) {
+            EXPECT_EQ(TempDir::read(folder.configPath()), row.file);
+        } else {
+            EXPECT_TRUE(fs::is_directory(folder.configPath()));
+        }
+    }
+}
+
 // With --settings the driver reads its settings from the file given, as the
 // game reads the player's: its frames take the file's size (one the screens
 // are not laid out for gives the table's nearest), and the player's file is
@@ -285,3 +326,101 @@ TEST(PlayerSettingsTest, AFailedSaveIsSaidOnceAndNeverKeepsThePlayerOnTheOptions
             << "frame " << frame << ": the tutorial choice did not hold for the run";
     }
 }
+
+namespace {
+
+struct SettingsRate {
+    const char* name;
+    const char* step;
+    int perSecond;
+    // The frame of this rate at the moment frame `f` of a run at twenty
+    // frames a second comes: every wait is as long in seconds and longer in
+    // frames (the menus' fades count frames).
+    int frame(int f) const { return f * perSecond / 20; }
+};
+
+class SettingsPageRateTest : public testing::TestWithParam<SettingsRate> {};
+
+// The resolution value on the options page: its label, between its arrows.
+const e2e::Region kResolutionValue{760, 383, 880, 408};
+
+// Mean difference of two shots' pixels in a region, 0 to 255.
+double regionDifference(const ImageData& a, const ImageData& b, const e2e::Region& r) {
+    double sum = 0.0;
+    int count = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * a.width + x) * 4;
+            for (int c = 0; c < 3; ++c) {
+                sum += std::abs(static_cast<int>(a.levels[0].bytes[at + c]) -
+                                static_cast<int>(b.levels[0].bytes[at + c]));
+            }
+            count += 3;
+        }
+    }
+    return count == 0 ? 0.0 : sum / count;
+}
+
+}  // namespace
+
+// A player picks 1280 x 720 on the options page and declines the restart:
+// the size is saved for the next start. A later visit that only switches
+// the tutorial off rewrote 1024 x 768 into the file without a word, the
+// page showing the size the game runs at. Through the real main menu and
+// options page, with the settings file the game writes: the second visit
+// shows 1280 x 720, and leaving it keeps it in the file with the tutorial
+// choice, while the game runs on at 1024 x 768.
+TEST_P(SettingsPageRateTest, ASizeSavedForTheNextStartSurvivesALaterVisit) {
+    const SettingsRate& rate = GetParam();
+    TempDir dir;
+    const std::string settings = dir.file("config.xml");
+    std::ofstream(settings, std::ios::binary) << kShippedFile;
+    const std::string before = dir.file("before.png");
+    const std::string chosen = dir.file("chosen.png");
+    const std::string again = dir.file("again.png");
+    const std::string end = dir.file("end.png");
+    auto at = [&](int frame) { return std::to_string(rate.frame(frame)); };
+    // Options is the main menu's fourth entry; the page opens on its first
+    // row, the tutorial. The restart notice preselects yes: right, then
+    // RETURN answers no. The main menu comes back with options selected.
+    const e2e::DriverRun run = e2e::runDriver(
+        "--frames " + at(350) + " --step " + rate.step + " --draw-every 1000 --state --settings " +
+            settings +
+            " --press " + at(60) + ":13 --press " + at(70) + ":13 --press " + at(80) +
+            ":13 --press " + at(90) + ":16 --shot " + at(134) + ":" + before + " --press " +
+            at(135) + ":15 --press " + at(145) + ":13 --shot " + at(152) + ":" + chosen +
+            " --press " + at(155) + ":17 --press " + at(200) + ":13 --press " + at(210) +
+            ":16 --press " + at(280) + ":16 --shot " + at(334) + ":" + again + " --press " +
+            at(335) + ":13 --press " + at(345) + ":17 --shot " + at(350) + ":" + end,
+        dir.file("stderr"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(TempDir::read(settings),
+              "<config>\n<screen width=\"1280\" height=\"720\" fullscreen=\"false\"/>\n"
+              "<tutorial value=\"false\"/>\n<aaf value=\"0\"/>\n</config>\n")
+        << "the choice of size was lost, or the tutorial's not saved";
+    const std::map<int, int> states = e2e::statesByFrame(run.out);
+    ASSERT_EQ(states.size(), static_cast<std::size_t>(rate.frame(350)));
+    for (const auto& [frame, state] : states) {
+        ASSERT_EQ(state, 1) << "frame " << frame << ": the restart was taken or play began";
+    }
+    const ImageData b = e2e::loadShot(before);
+    const ImageData c = e2e::loadShot(chosen);
+    const ImageData a = e2e::loadShot(again);
+    const ImageData e = e2e::loadShot(end);
+    for (const ImageData* shot : {&b, &c, &a, &e}) {
+        ASSERT_EQ(shot->width, 1024) << "the game left the size it runs at";
+        ASSERT_EQ(shot->height, 768);
+    }
+    EXPECT_GT(regionDifference(b, c, kResolutionValue), 8.0) << "no new size was picked";
+    EXPECT_LT(regionDifference(c, a, kResolutionValue), 2.0)
+        << "the second visit does not show the size saved for the next start";
+}
+
+// Drawn only where shot, each rate is a few seconds.
+INSTANTIATE_TEST_SUITE_P(Rates, SettingsPageRateTest,
+                         testing::Values(SettingsRate{"TwentyFramesASecond", "0.05", 20},
+                                         SettingsRate{"ThirtyFramesASecond", "0.0333333", 30},
+                                         SettingsRate{"SixtyFramesASecond", "0.0166667", 60}),
+                         [](const testing::TestParamInfo<SettingsRate>& row) {
+                             return std::string(row.param.name);
+                         });

@@ -3,12 +3,16 @@
 // second, and the test reads the frames from the one in which the black
 // lifts to the one that shows wave A's ATTACK sign. The hero is in the frame
 // on every one of them; the saucer leaves the picture before it is removed,
-// and nothing of its smoke is drawn where it flew once it is gone.
+// and nothing of its smoke is drawn where it flew once it is gone. His drawn
+// mesh stands on the road where the saucer put him down from the first of
+// those frames, crouched as he lands, and rises without a jump between two
+// frames (not hanging in the saucer's pose and dropping to the road).
 
 #include "base/Math.h"
 #include "platform/Image.h"
 #include "tests/TempDir.h"
 #include "tests/e2e/DriverRun.h"
+#include "tests/e2e/HeroMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -177,9 +181,44 @@ TEST_P(SaucerTakeOffTest, TheSaucerLeavesThePictureWithItsSmokeAndTheHeroStaysIn
     for (int f = gone; f <= shotEnd; f += shotStep) {
         shots += " --shot " + std::to_string(f) + ":" + dir.file(std::to_string(f) + ".png");
     }
-    const e2e::DriverRun again = e2e::runDriver(args + shots, dir.file("stderr2.txt"));
+    // The same run reads the drawn hero through his landing and rise.
+    const int landed = lifted + static_cast<int>(std::lround(1.0f / step));
+    const e2e::DriverRun again =
+        e2e::runDriver(args + shots + " --hero-mesh-frames " + std::to_string(lifted) + ":" +
+                           std::to_string(landed),
+                       dir.file("stderr2.txt"));
     ASSERT_EQ(again.exitCode, 0) << again.err;
     ASSERT_EQ(parse(again.out).rbegin()->first, frames.rbegin()->first);
+    {
+        const std::map<int, e2e::HeroFrame> hero = e2e::readHero(again.out);
+        // No part of him moves faster than his landing and rise move it:
+        // some 2 m/s at the most.
+        const float stepMost = 3.0f * step;
+        std::vector<Vec3> before;
+        for (int f = lifted; f <= landed; ++f) {
+            SCOPED_TRACE("frame " + std::to_string(f) + ", " + std::to_string(f - lifted) +
+                         " after the black");
+            const auto frame = hero.find(f);
+            ASSERT_TRUE(frame != hero.end() && !frame->second.mesh.empty()) << "no drawn hero";
+            const std::vector<Vec3> pose = e2e::heroLocal(frame->second);
+            const e2e::Stance s = e2e::stanceOf(pose);
+            EXPECT_TRUE(e2e::onHisFeetThere(s)) << "soles " << s.soles << ", top " << s.top << ", "
+                                                << s.offCentre << " off his place";
+            // Drawn in the picture, not only his box.
+            const Frame& view = frames.at(f);
+            Vec2 low(0.0f);
+            Vec2 high(0.0f);
+            EXPECT_TRUE(e2e::screenBox(frame->second, view.eye, view.target,
+                                       view.fovDegrees * kPi / 180.0f, low, high) &&
+                        low.x > 0.0f && low.y > 0.0f && high.x < 1.0f && high.y < 1.0f)
+                << "the drawn hero is out of the frame: " << low.x << " " << low.y << " " << high.x
+                << " " << high.y;
+            if (!before.empty()) {
+                EXPECT_LT(e2e::poseGap(pose, before), stepMost) << "his pose jumps";
+            }
+            before = pose;
+        }
+    }
     // Where it flew: its hull, and the place its smoke comes out of.
     std::vector<Vec3> track;
     for (int f = takingOff; f <= last; ++f) {

@@ -75,6 +75,7 @@ public:
         return true;
     }
     void removeMenuBarrel() override { log.push_back("remove barrel"); }
+    void hideMenuBoards() override { log.push_back("hide boards"); }
     std::unique_ptr<TEfecto> createEffect(const std::string& name) override {
         effects.push_back(name);
         return std::make_unique<TEfecto>();

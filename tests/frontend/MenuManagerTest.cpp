@@ -333,9 +333,10 @@ TEST_F(MenuManagerTest, NewGameRaisesTheStartFlagAfterItsSequence) {
     // level script's cows, not in sight of the play camera.
     const std::vector<std::string>& log = f_.services.log;
     auto from = log.begin();
-    for (const char* entry : {"script camara_del_inicio_1", "activate player", "sign fundido_negro",
-                              "release textures", "remove barrel", "script TAREAS_INICIO_JUEGO",
-                              "clear signs", "sign quitar_tinte", "song banjo"}) {
+    for (const char* entry :
+         {"script camara_del_inicio_1", "hide boards", "activate player", "sign fundido_negro",
+          "release textures", "remove barrel", "script TAREAS_INICIO_JUEGO", "clear signs",
+          "sign quitar_tinte", "song banjo"}) {
         const auto at = std::find(from, log.end(), std::string(entry));
         EXPECT_NE(at, log.end()) << entry << " missing or out of order";
         from = at != log.end() ? at : from;

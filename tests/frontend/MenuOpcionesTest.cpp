@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -301,8 +302,9 @@ TEST_F(MenuOpcionesTest, ChangingTheResolutionAndBackShowsNoNotice) {
     EXPECT_EQ(page_.restart.fadeState, CGuiElement::kHidden);
 }
 
-// Answering no still writes the new values for the next start, while the
-// page shows the running ones again; yes ends the program.
+// Answering no still writes the new values for the next start, and the page
+// shows them as saved (it once showed the running ones, and saved those at
+// the next visit); yes ends the program.
 TEST_F(MenuOpcionesTest, RestartNoticeSavesEitherWayAndYesQuits) {
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "yes" : "no");
@@ -325,15 +327,17 @@ TEST_F(MenuOpcionesTest, RestartNoticeSavesEitherWayAndYesQuits) {
             frame();
             EXPECT_FALSE(page_.visible);
         } else {
-            EXPECT_EQ(page_.resolutionIndex, 0);
+            EXPECT_EQ(page_.resolutionIndex, 1) << "the page lost the size saved for the restart";
+            EXPECT_EQ(f_->config.getResolutionIndex(), 0) << "the game runs as it started";
+            EXPECT_EQ(f_->screen.width, 1024);
             EXPECT_TRUE(page_.visible);
         }
     }
 }
 
-// Declining the restart puts the display settings back on the page, but the
-// tutorial choice made with them holds for the running game as it does in
-// the saved file.
+// Declining the restart keeps the display settings on the page as saved for
+// the next start, and the tutorial choice made with them holds for the
+// running game as it does in the saved file.
 TEST_F(MenuOpcionesTest, DecliningTheRestartKeepsTheNewTutorialChoice) {
     for (bool tutorialBefore : {true, false}) {
         SCOPED_TRACE(tutorialBefore ? "switched off" : "switched on");
@@ -346,11 +350,89 @@ TEST_F(MenuOpcionesTest, DecliningTheRestartKeepsTheNewTutorialChoice) {
         ASSERT_NO_FATAL_FAILURE(answerRestart(false));
         ASSERT_TRUE(page_.done);
         ASSERT_FALSE(f_->services.quit);
-        EXPECT_EQ(page_.resolutionIndex, 0);
+        EXPECT_EQ(page_.resolutionIndex, 1);
         EXPECT_EQ(saved().getTutorial(), !tutorialBefore);
         EXPECT_EQ(f_->config.getTutorial(), !tutorialBefore) << "the running game lost the choice";
         EXPECT_EQ(page_.tutorialOff, tutorialBefore ? 1 : 0) << "the page shows the old choice";
     }
+}
+
+// A size chosen and saved for the next start (the restart declined) stays
+// the player's choice until the game restarts: each later visit shows it,
+// and whatever else it changes saves it again; only a new choice of size
+// asks for the restart again. The game runs as it started throughout.
+TEST_F(MenuOpcionesTest, ASizeSavedForTheNextStartIsKeptByEveryLaterVisit) {
+    const struct {
+        const char* fault;
+        std::vector<int> presses;  // on the later visit
+        int answer;                // -1 no notice, 0 no
+        int savedIndex;
+        bool tutorial;
+        int shownAfter;
+    } kVisits[] = {
+        {"switching the tutorial rewrote 1280 x 720 as 1024 x 768", {13, 17}, -1, 1, false, 1},
+        {"leaving at once rewrote the size", {17}, -1, 1, true, 1},
+        {"RETURN on Exit rewrote the size", {15, 15, 15, 16}, -1, 1, true, 1},
+        {"the antialiasing alone rewrote the size", {15, 15, 13, 17}, 0, 1, true, 1},
+        {"going back to the running size asked for a restart", {15, 12, 17}, -1, 0, true, 0},
+        {"a third size was not saved", {15, 13, 17}, 0, 2, true, 2},
+    };
+    for (const auto& visit : kVisits) {
+        SCOPED_TRACE(visit.fault);
+        open(1024, 768, true, 0);
+        press(15);
+        press(13);
+        press(17);
+        ASSERT_NO_FATAL_FAILURE(answerRestart(false));
+        ASSERT_TRUE(page_.done);
+        ASSERT_EQ(saved().getResolutionIndex(), 1);
+        // The controller resets the page as it leaves it.
+        page_.reset();
+        EXPECT_EQ(page_.resolutionIndex, 1) << "the next visit shows the running size";
+        for (int action : visit.presses) {
+            press(action);
+        }
+        if (visit.answer >= 0) {
+            ASSERT_EQ(page_.subState, CMenuOpciones::kRestartNotice);
+            ASSERT_NO_FATAL_FAILURE(answerRestart(visit.answer == 1));
+        }
+        ASSERT_TRUE(page_.done) << "a restart notice for a size already declined";
+        const CConfig file = saved();
+        EXPECT_EQ(file.getResolutionIndex(), visit.savedIndex);
+        EXPECT_EQ(file.getTutorial(), visit.tutorial);
+        EXPECT_EQ(f_->config.getTutorial(), visit.tutorial);
+        EXPECT_EQ(f_->config.getResolutionIndex(), 0);
+        EXPECT_EQ(f_->screen.width, 1024);
+        EXPECT_EQ(f_->screen.height, 768);
+        EXPECT_FALSE(f_->services.quit);
+        page_.reset();
+        EXPECT_EQ(page_.resolutionIndex, visit.shownAfter);
+    }
+}
+
+// A save that fails after a size was saved for the next start leaves the
+// file as it was: the page goes back to that size, not to the running one.
+TEST_F(MenuOpcionesTest, AFailedSaveShowsTheSizeTheFileStillHolds) {
+    open(1024, 768, true, 0);
+    press(15);
+    press(13);
+    press(17);
+    ASSERT_NO_FATAL_FAILURE(answerRestart(false));
+    page_.reset();
+    const std::string file = TempDir::read(path_);
+    makeFileUnwritable();
+    CLogCapture log;
+    press(15);
+    press(13);
+    press(17);
+    ASSERT_NO_FATAL_FAILURE(answerRestart(false));
+    idle(60);
+    EXPECT_FALSE(page_.done);
+    EXPECT_NE(shownText().find("not saved"), std::string::npos);
+    EXPECT_EQ(page_.resolutionIndex, 1) << "the page shows a size no start will take";
+    std::filesystem::remove_all(path_);
+    std::ofstream(path_) << file;
+    EXPECT_EQ(saved().getResolutionIndex(), 1);
 }
 
 // Up on the first row and down on the last do nothing; the marker and the

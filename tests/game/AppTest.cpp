@@ -204,6 +204,74 @@ TEST(AppTest, MissingDataFolderIsOneLineNamingTheFolderAndTheWayToStart) {
     EXPECT_EQ(checkDataFolder(std::string(DROVANTA_SOURCE_DIR) + "/data/"), "");
 }
 
+// The level's scripts are those its logic file names: a data folder that
+// lacks one, or whose logic file the game cannot read whole, is one line at
+// start (the read says nothing of its own: the script host reads the file
+// again and would say it twice).
+TEST(AppTest, TheScriptsTheLogicFileNamesAreRequiredAndItsFaultIsOneLine) {
+    TempDir dir;
+    for (const char* file :
+         {"shaders/render_cartoon.fx", "xml/inventario.xml", "nivel_0/objetos_colision_suelo.xml",
+          "nivel_0/scene.xml", "lua/uno.lua", "xml/escenas.xml"}) {
+        std::filesystem::create_directories(std::filesystem::path(dir.file(file)).parent_path());
+        dir.write(file, "x");
+    }
+    const std::string data = dir.file("");
+    struct Row {
+        const char* fault;
+        const char* logic;
+        std::string line;  // a part of it; "" for none
+    };
+    const Row rows[] = {
+        {"named scripts were not looked for",
+         "<funciones_lua>\n<funcion file='uno.lua'/>\n<funcion file='dos.lua'/>\n"
+         "<cutscene file='escenas.xml'/>\n</funciones_lua>",
+         "cannot find " + data + "lua/dos.lua in "},
+        {"a cutscene file was not looked for",
+         "<funciones_lua>\n<funcion file='uno.lua'/>\n<cutscene file='otras.xml'/>\n"
+         "</funciones_lua>",
+         "cannot find " + data + "xml/otras.xml in "},
+        {"a cut logic file passed", "<funciones_lua>\n<funcion file='uno.lua'/>\n<funcion fi",
+         data + "xml/logica.xml:3: "},
+        {"a script named by nothing passed",
+         "<funciones_lua>\n<funcion file='uno.lua'/>\n<funcion/>\n</funciones_lua>",
+         data + "xml/logica.xml:3: <funcion> 'file'"},
+        {"whole data was refused",
+         "<funciones_lua>\n<funcion file='uno.lua'/>\n<cutscene file='escenas.xml'/>\n"
+         "</funciones_lua>",
+         ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        dir.write("xml/logica.xml", r.logic);
+        CLogCapture log;
+        const std::string line = checkDataFolder(data);
+        flushLog();
+        EXPECT_TRUE(log.records().empty()) << log.records()[0].text;
+        if (r.line.empty()) {
+            EXPECT_EQ(line, "");
+        } else {
+            EXPECT_NE(line.find(r.line), std::string::npos) << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        }
+    }
+}
+
+// The lines that stop the game for a broken effect or script carry the
+// file and line of the fault as Lua or the effect gave them.
+TEST(AppTest, StopLinesCarryTheFileAndLineOfTheFault) {
+    EXPECT_EQ(effectLossLine({"fx.fx", 12, "GLSL: x; 1 of the 2 techniques ... is lost: 'A'"}),
+              "fx.fx:12: GLSL: x; 1 of the 2 techniques ... is lost: 'A'; the game cannot start "
+              "without them");
+    EXPECT_EQ(scriptFaultLine({{"./a.lua", 3, "./a.lua:3: syntax error near 'is'"},
+                               {"./b.lua", 0, "./b.lua:1: later"}}),
+              "./a.lua:3: syntax error near 'is'; the game cannot start without its level "
+              "scripts");
+    EXPECT_EQ(scriptFaultLine({{"./a.lua", 0, "cannot open ./a.lua"}}),
+              "./a.lua: cannot open ./a.lua; the game cannot start without its level scripts");
+    EXPECT_EQ(scriptFaultLine({}), "");
+}
+
 // A timed screenshot that cannot be written says so once, naming the file
 // and the reason; one that is written says nothing.
 TEST(AppTest, FailedTimedScreenshotIsLoggedOnceWithPathAndReason) {

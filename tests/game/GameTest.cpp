@@ -44,7 +44,9 @@ bool contains(const Calls& calls, const std::string& call) {
 
 // Fast mode triples the steps, so the raw time (0.02) and the scaled steps
 // (0.06) can be told apart; in the frozen states the player step stays the
-// last unfrozen one (0.03, from a playing frame of 0.01).
+// last unfrozen one (0.03, from a playing frame of 0.01). Every state ends
+// by placing the shadow light for the view the frame draws, after all that
+// may cut the view (scripts, cutscenes, a continue in the HUD's update).
 TEST(GameTest, EachStateUpdatesItsSystemsInOrderWithTheirSteps) {
     struct Row {
         const char* state;
@@ -56,26 +58,28 @@ TEST(GameTest, EachStateUpdatesItsSystemsInOrderWithTheirSteps) {
          kStateMenu,
          {"menuController.update 0.02", "menuController.render", "camera 0.06", "enemies 0.06",
           "actors 0.06", "scene 0.06", "light 0.06", "player 0.02", "player.park", "collisionWorld",
-          "particles 0.06", "scriptHost 0.06", "cutscenes 0.06", "entityManager 0.06"}},
+          "particles 0.06", "scriptHost 0.06", "cutscenes 0.06", "entityManager 0.06",
+          "light.place"}},
         {"playing",
          kStatePlaying,
          {"camera 0.06", "enemies 0.06", "actors 0.06", "player 0.06", "light 0.06", "scene 0.06",
           "hud.render", "collisionWorld", "particles 0.06", "scriptHost 0.06", "cutscenes 0.06",
-          "camera.cut", "entityManager 0.06"}},
+          "camera.cut", "entityManager 0.06", "light.place"}},
         {"paused",
          kStatePaused,
          {"hud.visible 0", "pauseMenu.mode 2", "pauseMenu.update 0.02", "player 0.03", "scene 0",
           "hud.render", "light 0.02", "signs 0.02", "hud.update 0.02", "sprites.begin",
-          "pauseMenu.render", "sprites.end", "scriptHost 0.03", "cutscenes 0.03"}},
+          "pauseMenu.render", "sprites.end", "scriptHost 0.03", "cutscenes 0.03", "light.place"}},
         {"tutorial sign",
          kStateTutorial,
          {"player 0", "scene 0", "tutorial.update 0.02", "signs 0.02", "light 0.02",
           "hud.update 0.02", "sprites.begin", "tutorial.render", "sprites.end", "hud.render",
-          "scriptHost 0.03", "cutscenes 0.03"}},
+          "scriptHost 0.03", "cutscenes 0.03", "light.place"}},
         {"end credits",
          kStateCredits,
          {"player 0", "scene 0.06", "credits.update 0.02", "signs 0.02", "hud.update 0.02",
-          "light 0.02", "sprites.begin", "credits.render", "sprites.end", "hud.render"}},
+          "light 0.02", "sprites.begin", "credits.render", "sprites.end", "hud.render",
+          "light.place"}},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.state);
@@ -125,13 +129,58 @@ TEST(GameTest, LoadFrameLoadsEverythingStartsTheMenuMusicAndEndsInTheMenu) {
                             "menuBlur 1",
                             "menuBoards 1",
                             "signs.showHoldOut quitar_tinte 0.1 0.15",
-                            "entityManager 0"};
+                            "entityManager 0",
+                            "light.place"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(f.game.state, kStateMenu);
     const Calls audioExpected = {"slideSongVolume 0 0.5 500", "slideSongVolume 1 0.5 250",
                                  "playSong 1 restart=1"};
     EXPECT_EQ(audio.calls(), audioExpected);
     EXPECT_EQ(f.game.nivel.getLoadCount(), 1);
+}
+
+// The load's line counts every problem the load said: those of the steps
+// before the level's own (the catalogue, the player) and after it (the
+// menus) as well as the level's. A later load of the level alone counts its
+// own.
+TEST(GameTest, TheLoadsLineCountsEveryProblemTheLoadSaid) {
+    struct Row {
+        const char* fault;
+        std::vector<std::string> warnAt;
+        int warnings;
+    };
+    const Row rows[] = {
+        {"a clean load", {}, 0},
+        {"the catalogue's warning went uncounted", {"catalogue.load"}, 1},
+        {"the player's warning went uncounted", {"player.load player.xml"}, 1},
+        {"the menus' warning went uncounted", {"menus.init", "tutorial.init"}, 2},
+        {"the level's own", {"scene.load scene.xml"}, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        GameFixture f;
+        f.systems.warnAt = r.warnAt;
+        CLogCapture log;
+        f.frame(0.0f);
+        flushLog();
+        std::vector<std::string> summaries;
+        for (const LogRecord& record : log.records()) {
+            if (record.text.rfind("level 0 loaded", 0) == 0) {
+                summaries.push_back(record.text);
+            }
+        }
+        ASSERT_EQ(summaries.size(), 1u);
+        EXPECT_EQ(summaries[0],
+                  "level 0 loaded (./data/nivel_0/), " + std::to_string(r.warnings) + " warnings");
+        // The summary is the load's last word.
+        EXPECT_EQ(log.records().back().text, summaries[0]);
+    }
+    GameFixture f;
+    f.frame(0.0f);
+    f.systems.warnAt = {"catalogue.load", "scene.load scene.xml"};
+    CLogCapture log;
+    f.game.nivel.load();
+    EXPECT_TRUE(log.contains("level 0 loaded (./data/nivel_0/), 1 warnings"));
 }
 
 TEST(GameTest, LevelZeroReloadRunsGameStartTasksAndDisarmsTriggerOne) {
@@ -292,7 +341,10 @@ TEST(GameTest, LevelChangeAskedDuringTheFrameLoadsAfterTheStateUpdate) {
     ASSERT_NE(entityManager, calls.end());
     ASSERT_NE(load, calls.end());
     EXPECT_LT(entityManager, load) << "the load waits for the end of the update";
-    EXPECT_EQ(calls.back(), "player.restart");
+    // The new level's view gets its shadows in the same frame.
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "player.restart");
+    EXPECT_EQ(calls.back(), "light.place");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "textures.loadLevel"), 1);
     EXPECT_EQ(game.state, kStatePlaying);
 }

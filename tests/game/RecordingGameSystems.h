@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Log.h"
 #include "game/IGameSystems.h"
 
 #include <cstdio>
@@ -21,6 +22,9 @@ public:
     bool creditsAreDone = false;
     // Thrown by callScriptFunction when not empty.
     std::string scriptError;
+    // Calls (as recorded, "catalogue.load") that log a warning, as a loader
+    // of theirs does for a broken file.
+    std::vector<std::string> warnAt;
 
     void presentBlackFrame() override { add("presentBlackFrame"); }
     void loadLoadingScreen() override { add("loadingScreen.load"); }
@@ -69,6 +73,7 @@ public:
     void updateActors(float dt) override { add("actors", dt); }
     void updateScene(float dt) override { add("scene", dt); }
     void updateLight(float dt) override { add("light", dt); }
+    void placeLightForView() override { add("light.place"); }
     void updatePlayer(float dt) override { add("player", dt); }
     void parkPlayer() override { add("player.park"); }
     void activatePlayer() override { add("player.activate"); }
@@ -113,7 +118,14 @@ public:
     RendererDebugInfo rendererDebugInfo() override { return {}; }
 
 private:
-    void add(const std::string& name) { calls.push_back(name); }
+    void add(const std::string& name) {
+        calls.push_back(name);
+        for (const std::string& call : warnAt) {
+            if (call == name) {
+                LOG_WARNING("xml", "%s: a broken file", name.c_str());
+            }
+        }
+    }
     void add(const std::string& name, float dt) {
         char text[32];
         std::snprintf(text, sizeof text, " %g", static_cast<double>(dt));

@@ -387,6 +387,60 @@ TEST(EffectTest, TechniqueWhoseProgramFailedBeginsNothing) {
     EXPECT_TRUE(effect.beginPass(0));
 }
 
+// A junk line inside a pass is one fault, said once at its line: what the
+// recovery then stumbles on in that line is not said again, and the state
+// or stage on the next line is neither lost nor blamed.
+TEST(EffectTest, AJunkLineInAPassIsOneProblemAndCostsNothingAfterIt) {
+    struct Row {
+        const char* fault;
+        const char* junk;
+        bool beforeStage;  // the junk stands right before the vertex stage
+    };
+    const Row rows[] = {
+        {"junk characters said once each", "@@@ junk", false},
+        {"a junk word ate the next state", "junk", false},
+        {"a junk word and a brace said twice", "xyz {", false},
+        {"a quote said as a character and a word", "\"x\"", false},
+        {"a GLSL line among the states", "vec3 x = 1;", false},
+        {"a junk word ate the vertex stage", "junk", true},
+        {"junk characters ate the vertex stage", "@@ ##", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        const std::string junk = std::string("        ") + row.junk + "\n";
+        const std::string text = std::string(
+                                     "technique T {\n"               // 1
+                                     "    pass p0 {\n"               // 2
+                                     "        ZEnable = true;\n") +  // 3
+                                 junk +                              // 4
+                                 (row.beforeStage ? "" : "        AlphaBlendEnable = true;\n") +
+                                 "        vertex <<<\n"
+                                 "void main() { gl_Position = vec4(0.0); }\n"
+                                 "        >>>\n"
+                                 "        fragment <<<\n"
+                                 "out vec4 r;\n"
+                                 "void main() { r = vec4(1.0); }\n"
+                                 "        >>>\n"
+                                 "    }\n"
+                                 "}\n";
+        CEffect effect;
+        EXPECT_FALSE(effect.loadText(text, "junk.fx", nullptr));
+        std::string said;
+        for (const LoadIssue& issue : effect.getIssues()) {
+            said += std::to_string(issue.line) + ": " + issue.text + "\n";
+        }
+        ASSERT_EQ(effect.getIssues().size(), 1u) << said;
+        EXPECT_EQ(effect.getIssues()[0].line, 4) << effect.getIssues()[0].text;
+        const int t = effect.getTechniqueByName("T");
+        EXPECT_TRUE(effect.isTechniqueUsable(t));
+        std::vector<std::pair<RenderState, std::uint32_t>> states = {{RenderState::ZEnable, 1}};
+        if (!row.beforeStage) {
+            states.emplace_back(RenderState::AlphaBlendEnable, 1);
+        }
+        EXPECT_EQ(effect.getPassStates(t, 0), states);
+    }
+}
+
 TEST(EffectTest, ParsingGoesOnAfterAProblem) {
     const char* text =
         "param float3 a;\n"
@@ -553,9 +607,10 @@ TEST(EffectTest, ShippedEffectParsesAndHasWhatTheGameUses) {
 }
 
 // The one test that builds every program on the real device.
-// A GLSL mistake on the real compiler reaches stderr with the effect file's
-// name and the line of the mistake in that file, not in the generated GLSL.
-TEST(EffectTest, GlslCompileErrorGoesToStderrWithTheEffectFileLine) {
+// A GLSL mistake on the real compiler is kept with the effect file's name
+// and the line of the mistake in that file, not in the generated GLSL; the
+// effect says nothing itself (its owner says it, once).
+TEST(EffectTest, GlslCompileErrorKeepsTheEffectFileLineForItsOwnerToSay) {
     renderfixtures::HeadlessGL gl;
     ASSERT_TRUE(gl.open(16, 16));
     CGLRenderDevice& device = gl.device();
@@ -578,12 +633,15 @@ void main() { result = vec4(no_such_name); }
     CEffect effect;
     EXPECT_FALSE(effect.loadText(text, "broken.fx", &device));
     const std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_FALSE(effect.getIssues().empty());
-    EXPECT_NE(err.find("broken.fx:"), std::string::npos) << err;
-    EXPECT_NE(err.find("no_such_name"), std::string::npos) << err;
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(effect.getIssues().size(), 1u);
+    const LoadIssue& issue = effect.getIssues()[0];
+    EXPECT_EQ(issue.file, "broken.fx");
     // The undeclared name sits on line 11 of the effect file.
-    EXPECT_NE(err.find("0:11("), std::string::npos) << err;
-    EXPECT_EQ(effect.getIssues()[0].file, "broken.fx");
+    EXPECT_EQ(issue.line, 11);
+    EXPECT_NE(issue.text.find("no_such_name"), std::string::npos) << issue.text;
+    EXPECT_NE(issue.text.find("'Broken'"), std::string::npos) << issue.text;
+    EXPECT_FALSE(effect.isTechniqueUsable(effect.getTechniqueByName("Broken")));
     effect.release();
     device.release();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -176,7 +177,7 @@ const BadImage kBadImages[] = {
          const std::string png = pngOf(64, 64);
          return png.substr(0, png.size() / 2);
      },
-     "cannot decode"},
+     "truncated data"},
     {"png wider than the limit", "wide.png", [] { return pngOf(4097, 1); },
      "exceeds the 4096x4096 limit"},
     {"png taller than the limit", "tall.png", [] { return pngOf(1, 4097); },
@@ -280,3 +281,121 @@ TEST(ImageLoaderTest, UnreadableFileFailsWithItsPathAndReason) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string writtenBy(bool (*write)(const std::string& path)) {
+    TempDir dir;
+    const std::string path = dir.file("image");
+    return write(path) ? fileBytes(path) : std::string();
+}
+
+std::string grey(int width, int height, int components) {
+    return std::string(static_cast<std::size_t>(width * height * components), '\x80');
+}
+
+std::string jpegOf(int width, int height) {
+    std::string bytes;
+    const std::string pixels = grey(width, height, 3);
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<std::size_t>(size));
+        },
+        &bytes, width, height, 3, pixels.data(), 90);
+    return bytes;
+}
+
+std::string bmpOf() {
+    return writtenBy([](const std::string& p) {
+        const std::string pixels = grey(40, 30, 3);
+        return stbi_write_bmp(p.c_str(), 40, 30, 3, pixels.data()) != 0;
+    });
+}
+
+std::string rawTga() {
+    return writtenBy([](const std::string& p) {
+        const std::string pixels = grey(64, 32, 4);
+        const int previous = stbi_write_tga_with_rle;
+        stbi_write_tga_with_rle = 0;
+        const bool ok = stbi_write_tga(p.c_str(), 64, 32, 4, pixels.data()) != 0;
+        stbi_write_tga_with_rle = previous;
+        return ok;
+    });
+}
+
+// Runs of grey broken by single pixels, so the file holds packets of both kinds.
+std::string rleTga() {
+    return writtenBy([](const std::string& p) {
+        std::string pixels = grey(64, 32, 3);
+        for (std::size_t i = 0; i < pixels.size(); i += 21) {
+            pixels[i] = static_cast<char>(i % 251);
+        }
+        const int previous = stbi_write_tga_with_rle;
+        stbi_write_tga_with_rle = 1;
+        const bool ok = stbi_write_tga(p.c_str(), 64, 32, 3, pixels.data()) != 0;
+        stbi_write_tga_with_rle = previous;
+        return ok;
+    });
+}
+
+std::string pnmOf(int width, int height) {
+    return "P6\n# grey\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" +
+           grey(width, height, 3);
+}
+
+// The smallest GIF: one pixel.
+const std::string kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01"
+                       "\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+                       "D\x01\x00;",
+                       43);
+
+}  // namespace
+
+// An image whose data ends before its header's size was taken, stb filling
+// in the pixels it did not find: it is refused in one line, as other broken
+// images are, whatever its format; the same files whole still load.
+TEST(ImageLoaderTest, AnImageCutBeforeItsHeadersSizeIsRefused) {
+    const std::string shipped = fileBytes(std::string(DROVANTA_SOURCE_DIR) +
+                                          "/data/textures/1366/gui/life/gui_life_countermask.tga");
+    ASSERT_EQ(shipped.size(), 32786u);
+    const struct {
+        const char* fault;
+        const char* name;
+        std::string whole;
+        std::size_t cutTo;
+    } kFiles[] = {
+        {"the shipped TGA cut in half", "countermask.tga", shipped, 16393},
+        {"the shipped TGA cut to its header", "countermask.tga", shipped, 18},
+        {"the shipped TGA one byte short", "countermask.tga", shipped, 32785},
+        {"a raw TGA cut", "raw.tga", rawTga(), 4000},
+        {"a run-length TGA cut", "rle.tga", rleTga(), 0},  // 0: half
+        {"a run-length TGA cut to its header", "rle.tga", rleTga(), 18},
+        {"a BMP cut", "cut.bmp", bmpOf(), 0},
+        {"a PNG cut", "cut.png", pngOf(64, 64), 0},
+        {"a PNG without its end", "cut.png", pngOf(64, 64), pngOf(64, 64).size() - 12},
+        {"a JPG cut", "cut.jpg", jpegOf(64, 64), 0},
+        {"a JPG without its end marker", "cut.jpg", jpegOf(64, 64), jpegOf(64, 64).size() - 2},
+        {"a GIF without its trailer", "cut.gif", kGif, 42},
+        {"a PPM cut", "cut.ppm", pnmOf(20, 10), 0},
+    };
+    TempDir dir;
+    for (const auto& f : kFiles) {
+        SCOPED_TRACE(f.fault);
+        ASSERT_GT(f.whole.size(), 18u);
+        ImageData image;
+        std::string error;
+        ASSERT_TRUE(loadImageFile(dir.write(f.name, f.whole), image, error)) << error;
+        const std::size_t cut = f.cutTo == 0 ? f.whole.size() / 2 : f.cutTo;
+        const std::string path = dir.write(f.name, f.whole.substr(0, cut));
+        EXPECT_FALSE(loadImageFile(path, image, error));
+        EXPECT_EQ(error.rfind(path + ": truncated data", 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_TRUE(image.levels.empty());
+    }
+}

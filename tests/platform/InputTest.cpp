@@ -273,3 +273,78 @@ TEST(InputTest, ControlsPagesNameInputsThatDoWhatTheySay) {
         EXPECT_EQ(found, 1) << "the controls pages have no line for it";
     }
 }
+
+// A pull of the right trigger (the guard; the shot while aiming) or a push
+// of the stick made and undone between two polls was lost, the pad being
+// read only as it stood at the poll: such a pull or push counts once, as a
+// tap of a key or a button does, and one held over polls counts at its
+// first only.
+TEST(InputTest, TriggerPullsAndStickPushesBetweenPollsCountOnce) {
+    struct Poll {
+        std::uint8_t trigger;  // as it stands at the poll
+        std::uint8_t pull;     // a pull from rest since the last poll, at its furthest
+        int x, y;              // the stick as it stands
+        bool pushed;           // a push out of the dead zone since the last poll ...
+        int pushedX, pushedY;  // ... at its furthest
+    };
+    struct Row {
+        const char* fault;
+        std::vector<Poll> polls;
+        int action;
+        const char* pressed;  // one letter per poll: '1' newly pressed
+        const char* down;
+    };
+    const Row kRows[] = {
+        {"a pull between two polls was lost", {{0, 200, 0, 0, false, 0, 0}, {0, 0, 0, 0, false, 0, 0}},
+         9, "10", "10"},
+        {"a held trigger counted at every poll",
+         {{255, 255, 0, 0, false, 0, 0}, {255, 0, 0, 0, false, 0, 0}, {255, 0, 0, 0, false, 0, 0}},
+         9, "100", "111"},
+        {"a release and pull between polls was missed",
+         {{255, 255, 0, 0, false, 0, 0}, {128, 128, 0, 0, false, 0, 0}, {0, 0, 0, 0, false, 0, 0}},
+         9, "110", "110"},
+        {"a flick of the stick between polls was lost",
+         {{0, 0, 0, 0, true, 0, 30000}, {0, 0, 0, 0, false, 0, 0}}, 2, "10", "10"},
+        {"a flick showed no stick value", {{0, 0, 0, 0, true, 0, 30000}, {0, 0, 0, 0, false, 0, 0}},
+         5, "10", "10"},
+        {"a push inside the dead zone counted",
+         {{0, 0, 0, 0, true, 5000, 5000}, {0, 0, 0, 0, false, 0, 0}}, 2, "00", "00"},
+        {"a held stick counted at every poll",
+         {{0, 0, 0, 30000, true, 0, 30000}, {0, 0, 0, 30000, false, 0, 0},
+          {0, 0, 0, 30000, false, 0, 0}},
+         2, "100", "111"},
+        {"a stick let go and pushed again between polls was missed",
+         {{0, 0, 0, 30000, true, 0, 30000}, {0, 0, 0, 30000, true, 0, 30000},
+          {0, 0, 0, 0, false, 0, 0}},
+         2, "110", "110"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        InputFixture f;
+        std::string pressed;
+        std::string down;
+        for (const Poll& p : row.polls) {
+            PadState pad;
+            pad.rightTrigger = p.trigger;
+            pad.rightTriggerPull = p.pull;
+            pad.leftX = static_cast<std::int16_t>(p.x);
+            pad.leftY = static_cast<std::int16_t>(p.y);
+            pad.leftStickPushed = p.pushed;
+            pad.pushedX = static_cast<std::int16_t>(p.pushedX);
+            pad.pushedY = static_cast<std::int16_t>(p.pushedY);
+            f.source.setPad(&pad);
+            f.input.poll(1.0f / 20.0f);
+            pressed += f.input.isPressed(row.action) ? '1' : '0';
+            down += f.input.isDown(row.action) ? '1' : '0';
+        }
+        EXPECT_EQ(pressed, row.pressed);
+        EXPECT_EQ(down, row.down);
+    }
+    // What a pull let go since counts with: its furthest.
+    InputFixture f;
+    PadState pad;
+    pad.rightTriggerPull = 51;
+    f.source.setPad(&pad);
+    f.input.poll(0.05f);
+    EXPECT_FLOAT_EQ(f.input.getValue(9), 0.2f);
+}

@@ -183,3 +183,73 @@ TEST(SDLInputSourceTest, TapsBetweenPollsAreSeenOnceAndHeldKeysAreNotRepeated) {
     window.pumpEvents();
     source.shutdown();
 }
+
+// The right trigger and the stick, through SDL's own pad events: a pull or a
+// push made and undone between two polls counts once at the next poll, one
+// held counts at its first poll only, and the stick's two axes moved in one
+// step are one move (a turn from right to up that passes no centre is no new
+// push). Script: 'p' pull the trigger, 'r' release it, 'u' stick up (a
+// little right), 'x' stick right (a little up), 'c' stick centred, '|' the
+// frame's poll.
+TEST(SDLInputSourceTest, TriggerPullsAndStickPushesBetweenPollsAreSeenOnce) {
+    CSDLWindow window;
+    CSDLInputSource source;
+    window.setInputSink(&source);
+    WindowDesc desc;
+    desc.width = 32;
+    desc.height = 32;
+    ASSERT_TRUE(window.open(desc)) << window.lastError();
+    source.init();
+    CSDLVirtualPad virtualPad;
+    ASSERT_TRUE(virtualPad.attach());
+    window.pumpEvents();
+    PadState pad;
+    ASSERT_TRUE(source.getPadState(pad));
+    CInput input;
+    input.setSource(&source);
+
+    struct Row {
+        const char* fault;
+        const char* script;
+        int action;
+        const char* pressed;  // '1' when the action is newly pressed at that poll
+    };
+    const Row kRows[] = {
+        {"a pull between two polls was lost", "pr|||", 9, "100"},
+        {"a held trigger was pressed again", "p|||r|", 9, "1000"},
+        {"a release and pull between polls was missed", "p|rp|r|", 9, "110"},
+        {"a flick up between two polls was lost", "uc||", 2, "10"},
+        {"a flick showed no stick value", "uc||", 5, "10"},
+        {"a held stick was pressed again", "u|||c|", 2, "1000"},
+        {"a stick let go and pushed again between polls was missed", "u|cu|c|", 2, "110"},
+        // Judged one axis at a time, it passed the centre on its way.
+        {"a turn from right to up was a new push", "x|u|c|", 4, "100"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        std::string pressed;
+        for (const char* c = row.script; *c != '\0'; ++c) {
+            switch (*c) {
+                case '|':
+                    window.pumpEvents();
+                    input.poll(1.0f / 11.0f);
+                    pressed += input.isPressed(row.action) ? '1' : '0';
+                    break;
+                case 'p':
+                case 'r':
+                    virtualPad.setTriggers(0, *c == 'p' ? 255 : 0);
+                    window.pumpEvents();
+                    break;
+                default:
+                    virtualPad.setLeftStick(*c == 'x' ? 30000 : *c == 'u' ? 2000 : 0,
+                                            *c == 'u' ? 30000 : *c == 'x' ? 2000 : 0);
+                    window.pumpEvents();
+                    break;
+            }
+        }
+        EXPECT_EQ(pressed, row.pressed);
+    }
+    virtualPad.detach();
+    window.pumpEvents();
+    source.shutdown();
+}

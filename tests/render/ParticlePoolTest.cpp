@@ -77,7 +77,9 @@ TEST(XMLCoreParticleTest, ProblemsAreReportedWithTheirLines) {
         std::size_t cores;  // what the pool keeps
     };
     const Row rows[] = {
-        {"<s>\n<core name='a'>\n<color_inicial min='1 2 3'/>\n</core>\n</s>", 3, "four numbers", 1},
+        {"<s>\n<core name='a'>\n<color_inicial min='1 2 3'/>\n</core>\n</s>", 3, "expected 4 numbers from 0 to 255, found '1 2 3'; 1 2 3 255 used", 1},
+        {"<s>\n<core name='a'>\n\n<duracion min='abc' max='2'/>\n</core>\n</s>", 4,
+         "<duracion> 'min': expected a number, found 'abc'; 0 used", 1},
         {"<s>\n<core name='a'>\n</core>\n<core>\n</s>", 5, "mismatched", 0},
         {"", 1, "", 0},
     };

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -990,6 +991,80 @@ TEST_F(RendererFixture, GrassWithAMissingTextureDrawsNothing) {
                   row.draws);
         effect_.endTechnique();
     }
+}
+
+// The start-up check stops the game when the effect lacks one of the
+// techniques the renderer says it draws with. A frame with every kind of
+// item, the grass, live particles, a sprite and every post effect on begins
+// exactly those techniques: one left out of the list could be lost without
+// a word, one too many would stop a game that draws whole.
+TEST_F(RendererFixture, AFrameWithEverythingBeginsExactlyTheTechniquesTheStartRequires) {
+    // The programs the effect built in the fixture, by handle.
+    std::map<std::string, std::string> techniqueOfProgram;
+    for (const RecordedDeviceCall& call : device_.calls()) {
+        const std::size_t colon = call.args.find(':');
+        const std::size_t slash = call.args.find('/', colon);
+        const std::size_t space = call.args.rfind(' ');
+        if (call.name == "createShaderProgram" && colon != std::string::npos &&
+            slash != std::string::npos && space != std::string::npos) {
+            techniqueOfProgram[call.args.substr(space + 1)] =
+                call.args.substr(colon + 1, slash - colon - 1);
+        }
+    }
+    ASSERT_FALSE(techniqueOfProgram.empty());
+
+    TestOwner owner;
+    TRenderProxy proxy;
+    std::vector<TRenderItem> items;
+    for (int kind = kMaterialObjeto; kind <= kMaterialWater; ++kind) {
+        items.push_back(item(kind, &owner, kind - 1));
+    }
+    proxy.setItems(items);
+    proxy.registerItems(renderer_);
+    CMeshManager meshes(&device_);
+    meshes.setFolder(renderfixtures::kData + "meshes/");
+    TGrassPatchData patch;
+    patch.idGrupo = 1;
+    patch.mesh = "nivel_0/hierba_01";
+    patch.textura = "tile_fake_mask.tga";
+    CGrassManager grass;
+    grass.build({patch}, "", effect_, textures_, meshes);
+    grass.enableGroup(1);
+    CRenderer::FrameSources sources;
+    sources.camera = &camera_;
+    sources.light = &light_;
+    sources.grass = &grass;
+    renderer_.setFrameSources(sources);
+    SettablePool pool;
+    pool.live = 3;
+    renderer_.addParticlePool(&pool);
+    renderer_.updateParticleSystems(0.1f);
+    TTexture sprite;
+    sprite.handle = device_.createTexture(TextureDesc{});
+    sprite.width = sprite.height = 64;
+    renderer_.sprites.beginRecording();
+    renderer_.sprites.addPlainSprite(&sprite, 0.1f, 0.1f, false);
+    renderer_.sprites.endRecording();
+    renderer_.postEffects.blur.enabled = true;
+    renderer_.postEffects.godRays.enabled = true;
+    renderer_.postEffects.radialBlur.enabled = true;
+    renderer_.postEffects.scratch.enabled = true;
+    device_.clearCalls();
+
+    renderer_.renderFrame();
+
+    std::set<std::string> begun;
+    for (const RecordedDeviceCall& call : device_.calls()) {
+        if (call.name == "useProgram" && techniqueOfProgram.count(call.args) != 0) {
+            begun.insert(techniqueOfProgram[call.args]);
+        }
+    }
+    const std::vector<std::string> required = renderer_.techniquesDrawnWith();
+    EXPECT_EQ(begun, std::set<std::string>(required.begin(), required.end()));
+    EXPECT_EQ(required.size(), std::set<std::string>(required.begin(), required.end()).size())
+        << "a technique is required twice";
+    // The pool is not owned and goes before the fixture's renderer.
+    renderer_.release();
 }
 
 // An item built before any effect existed has no technique: it must not be

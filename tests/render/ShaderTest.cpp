@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,9 +167,12 @@ TEST_F(ShaderTest, BadParamsAreReportedWithTheirLine) {
     const BadParam kCases[] = {
         {"unknown type word", "<Param type='double' name='pulse' value='1'/>", "double"},
         {"short ambient map", "<Param type='ambient_map' name='ambient_cube' value='255 0 51'/>",
-         "too few numbers"},
+         "expected the numbers of type ambient_map, found '255 0 51'"},
         {"short colour", "<Param type='color' name='light_color' value='255 255'/>",
-         "too few numbers"},
+         "expected the numbers of type color, found '255 255'"},
+        {"colour with a word", "<Param type='color' name='light_color' value='255 red 0 255'/>",
+         "found '255 red 0 255'"},
+        {"float with a unit", "<Param type='float' name='pulse' value='2px'/>", "found '2px'"},
         {"name the effect lacks", "<Param type='float' name='nada' value='1'/>", "no such"},
     };
     for (const BadParam& c : kCases) {
@@ -308,6 +313,197 @@ TEST(ShaderParamTest, WrittenParamsReadBackEqual) {
         ASSERT_NE(read, nullptr);
         EXPECT_TRUE(read->equals(*p)) << writer.getText();
     }
+}
+
+// --- techniques the game cannot draw without ---
+
+// Three techniques, each on its own lines; the list names all three.
+const char* kThreeTechniques =
+    "param float gain = 1.0;\n"                                                // 1
+    "technique Uno {\n"                                                        // 2
+    "    pass {\n"                                                             // 3
+    "        vertex <<<\nvoid main() { gl_Position = vec4(gain); }\n>>>\n"     // 4-6
+    "        fragment <<<\nout vec4 r; void main() { r = vec4(1.0); }\n>>>\n"  // 7-9
+    "    }\n"                                                                  // 10
+    "}\n"                                                                      // 11
+    "technique Dos {\n"                                                        // 12
+    "    pass {\n"                                                             // 13
+    "        vertex <<<\nvoid main() { gl_Position = vec4(gain); }\n>>>\n"     // 14-16
+    "        fragment <<<\nout vec4 r; void main() { r = vec4(1.0); }\n>>>\n"  // 17-19
+    "    }\n"                                                                  // 20
+    "}\n"                                                                      // 21
+    "technique Tres {\n"                                                       // 22
+    "    pass {\n"                                                             // 23
+    "        vertex <<<\nvoid main() { gl_Position = vec4(gain); }\n>>>\n"     // 24-26
+    "        fragment <<<\nout vec4 r; void main() { r = vec4(1.0); }\n>>>\n"  // 27-29
+    "    }\n"                                                                  // 30
+    "}\n";                                                                     // 31
+
+const char* kThreeList =
+    "<t>\n<Technique name='Uno' techId='0'/>\n<Technique name='Dos' techId='1'/>\n"
+    "<Technique name='Tres' techId='2'/>\n</t>\n";
+
+const char* kQuietRenderXml =
+    "<render><light posicion='0 0 0'/><zprepass value='0'/><glow difuminado='1'/></render>";
+
+// Builds every program but those whose name holds `failing`.
+class FailingDevice : public CRecordingRenderDevice {
+public:
+    explicit FailingDevice(std::string failing) : failing_(std::move(failing)) {}
+    ShaderProgramHandle createShaderProgram(const ShaderProgramDesc& desc) override {
+        const ShaderProgramHandle handle = CRecordingRenderDevice::createShaderProgram(desc);
+        return !failing_.empty() && desc.debugName.find(failing_) != std::string::npos
+                   ? ShaderProgramHandle{}
+                   : handle;
+    }
+
+private:
+    std::string failing_;
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// An effect that loses a technique the game draws with is one fault, said
+// by whoever stops the game: the load logs nothing, and the loss names the
+// file and line where it starts and every technique lost, those a cut file
+// never reaches included.
+TEST(ShaderLossTest, ALostTechniqueIsOneFaultNamingWhereAndEveryTechniqueLost) {
+    const std::string cut = std::string(kThreeTechniques)
+                                .substr(0, std::string(kThreeTechniques)
+                                               .find("out vec4 r; void main() { r = vec4(1.0); "
+                                                     "}\n>>>\n    }\n}\ntechnique Dos"));
+    struct Row {
+        const char* fault;
+        std::string effect;
+        std::string list;
+        const char* failingProgram;
+        std::string file;
+        int line;
+        const char* mentions;
+        std::vector<std::string> lost;
+    };
+    const Row rows[] = {
+        {"a file cut inside a block names only the technique it cuts",
+         cut,
+         kThreeList,
+         "",
+         "test.fx",
+         7,
+         "the file ends inside it",
+         {"Uno", "Dos", "Tres"}},
+        {"a GLSL error is said as the technique's own",
+         kThreeTechniques,
+         kThreeList,
+         ":Dos/",
+         "test.fx",
+         13,
+         "'Dos'",
+         {"Dos"}},
+        {"a brace closes a pass before its stages",
+         replaced(kThreeTechniques, "technique Tres {\n    pass {\n",
+                  "technique Tres {\n    pass {\n    }\n"),
+         kThreeList,
+         "",
+         "test.fx",
+         23,
+         "'Tres'",
+         {"Tres"}},
+        {"the effect lacks a technique the list names",
+         replaced(kThreeTechniques, "technique Dos", "technique Cuatro"),
+         kThreeList,
+         "",
+         "test.xml",
+         3,
+         "'Dos'",
+         {"Dos"}},
+        {"a cut list was said by its reader and again as the loss",
+         kThreeTechniques,
+         std::string(kThreeList).substr(0, std::string(kThreeList).find("'Dos'") - 15),
+         "",
+         "test.xml",
+         3,
+         "XML Parser error",
+         {"Dos", "Tres"}},
+        {"the list lacks a technique the game draws with",
+         kThreeTechniques,
+         replaced(kThreeList, "<Technique name='Tres' techId='2'/>\n", ""),
+         "",
+         "./data/shaders/Params/test.xml",
+         0,
+         "names no 'Tres'",
+         {"Tres"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        FailingDevice device(row.failingProgram);
+        ASSERT_TRUE(device.create(DeviceDesc{}));
+        CShader shader("test");
+        shader.setRequiredTechniques({"Uno", "Dos", "Tres"});
+        CLogCapture log;
+        EXPECT_FALSE(shader.loadFromText(&device, row.effect, row.list, kQuietRenderXml));
+        flushLog();
+        const LoadIssue* loss = shader.getLoss();
+        ASSERT_NE(loss, nullptr);
+        EXPECT_EQ(loss->file, row.file);
+        EXPECT_EQ(loss->line, row.line) << loss->text;
+        EXPECT_NE(loss->text.find(row.mentions), std::string::npos) << loss->text;
+        EXPECT_NE(loss->text.find(std::to_string(row.lost.size()) + " of the 3 techniques"),
+                  std::string::npos)
+            << loss->text;
+        for (const char* name : {"Uno", "Dos", "Tres"}) {
+            const bool lost = std::find(row.lost.begin(), row.lost.end(), name) != row.lost.end();
+            EXPECT_EQ(loss->text.find(std::string("lost: ")) < loss->text.size() &&
+                          loss->text.find("'" + std::string(name) + "'",
+                                          loss->text.find("lost: ")) != std::string::npos,
+                      lost)
+                << name << " in " << loss->text;
+        }
+        EXPECT_EQ(shader.lostTechniques({"Uno", "Dos", "Tres"}), row.lost);
+        // Nothing is said but the loss, by whoever stops the game.
+        EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0);
+    }
+}
+
+// What costs no technique the game draws with is said as ever, each
+// problem once, and loses nothing.
+TEST(ShaderLossTest, AProblemThatCostsNoTechniqueIsSaidOnceAndLosesNothing) {
+    CRecordingRenderDevice device;
+    ASSERT_TRUE(device.create(DeviceDesc{}));
+    CShader shader("test");
+    shader.setRequiredTechniques({"Uno", "Dos", "Tres"});
+    CLogCapture log;
+    EXPECT_FALSE(shader.loadFromText(&device,
+                                     replaced(kThreeTechniques, "technique Dos {\n    pass {\n",
+                                              "technique Dos {\n    pass {\n        @@@ junk\n"),
+                                     kThreeList, kQuietRenderXml));
+    flushLog();
+    EXPECT_EQ(shader.getLoss(), nullptr);
+    EXPECT_TRUE(shader.lostTechniques({"Uno", "Dos", "Tres"}).empty());
+    ASSERT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.contains("test.fx:14: unexpected character '@'", LogLevel::Warning));
+    // A list whose fault costs nothing is said by its reader, once, as ever.
+    CShader listed("test");
+    listed.setRequiredTechniques({"Uno", "Dos", "Tres"});
+    CLogCapture list;
+    EXPECT_FALSE(listed.loadFromText(&device, kThreeTechniques, std::string(kThreeList) + "<x",
+                                     kQuietRenderXml));
+    flushLog();
+    EXPECT_EQ(listed.getLoss(), nullptr);
+    ASSERT_EQ(list.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(list.contains("techniques not read draw nothing", LogLevel::Warning));
+    // Without techniques to keep, a lost one is said as ever too.
+    CShader unchecked("test");
+    CLogCapture again;
+    EXPECT_FALSE(unchecked.loadFromText(
+        &device, replaced(kThreeTechniques, "technique Dos", "technique Cuatro"), kThreeList,
+        kQuietRenderXml));
+    flushLog();
+    EXPECT_EQ(unchecked.getLoss(), nullptr);
+    EXPECT_TRUE(again.contains("test.xml:3: <Technique> 'Dos'", LogLevel::Warning));
 }
 
 // --- the shipped data ---

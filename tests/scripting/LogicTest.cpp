@@ -371,6 +371,42 @@ TEST_F(LogicFileTest, ScriptsRunInOrderAndALaterDefinitionWins) {
     EXPECT_EQ(scriptJournal().size(), 3u);
 }
 
+// At start the game says a script that fails in its own one line: init then
+// hands each failure over (its path, Lua's line and message) and logs none,
+// and the files after it still run.
+TEST_F(LogicFileTest, ScriptFailuresGoToTheCallerWhoSaysThem) {
+    dir.write("xml/logica.xml",
+              "<funciones_lua>\n"
+              "  <funcion file='syntax.lua'/>\n"
+              "  <funcion file='runtime.lua'/>\n"
+              "  <funcion file='fine.lua'/>\n"
+              "</funciones_lua>\n");
+    dir.write("lua/syntax.lua", "anotar('syntax')\n\nthis is not lua\n");
+    dir.write("lua/runtime.lua", "anotar('runtime')\nfunction antes() end\nsin_definir()\n");
+    dir.write("lua/fine.lua", "anotar('fine')\n");
+    CLogCapture log;
+    std::vector<LoadIssue> faults;
+    EXPECT_TRUE(logic.init("logica.xml", &faults));
+    flushLog();
+    EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0);
+    ASSERT_EQ(faults.size(), 2u);
+    const std::string lua = dir.file("lua/");
+    EXPECT_EQ(faults[0].file, lua + "syntax.lua");
+    EXPECT_EQ(faults[0].line, 3);
+    EXPECT_EQ(faults[0].text.rfind(lua + "syntax.lua:3: ", 0), 0u) << faults[0].text;
+    EXPECT_EQ(faults[1].file, lua + "runtime.lua");
+    EXPECT_EQ(faults[1].line, 3);
+    EXPECT_NE(faults[1].text.find("sin_definir"), std::string::npos) << faults[1].text;
+    EXPECT_EQ(scriptJournal(), (std::vector<std::string>{"runtime", "fine"}));
+    EXPECT_TRUE(logic.isFunctionDefined("antes"));
+    EXPECT_EQ(logic.getScriptFiles(),
+              (std::vector<std::string>{"syntax.lua", "runtime.lua", "fine.lua"}));
+    // Without the list a failure is logged as ever.
+    CLogCapture again;
+    logic.init("logica.xml");
+    EXPECT_TRUE(again.contains("script syntax.lua: ", LogLevel::Error));
+}
+
 TEST_F(LogicFileTest, MissingLogicFileLeavesAUsableHost) {
     CLogCapture log;
     std::vector<LoadIssue> issues;

@@ -238,3 +238,73 @@ TEST_F(AnimationMixerTest, CyclesKeepTheirRootMovementInThePose) {
     // The sideways sway at half the cycle, turned by the quarter-turn heading.
     expectNear(toVec3(bone(0)->getTranslationAbsolute()), Vec3(0.0f, 1.0f, -0.5f));
 }
+
+// A cut ends every blend under way: what is drawn next is the last change
+// of animation's destination alone. Root heights tell the poses apart: the
+// hanging loop 3, the standing loop 1, the landing (an action) 0.6.
+TEST_F(AnimationMixerTest, EndingTheBlendsLeavesOnlyWhatTheLastChangeAskedFor) {
+    const int hanging = addRootAnimation(*core_, 1.0f, {{0.0f, 0, 3, 0}, {1.0f, 0, 3, 0}});
+    const int standing = addRootAnimation(*core_, 1.0f, {{0.0f, 0, 1, 0}, {1.0f, 0, 1, 0}});
+    const int landing = addRootAnimation(*core_, 1.0f, {{0.0f, 0, 0.6f, 0}, {1.0f, 0, 0.6f, 0}});
+    struct Row {
+        const char* fault;
+        bool toAction;  // the change plays the landing over the standing loop
+        float height;
+    } const kRows[] = {
+        {"a continue draws him getting up from where he fell", false, 1.0f},
+        {"the black lifts on the hanging pose easing down", true, 0.6f},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        CountingCallback gone;
+        core_->getCoreAnimation(hanging)->registerCallback(&gone, 10.0f);
+        model_ = std::make_unique<CalModel>(core_.get());
+        mixer_ = &CAnimationMixer::install(model_.get());
+        ASSERT_TRUE(mixer_->blendCycle(hanging, 1.0f, 0.0f));
+        model_->update(0.25f);
+        // The change of animation, with its fades.
+        ASSERT_TRUE(mixer_->clearCycle(hanging, 0.2f));
+        ASSERT_TRUE(mixer_->blendCycle(standing, 1.0f, 0.2f));
+        if (row.toAction) {
+            ASSERT_TRUE(mixer_->executeAction(landing, 0.1f, 0.2f, 1.0f, false));
+        }
+        model_->update(1.0f / 60.0f);
+        ASSERT_GT(bone(0)->getTranslationAbsolute().y, 2.0f) << "the fade had not begun";
+
+        mixer_->endBlends();
+        model_->update(0.0f);
+        EXPECT_NEAR(bone(0)->getTranslationAbsolute().y, row.height, 1e-4f);
+        ASSERT_EQ(mixer_->cycles().size(), 1u);
+        EXPECT_EQ(mixer_->cycle(standing), mixer_->cycles().front().get());
+        EXPECT_FLOAT_EQ(mixer_->cycles().front()->weight, 1.0f);
+        EXPECT_EQ(gone.completions, 1) << "the loop let go ends as a fade's end would";
+        if (row.toAction) {
+            ASSERT_EQ(mixer_->actions().size(), 1u);
+            EXPECT_EQ(newestAction().state, TAnimationInstance::kSteady);
+            EXPECT_FLOAT_EQ(newestAction().weight, 1.0f);
+            EXPECT_NEAR(newestAction().time, 1.0f / 60.0f, 1e-6f) << "it goes on from where it is";
+        }
+        // Nothing left to fade: later frames hold the same pose.
+        model_->update(0.05f);
+        EXPECT_NEAR(bone(0)->getTranslationAbsolute().y, row.height, 1e-4f);
+        model_.reset();
+        core_->getCoreAnimation(hanging)->removeCallback(&gone);
+    }
+}
+
+TEST_F(AnimationMixerTest, EndingTheBlendsDropsAnActionFadingOutAndKeepsTheLoopsPhase) {
+    ASSERT_TRUE(mixer_->blendCycle(still_, 1.0f, 0.0f));
+    ASSERT_TRUE(mixer_->executeAction(lunge_, 0.0f, 0.0f, 1.0f, false));
+    model_->update(0.25f);
+    ASSERT_TRUE(mixer_->removeAction(lunge_, 0.5f));
+    // The one-second loop hands over to the two-second one, both in step.
+    ASSERT_TRUE(mixer_->blendCycle(still_, 0.0f, 1.0f));
+    ASSERT_TRUE(mixer_->blendCycle(other_, 1.0f, 1.0f));
+    model_->update(0.5f);
+    const float share = mixer_->animationTime() / 1.5f;  // weights 1/2 and 1/2
+    mixer_->endBlends();
+    EXPECT_TRUE(mixer_->actions().empty());
+    ASSERT_EQ(mixer_->cycles().size(), 1u);
+    EXPECT_EQ(mixer_->cycle(still_), nullptr);
+    EXPECT_NEAR(mixer_->animationTime() / 2.0f, share, 1e-5f);
+}

@@ -174,11 +174,55 @@ TEST_F(CartelManagerTest, HoldOutBlendsTheTintAndHoldsItUntilHidden) {
     EXPECT_TRUE(tints_.back().reset);
 }
 
+// A blend shown after the frame's sign update (the continue, in the HUD's
+// update) is drawn that frame: from its first colour, not from the tint of
+// the sign before it, which clear() leaves in place. The signs that do not
+// tint leave it alone.
+TEST_F(CartelManagerTest, ATintBlendStartsFromItsFirstColourInTheFrameItIsShown) {
+    struct Row {
+        const char* fault;
+        void (CCartelManager::*show)(const std::string&, float, float);
+        const char* sign;
+        int first;  // -1: the tint is not touched
+    } const kRows[] = {
+        {"the continue's lift shows the red it follows", &CCartelManager::showCartelInHoldOut,
+         "quitar_tinte", 0},
+        {"a fade to black starts from the tint before it", &CCartelManager::showCartelInHoldOut,
+         "fundido_negro", 255},
+        {"a sign that does not tint sets one", &CCartelManager::showCartelInStay, "quitar_tinte",
+         -1},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        manager_.clear();
+        tints_.clear();
+        (manager_.*row.show)(row.sign, 0.1f, 0.15f);
+        if (row.first < 0) {
+            EXPECT_TRUE(tints_.empty());
+            continue;
+        }
+        ASSERT_EQ(tints_.size(), 1u) << "not set at the show";
+        EXPECT_EQ(tints_[0].r, row.first);
+        EXPECT_EQ(tints_[0].b, row.first);
+        // The next update goes on from there, one step along the blend.
+        manager_.update(0.05f);
+        EXPECT_EQ(tints_.back().r, row.first == 0 ? 84 : 170);  // truncated thirds
+    }
+    // In and out: the stay-out show blends too.
+    tints_.clear();
+    manager_.showCartelInStayOut("quitar_tinte", 0.1f, 1.0f, 0.5f);
+    ASSERT_EQ(tints_.size(), 1u);
+    EXPECT_EQ(tints_[0].g, 0);
+}
+
 TEST_F(CartelManagerTest, ZeroTintTimeGoesStraightToTheFinalColour) {
     manager_.showCartelInHoldOut("quitar_tinte", 0.1f, 0.0f);
     manager_.update(0.0f);
-    ASSERT_EQ(tints_.size(), 1u);
-    EXPECT_EQ(tints_[0].r, 255);
+    // From the show itself on: no frame starts from the black.
+    ASSERT_FALSE(tints_.empty());
+    for (const auto& tint : tints_) {
+        EXPECT_EQ(tint.r, 255);
+    }
 }
 
 TEST_F(CartelManagerTest, SignsShownWithoutOutLeaveTheTintAloneButResetItWhenTheyGo) {

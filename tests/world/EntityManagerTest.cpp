@@ -101,6 +101,9 @@ TEST_F(EntityManagerTest, ManagersRunInTheirFixedOrderWithTheirSteps) {
     scaler.setMode(CTimeScaler::kFast);
     scaler.update(0.1f, false);
     manager.setTimeScaler(&scaler);
+    // The show set the fade's first colour itself; the update's order
+    // starts here.
+    calls.clear();
     manager.update(0.05f);
     char player[32];
     std::snprintf(player, sizeof player, "%g", double(scaler.getPlayerStep()));

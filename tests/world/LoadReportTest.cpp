@@ -78,6 +78,15 @@ std::string cutDds() {
     file.append(reinterpret_cast<const char*>(header), sizeof header);
     return file + std::string(100, '\x55');
 }
+// An uncompressed 32 x 32 TGA of 32-bit pixels whose pixels are not there.
+std::string cutTga() {
+    std::string file(18, '\0');
+    file[2] = 2;
+    file[12] = 32;
+    file[14] = 32;
+    file[16] = 32;
+    return file;
+}
 std::string hugeTga() {
     std::string file(18, '\0');
     file[2] = 10;
@@ -290,7 +299,7 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
          }},
         {"short key in a rigid animation", "barrera.xml",
          "<anim>\n<NumSamples value='1'/>\n<S value='0 0 1'/>\n</anim>\n",
-         "barrera.xml:3:", "the missing ones read as",
+         "barrera.xml:3:", "found '0 0 1'; 0 0 1 0 0 0 1 used",
          [](const std::string& folder) {
              CRigidAnimCache paths;
              paths.setFolder(folder);
@@ -436,6 +445,9 @@ TEST_F(LoadReportTest, EachBrokenFileIsReportedOnceWithItsFileAndLine) {
          }},
         {"texture cut short", "roto.dds", cutDds(), "truncated data",
          "what uses it is drawn without it", texture("roto.dds")},
+        // stb filled in the pixels it did not find, and the image loaded.
+        {"TGA cut to its header", "roto.tga", cutTga(), "truncated data",
+         "what uses it is drawn without it", texture("roto.tga")},
         {"texture past the size limit", "enorme.tga", hugeTga(), "8000x8000 exceeds",
          "what uses it is drawn without it", texture("enorme.tga")},
         {"mesh cut short", "roto.mesh", "MESH", "roto.mesh", "it will draw nothing",

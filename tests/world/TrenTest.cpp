@@ -406,20 +406,24 @@ TEST_F(TrenTest, MissingFileGivesAnEmptyTrainAndSaysWhich) {
 }
 
 // A train with nothing to run must not hold the level up: it is stopped at
-// once, tells the script so, and the rest of the sequence still plays.
+// once, tells the script so, and the rest of the sequence still plays. Its
+// fault is one line, at the load, naming the file and that the train stops
+// where it starts; nothing more is said when it is started later.
 TEST_F(TrenTest, AnEmptyTrainStopsAtOnceAndTheSequenceGoesOn) {
-    CLogCapture log;
     struct Row {
         const char* fault;
         const char* file;
         const char* text;  // written to the file when not null
     } const kRows[] = {
         {"the file is missing", "no_tren.xml", nullptr},
-        {"no piece can be built", "vacio.xml",
+        {"the file is empty", "vacio.xml", ""},
+        {"the file lists no piece", "sin_piezas.xml", "<tren>\n<tiempo_explosion value='1'/>\n</tren>"},
+        {"no piece can be built", "fantasma.xml",
          "<tren><pieza name='no_such_piece' transform='1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1'/></tren>"},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
+        CLogCapture log;
         if (row.text != nullptr) {
             std::ofstream(levelPath() + row.file) << row.text;
         }
@@ -438,6 +442,18 @@ TEST_F(TrenTest, AnEmptyTrainStopsAtOnceAndTheSequenceGoesOn) {
         }
         EXPECT_EQ(train_.getState(), CTren::kExploded);
         EXPECT_EQ(host_.callsStartingWith("script TAREAS_EXPLOSION_TREN").size(), 1u);
+        // Loaded again with the next level load, and started again.
+        train_.load(levelPath(), row.file);
+        train_.instantiate();
+        std::vector<std::string> said;
+        for (const LogRecord& r : log.records()) {
+            if (r.level >= LogLevel::Warning) {
+                said.push_back(r.text);
+            }
+        }
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(levelPath() + row.file), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find("stops where it starts"), std::string::npos) << said[0];
     }
 }
 

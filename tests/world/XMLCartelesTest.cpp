@@ -90,7 +90,37 @@ const BadSigns kBadSigns[] = {
     {"sign without name", "<c>\n<cartel>\n</cartel></c>", 2, "name"},
     {"image without texture", "<c>\n<cartel name='a'><imagen/></cartel></c>", 2, "tex"},
     {"position that is no number", "<c>\n<posicion xy='nan 1'/></c>", 2, "xy"},
+    {"scale that is a word", "<c>\n<imagen tex='a'>\n<dimension scale='huge'/></imagen></c>", 3,
+     "<dimension> 'scale': expected a number, found 'huge'; 1 used"},
+    {"scale of nothing", "<c>\n<imagen tex='a'>\n<dimension scale='0'/></imagen></c>", 3,
+     "<dimension> 'scale': expected a scale above 0, found '0'; 1 used"},
+    {"rotation with a unit", "<c>\n<posicion rotacion='90deg'/></c>", 2,
+     "<posicion> 'rotacion': expected a number, found '90deg'; 90 used"},
+    {"centring that is neither", "<c>\n<posicion centrado='si'/></c>", 2,
+     "<posicion> 'centrado': expected true or false, found 'si'; false used"},
+    {"tint with a word", "<c>\n<cartel name='a'>\n<tinte color='255 red 0'/>\n</cartel></c>", 3,
+     "<tinte> 'color': expected 3 numbers, found '255 red 0'; 255 255 255 used, the previous "
+     "colour"},
 };
+
+// A scale that is no scale ("huge") drew the sign at size 0: it is said, and
+// the image keeps its natural size.
+TEST(XMLCartelesTest, AScaleThatIsNoScaleDrawsTheImageAtItsOwnSize) {
+    for (const char* scale : {"huge", "0", "-2", "nan"}) {
+        SCOPED_TRACE(scale);
+        XMLCarteles loader;
+        CLogCapture log;
+        loader.parseText(std::string("<c><cartel name='you_win'><imagen tex='w.dds'>"
+                                     "<dimension scale='") +
+                             scale + "'/></imagen></cartel></c>",
+                         "carteles.xml");
+        ASSERT_EQ(loader.getCarteles().size(), 1u);
+        ASSERT_EQ(loader.getCarteles()[0].images.size(), 1u);
+        EXPECT_TRUE(loader.getCarteles()[0].images[0].useScale);
+        EXPECT_FLOAT_EQ(loader.getCarteles()[0].images[0].scale, 1.0f);
+        EXPECT_EQ(loader.getIssues().size(), 1u);
+    }
+}
 
 TEST(XMLCartelesTest, BadValuesAreReportedWithTheirLine) {
     for (const BadSigns& row : kBadSigns) {

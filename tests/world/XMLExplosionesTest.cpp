@@ -131,4 +131,43 @@ TEST(XMLExplosionesTest, EffectCountsAreClampedSoABurstAlwaysHasOne) {
     }
 }
 
+// No value of an explosion is read in silence: one that is not a value says
+// its line, what was found and what the explosion uses instead.
+TEST(XMLExplosionesTest, AValueThatIsNoValueIsSaidWithWhatIsUsed) {
+    struct Row {
+        const char* fault;
+        const char* element;
+        const char* said;
+        float lifeMin;
+        float vibration;
+        bool impact;
+    } const kRows[] = {
+        {"a life that is a word lived 0 s in silence", "<vida min='abc' max='1.5'/>",
+         "<vida> 'min': expected a number, found 'abc'; 0 used", 0.0f, 0.0f, false},
+        {"a vibration with a unit", "<vibracion value='0.5g'/>",
+         "<vibracion> 'value': expected a number, found '0.5g'; 0.5 used", 0.0f, 0.5f, false},
+        {"a camera impact that is neither", "<impacto_camara value='si'/>",
+         "<impacto_camara> 'value': expected true or false, found 'si'; false used", 0.0f, 0.0f,
+         false},
+        {"a life whose max is below its min", "<vida min='2' max='1'/>",
+         "<vida> 'max': expected at least min (2), found '1'; lives are drawn between 1 and 2 s",
+         2.0f, 0.0f, false},
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.fault);
+        CLogCapture log;
+        CExplosionManager m;
+        m.loadText(std::string("<r>\n<explosion name='e'>\n") + r.element + "\n</explosion>\n</r>",
+                   "explosiones.xml");
+        ASSERT_EQ(m.getIssues().size(), 1u);
+        EXPECT_EQ(m.getIssues()[0].line, 3);
+        EXPECT_EQ(m.getIssues()[0].text, r.said);
+        ASSERT_TRUE(m.hasDefinition("e"));
+        EXPECT_FLOAT_EQ(m.getDefinition("e").lifeMin, r.lifeMin);
+        EXPECT_FLOAT_EQ(m.getDefinition("e").vibrationValue, r.vibration);
+        EXPECT_EQ(m.getDefinition("e").cameraImpact, r.impact);
+        EXPECT_EQ(log.records().size(), 1u);
+    }
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include "base/Log.h"
 #include "platform/Collision.h"
 #include "world/CollisionWorld.h"
 #include "world/Objeto_colision_LOD.h"
@@ -181,4 +182,65 @@ TEST(XMLObjetos_colision_escenarioTest, RecordsBecomePlacedSceneryInTheWorld) {
     EXPECT_FALSE(world.rayCast(0.0f, 1.0f, 0.0f, 0.0f, -1.0f, 0.0f));
     EXPECT_EQ(world.getWaypoints(), std::vector<Vec3>{Vec3(3, 0, 3)});
     EXPECT_EQ(world.getAlternativeWaypoints(), std::vector<Vec3>{Vec3(4, 0, 4)});
+}
+
+// A word among an obstacle's numbers read as 0 in silence, and a negative
+// size was taken as it stood: each is now said with the numbers used, and
+// the obstacle stays (a wall read a little wrong still stops the player;
+// one left out would let him through).
+TEST(XMLObjetos_colision_escenarioTest, AWordOrANegativeSizeIsSaidWithTheNumbersUsed) {
+    struct Row {
+        const char* fault;
+        const char* object;
+        const char* said;
+        Vec3 position, size;
+    } const kRows[] = {
+        {"a word in the position", "<objeto tipo='caja' posicion='-56 abc 92.5' tamanyo='1 2 3'/>",
+         "<objeto> 'posicion': expected 3 numbers, found '-56 abc 92.5'; -56 0 92.5 used",
+         Vec3(-56, 0, 92.5f), Vec3(1, 2, 3)},
+        {"a negative size", "<objeto tipo='caja' posicion='1 2 3' tamanyo='4 -5 6'/>",
+         "<objeto> 'tamanyo': expected 3 sizes of 0 or more, found '4 -5 6'; 4 5 6 used",
+         Vec3(1, 2, 3), Vec3(4, 5, 6)},
+        {"a short negative size", "<objeto tipo='esfera' posicion='1 2 3' tamanyo='-2'/>",
+         "<objeto> 'tamanyo': expected 3 sizes of 0 or more, found '-2'; 2 0 0 used",
+         Vec3(1, 2, 3), Vec3(2, 0, 0)},
+        {"a number past the three", "<objeto tipo='caja' posicion='1 2 3 4' tamanyo='1 1 1'/>",
+         "<objeto> 'posicion': expected 3 numbers, found '1 2 3 4'; 1 2 3 used", Vec3(1, 2, 3),
+         Vec3(1, 1, 1)},
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.fault);
+        Loaded file;
+        CLogCapture log;
+        load(file, std::string("<objetos_colision_escenario>\n\n") + r.object +
+                       "\n</objetos_colision_escenario>");
+        ASSERT_EQ(file.records().size(), 1u);
+        EXPECT_EQ(file.records()[0].position, r.position);
+        EXPECT_EQ(file.records()[0].size, r.size);
+        ASSERT_EQ(file.loader.getIssues().size(), 1u);
+        EXPECT_EQ(file.loader.getIssues()[0].line, 3);
+        EXPECT_EQ(file.loader.getIssues()[0].text, r.said);
+        EXPECT_EQ(log.records().size(), 1u);
+    }
+}
+
+// An obstacle left out for a number that is none takes its triangles with
+// it: one line says so, and the triangles say nothing more.
+TEST(XMLObjetos_colision_escenarioTest, ALeftOutMeshIsOneLineWithItsTriangles) {
+    Loaded file;
+    CLogCapture log;
+    load(file,
+         "<objetos_colision_escenario>\n"
+         "<objeto tipo='mesh' posicion='0 nan 0'>\n"
+         "<triangulo v1='0 0 0' v2='1 0 0' v3='0 0 1'/>\n"
+         "<triangulo v1='0 0 0' v2='1 0 x' v3='0 0 1'/>\n"
+         "</objeto>\n"
+         "</objetos_colision_escenario>");
+    EXPECT_TRUE(file.records().empty());
+    ASSERT_EQ(file.loader.getIssues().size(), 2u);
+    EXPECT_EQ(file.loader.getIssues()[0].text,
+              "<objeto> 'posicion': expected 3 finite numbers, found '0 nan 0'; the obstacle, "
+              "with its triangles, is left out");
+    // A fault of its own in a triangle that goes with it is still a fault.
+    EXPECT_EQ(file.loader.getIssues()[1].line, 4);
 }

@@ -30,7 +30,7 @@ TEST(XMLSceneTest, GoodFileFillsEveryRecord) {
         "<mat id='1' diffuse='c.dds'/><animacion source='giro' RW='false'/>"
         "</obj>\n"
         "<efecto name='humo' fichero_efecto='efecto_humo.xml' transform='1 0 0 "
-        "0 0 1 0 0 0 0 1 0 5 6 7 1 99' activo='true'>\n"
+        "0 0 1 0 0 0 0 1 0 5 6 7 1' activo='true'>\n"
         "<animacion source='ruta'/></efecto>\n"
         "<efecto name='quieto' fichero_efecto='e.xml' transform='" +
         kIdentity +
@@ -215,6 +215,66 @@ TEST(XMLSceneTest, LeftOutObjectTakesItsMaterialsAndAnimationWithIt) {
     ASSERT_EQ(d.objects.at("sin_id").materials.size(), 1u);
     EXPECT_EQ(d.objects.at("sin_id").materials[0].id, -1);
     EXPECT_EQ(loader.getSkyTexture(), "cielo.dds");
+}
+
+// One fault is one line naming all it loses: an object left out for its
+// transform takes its materials and animation with it in that line, and
+// they say nothing more (each added a "<mat> of an object that was left
+// out" line).
+TEST(XMLSceneTest, ALeftOutObjectIsOneLineThatNamesWhatGoesWithIt) {
+    struct Row {
+        const char* fault;
+        const char* record;
+        const char* said;
+    } const kRows[] = {
+        {"a short transform",
+         "<obj name='farola' mesh='farola' tipo='objeto' transform='1 0 0'>\n<mat id='1' "
+         "diffuse='a.dds'/>\n<mat id='2' diffuse='b.dds'/>\n<animacion source='s'/>\n</obj>",
+         "<obj> 'transform': expected 16 numbers, found '1 0 0'; the object 'farola', with the "
+         "<mat> and <animacion> after it, is left out"},
+        {"a word in the transform",
+         "<obj name='farola' mesh='farola' tipo='objeto' transform='1 0 0 0 0 1 0 0 0 0 1 0 a 0 0 "
+         "1'>\n<mat id='1' diffuse='a.dds'/>\n</obj>",
+         "<obj> 'transform': expected 16 numbers, found '1 0 0 0 0 1 0 0 0 0 1 0 a 0 0 1'; the "
+         "object 'farola', with the <mat> and <animacion> after it, is left out"},
+        {"no mesh", "<obj name='farola' tipo='objeto' transform='1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1'>"
+                    "\n<mat id='1' diffuse='a.dds'/>\n</obj>",
+         "<obj> 'farola' has no 'mesh'; the object 'farola', with the <mat> and <animacion> "
+         "after it, is left out"},
+        {"an effect's transform",
+         "<efecto name='humo' fichero_efecto='h.xml' transform='1'>\n<animacion source='r'/>\n"
+         "</efecto>",
+         "<efecto> 'transform': expected 16 numbers, found '1'; the effect 'humo', with its "
+         "<animacion>, is left out"},
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.fault);
+        CLogCapture log;
+        XMLScene loader;
+        EXPECT_FALSE(loader.loadText(std::string("<escena>\n") + r.record + "\n</escena>",
+                                     "scene.xml"));
+        ASSERT_EQ(loader.getIssues().size(), 1u);
+        EXPECT_EQ(loader.getIssues()[0].line, 2);
+        EXPECT_EQ(loader.getIssues()[0].text, r.said);
+        EXPECT_EQ(log.records().size(), 1u);
+        EXPECT_TRUE(loader.getDescription().objects.empty());
+        EXPECT_TRUE(loader.getDescription().effects.empty());
+    }
+}
+
+// A number past a transform's sixteen is said, and the object kept.
+TEST(XMLSceneTest, ANumberPastTheTransformIsSaidAndTheObjectKept) {
+    CLogCapture log;
+    XMLScene loader;
+    EXPECT_FALSE(loader.loadText(
+        "<e>\n<efecto name='humo' fichero_efecto='h.xml' transform='1 0 0 0 0 1 0 0 0 0 1 0 5 6 "
+        "7 1 99'/>\n</e>",
+        "scene.xml"));
+    ASSERT_EQ(loader.getIssues().size(), 1u);
+    EXPECT_EQ(loader.getIssues()[0].text,
+              "<efecto> 'transform': expected 16 numbers, found '1 0 0 0 0 1 0 0 0 0 1 0 5 6 7 1 "
+              "99'; the first 16 used");
+    ASSERT_EQ(loader.getDescription().effects.size(), 1u);
 }
 
 }  // namespace

@@ -94,4 +94,40 @@ TEST(XMLTrenTest, MalformedOrMissingFileIsReportedWithItsName) {
     EXPECT_NE(loader.getIssues()[0].text.find("./no/such/folder/tren.xml"), std::string::npos);
 }
 
+// A record's fault is one line that names the record left out; a number
+// past the ones a value holds is said and the record kept.
+TEST(XMLTrenTest, EachFaultIsOneLineNamingTheRecordLeftOut) {
+    struct Row {
+        const char* fault;
+        const char* record;
+        const char* said;
+        std::size_t pieces;
+    } const kRows[] = {
+        {"a word in a transform", "<pieza name='loco' transform='1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 x'/>",
+         "<pieza> 'transform': expected 16 numbers, found '1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 x'; the "
+         "piece 'loco' is left out",
+         0},
+        {"an alien without a place", "<alien name='a' pieza_vinculo='loco'/>",
+         "<alien> has no 'posicion'; the alien 'a' is left out", 0},
+        {"a number past sixteen", "<pieza name='loco' transform='1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 9'/>",
+         "<pieza> 'transform': expected 16 numbers, found '1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 9'; the "
+         "first 16 used",
+         1},
+        {"a yaw that is a word",
+         "<alien name='a' pieza_vinculo='loco' posicion='1 2 3' yaw='left'/>",
+         "<alien> 'yaw': expected a number, found 'left'; 0 used", 0},
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.fault);
+        CLogCapture log;
+        CXMLTren loader;
+        EXPECT_FALSE(loader.loadText(std::string("<tren>\n") + r.record + "\n</tren>", "tren.xml"));
+        ASSERT_EQ(loader.getIssues().size(), 1u);
+        EXPECT_EQ(loader.getIssues()[0].line, 2);
+        EXPECT_EQ(loader.getIssues()[0].text, r.said);
+        EXPECT_EQ(loader.getDefinition().pieces.size(), r.pieces);
+        EXPECT_EQ(log.records().size(), 1u);
+    }
+}
+
 }  // namespace

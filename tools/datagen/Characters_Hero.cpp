@@ -455,6 +455,11 @@ bool generateHero(COutput& out, std::vector<MeshSummary>& models) {
          {{kLUpperArm, 0.3f, 0.3f, 0}, {kLForearm, 1.6f, 0, 0}, {kSpine, 0, 0, 0.1f}},
          {0, -0.02f, 0}},
         {1.0f, aim(0.0f), {0, 0, 0}}};
+    const std::vector<JointKey> landed =
+        with(stance(0.5f), {{kSpine, 0.6f, 0, 0}, {kHead, 0.3f, 0, 0}});
+    // The bent legs lift the heels: the pelvis drops no lower than keeps
+    // the soles on the road.
+    const glm::vec3 kLandedRoot(0.0f, -0.1f, 0.0f);
     m.clips = {
         keyedCycle("idle", 2.0f, idleKeys, N),
         rig::cycle("run", 0.6f, [](float p) { return gait(N, p, 0.85f, 1.4f, 0.25f, 0.06f); }),
@@ -519,16 +524,22 @@ bool generateHero(COutput& out, std::vector<MeshSummary>& models) {
                     {0.5f, curled(3.14f), kHighUp + glm::vec3(0, 0.1f, 0)},
                     {1.0f, curled(6.28f), kHighUp}},
                    N),
-        keyedAction(
-            "pre_idle", 29 / 30.0f,
-            {{0.0f, with(stance(0.5f), {{kSpine, 0.6f, 0, 0}, {kHead, 0.3f, 0, 0}}), {0, -0.4f, 0}},
-             {0.5f,
-              with(stance(0.2f), {{kSpine, 0.2f, 0, 0}, {kHead, 0.1f, 0, -0.4f}}),
-              {0, -0.1f, 0}},
-             {0.75f, with(idleKeys[0].joints, {{kHead, 0.1f, 0, 0.4f}}), {0, 0, 0}},
-             {1.0f, idleKeys[0].joints, {0, 0, 0}}},
-            N, "idle"),
+        // Put down on the road in the dark: crouched as he lands, the pose
+        // PRE_IDLE rises from, so the black lifts on him there.
+        keyedCycle("pre_idle_standby", 1.0f,
+                   {{0.0f, landed, kLandedRoot}, {1.0f, landed, kLandedRoot}}, N),
+        keyedAction("pre_idle", 29 / 30.0f,
+                    {{0.0f, landed, kLandedRoot},
+                     {0.5f,
+                      with(stance(0.2f), {{kSpine, 0.2f, 0, 0}, {kHead, 0.1f, 0, -0.4f}}),
+                      {0, -0.02f, 0}},
+                     {0.75f, with(idleKeys[0].joints, {{kHead, 0.1f, 0, 0.4f}}), {0, 0, 0}},
+                     {1.0f, idleKeys[0].joints, {0, 0, 0}}},
+                    N, "idle"),
     };
+    // From the landing's held pose PRE_IDLE goes on from its own first
+    // frame: nothing to fade between the two.
+    m.transitions = {{"pre_idle_standby", "pre_idle", 0.0f}};
     m.shots = {{"", 0.0f, false, "bind front"},
                {"adebil1", 0.35f, false, "adebil1"},
                {"adebil3", 0.4f, true, "adebil3"},

@@ -139,7 +139,9 @@ int runBench(CApp& app, const BenchOptions& options) {
         play = play || (options.scenario == s.name && s.startGame);
     }
     int frame = 1;
-    app.runLoadFrame();
+    if (!app.runLoadFrame()) {
+        return 1;
+    }
     if (play) {
         if (!startNewGameFromMenu(app, options.step)) {
             return 1;

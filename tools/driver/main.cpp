@@ -7,7 +7,8 @@
 //                 [--bone-boxes] [--size WxH] [--settings FILE] [--debug-text]
 //                 [--timed-screenshots] [--antialias LEVEL] [--hud] [--boss] [--signs]
 //                 [--train] [--light] [--aliens] [--post-effects] [--boss-shots DIR]
-//                 [--particles off|black] [--boss-mesh]
+//                 [--particles off|black] [--boss-mesh] [--hero-mesh]
+//                 [--hero-mesh-frames FROM:TO]... [--tint]
 // drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] [--step SECONDS]
 //                 [--test-view] [--start-game] [--bullets N] [--alien X,Y,Z,YAW]...
 //                 [--lua FRAME:CODE]... [--antialias LEVEL]
@@ -112,6 +113,12 @@
 // X Y Z ..." (every vertex of the drawn robot in the world, skinned as the
 // renderer skins it) and, on the first such frame, "frame N
 // boss-mesh-triangles A B C ..." (its triangles as vertex indices).
+// --hero-mesh prints the same of the hero, while he is in the world:
+// "frame N hero-mesh X Y Z ..." and, on the first such frame, "frame N
+// hero-mesh-triangles A B C ..."; --hero-mesh-frames FROM:TO (repeatable)
+// prints them on those frames only (some 40 kB a frame).
+// --tint prints "frame N tint R G B", the colour the renderer multiplies the
+// frame by (255 255 255 when nothing tints it).
 
 #include "base/Config.h"
 #include "characters/ActorManager.h"
@@ -148,6 +155,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -184,6 +192,9 @@ struct Options {
     bool printLight = false;
     bool printAliens = false;
     bool printBossMesh = false;
+    bool printHeroMesh = false;
+    std::vector<std::pair<int, int>> heroMeshFrames;  // empty: every frame
+    bool printTint = false;
     int drawEvery = 0;  // 0: every frame, or one in 20 with --autopilot
     bool printPostEffects = false;
     std::string bossShots;  // folder for a shot of every frame with the boss
@@ -201,7 +212,8 @@ int usage(const char* problem) {
                  "[--antialias LEVEL] [--hud] [--boss]\n"
                  "       [--signs] [--train] [--light] [--aliens] [--draw-every N]\n"
                  "       [--post-effects] [--boss-shots DIR]\n"
-                 "       [--particles off|black] [--boss-mesh]\n"
+                 "       [--particles off|black] [--boss-mesh] [--hero-mesh]\n"
+                 "       [--hero-mesh-frames FROM:TO]... [--tint]\n"
                  "       drovanta_driver --bench [--scenario menu|wave|boss] [--frames N] "
                  "[--step SECONDS] [--test-view] [--start-game] [--bullets N] "
                  "[--alien X,Y,Z,YAW]... [--lua FRAME:CODE]... [--antialias LEVEL]\n",
@@ -373,6 +385,30 @@ void printBossMesh(int frame) {
     }
 }
 
+// The hero as the boss's mesh is printed, while he is in the world.
+void printHeroMesh(int frame) {
+    static bool trianglesPrinted = false;
+    std::vector<Vec3> vertices;
+    std::vector<std::uint16_t> triangles;
+    if (!g_player.active || !g_player.getSkinnedMesh(vertices, triangles)) {
+        return;
+    }
+    std::printf("frame %d hero-mesh", frame);
+    for (const Vec3& v : vertices) {
+        std::printf(" %.3f %.3f %.3f", static_cast<double>(v.x), static_cast<double>(v.y),
+                    static_cast<double>(v.z));
+    }
+    std::printf("\n");
+    if (!trianglesPrinted) {
+        trianglesPrinted = true;
+        std::printf("frame %d hero-mesh-triangles", frame);
+        for (std::uint16_t i : triangles) {
+            std::printf(" %u", static_cast<unsigned>(i));
+        }
+        std::printf("\n");
+    }
+}
+
 void printAliens(int frame) {
     for (int g = 0; g < g_enemyManager.groupCount(); ++g) {
         const TAlienGroup* group = g_enemyManager.getGroup(g);
@@ -484,6 +520,19 @@ int main(int argc, char** argv) {
             options.printBoss = true;
         } else if (arg == "--boss-mesh") {
             options.printBossMesh = true;
+        } else if (arg == "--hero-mesh") {
+            options.printHeroMesh = true;
+        } else if (arg == "--hero-mesh-frames" && hasValue) {
+            int from = 0;
+            std::string rest;
+            int to = 0;
+            if (!splitFrame(argv[++i], from, rest) || !parseInt(rest, to) || to < from) {
+                return usage("--hero-mesh-frames needs FROM:TO");
+            }
+            options.printHeroMesh = true;
+            options.heroMeshFrames.emplace_back(from, to);
+        } else if (arg == "--tint") {
+            options.printTint = true;
         } else if (arg == "--signs") {
             options.printSigns = true;
         } else if (arg == "--train") {
@@ -699,7 +748,10 @@ int main(int argc, char** argv) {
         };
         bool drawn = true;
         if (frame == 1) {
-            app.runLoadFrame();
+            if (!app.runLoadFrame()) {
+                ok = false;
+                break;
+            }
             app.renderFrame(shoot);
             if (options.startGame) {
                 if (!startNewGameFromMenu(app, options.step)) {
@@ -839,6 +891,19 @@ int main(int argc, char** argv) {
         }
         if (options.printBossMesh) {
             printBossMesh(frame);
+        }
+        if (options.printHeroMesh &&
+            (options.heroMeshFrames.empty() ||
+             std::any_of(options.heroMeshFrames.begin(), options.heroMeshFrames.end(),
+                         [frame](const std::pair<int, int>& w) {
+                             return frame >= w.first && frame <= w.second;
+                         }))) {
+            printHeroMesh(frame);
+        }
+        if (options.printTint) {
+            const Vec3 tint = g_renderer.getTint() * 255.0f;
+            std::printf("frame %d tint %.0f %.0f %.0f\n", frame, static_cast<double>(tint.x),
+                        static_cast<double>(tint.y), static_cast<double>(tint.z));
         }
         if (options.printActions) {
             std::string pressed;
