@@ -199,11 +199,17 @@ in vec4 vTangent;
 in vec4 vLightClip;
 out vec4 result;
 
+// Each axis takes the cube's face it points to. The faces are read whole
+// and weighted, never picked by the normal's sign: a pick between two
+// entries of the array is compiled into a read at an index that differs
+// from pixel to pixel, which the rasteriser fetches lane by lane.
 vec3 ambientLight(vec3 n) {
     vec3 sq = n * n;
-    return sq.x * (n.x >= 0.0 ? ambient_cube[0].xyz : ambient_cube[1].xyz) +
-           sq.y * (n.y >= 0.0 ? ambient_cube[2].xyz : ambient_cube[3].xyz) +
-           sq.z * (n.z >= 0.0 ? ambient_cube[4].xyz : ambient_cube[5].xyz);
+    vec3 towards = mix(vec3(0.0), sq, greaterThanEqual(n, vec3(0.0)));
+    vec3 away = sq - towards;
+    return towards.x * ambient_cube[0].xyz + away.x * ambient_cube[1].xyz +
+           towards.y * ambient_cube[2].xyz + away.y * ambient_cube[3].xyz +
+           towards.z * ambient_cube[4].xyz + away.z * ambient_cube[5].xyz;
 }
 
 // 1 when lit; darker where the depth map sees something nearer the light.
