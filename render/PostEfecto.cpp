@@ -60,7 +60,7 @@ void TGBlur::init(const TPostEfectoContext& context, float width, float height) 
     CPostEfecto::init(context, width, height);
     narrowTechnique_ =
         context.effect != nullptr
-            ? static_cast<int>(context.effect->getTechniqueIndex("GaussianBlurNarrow"))
+            ? static_cast<int>(context.effect->getTechniqueIndex(kNarrowTechnique))
             : -1;
     texelWidth_ = scale_ / std::max(1.0f, width);
     texelHeight_ = scale_ / std::max(1.0f, height);

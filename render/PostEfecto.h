@@ -61,6 +61,9 @@ protected:
 // into the other.
 class TGBlur : public CPostEfecto {
 public:
+    // The narrow blur's own technique: the blur draws with it whenever its
+    // taps fit, so the game needs it as much as the wide one.
+    static constexpr const char* kNarrowTechnique = "GaussianBlurNarrow";
     static constexpr int kTaps = 15;
     // Before create: the targets are this fraction of the size create is
     // given, while the taps keep their distances in texels of that size, so

@@ -150,6 +150,9 @@ std::vector<std::string> CRenderer::techniquesDrawnWith() const {
                                           &postEffects.radialBlur, &postEffects.scratch};
     for (const CPostEfecto* effect : effects) {
         names.emplace_back(effect->techniqueName());
+        if (effect == &postEffects.blur) {
+            names.emplace_back(TGBlur::kNarrowTechnique);
+        }
     }
     return names;
 }
