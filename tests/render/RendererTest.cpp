@@ -1013,14 +1013,6 @@ TEST_F(RendererFixture, AFrameWithEverythingBeginsExactlyTheTechniquesTheStartRe
     }
     ASSERT_FALSE(techniqueOfProgram.empty());
 
-    TestOwner owner;
-    TRenderProxy proxy;
-    std::vector<TRenderItem> items;
-    for (int kind = kMaterialObjeto; kind <= kMaterialWater; ++kind) {
-        items.push_back(item(kind, &owner, kind - 1));
-    }
-    proxy.setItems(items);
-    proxy.registerItems(renderer_);
     CMeshManager meshes(&device_);
     meshes.setFolder(renderfixtures::kData + "meshes/");
     TGrassPatchData patch;
@@ -1030,6 +1022,23 @@ TEST_F(RendererFixture, AFrameWithEverythingBeginsExactlyTheTechniquesTheStartRe
     CGrassManager grass;
     grass.build({patch}, "", effect_, textures_, meshes);
     grass.enableGroup(1);
+    // Grass out of view is not drawn: the view, its light and the items go
+    // to the patch where the level lays it.
+    const IVertexBuffer* patchMesh = meshes.getMesh(patch.mesh);
+    ASSERT_NE(patchMesh, nullptr);
+    ASSERT_TRUE(patchMesh->rangeBounds(0).known());
+    const Vec3 at = patchMesh->rangeBounds(0).centre;
+    camera_.lookAt(at + Vec3(0.0f, 1.0f, -6.0f), at + Vec3(0.0f, 1.0f, 0.0f));
+    light_.update(0.0f, camera_, 1.0f, nullptr);
+
+    TestOwner owner(at);
+    TRenderProxy proxy;
+    std::vector<TRenderItem> items;
+    for (int kind = kMaterialObjeto; kind <= kMaterialWater; ++kind) {
+        items.push_back(item(kind, &owner, kind - 1));
+    }
+    proxy.setItems(items);
+    proxy.registerItems(renderer_);
     CRenderer::FrameSources sources;
     sources.camera = &camera_;
     sources.light = &light_;
