@@ -338,6 +338,7 @@ bool saveTimedScreenshot(const TRenderTarget& target, const std::string& folder)
 
 void CApp::runFrame(float dt, const std::function<void()>& beforePresent) {
     g_game.frameUpdate(dt);
+    g_renderer.setKeepAccumulation(g_debugSwitches.timedScreenshots);
     if (g_debugSwitches.timedScreenshots) {
         // The composed frame before its post effects, as the last render
         // left it.

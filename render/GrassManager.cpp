@@ -1,12 +1,15 @@
 #include "render/GrassManager.h"
 
 #include "base/Log.h"
+#include "platform/Effect.h"
+#include "render/Camera.h"
 #include "render/MeshManager.h"
 #include "render/Shader.h"
 #include "render/TextureManager.h"
 #include "render/VertexBuffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 void CGrassManager::build(const std::vector<TGrassPatchData>& patches,
@@ -69,7 +72,22 @@ void CGrassManager::applyToRange(int first, int last, void (CGrassManager::*appl
     }
 }
 
-void CGrassManager::render(CShader& effect) {
+namespace {
+
+// How far the effect may move a blade of the patch: it sways by
+// "grass_sway" times the blade's height above its root, on both
+// horizontal axes, and no blade is taller than the patch's sphere is wide.
+float swayReach(CShader& effect, const IVertexBuffer::TBounds& bounds) {
+    const CEffect* fx = effect.getEffect();
+    const std::vector<float> sway =
+        fx != nullptr ? fx->getFloats("grass_sway") : std::vector<float>{};
+    const float amount = sway.empty() ? 0.0f : std::abs(sway[0]);
+    return amount * 2.0f * bounds.radius * 1.41422f;
+}
+
+}  // namespace
+
+void CGrassManager::render(CShader& effect, const ICamera* camera) {
     if (active_.empty()) {
         return;
     }
@@ -84,6 +102,13 @@ void CGrassManager::render(CShader& effect) {
         // A texture that failed to load (logged when it was asked for) draws
         // nothing: the effect would keep the diffuse texture it drew last.
         if (batch.texture == nullptr || !batch.texture->handle.valid() || batch.mesh == nullptr) {
+            continue;
+        }
+        // Patches lie in world coordinates.
+        const IVertexBuffer::TBounds& bounds = batch.mesh->rangeBounds(0);
+        if (camera != nullptr && bounds.known() &&
+            !camera->getFrustum().isSphereVisible(bounds.centre,
+                                                  bounds.radius + swayReach(effect, bounds))) {
             continue;
         }
         if (bound == nullptr) {

@@ -6,6 +6,7 @@
 
 class CMeshManager;
 class CShader;
+class ICamera;
 class CTextureManager;
 class IVertexBuffer;
 struct TTexture;
@@ -47,8 +48,9 @@ public:
     void disableAll() { active_.clear(); }
     // All batches with the first one's technique and vertex format, each
     // mesh's first sub-mesh only. Without an active batch the effect is not
-    // touched.
-    void render(CShader& effect);
+    // touched. With a camera, a patch whose swaying blades all lie out of
+    // its view is left out (its vertices cost as much as its pixels).
+    void render(CShader& effect, const ICamera* camera = nullptr);
 
     const std::vector<TBatch>& getActive() const { return active_; }
     std::size_t groupCount() const { return groups_.size(); }

@@ -99,7 +99,17 @@ std::unique_ptr<IVertexBuffer> CMeshManager::loadMeshFile(const std::string& pat
         indices->freeCpuCopy();
         buffer->attachIndexBuffer(std::move(indices));
     }
+    // Bounds for culling a range on its own (a grass patch in world
+    // coordinates, a piece of ground), while the vertices are at hand.
+    std::vector<IVertexBuffer::TBounds> bounds;
+    if (file.header.hasIndices != 0 && file.header.vertexCount > 0) {
+        bounds = boundsOfRanges(file.vertexBytes.data(),
+                                std::uint32_t(file.vertexBytes.size() / file.header.vertexCount),
+                                file.header.vertexCount, file.indices, file.ranges,
+                                file.header.listFlag != 0);
+    }
     buffer->setRanges(std::move(file.ranges));
+    buffer->setRangeBounds(std::move(bounds));
     return buffer;
 }
 

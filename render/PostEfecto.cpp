@@ -58,6 +58,10 @@ void TGBlur::create(const TPostEfectoContext& context, float width, float height
 // Given the targets' size: the texels the taps count in are the unscaled ones.
 void TGBlur::init(const TPostEfectoContext& context, float width, float height) {
     CPostEfecto::init(context, width, height);
+    narrowTechnique_ =
+        context.effect != nullptr
+            ? static_cast<int>(context.effect->getTechniqueIndex(kNarrowTechnique))
+            : -1;
     texelWidth_ = scale_ / std::max(1.0f, width);
     texelHeight_ = scale_ / std::max(1.0f, height);
     setDeviation(1.0f);
@@ -92,14 +96,32 @@ void TGBlur::setDeviation(float sigma) {
     for (float w : weights_) {
         sum += w;
     }
+    // Outer pairs go while all that goes stays negligible.
+    int pairs = 7;
+    float dropped = 0.0f;
+    while (pairs > 0 && dropped + 2.0f * weights_[2 * pairs] <= kNegligibleWeight * sum) {
+        dropped += 2.0f * weights_[2 * pairs];
+        weights_[2 * pairs - 1] = weights_[2 * pairs] = 0.0f;
+        --pairs;
+    }
+    tapCount_ = 1 + 2 * pairs;
+    sum -= dropped;
     for (float& w : weights_) {
         w /= sum;
     }
 }
 
+int TGBlur::getDrawnTechniqueIndex() const {
+    const bool narrowExists =
+        context_.effect != nullptr && narrowTechnique_ >= 0 &&
+        narrowTechnique_ < static_cast<int>(context_.effect->getTechniqueNames().size());
+    return tapCount_ <= kNarrowTaps && narrowExists ? narrowTechnique_ : technique_;
+}
+
 TextureHandle TGBlur::apply(TextureHandle input) {
     CShader& effect = *context_.effect;
-    beginApply();
+    target_.begin();
+    effect.beginTechnique(static_cast<unsigned>(getDrawnTechniqueIndex()));
     effect.setFloatArray(weights_, kTaps, "SampleWeights");
     effect.setFloatArray(horizontal_, kTaps * 2, "SampleOffsets");
     effect.setTexture(input, "GaussianBlurTexture");

@@ -61,6 +61,9 @@ protected:
 // into the other.
 class TGBlur : public CPostEfecto {
 public:
+    // The narrow blur's own technique: the blur draws with it whenever its
+    // taps fit, so the game needs it as much as the wide one.
+    static constexpr const char* kNarrowTechnique = "GaussianBlurNarrow";
     static constexpr int kTaps = 15;
     // Before create: the targets are this fraction of the size create is
     // given, while the taps keep their distances in texels of that size, so
@@ -70,13 +73,25 @@ public:
     void init(const TPostEfectoContext& context, float width, float height) override;
     TextureHandle apply(TextureHandle input) override;
     // Weights of g(x) = exp(-x^2 / (2 sigma^2)) at 0 and at pairs of taps
-    // i = 1..7 (offsets +-(2i - 0.5) texels), normalised to sum 1.
+    // i = 1..7 (offsets +-(2i - 0.5) texels), normalised to sum 1. The
+    // outer pairs whose weights together stay below kNegligibleWeight are
+    // left out (weight 0, not read): a narrow blur's far taps cost a texture
+    // read each at every pixel and change no channel by a step.
     void setDeviation(float sigma);
+    static constexpr float kNegligibleWeight = 1.0f / 1024.0f;
     void release() override;
     // Where apply leaves its result (the second half's target).
     const TRenderTarget& getOutputTarget() const { return second_; }
     float getDeviation() const { return deviation_; }
     const float* getWeights() const { return weights_; }
+    // The taps that carry weight, from the first: the centre and the pairs
+    // kept.
+    int getTapCount() const { return tapCount_; }
+    // A blur of at most this many taps is drawn with the effect's narrow
+    // technique, which reads no more.
+    static constexpr int kNarrowTaps = 7;
+    // The technique apply draws with.
+    int getDrawnTechniqueIndex() const;
     const float* getHorizontalOffsets() const { return horizontal_; }
     const float* getVerticalOffsets() const { return vertical_; }
 
@@ -90,6 +105,8 @@ private:
     float texelHeight_ = 1.0f / 768.0f;
     float deviation_ = 1.0f;
     float weights_[kTaps] = {};
+    int tapCount_ = kTaps;
+    int narrowTechnique_ = -1;
     float horizontal_[kTaps * 2] = {};
     float vertical_[kTaps * 2] = {};
 };

@@ -14,6 +14,8 @@ public:
     // enabled the input comes back unchanged.
     TextureHandle apply(TextureHandle texture);
     bool isScratchEnabled() const { return scratch.enabled; }
+    // True when apply would run some effect.
+    bool anyEnabled() const { return godRays.enabled || blur.enabled || radialBlur.enabled; }
     TextureHandle applyScratch(TextureHandle texture);
     void disableAll();
     // Everything off, then each effect fetches its resources again.

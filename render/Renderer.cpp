@@ -150,6 +150,9 @@ std::vector<std::string> CRenderer::techniquesDrawnWith() const {
                                           &postEffects.radialBlur, &postEffects.scratch};
     for (const CPostEfecto* effect : effects) {
         names.emplace_back(effect->techniqueName());
+        if (effect == &postEffects.blur) {
+            names.emplace_back(TGBlur::kNarrowTechnique);
+        }
     }
     return names;
 }
@@ -173,6 +176,7 @@ bool CRenderer::init(IRenderDevice& device, CTextureManager& textures, CShader* 
     // The scene and what is drawn over it are antialiased; each is resolved
     // when it ends, before the glow and the post effects read it.
     const int samples = multisampleSamples(device.multisampleLevel());
+    multisampled_ = samples > 1;
     bool ok = quad_.init(device);
     ok = sceneTarget_.create(device, width, height, PixelFormat::RGBA8, true, true, "scene",
                              samples) &&
@@ -470,21 +474,40 @@ void CRenderer::renderFrame() {
     device_->markPass("glow");
     const TextureHandle glowTexture = glow.apply(sceneTarget_.getTexture());
 
+    const bool straight = composesInBackBuffer();
+    compositionTarget_ = straight ? nullptr : &accumTarget_;
     device_->markPass("accumulation");
-    accumTarget_.begin();
+    if (!straight) {
+        accumTarget_.begin();
+    }
     effect_->beginTechnique(effect_->getTechniqueIndex(kAccumulationTechnique));
     effect_->setTexture(sceneTarget_.getTexture(), "RTMainTexture");
     effect_->setTexture(glowTexture, "RT2AddTexture");
     effect_->commitChanges();
     drawScreenQuad();
+    // The final pass gives the back buffer an opaque alpha wherever the
+    // sprites leave it; what blends over the composed frame keeps it so.
+    const std::uint32_t colourWrites = device_->getRenderState(RenderState::ColorWriteEnable);
+    if (straight) {
+        device_->setRenderState(RenderState::ColorWriteEnable, colourWrites & 7u);
+    }
     device_->markPass("grass");
     if (sources_.grass != nullptr) {
-        sources_.grass->render(*effect_);
+        sources_.grass->render(*effect_, &camera);
     }
     device_->markPass("particles");
     renderParticles(camera);
     device_->markPass("transparent");
     renderTransparent(opaqueEnd, camera);
+    if (straight) {
+        device_->setRenderState(RenderState::ColorWriteEnable, colourWrites);
+        device_->markPass("sprites");
+        sprites.draw();
+        effect_->endTechnique();
+        drawQueuedText();
+        device_->endScene();
+        return;
+    }
     accumTarget_.end();
     effect_->endTechnique();
 
@@ -500,6 +523,12 @@ void CRenderer::renderFrame() {
 
 void CRenderer::drawScreenQuad() {
     drawEffectScreenQuad(quad_);
+}
+
+bool CRenderer::composesInBackBuffer() const {
+    const bool white = tint_[0] >= 1.0f && tint_[1] >= 1.0f && tint_[2] >= 1.0f;
+    return white && !multisampled_ && !keepAccumulation_ && !postEffects.anyEnabled() &&
+           !postEffects.isScratchEnabled();
 }
 
 void CRenderer::setFrameShaderParams(const ICamera& camera) {

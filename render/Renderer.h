@@ -155,6 +155,15 @@ public:
     CShader* getEffect() const { return effect_; }
     const TRenderTarget& getSceneTarget() const { return sceneTarget_; }
     const TRenderTarget& getAccumulationTarget() const { return accumTarget_; }
+    // Where the last frame composed its scene, grass, particles and
+    // transparent items: the accumulation target, or null for the back
+    // buffer. A frame that nothing changes between its composition and the
+    // screen (a white tint, no post effect, one sample per pixel) is composed
+    // in the back buffer, as the final pass would only copy it there.
+    const TRenderTarget* getCompositionTarget() const { return compositionTarget_; }
+    // Every frame composed in the accumulation target, which the timed
+    // screenshots save, even when nothing else would read it.
+    void setKeepAccumulation(bool keep) { keepAccumulation_ = keep; }
     const TRenderTarget& getDepthMapTarget() const { return depthMap_; }
     CSkyBox& getSkyBox() { return sky_; }
 
@@ -181,6 +190,7 @@ private:
     TScreenBounds particleScreenBounds(const ICamera& camera) const;
     // Draws items [first, last) with redundant effect calls left out.
     void drawRange(std::size_t first, std::size_t last, const ICamera& camera, bool transparent);
+    bool composesInBackBuffer() const;
     void uploadTint();
     // The text the 2D elements queued, over the sprites; inside a scene.
     void drawQueuedText();
@@ -208,6 +218,9 @@ private:
     bool zPrepass_ = true;
     TRenderTarget sceneTarget_;
     TRenderTarget accumTarget_;
+    const TRenderTarget* compositionTarget_ = nullptr;
+    bool keepAccumulation_ = false;
+    bool multisampled_ = false;
     CShader* effect_ = nullptr;
     IRenderDevice* device_ = nullptr;
     // Stand in for an item's missing textures.

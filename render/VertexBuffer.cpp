@@ -1,6 +1,8 @@
 #include "render/VertexBuffer.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -132,6 +134,58 @@ void TIndexBuffer::release() {
 void IVertexBuffer::setRanges(std::vector<TSubmeshRange> ranges) {
     ranges_ = std::move(ranges);
     rangeCount_ = std::uint16_t(ranges_.size());
+    rangeBounds_.clear();
+}
+
+const IVertexBuffer::TBounds& IVertexBuffer::rangeBounds(std::uint32_t i) const {
+    static const TBounds kUnknown;
+    return i < rangeBounds_.size() ? rangeBounds_[i] : kUnknown;
+}
+
+std::vector<IVertexBuffer::TBounds> boundsOfRanges(const std::uint8_t* positions,
+                                                   std::uint32_t stride, std::uint32_t vertexCount,
+                                                   const std::vector<std::uint16_t>& indices,
+                                                   const std::vector<TSubmeshRange>& ranges,
+                                                   bool list) {
+    std::vector<IVertexBuffer::TBounds> out(ranges.size());
+    if (positions == nullptr || stride < 3 * sizeof(float)) {
+        return out;
+    }
+    auto position = [&](std::uint16_t index) {
+        float p[3];
+        std::memcpy(p, positions + std::size_t(index) * stride, sizeof p);
+        return Vec3(p[0], p[1], p[2]);
+    };
+    for (std::size_t r = 0; r < ranges.size(); ++r) {
+        const std::uint64_t first = std::uint64_t(ranges[r].firstTriangle) * 3;
+        const std::uint64_t count = elementsFor(list ? kPrimitiveTriangleList
+                                                     : kPrimitiveTriangleStrip,
+                                                ranges[r].triangleCount);
+        const std::uint64_t last = std::min<std::uint64_t>(first + count, indices.size());
+        Vec3 low(std::numeric_limits<float>::max());
+        Vec3 high(-std::numeric_limits<float>::max());
+        bool any = false;
+        for (std::uint64_t i = first; i < last; ++i) {
+            if (indices[i] < vertexCount) {
+                const Vec3 p = position(indices[i]);
+                low = glm::min(low, p);
+                high = glm::max(high, p);
+                any = true;
+            }
+        }
+        if (!any) {
+            continue;
+        }
+        out[r].centre = (low + high) * 0.5f;
+        float radius = 0.0f;
+        for (std::uint64_t i = first; i < last; ++i) {
+            if (indices[i] < vertexCount) {
+                radius = std::max(radius, vec3Length(position(indices[i]) - out[r].centre));
+            }
+        }
+        out[r].radius = radius;
+    }
+    return out;
 }
 
 // --- CVertexBufferBase ---

@@ -7,6 +7,7 @@
 // Draw calls go to the device the buffer was uploaded to; a buffer that was
 // never uploaded (or whose upload failed) draws nothing.
 
+#include "base/Math.h"
 #include "platform/IRenderDevice.h"
 #include "render/MeshFileFormat.h"
 #include "render/VertexLayouts.h"
@@ -65,8 +66,21 @@ public:
     std::uint32_t primitiveCount() const { return primitiveCount_; }
     std::uint16_t rangeCount() const { return rangeCount_; }
     const std::vector<TSubmeshRange>& ranges() const { return ranges_; }
-    // Sets the ranges and the range count together.
+    // Sets the ranges and the range count together; their bounds become
+    // unknown.
     void setRanges(std::vector<TSubmeshRange> ranges);
+
+    // A sphere round the vertices a range draws, in the mesh's own space; a
+    // negative radius when unknown.
+    struct TBounds {
+        Vec3 centre{0.0f};
+        float radius = -1.0f;
+        bool known() const { return radius >= 0.0f; }
+    };
+    // Unknown for a range the buffer lacks.
+    const TBounds& rangeBounds(std::uint32_t i) const;
+    // One per range, in range order.
+    void setRangeBounds(std::vector<TBounds> bounds) { rangeBounds_ = std::move(bounds); }
     TIndexBuffer* indexBuffer() const { return indices_.get(); }
     void attachIndexBuffer(std::unique_ptr<TIndexBuffer> indices) { indices_ = std::move(indices); }
 
@@ -74,6 +88,7 @@ protected:
     IVertexBuffer() = default;
 
     std::vector<TSubmeshRange> ranges_;
+    std::vector<TBounds> rangeBounds_;
     std::unique_ptr<TIndexBuffer> indices_;
     std::uint32_t vertexCount_ = 0;
     std::uint16_t rangeCount_ = 0;
@@ -122,6 +137,17 @@ private:
     VertexBufferHandle handle_;
     VertexLayoutHandle layout_;
 };
+
+// The bounds of each range over the vertices its indices name (a strip's
+// range as drawSubset reads it); `positions` holds `vertexCount` vertices of
+// `stride` bytes, each starting with its position (three floats), as every
+// static layout does. Indices past the vertices are left out; a range with
+// none in the indices is unknown.
+std::vector<IVertexBuffer::TBounds> boundsOfRanges(const std::uint8_t* positions,
+                                                   std::uint32_t stride, std::uint32_t vertexCount,
+                                                   const std::vector<std::uint16_t>& indices,
+                                                   const std::vector<TSubmeshRange>& ranges,
+                                                   bool list);
 
 // The device vertex layout of one vertex struct.
 template <class Vertex>

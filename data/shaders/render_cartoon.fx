@@ -221,11 +221,17 @@ in vec4 vTangent;
 in vec4 vLightClip;
 out vec4 result;
 
+// Each axis takes the cube's face it points to. The faces are read whole
+// and weighted, never picked by the normal's sign: a pick between two
+// entries of the array is compiled into a read at an index that differs
+// from pixel to pixel, which the rasteriser fetches lane by lane.
 vec3 ambientLight(vec3 n) {
     vec3 sq = n * n;
-    return sq.x * (n.x >= 0.0 ? ambient_cube[0].xyz : ambient_cube[1].xyz) +
-           sq.y * (n.y >= 0.0 ? ambient_cube[2].xyz : ambient_cube[3].xyz) +
-           sq.z * (n.z >= 0.0 ? ambient_cube[4].xyz : ambient_cube[5].xyz);
+    vec3 towards = mix(vec3(0.0), sq, greaterThanEqual(n, vec3(0.0)));
+    vec3 away = sq - towards;
+    return towards.x * ambient_cube[0].xyz + away.x * ambient_cube[1].xyz +
+           towards.y * ambient_cube[2].xyz + away.y * ambient_cube[3].xyz +
+           towards.z * ambient_cube[4].xyz + away.z * ambient_cube[5].xyz;
 }
 
 // 1 when lit; darker where the depth map sees something nearer the light,
@@ -362,6 +368,10 @@ void main() {
 // ===================================================================
 // Materials
 
+// Props and characters take no shadow from the depth map: the renderer
+// lights them with compute_shadow off. Their programs leave the shadow's
+// reads out, which the rasteriser would run at every pixel whatever the
+// flag says.
 technique RenderObjeto {
     pass p0 {
         ZEnable = true;
@@ -378,7 +388,7 @@ void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
     vec3 specular = texture(SpecularTexture, vUV0).rgb;
     vec3 n = mappedNormal(texture(NormalTexture, vUV0));
-    result = vec4(cartoonLit(n, albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
+    result = vec4(cartoonLit(n, albedo.rgb, specular, 1.0), albedo.a * alpha_multiplier);
 }
         >>>
     }
@@ -400,7 +410,7 @@ void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
     vec3 specular = texture(SpecularTexture, vUV0).rgb;
     vec3 n = mappedNormal(texture(NormalTexture, vUV0));
-    result = vec4(cartoonLit(n, albedo.rgb, specular, shadowTerm()), albedo.a * alpha_multiplier);
+    result = vec4(cartoonLit(n, albedo.rgb, specular, 1.0), albedo.a * alpha_multiplier);
 }
         >>>
     }
@@ -888,6 +898,22 @@ void main() {
 // ===================================================================
 // Post effects (full-screen quads)
 
+// The taps as the blur lays them out: the centre, then pairs on both sides.
+// A narrow blur's outer pairs weigh nothing a channel could show, and each
+// tap is a texture read at every pixel: it has a technique of its own that
+// reads the first TAPS taps only (the count is fixed, so the loop unrolls and
+// its arrays are read at fixed places).
+common gaussian_blur <<<
+#include screen_fs
+void main() {
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < TAPS; ++i) {
+        sum += SampleWeights[i] * texture(GaussianBlurTexture, rt(vUV) + SampleOffsets[i].xy);
+    }
+    result = sum;
+}
+>>>
+
 technique GaussianBlur {
     pass p0 {
         ZEnable = false;
@@ -898,14 +924,24 @@ technique GaussianBlur {
 #include screen_vs
         >>>
         fragment <<<
-#include screen_fs
-void main() {
-    vec4 sum = vec4(0.0);
-    for (int i = 0; i < 15; ++i) {
-        sum += SampleWeights[i] * texture(GaussianBlurTexture, rt(vUV) + SampleOffsets[i].xy);
+#define TAPS 15
+#include gaussian_blur
+        >>>
     }
-    result = sum;
 }
+
+technique GaussianBlurNarrow {
+    pass p0 {
+        ZEnable = false;
+        ZWriteEnable = false;
+        AlphaBlendEnable = false;
+        CullMode = None;
+        vertex <<<
+#include screen_vs
+        >>>
+        fragment <<<
+#define TAPS 7
+#include gaussian_blur
         >>>
     }
 }

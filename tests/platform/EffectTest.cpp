@@ -577,6 +577,7 @@ const TechniqueInputs kTechniqueInputs[] = {
      {"aspect", "angle", "alpha_top", "SpriteTexture", "MaskTexture", "centro", "tintado"}},
     {"RenderGrass", {"DiffuseTexture", "view_proj", "current_time"}},
     {"GaussianBlur", {"SampleWeights", "SampleOffsets", "GaussianBlurTexture"}},
+    {"GaussianBlurNarrow", {"SampleWeights", "SampleOffsets", "GaussianBlurTexture"}},
     {"Glow", {"GlowTexture"}},
     {"GodRay", {"GodRayTexture", "ScreenLightPos", "Density", "Weight", "Decay", "Exposure"}},
     {"RadialBlur", {"RadialTexture", "target", "strength", "TexelSize"}},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -108,6 +109,43 @@ TEST_F(MeshManagerTest, StripsAndListsCountPrimitivesAndDrawTheirRanges) {
     EXPECT_EQ(device_.calls().back().args.rfind("triangles 0 6", 0), 0u)
         << device_.calls().back().args;
     EXPECT_EQ(list->getFVF(), 0x2u);
+}
+
+// Each range keeps a sphere round the vertices it draws (a strip's range as
+// drawSubset reads it), so a piece of a mesh can be culled on its own.
+TEST_F(MeshManagerTest, RangesKeepTheBoundsOfTheVerticesTheyDraw) {
+    struct Row {
+        const char* fault;
+        const char* file;
+        std::vector<std::uint16_t> indices;
+        std::vector<TSubmeshRange> ranges;
+        bool list;
+        // Per range: centre x and radius; a negative radius is unknown.
+        std::vector<std::pair<float, float>> bounds;
+    };
+    // points(): vertex i lies at (i, i % 2, 0).
+    const Row kRows[] = {
+        {"a range took another's vertices", "list.mesh", {0, 1, 2, 7, 8, 9}, {{0, 1}, {1, 1}},
+         true, {{1.0f, std::sqrt(1.25f)}, {8.0f, std::sqrt(1.25f)}}},
+        {"a strip's range read the wrong indices", "strip.mesh",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, 2}, {1, 3}}, false,
+         {{1.5f, std::sqrt(2.5f)}, {5.0f, std::sqrt(4.25f)}}},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        write(row.file, makeMeshData(points(10), row.indices, row.ranges, row.list));
+        IVertexBuffer* mesh = meshes_.getMesh(row.file);
+        ASSERT_EQ(mesh->rangeCount(), row.ranges.size());
+        for (std::size_t r = 0; r < row.bounds.size(); ++r) {
+            const IVertexBuffer::TBounds& b = mesh->rangeBounds(std::uint32_t(r));
+            ASSERT_TRUE(b.known()) << "range " << r;
+            EXPECT_NEAR(b.centre.x, row.bounds[r].first, 1e-5f) << "range " << r;
+            EXPECT_NEAR(b.centre.y, 0.5f, 1e-5f) << "range " << r;
+            EXPECT_NEAR(b.radius, row.bounds[r].second, 1e-5f) << "range " << r;
+        }
+        EXPECT_FALSE(mesh->rangeBounds(std::uint32_t(row.ranges.size())).known())
+            << "a range the mesh lacks has bounds";
+    }
 }
 
 TEST_F(MeshManagerTest, UploadsOnceAndClearReleasesEverything) {

@@ -379,7 +379,7 @@ TEST_F(ParticlePassTest, PoolsDrawInTheAccumulationPassAfterThePassParameters) {
     renderer_.renderFrame();
 
     const auto byTarget = callsByTarget();
-    const auto found = byTarget.find(targetName(renderer_.getAccumulationTarget()));
+    const auto found = byTarget.find(compositionName());
     ASSERT_NE(found, byTarget.end());
     const std::vector<RecordedDeviceCall>& calls = found->second;
     // 25 particles: a batch of the renderer's 20, then 5.

@@ -4,7 +4,9 @@
 #include "render/MeshManager.h"
 #include "render/PostEfectoChain.h"
 #include "render/ScreenQuad.h"
+#include "tests/TempDir.h"
 #include "tests/render/RenderFixtures.h"
+#include "tools/meshio/MeshWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,38 @@ TEST(GaussianBlurTest, WeightsSumToOneWithTheCentreLargestAndEqualPairs) {
     }
 }
 
+// Each tap is a texture read at every pixel: a narrow blur leaves out its far
+// pairs, whose weights could not move a channel by a step, and a wide one
+// (the glow's) keeps them all.
+TEST(GaussianBlurTest, NarrowBlurReadsOnlyTheTapsThatCarryWeight) {
+    struct Row {
+        float sigma;
+        int taps;
+    };
+    const Row kRows[] = {{0.5f, 3}, {1.0f, 7}, {2.0f, 13}, {3.1f, 15}};
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.sigma);
+        TGBlur blur;
+        blur.setDeviation(row.sigma);
+        EXPECT_EQ(blur.getTapCount(), row.taps);
+        const float* w = blur.getWeights();
+        for (int i = 0; i < TGBlur::kTaps; ++i) {
+            EXPECT_EQ(w[i] > 0.0f, i < blur.getTapCount()) << "tap " << i;
+        }
+        // What is left out, as a share of the whole gaussian over the 15 taps.
+        auto g = [&](int i) { return std::exp(-float(i * i) / (2.0f * row.sigma * row.sigma)); };
+        float whole = g(0);
+        float dropped = 0.0f;
+        for (int i = 1; i <= 7; ++i) {
+            whole += 2.0f * g(i);
+            dropped += 2 * i - 1 >= blur.getTapCount() ? 2.0f * g(i) : 0.0f;
+        }
+        EXPECT_LE(dropped / whole, TGBlur::kNegligibleWeight);
+        // The kept weights keep their proportions.
+        EXPECT_NEAR(w[1] / w[0], g(1) / g(0), 1e-5f);
+    }
+}
+
 // A blur at a reduced size shades fewer pixels but spreads as far on screen:
 // its taps lie as many full-size texels away as the full-size blur's.
 TEST(GaussianBlurTest, ScaledTargetsKeepTheTapsWhereTheFullSizeBlurHasThem) {
@@ -232,6 +266,60 @@ TEST_F(PostEfectoTest, GrassGroupsSwitchOnceAndRangesSkipGaps) {
     device_.clearCalls();
     grass.render(effect_);
     EXPECT_TRUE(device_.calls().empty()) << "no active batch touched the effect";
+}
+
+// A patch's blades cost their vertices wherever they stand: one the camera
+// cannot see is not drawn, one its view reaches is.
+TEST_F(PostEfectoTest, GrassPatchesOutOfViewAreLeftOut) {
+    struct Row {
+        const char* fault;
+        float x, z;  // the patch's middle; the camera looks along +z from z = -6
+        bool drawn;
+    };
+    const Row kRows[] = {
+        {"a patch in view was left out", 0.0f, 10.0f, true},
+        {"a patch behind the camera was drawn", 0.0f, -30.0f, false},
+        {"a patch far to the side was drawn", 60.0f, 4.0f, false},
+        {"a patch half in view was left out", 9.0f, 10.0f, true},
+    };
+    TempDir dir;
+    CCamera camera;
+    camera.setProjection(kPi / 4.0f, 4.0f / 3.0f, 0.1f, 200.0f);
+    camera.lookAt(Vec3(0.0f, 1.0f, -6.0f), Vec3(0.0f, 1.0f, 0.0f));
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const Row& row = kRows[i];
+        SCOPED_TRACE(row.fault);
+        const std::string name = "patch" + std::to_string(i) + ".mesh";
+        // One card 2 m wide and 1 m tall, its root on the ground.
+        std::vector<GRASS_VERTEX> card(4);
+        const float xs[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
+        const float ys[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        for (int k = 0; k < 4; ++k) {
+            card[k] = GRASS_VERTEX{};
+            card[k].x = row.x + xs[k];
+            card[k].y = ys[k];
+            card[k].z = row.z;
+            card[k].set[0] = row.x + xs[k];
+            card[k].set[2] = row.z;
+        }
+        std::string error;
+        ASSERT_TRUE(
+            writeMeshFile(dir.file(name), makeMeshData(card, {0, 1, 2, 0, 2, 3}), &error))
+            << error;
+        CMeshManager meshes(&device_);
+        meshes.setFolder(dir.file(""));
+        TGrassPatchData patch;
+        patch.idGrupo = 1;
+        patch.mesh = name;
+        patch.textura = "tile_fake_mask.tga";
+        CGrassManager grass;
+        grass.build({patch}, "", effect_, textures_, meshes);
+        grass.enableGroup(1);
+        device_.clearCalls();
+        grass.render(effect_, &camera);
+        const int draws = device_.count("drawIndexed") + device_.count("draw");
+        EXPECT_EQ(draws, row.drawn ? 1 : 0);
+    }
 }
 
 }  // namespace

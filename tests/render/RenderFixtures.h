@@ -123,6 +123,12 @@ protected:
         const RenderTargetHandle h = target.getHandle();
         return "#" + std::to_string(h.index) + "." + std::to_string(h.generation);
     }
+    // Where the last frame composed its grass, particles and transparent
+    // items, as callsByTarget names it.
+    std::string compositionName() const {
+        const TRenderTarget* target = renderer_.getCompositionTarget();
+        return target != nullptr ? targetName(*target) : "none";
+    }
     // Sub-meshes of the test mesh drawn, in order.
     static std::vector<int> drawnSubMeshes(const std::vector<RecordedDeviceCall>& calls) {
         std::vector<int> out;

@@ -106,8 +106,7 @@ TEST_F(RendererFixture, TechniqueRangesSendEachKindToItsPasses) {
     auto calls = callsByTarget();
     const std::vector<int> depth = drawnSubMeshes(calls[targetName(renderer_.getDepthMapTarget())]);
     const std::vector<int> scene = drawnSubMeshes(calls[targetName(renderer_.getSceneTarget())]);
-    const std::vector<int> accumulation =
-        drawnSubMeshes(calls[targetName(renderer_.getAccumulationTarget())]);
+    const std::vector<int> accumulation = drawnSubMeshes(calls[compositionName()]);
     for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i) {
         SCOPED_TRACE(techniqueOfMaterial(kRows[i].kind));
         const int subMesh = items[static_cast<std::size_t>(i)].subMesh;
@@ -152,7 +151,7 @@ TEST_F(RendererFixture, EmptyListStillDrawsSkyCompositionGrassFinalAndSprites) {
     };
     EXPECT_TRUE(hasDraw(calls[targetName(renderer_.getSceneTarget())], "triangles 0 36"))
         << "no sky";
-    const auto& accumulation = calls[targetName(renderer_.getAccumulationTarget())];
+    const auto& accumulation = calls[compositionName()];
     EXPECT_TRUE(hasDraw(accumulation, "strip 0 4")) << "no composition quad";
     // The composition does not read "DiffuseTexture"; the grass does.
     EXPECT_GE(countUniform(accumulation, "DiffuseTexture"), 1) << "no grass";
@@ -165,7 +164,9 @@ TEST_F(RendererFixture, EmptyListStillDrawsSkyCompositionGrassFinalAndSprites) {
     EXPECT_TRUE(std::none_of(accumulation.begin(), accumulation.end(),
                              [](const RecordedDeviceCall& c) { return c.name == "clear"; }))
         << "the accumulation wipes the scene's depth";
-    // The back buffer gets the final quad and the sprite.
+    // The back buffer gets one full-screen quad (the final pass's, or the
+    // composition's when nothing comes between it and the screen) and the
+    // sprite.
     const auto& back = calls["none"];
     EXPECT_EQ(std::count_if(back.begin(), back.end(),
                             [](const RecordedDeviceCall& c) {
@@ -188,8 +189,7 @@ TEST_F(RendererFixture, TransparentPassRunsWithoutOpaqueItems) {
     auto calls = callsByTarget();
     EXPECT_TRUE(drawnSubMeshes(calls[targetName(renderer_.getSceneTarget())]).empty());
     EXPECT_EQ(countUniform(calls[targetName(renderer_.getSceneTarget())], "ZMapTexture"), 0);
-    EXPECT_EQ(drawnSubMeshes(calls[targetName(renderer_.getAccumulationTarget())]),
-              std::vector<int>{2});
+    EXPECT_EQ(drawnSubMeshes(calls[compositionName()]), std::vector<int>{2});
 }
 
 TEST_F(RendererFixture, TransparentItemsAreDrawnFarToNear) {
@@ -201,8 +201,7 @@ TEST_F(RendererFixture, TransparentItemsAreDrawnFarToNear) {
     proxy.registerItems(renderer_);
     device_.clearCalls();
     renderer_.renderFrame();
-    EXPECT_EQ(drawnSubMeshes(callsByTarget()[targetName(renderer_.getAccumulationTarget())]),
-              (std::vector<int>{2, 1}));
+    EXPECT_EQ(drawnSubMeshes(callsByTarget()[compositionName()]), (std::vector<int>{2, 1}));
 }
 
 // Within the transparent pass techniques keep their order and each one's
@@ -234,8 +233,62 @@ TEST_F(RendererFixture, TransparentPassDrawsEachTechniqueFarToNear) {
         SCOPED_TRACE(frame == 0 ? "first frame" : "second frame, list already sorted");
         device_.clearCalls();
         renderer_.renderFrame();
-        EXPECT_EQ(drawnSubMeshes(callsByTarget()[targetName(renderer_.getAccumulationTarget())]),
+        EXPECT_EQ(drawnSubMeshes(callsByTarget()[compositionName()]),
                   (std::vector<int>{5, 2, 1, 4, 3, 0}));
+    }
+}
+
+// A frame is composed straight in the back buffer when the final pass would
+// only copy it there; anything that reads the composed frame, or changes it
+// on its way to the screen, keeps the accumulation target. Either way the
+// transparent items land in the composition, and straight in the back
+// buffer what blends over the frame leaves its alpha opaque, as the final
+// pass left it.
+TEST_F(RendererFixture, FrameIsComposedInTheBackBufferWhenNothingFollowsIt) {
+    struct Row {
+        const char* fault;
+        void (*set)(CRenderer&);
+        bool straight;
+    };
+    const Row kRows[] = {
+        {"a plain frame paid for a copy", [](CRenderer&) {}, true},
+        {"the tint was lost", [](CRenderer& r) { r.setTint(255, 128, 0); }, false},
+        {"the menu's blur read the back buffer", [](CRenderer& r) { r.postEffects.blur.enabled = true; },
+         false},
+        {"the god rays were lost", [](CRenderer& r) { r.postEffects.godRays.enabled = true; },
+         false},
+        {"the radial blur was lost", [](CRenderer& r) { r.postEffects.radialBlur.enabled = true; },
+         false},
+        {"the film was lost", [](CRenderer& r) { r.postEffects.scratch.enabled = true; }, false},
+        {"the timed screenshot saved an old frame", [](CRenderer& r) { r.setKeepAccumulation(true); },
+         false},
+    };
+    TestOwner owner;
+    TRenderProxy proxy;
+    proxy.setItems({item(kMaterialEscenario, &owner, 0), item(kMaterialObjetoTransparente, &owner, 1)});
+    proxy.registerItems(renderer_);
+    const std::string colourWrites = std::to_string(static_cast<int>(RenderState::ColorWriteEnable));
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        row.set(renderer_);
+        device_.clearCalls();
+        renderer_.renderFrame();
+        EXPECT_EQ(renderer_.getCompositionTarget(),
+                  row.straight ? nullptr : &renderer_.getAccumulationTarget());
+        auto calls = callsByTarget();
+        EXPECT_EQ(drawnSubMeshes(calls[compositionName()]), std::vector<int>{1});
+        // The alpha channel's writes, off and back on around the blends.
+        std::vector<std::string> masks;
+        for (const RecordedDeviceCall& call : calls["none"]) {
+            if (call.name == "setRenderState" && call.args.rfind(colourWrites + " ", 0) == 0) {
+                masks.push_back(call.args.substr(colourWrites.size() + 1));
+            }
+        }
+        EXPECT_EQ(masks, row.straight ? (std::vector<std::string>{"7", "15"})
+                                      : std::vector<std::string>{});
+        renderer_.resetTint();
+        renderer_.postEffects.disableAll();
+        renderer_.setKeepAccumulation(false);
     }
 }
 
@@ -322,8 +375,7 @@ TEST_F(RendererFixture, PerObjectParametersFallBackToTheDefaults) {
     ASSERT_EQ(drawnSubMeshes(scene), (std::vector<int>{0, 1}));
     EXPECT_EQ(floatAtDraws(scene, "rim_multiplier"), (std::vector<float>{0.0f, 0.7f}))
         << "the first item of the frame kept the last frame's override";
-    EXPECT_EQ(floatAtDraws(calls[targetName(renderer_.getAccumulationTarget())], "rim_multiplier"),
-              std::vector<float>{0.7f});
+    EXPECT_EQ(floatAtDraws(calls[compositionName()], "rim_multiplier"), std::vector<float>{0.7f});
 
     // A second item without overrides right after the first changes
     // nothing and uploads nothing.
@@ -372,8 +424,8 @@ TEST_F(RendererFixture, LightmappedKindsBindTheirLightmap) {
         device_.clearCalls();
         renderer_.renderFrame();
         proxy.unregister(renderer_);
-        const auto calls = callsByTarget()[targetName(
-            row.opaque ? renderer_.getSceneTarget() : renderer_.getAccumulationTarget())];
+        const auto calls = callsByTarget()[row.opaque ? targetName(renderer_.getSceneTarget())
+                                                      : compositionName()];
         std::string last;  // the lightmap bound when the item draws
         for (const RecordedDeviceCall& call : calls) {
             if (call.name == "setUniformTexture" && call.args.rfind(bound + " ", 0) == 0) {
@@ -521,8 +573,8 @@ TEST_F(RendererFixture, MeshlessFirstItemOfAnotherTechniqueDoesNotLendItsProgram
         device_.clearCalls();
         renderer_.renderFrame();
         proxy.unregister(renderer_);
-        const auto calls = callsByTarget()[targetName(
-            transparent ? renderer_.getAccumulationTarget() : renderer_.getSceneTarget())];
+        const auto calls = callsByTarget()[transparent ? compositionName()
+                                                       : targetName(renderer_.getSceneTarget())];
         std::string program;
         std::vector<std::string> atDraws;
         for (const RecordedDeviceCall& call : calls) {
@@ -836,7 +888,6 @@ TEST_F(RendererFixture, ParticlePassFadesAgainstACopyOfTheOpaqueScenesDepth) {
     SettablePool pool;
     renderer_.addParticlePool(&pool);
     const std::string scene = targetName(renderer_.getSceneTarget());
-    const std::string accumulation = targetName(renderer_.getAccumulationTarget());
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
         pool.live = row.live;
@@ -849,7 +900,7 @@ TEST_F(RendererFixture, ParticlePassFadesAgainstACopyOfTheOpaqueScenesDepth) {
         std::size_t copy = calls.size();
         std::size_t sceneEntered = calls.size();
         std::size_t sceneLeft = calls.size();  // the opaque scene and the sky drawn
-        std::size_t accumulationSet = calls.size();
+        std::size_t accumulationSet = calls.size();  // the composition reads the glow
         std::string depthRead;
         bool zeroSource = false;
         const std::string zeroSourceArgs = std::to_string(static_cast<int>(RenderState::SrcBlend)) +
@@ -875,9 +926,10 @@ TEST_F(RendererFixture, ParticlePassFadesAgainstACopyOfTheOpaqueScenesDepth) {
                 if (call.args == scene && sceneEntered == calls.size()) {
                     sceneEntered = i;
                 }
-                if (call.args == accumulation && accumulationSet == calls.size()) {
-                    accumulationSet = i;
-                }
+            } else if (call.name == "setUniformTexture" &&
+                       call.args.rfind("RT2AddTexture ", 0) == 0 &&
+                       accumulationSet == calls.size()) {
+                accumulationSet = i;
             } else if (call.name == "setUniformTexture" &&
                        call.args.rfind("SceneDepthTexture ", 0) == 0) {
                 depthRead = call.args.substr(call.args.rfind(' ') + 1);
@@ -961,14 +1013,6 @@ TEST_F(RendererFixture, AFrameWithEverythingBeginsExactlyTheTechniquesTheStartRe
     }
     ASSERT_FALSE(techniqueOfProgram.empty());
 
-    TestOwner owner;
-    TRenderProxy proxy;
-    std::vector<TRenderItem> items;
-    for (int kind = kMaterialObjeto; kind <= kMaterialWater; ++kind) {
-        items.push_back(item(kind, &owner, kind - 1));
-    }
-    proxy.setItems(items);
-    proxy.registerItems(renderer_);
     CMeshManager meshes(&device_);
     meshes.setFolder(renderfixtures::kData + "meshes/");
     TGrassPatchData patch;
@@ -978,6 +1022,23 @@ TEST_F(RendererFixture, AFrameWithEverythingBeginsExactlyTheTechniquesTheStartRe
     CGrassManager grass;
     grass.build({patch}, "", effect_, textures_, meshes);
     grass.enableGroup(1);
+    // Grass out of view is not drawn: the view, its light and the items go
+    // to the patch where the level lays it.
+    const IVertexBuffer* patchMesh = meshes.getMesh(patch.mesh);
+    ASSERT_NE(patchMesh, nullptr);
+    ASSERT_TRUE(patchMesh->rangeBounds(0).known());
+    const Vec3 at = patchMesh->rangeBounds(0).centre;
+    camera_.lookAt(at + Vec3(0.0f, 1.0f, -6.0f), at + Vec3(0.0f, 1.0f, 0.0f));
+    light_.update(0.0f, camera_, 1.0f, nullptr);
+
+    TestOwner owner(at);
+    TRenderProxy proxy;
+    std::vector<TRenderItem> items;
+    for (int kind = kMaterialObjeto; kind <= kMaterialWater; ++kind) {
+        items.push_back(item(kind, &owner, kind - 1));
+    }
+    proxy.setItems(items);
+    proxy.registerItems(renderer_);
     CRenderer::FrameSources sources;
     sources.camera = &camera_;
     sources.light = &light_;
@@ -1090,6 +1151,12 @@ TEST(RendererAntialiasingTest, SceneTargetsAreMultisampledAtTheDevicesLevel) {
             }
         }
         EXPECT_EQ(multisampled, *row.sceneSamples != '\0' ? 2 : 0);
+        // What blends over a multisampled scene is composed multisampled: the
+        // back buffer has one sample per pixel.
+        ASSERT_TRUE(device.beginScene());
+        renderer.renderFrame();
+        EXPECT_EQ(renderer.getCompositionTarget(),
+                  *row.sceneSamples != '\0' ? &renderer.getAccumulationTarget() : nullptr);
         renderer.release();
         textures.releaseAll();
     }

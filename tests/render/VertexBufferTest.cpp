@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -116,3 +117,35 @@ TEST(VertexBufferTest, BufferWithoutUploadedVerticesDrawsNothing) {
 }
 
 }  // namespace
+
+// What the mesh file cannot be trusted with: an index past the vertices is
+// left out of the bounds, a range past the indices has none, and vertices
+// too short to hold a position give none.
+TEST(VertexBufferBoundsTest, BoundsLeaveOutWhatTheDataLacks) {
+    const float vertices[3][3] = {{0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {0.0f, 2.0f, 0.0f}};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(vertices);
+    struct Row {
+        const char* fault;
+        std::vector<std::uint16_t> indices;
+        TSubmeshRange range;
+        std::uint32_t stride;
+        bool known;
+    };
+    const Row kRows[] = {
+        {"an index past the vertices was read", {0, 1, 2, 0, 1, 9}, {0, 2}, 12, true},
+        {"a range past the indices got bounds", {0, 1, 2}, {1, 1}, 12, false},
+        {"vertices without a position got bounds", {0, 1, 2}, {0, 1}, 8, false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        const std::vector<IVertexBuffer::TBounds> bounds =
+            boundsOfRanges(bytes, row.stride, 3, row.indices, {row.range}, true);
+        ASSERT_EQ(bounds.size(), 1u);
+        EXPECT_EQ(bounds[0].known(), row.known);
+        if (row.known) {
+            EXPECT_FLOAT_EQ(bounds[0].centre.x, 1.0f);
+            EXPECT_FLOAT_EQ(bounds[0].centre.y, 1.0f);
+            EXPECT_FLOAT_EQ(bounds[0].radius, std::sqrt(2.0f));
+        }
+    }
+}
