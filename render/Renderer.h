@@ -164,6 +164,7 @@ public:
     // Every frame composed in the accumulation target, which the timed
     // screenshots save, even when nothing else would read it.
     void setKeepAccumulation(bool keep) { keepAccumulation_ = keep; }
+    bool keepsAccumulation() const { return keepAccumulation_; }
     const TRenderTarget& getDepthMapTarget() const { return depthMap_; }
     CSkyBox& getSkyBox() { return sky_; }
 

@@ -25,8 +25,11 @@ bool nearWhite(int r, int g, int b) {
 }
 
 // The robot's lit hull and the sky near the sun are the brightest things in
-// view: at rest a few hundred of their pixels reach white.
-constexpr float kMostBurnt = 0.01f;
+// view. Felled, the robot comes down before the camera and its sunlit arms
+// and trunk fill much of the frame: some 2% of it is near white whatever the
+// blasts' shafts do (halving their exposure leaves the count as it is), where
+// the shafts that burnt the hull white made it 7%.
+constexpr float kMostBurnt = 0.025f;
 
 struct Rate {
     const char* step;

@@ -54,7 +54,13 @@ float meanParticleCover(const std::vector<std::uint8_t>& black,
 bool drawAndRead(CRenderer::ParticleDrawing drawing, std::vector<std::uint8_t>& rgba, int& w,
                  int& h) {
     g_renderer.setParticleDrawing(drawing);
+    // The composed frame is read before its sprites and post effects, so it
+    // is composed in the accumulation target even where the game would
+    // compose it straight in the back buffer.
+    const bool kept = g_renderer.keepsAccumulation();
+    g_renderer.setKeepAccumulation(true);
     g_renderer.renderFrame();
+    g_renderer.setKeepAccumulation(kept);
     return g_device->readPixels(g_renderer.getAccumulationTarget().getHandle(), rgba, w, h);
 }
 
