@@ -68,6 +68,13 @@ inline DriverRun runDriver(const std::string& args, const std::string& errFile,
     return run;
 }
 
+// For a run whose checks read nothing drawn between the frames it shoots:
+// the game's update does not depend on drawing, and the driver draws every
+// shot's frame whatever, so the other frames are drawn one in ten. Every
+// stretch of play still goes through the renderer, and the run costs a
+// fraction of drawing them all.
+inline const std::string kDrawOneFrameInTen = " --draw-every 10 ";
+
 // "frame N state S" lines, by frame.
 inline std::map<int, int> statesByFrame(const std::string& out) {
     std::map<int, int> states;
