@@ -839,6 +839,8 @@ int main(int argc, char** argv) {
                 updateWithoutDrawing(options.step);
                 drawn = false;
             }
+        } else if (options.printPostEffects) {
+            drawKeepingComposition([&] { app.runFrame(options.step, shoot); });
         } else {
             app.runFrame(options.step, shoot);
         }
