@@ -5,6 +5,7 @@
 // at start with one line naming the file and line, or the functions, and a
 // non-zero status; what it can run with is one warning and the game goes on.
 
+#include "tests/e2e/DriverRun.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/e2e/ShippedDataCopy.h"
 
@@ -204,8 +205,8 @@ TEST_P(StartCheckTest, WhatTheGameCannotRunWithStopsItWithOneLine) {
     const fs::path root = dir.file("game");
     e2e::linkShippedDataWithCopyOf(root, r.file);
     std::ofstream(root / "data" / r.file, std::ios::binary | std::ios::trunc) << r.text;
-    const e2e::ProgramRun run =
-        e2e::runProgram(root.string(), "drovanta_driver", "--frames 5 --state");
+    const e2e::ProgramRun run = e2e::runProgram(root.string(), "drovanta_driver",
+                                                "--frames 5 --state" + e2e::kDrawOneFrameInTen);
     EXPECT_EQ(run.exitStatus, r.status) << run.err;
     const std::vector<std::string> lines = saidLines(run.err);
     ASSERT_EQ(lines.size(), 1u) << run.err;
