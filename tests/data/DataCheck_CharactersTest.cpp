@@ -544,6 +544,23 @@ TEST(DataCheckTest, CowLooksAheadStandingAndGrazesWithItsHeadDown) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The places of every vertex of the prop's mesh (meshes/props/NAME), in the
+// prop's own space: a corner the mesh splits for its normals and uvs comes
+// once for each of its copies.
+void readPropVertices(const std::string& name, std::vector<Vec3>& places) {
+    CFileDataProvider file(kData + "meshes/props/" + name);
+    ASSERT_TRUE(file.isOpen());
+    TMeshFileContents mesh;
+    std::string error;
+    ASSERT_TRUE(readMeshFile(file, mesh, error)) << error;
+    const std::uint32_t stride = meshVertexStride(mesh.header.vertexType);
+    for (std::uint32_t i = 0; i < mesh.header.vertexCount; ++i) {
+        float p[3];
+        std::memcpy(p, mesh.vertexBytes.data() + std::size_t(i) * stride, sizeof p);
+        places.emplace_back(p[0], p[1], p[2]);
+    }
+}
+
 // The hero's sword (the prop on his bone "espada", placed as its tracker
 // places it: the bone's world turn and place) stays below his shoulders in
 // every pose of the revolver's stance, its drawing and its holstering,
@@ -558,18 +575,8 @@ TEST(DataCheckTest, TheHerosSwordStaysBelowHisShouldersInTheRevolverStance) {
     const int shoulders[] = {boneNamed(c, "Bip01 L UpperArm"), boneNamed(c, "Bip01 R UpperArm")};
     ASSERT_GE(sword, 0);
     ASSERT_TRUE(shoulders[0] >= 0 && shoulders[1] >= 0);
-    CFileDataProvider file(kData + "meshes/props/espada.mesh");
-    ASSERT_TRUE(file.isOpen());
-    TMeshFileContents mesh;
-    std::string error;
-    ASSERT_TRUE(readMeshFile(file, mesh, error)) << error;
     std::vector<Vec3> blade;
-    const std::uint32_t stride = meshVertexStride(mesh.header.vertexType);
-    for (std::uint32_t i = 0; i < mesh.header.vertexCount; ++i) {
-        float p[3];
-        std::memcpy(p, mesh.vertexBytes.data() + std::size_t(i) * stride, sizeof p);
-        blade.emplace_back(p[0], p[1], p[2]);
-    }
+    ASSERT_NO_FATAL_FAILURE(readPropVertices("espada.mesh", blade));
     ASSERT_FALSE(blade.empty());
     const char* const kStance[] = {
         "sacar_revolver",   "idle_apuntar",      "idle_apuntar_iz",   "idle_apuntar_dr",
@@ -686,18 +693,11 @@ TEST(DataCheckTest, TheHerosBlowsNeverHoldBothArmsStraightOutToTheSides) {
 TEST(DataCheckTest, BossWeakPointsSitOnTheirShinsInEveryPose) {
     Character c;
     ASSERT_TRUE(loadCharacter("anim_boss.xml", c));
-    CFileDataProvider file(kData + "meshes/props/bolica.mesh");
-    ASSERT_TRUE(file.isOpen());
-    TMeshFileContents mesh;
-    std::string error;
-    ASSERT_TRUE(readMeshFile(file, mesh, error)) << error;
+    std::vector<Vec3> vertices;
+    ASSERT_NO_FATAL_FAILURE(readPropVertices("bolica.mesh", vertices));
     // Each corner once (the mesh splits them for normals and uvs).
     std::vector<Vec3> corners;
-    const std::uint32_t stride = meshVertexStride(mesh.header.vertexType);
-    for (std::uint32_t i = 0; i < mesh.header.vertexCount; ++i) {
-        float p[3];
-        std::memcpy(p, mesh.vertexBytes.data() + std::size_t(i) * stride, sizeof p);
-        const Vec3 v(p[0], p[1], p[2]);
+    for (const Vec3& v : vertices) {
         if (std::none_of(corners.begin(), corners.end(),
                          [&](const Vec3& w) { return glm::length(w - v) < 1e-4f; })) {
             corners.push_back(v);

@@ -15,6 +15,7 @@
 
 #include "base/Math.h"
 #include "tests/TempDir.h"
+#include "tests/e2e/BossFight.h"
 #include "tests/e2e/BossMesh.h"
 #include "tests/e2e/DriverRun.h"
 
@@ -145,9 +146,7 @@ struct Rate {
     const char* name;
     const char* step;
     int framesASecond;
-    int frame(float seconds) const {
-        return static_cast<int>(std::lround(seconds * static_cast<float>(framesASecond)));
-    }
+    int frame(float seconds) const { return e2e::frameAfter(seconds, framesASecond); }
 };
 
 void PrintTo(const Rate& rate, std::ostream* out) {
@@ -159,21 +158,11 @@ class BossFallenBodyTest : public testing::TestWithParam<Rate> {};
 TEST_P(BossFallenBodyTest, TheFelledRobotStopsTheHeroWhereItIsDrawnAndOnlyThere) {
     const Rate& rate = GetParam();
     TempDir dir;
-    // The hero faces the robot at the arena's centre; once its weak points
-    // open he draws the revolver, marks six shots and fires. While it lies he
-    // runs at it.
-    const auto press = [&rate](float seconds, int action) {
-        return " --press " + std::to_string(rate.frame(seconds)) + ":" + std::to_string(action);
-    };
+    // The hero faces the robot at the arena's centre and fells it with the
+    // revolver. While it lies he runs at it.
     std::string args = "--start-game --frames " + std::to_string(rate.frame(27.75f)) + " --step " +
-                       rate.step +
-                       " --draw-every 20 --boss --boss-mesh --player --bullets 6 "
-                       "--lua '2:mover_player(-4.5, 48.87, 278, 0) onFirstEnterVol0_3()'";
-    args += press(10.0f, 8);
-    for (int shot = 0; shot < 6; ++shot) {
-        args += press(15.35f + 0.2f * static_cast<float>(shot), 9);
-    }
-    args += press(16.7f, 8);
+                       rate.step + " --draw-every 20 --boss --boss-mesh --player " +
+                       e2e::revolverFellsTheRobot("-4.5, 48.87, 278", rate.framesASecond);
     for (int f = rate.frame(kRunFrom); f <= rate.frame(kRunTo); ++f) {
         args += " --press " + std::to_string(f) + ":" + std::to_string(kRunAction);
     }

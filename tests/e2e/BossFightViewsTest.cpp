@@ -23,6 +23,7 @@
 #include "base/Math.h"
 #include "render/Camera.h"
 #include "tests/TempDir.h"
+#include "tests/e2e/BossFight.h"
 #include "tests/e2e/BossMesh.h"
 #include "tests/e2e/DriverRun.h"
 #include "tests/e2e/HeroCover.h"
@@ -91,15 +92,14 @@ std::map<int, Frame> readFrames(const std::string& out) {
             frame.hasLens = std::sscanf(rest, "%f %f %f %f %f", &frame.fovDegrees, &frame.nearPlane,
                                         &frame.up.x, &frame.up.y, &frame.up.z) == 5;
         } else if (k == "player") {
-            int state = 0;
-            frame.hasPlayer = std::sscanf(rest, "%d %f %f %f", &state, &frame.hero.x, &frame.hero.y,
-                                          &frame.hero.z) == 4;
+            e2e::PlayerLine player;
+            frame.hasPlayer = e2e::readPlayerLine(line, f, player);
+            frame.hero = player.place;
         } else if (k == "boss") {
-            int open = 0;
-            Vec3 at(0.0f);
-            frame.hasBoss = std::sscanf(rest, "%d %d %f %f %f", &frame.bossState, &open, &at.x,
-                                        &at.y, &at.z) == 5;
-            frame.weakPointsOpen = open == 1;
+            e2e::BossLine boss;
+            frame.hasBoss = e2e::readBossLine(line, f, boss);
+            frame.bossState = boss.state;
+            frame.weakPointsOpen = boss.open;
         } else if (k == "boss-weak") {
             int index = 0;
             Vec3 p(0.0f);
@@ -423,19 +423,11 @@ class BossFallViewsTest : public testing::TestWithParam<Rate> {};
 
 TEST_P(BossFallViewsTest, TheFallShowsTheHeroOnEveryFrame) {
     const Rate& rate = GetParam();
-    auto at = [&rate](float seconds) {
-        return std::to_string(
-            static_cast<int>(std::lround(seconds * static_cast<float>(rate.framesASecond))));
-    };
-    std::string args = "--start-game --frames " + at(27.75f) + " --step " + rate.step +
-                       " --draw-every 1000 --camera --boss --boss-mesh --player --bullets 6 "
-                       "--lua '2:mover_player(-4.5, 48.87, 278, 0) onFirstEnterVol0_3()'";
-    args += " --press " + at(10.0f) + ":8";
-    for (int shot = 0; shot < 6; ++shot) {
-        args += " --press " + at(15.35f + 0.2f * static_cast<float>(shot)) + ":9";
-    }
-    args += " --press " + at(16.7f) + ":8";
-    for (int f = std::stoi(at(23.5f)); f <= std::stoi(at(26.25f)); ++f) {
+    const auto at = [&rate](float seconds) { return e2e::frameAfter(seconds, rate.framesASecond); };
+    std::string args = "--start-game --frames " + std::to_string(at(27.75f)) + " --step " +
+                       rate.step + " --draw-every 1000 --camera --boss --boss-mesh --player " +
+                       e2e::revolverFellsTheRobot("-4.5, 48.87, 278", rate.framesASecond);
+    for (int f = at(23.5f); f <= at(26.25f); ++f) {
         args += " --press " + std::to_string(f) + ":2";
     }
     TempDir dir;

@@ -9,6 +9,7 @@
 #include "characters/Personaje.h"
 
 #include <glm/glm.hpp>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -324,6 +325,14 @@ constexpr float kBossFastest = 320.0f;
 // it, but for the start a new clip may give a body at rest (a walk blending
 // in from a stand): this many units a second.
 constexpr float kBossClipStart = 25.0f;
+
+// The robot as drawn on that frame of the run (none, and a failure, when it
+// was not printed then).
+inline DrawnBody drawnAt(const BossMeshRun& run, int frame) {
+    const auto v = run.vertices.find(frame);
+    EXPECT_NE(v, run.vertices.end()) << "no robot drawn on frame " << frame;
+    return DrawnBody(v != run.vertices.end() ? v->second : std::vector<Vec3>(), run.triangles);
+}
 
 // Into each frame drawn after a drawn one: how far the farthest moved vertex
 // of the drawn robot moved.

@@ -27,6 +27,7 @@
 #include "base/Math.h"
 #include "characters/BossBody.h"
 #include "tests/TempDir.h"
+#include "tests/e2e/BossFight.h"
 #include "tests/e2e/BossMesh.h"
 #include "tests/e2e/DriverRun.h"
 
@@ -71,10 +72,6 @@ constexpr float kPushSlack = 0.1f;
 // How far a lying part may reach under the floor, and rest above it.
 constexpr float kRestSlack = 0.05f;
 
-// The hero waits at the arena's mouth; the reinforcements' queue is
-// emptied five seconds in, after the fight has started.
-const char* const kHeroAtTheMouth = "mover_player(-4.5, 48.87, 264, 0) onFirstEnterVol0_3()";
-constexpr float kReinforcementsCleared = 5.0f;
 // Where he steps aside to once the punch has aimed: off the strip its blow
 // sweeps, so the fist sticks.
 const char* const kAside = "mover_player(-9.17, 48.87, 263.3, 90)";
@@ -91,9 +88,7 @@ struct Rate {
     const char* step;
     int framesASecond;
     float searchFor;  // seconds the first run plays to find the first punch
-    int frame(float seconds) const {
-        return static_cast<int>(std::lround(seconds * static_cast<float>(framesASecond)));
-    }
+    int frame(float seconds) const { return e2e::frameAfter(seconds, framesASecond); }
     float dt() const { return 1.0f / static_cast<float>(framesASecond); }
 };
 
@@ -115,20 +110,16 @@ std::map<int, Frame> readFrames(const std::string& out) {
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
         int f = 0;
-        int state = 0;
-        int open = 0;
-        Vec3 p(0.0f);
-        float yaw = 0.0f;
-        if (std::sscanf(line.c_str(), "frame %d player %d %f %f %f", &f, &state, &p.x, &p.y,
-                        &p.z) == 5) {
+        e2e::PlayerLine player;
+        e2e::BossLine boss;
+        if (e2e::readPlayerLine(line, f, player)) {
             frames[f].hasHero = true;
-            frames[f].heroState = state;
-            frames[f].hero = p;
-        } else if (std::sscanf(line.c_str(), "frame %d boss %d %d %f %f %f %f", &f, &state, &open,
-                               &p.x, &p.y, &p.z, &yaw) == 7) {
-            frames[f].bossState = state;
-            frames[f].boss = p;
-            frames[f].bossYaw = yaw;
+            frames[f].heroState = player.state;
+            frames[f].hero = player.place;
+        } else if (e2e::readBossLine(line, f, boss)) {
+            frames[f].bossState = boss.state;
+            frames[f].boss = boss.place;
+            frames[f].bossYaw = boss.yaw;
         }
     }
     return frames;
@@ -149,9 +140,8 @@ MotionRun play(const std::string& args, const std::string& errFile) {
 // printed from `meshFrom` on (none when 0).
 std::string fightArgs(const Rate& rate, int frames, int meshFrom) {
     std::string args = "--start-game --frames " + std::to_string(frames) + " --step " + rate.step +
-                       " --draw-every 1000 --boss --player --lua '2:" + kHeroAtTheMouth +
-                       "' --lua '" + std::to_string(rate.frame(kReinforcementsCleared)) +
-                       ":limpiarCola()'";
+                       " --draw-every 1000 --boss --player " +
+                       e2e::heroAtTheArenasMouth(rate.framesASecond);
     if (meshFrom > 0) {
         args += " --boss-mesh-from " + std::to_string(meshFrom);
     }
@@ -168,10 +158,7 @@ int firstFrameIn(const MotionRun& run, int state, int from = 0) {
 }
 
 e2e::DrawnBody drawnAt(const MotionRun& run, int frame) {
-    const auto v = run.mesh.vertices.find(frame);
-    EXPECT_NE(v, run.mesh.vertices.end()) << "no robot drawn on frame " << frame;
-    return e2e::DrawnBody(v != run.mesh.vertices.end() ? v->second : std::vector<Vec3>(),
-                          run.mesh.triangles);
+    return e2e::drawnAt(run.mesh, frame);
 }
 
 float flatDistance(const Vec3& a, const Vec3& b) {
@@ -284,16 +271,10 @@ TEST_P(BossMotionTest, TheFelledRobotComesDownOnTheHeroAndRestsOnTheFloor) {
     // The hero stands at the arena's mouth, where he walks in; once the
     // weak points open he draws the revolver, marks six shots and fires,
     // and stays there.
-    std::string args = "--start-game --frames " + std::to_string(rate.frame(28.0f)) + " --step " +
-                       rate.step +
-                       " --draw-every 1000 --boss --boss-mesh --player --bullets 6 "
-                       "--lua '2:mover_player(-4.5, 48.87, 263.2, 0) onFirstEnterVol0_3()'";
-    args += " --press " + std::to_string(rate.frame(10.0f)) + ":8";
-    for (int shot = 0; shot < 6; ++shot) {
-        args += " --press " + std::to_string(rate.frame(15.35f + 0.2f * static_cast<float>(shot))) +
-                ":9";
-    }
-    args += " --press " + std::to_string(rate.frame(16.7f)) + ":8";
+    const std::string args =
+        "--start-game --frames " + std::to_string(rate.frame(28.0f)) + " --step " + rate.step +
+        " --draw-every 1000 --boss --boss-mesh --player " +
+        e2e::revolverFellsTheRobot("-4.5, 48.87, 263.2", rate.framesASecond);
     const MotionRun run = play(args, dir.file("fall.txt"));
     ASSERT_FALSE(run.mesh.triangles.empty()) << "the driver printed no robot";
     checkMotion(run, rate);

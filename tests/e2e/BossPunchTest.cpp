@@ -12,6 +12,7 @@
 
 #include "base/Math.h"
 #include "tests/TempDir.h"
+#include "tests/e2e/BossFight.h"
 #include "tests/e2e/BossMesh.h"
 #include "tests/e2e/DriverRun.h"
 
@@ -33,10 +34,6 @@ constexpr int kPunch = 12;
 constexpr int kStuck = 14;
 constexpr int kFullLife = 500;
 
-// The arena's entry starts the fight four seconds after the hero walks in;
-// a second later the queue it left (the reinforcements') is emptied, so no
-// alien drops in on the hero waiting for the punch.
-constexpr float kReinforcementsCleared = 5.0f;
 // The hero stands near the arena's mouth, put back there every two seconds
 // until shortly before the robot's first punch aims at him.
 constexpr float kPutBackEvery = 2.0f;
@@ -70,9 +67,7 @@ struct Rate {
     const char* step;
     int framesASecond;
     float searchFor;  // seconds the first run plays to find the first punch
-    int frame(float seconds) const {
-        return static_cast<int>(std::lround(seconds * static_cast<float>(framesASecond)));
-    }
+    int frame(float seconds) const { return e2e::frameAfter(seconds, framesASecond); }
 };
 
 struct Sphere {
@@ -98,20 +93,17 @@ std::map<int, Frame> readFrames(const std::string& out) {
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
         int f = 0;
-        int state = 0;
         int life = 0;
-        Vec3 p(0.0f);
-        float yaw = 0.0f;
+        e2e::PlayerLine player;
+        e2e::BossLine boss;
         Sphere s;
         Box b;
         Vec4 q(0.0f);
-        if (std::sscanf(line.c_str(), "frame %d player %d %f %f %f %f %d", &f, &state, &p.x, &p.y,
-                        &p.z, &yaw, &life) == 7) {
-            frames[f].hero = p;
-            frames[f].heroLife = life;
-        } else if (std::sscanf(line.c_str(), "frame %d boss %d", &f, &state) == 2 &&
-                   line.find(" boss ") != std::string::npos) {
-            frames[f].bossState = state;
+        if (e2e::readPlayerLine(line, f, player)) {
+            frames[f].hero = player.place;
+            frames[f].heroLife = player.life;
+        } else if (e2e::readBossLine(line, f, boss)) {
+            frames[f].bossState = boss.state;
         } else if (std::sscanf(line.c_str(), "frame %d debug top VIDA DEL BOSS: %d", &f, &life) ==
                    2) {
             frames[f].bossLife = life;
@@ -143,9 +135,7 @@ PunchRun play(const Rate& rate, int lastPutBack, int frames, int aimed, int blow
     std::string args = "--start-game --frames " + std::to_string(frames) + " --step " + rate.step +
                        " --draw-every 20 --player --boss --debug-text " +
                        std::string(mesh ? "--boss-mesh " : "") +
-                       "--lua '2:mover_player(-4.5, 48.87, 264, 0) onFirstEnterVol0_3()' "
-                       "--lua '" +
-                       std::to_string(rate.frame(kReinforcementsCleared)) + ":limpiarCola()'";
+                       e2e::heroAtTheArenasMouth(rate.framesASecond);
     for (int f = rate.frame(kPutBackEvery); f <= lastPutBack; f += rate.frame(kPutBackEvery)) {
         args += " --lua '" + std::to_string(f) + ":" + kHeroPlace + "'";
     }
@@ -176,10 +166,7 @@ int aimFrame(const PunchRun& run) {
 }
 
 e2e::DrawnBody drawnAt(const PunchRun& run, int frame) {
-    const auto v = run.mesh.vertices.find(frame);
-    EXPECT_NE(v, run.mesh.vertices.end()) << "no robot drawn on frame " << frame;
-    return e2e::DrawnBody(v != run.mesh.vertices.end() ? v->second : std::vector<Vec3>(),
-                          run.mesh.triangles);
+    return e2e::drawnAt(run.mesh, frame);
 }
 
 // The frame the punch strikes: the first of the punch after which the hero

@@ -6,6 +6,7 @@
 // or later in the game, the fault is one line of the log, naming the file.
 
 #include "tests/e2e/ProgramRun.h"
+#include "tests/e2e/ShippedDataCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -21,26 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// data/ of `root` links every shipped entry but those on the way to `file`,
-// which are folders of their own down to a copy of the file.
-void linkShippedDataWithCopyOf(const fs::path& root, const fs::path& file) {
-    const fs::path shipped = fs::path(DROVANTA_SOURCE_DIR) / "data";
-    fs::path from = shipped;
-    fs::path to = root / "data";
-    for (const fs::path& part : file) {
-        fs::create_directories(to);
-        for (const fs::directory_entry& e : fs::directory_iterator(from)) {
-            const fs::path name = e.path().filename();
-            if (name != part && name != "config.xml") {
-                fs::create_symlink(e.path(), to / name);
-            }
-        }
-        from /= part;
-        to /= part;
-    }
-    fs::copy_file(from, to);
-}
 
 std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -140,7 +121,7 @@ TEST(DataFaultReportTest, DISABLED_EachBrokenShippedFileIsOneLineOfTheGamesLog) 
         std::string settings;
         std::string named;  // how the line names the file
         if (r.settings) {
-            linkShippedDataWithCopyOf(root, "xml/audio.xml");
+            e2e::linkShippedDataWithCopyOf(root, "xml/audio.xml");
             settings = dir.file(r.file);
             named = settings;
             if (r.edit) {
@@ -151,7 +132,7 @@ TEST(DataFaultReportTest, DISABLED_EachBrokenShippedFileIsOneLineOfTheGamesLog) 
         } else {
             const fs::path file = fs::path("data") / r.file;
             named = "./" + file.string();
-            linkShippedDataWithCopyOf(root, r.file);
+            e2e::linkShippedDataWithCopyOf(root, r.file);
             if (r.edit) {
                 const std::string edited = r.edit(read(root / file));
                 std::ofstream(root / file, std::ios::binary | std::ios::trunc) << edited;

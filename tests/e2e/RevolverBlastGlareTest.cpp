@@ -7,6 +7,7 @@
 
 #include "platform/Image.h"
 #include "tests/TempDir.h"
+#include "tests/e2e/BossFight.h"
 #include "tests/e2e/DriverRun.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,7 @@ constexpr float kMostBurnt = 0.025f;
 struct Rate {
     const char* step;
     int framesASecond;
-    int frame(float seconds) const {
-        return static_cast<int>(std::lround(seconds * static_cast<float>(framesASecond)));
-    }
+    int frame(float seconds) const { return e2e::frameAfter(seconds, framesASecond); }
 };
 const Rate kTwenty{"0.05", 20};
 const Rate kSixty{"0.0166667", 60};
@@ -44,21 +43,11 @@ const Rate kSixty{"0.0166667", 60};
 void checkBlastsKeepThePicture(const Rate& rate) {
     SCOPED_TRACE(std::to_string(rate.framesASecond) + " frames a second");
     TempDir dir;
-    // The hero faces the robot at the arena's centre; once its weak points
-    // open he draws the revolver, marks six shots and fires, then holsters
-    // (the presses of BossFallenBodyTest).
-    const auto press = [&rate](float seconds, int action) {
-        return " --press " + std::to_string(rate.frame(seconds)) + ":" + std::to_string(action);
-    };
-    std::string play = "--start-game --frames " + std::to_string(rate.frame(25.0f)) + " --step " +
-                       rate.step +
-                       " --draw-every 100000 --bullets 6 "
-                       "--lua '2:mover_player(-4.5, 48.87, 278, 0) onFirstEnterVol0_3()'";
-    play += press(10.0f, 8);
-    for (int shot = 0; shot < 6; ++shot) {
-        play += press(15.35f + 0.2f * static_cast<float>(shot), 9);
-    }
-    play += press(16.7f, 8);
+    // The hero faces the robot at the arena's centre and fells it with the
+    // revolver.
+    const std::string play = "--start-game --frames " + std::to_string(rate.frame(25.0f)) +
+                             " --step " + rate.step + " --draw-every 100000 " +
+                             e2e::revolverFellsTheRobot("-4.5, 48.87, 278", rate.framesASecond);
     // The game plays alike drawn or not: a first run finds the frames an
     // explosion drives the post effects in, the second shoots them.
     const e2e::DriverRun scout =

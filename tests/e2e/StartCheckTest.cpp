@@ -5,7 +5,9 @@
 // at start with one line naming the file and line, or the functions, and a
 // non-zero status; what it can run with is one warning and the game goes on.
 
+#include "tests/e2e/DriverRun.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tests/e2e/ShippedDataCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -22,26 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// data/ of `root` links every shipped entry but those on the way to `file`,
-// which are folders of their own down to a copy of the file.
-void linkShippedDataWithCopyOf(const fs::path& root, const fs::path& file) {
-    const fs::path shipped = fs::path(DROVANTA_SOURCE_DIR) / "data";
-    fs::path from = shipped;
-    fs::path to = root / "data";
-    for (const fs::path& part : file) {
-        fs::create_directories(to);
-        for (const fs::directory_entry& e : fs::directory_iterator(from)) {
-            const fs::path name = e.path().filename();
-            if (name != part && name != "config.xml") {
-                fs::create_symlink(e.path(), to / name);
-            }
-        }
-        from /= part;
-        to /= part;
-    }
-    fs::copy_file(from, to);
-}
 
 std::string shipped(const std::string& file) {
     std::ifstream in(fs::path(DROVANTA_SOURCE_DIR) / "data" / file, std::ios::binary);
@@ -221,10 +203,10 @@ TEST_P(StartCheckTest, WhatTheGameCannotRunWithStopsItWithOneLine) {
     SCOPED_TRACE(r.fault);
     TempDir dir;
     const fs::path root = dir.file("game");
-    linkShippedDataWithCopyOf(root, r.file);
+    e2e::linkShippedDataWithCopyOf(root, r.file);
     std::ofstream(root / "data" / r.file, std::ios::binary | std::ios::trunc) << r.text;
-    const e2e::ProgramRun run =
-        e2e::runProgram(root.string(), "drovanta_driver", "--frames 5 --state");
+    const e2e::ProgramRun run = e2e::runProgram(root.string(), "drovanta_driver",
+                                                "--frames 5 --state" + e2e::kDrawOneFrameInTen);
     EXPECT_EQ(run.exitStatus, r.status) << run.err;
     const std::vector<std::string> lines = saidLines(run.err);
     ASSERT_EQ(lines.size(), 1u) << run.err;
@@ -265,7 +247,7 @@ TEST(StartCheckGameTest, TheGameStopsAsTheDriverDoes) {
         SCOPED_TRACE(r.fault);
         TempDir dir;
         const fs::path root = dir.file("game");
-        linkShippedDataWithCopyOf(root, r.file);
+        e2e::linkShippedDataWithCopyOf(root, r.file);
         keepSettingsApart(root);
         std::ofstream(root / "data" / r.file, std::ios::binary | std::ios::trunc) << r.text;
         const e2e::ProgramRun run = e2e::runProgram(root.string(), "drovanta", "",

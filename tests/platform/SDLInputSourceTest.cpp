@@ -116,27 +116,48 @@ TEST(SDLInputSourceTest, PadIsPluggedInReadAndUnplugged) {
     input.shutdown();
 }
 
+namespace {
+
+// A window whose event pump feeds the source, a virtual pad plugged in and
+// seen by the source, and the game's input polling it: what the scripts of
+// presses between polls play on.
+struct PolledPad {
+    CSDLWindow window;
+    CSDLInputSource source;
+    CSDLVirtualPad virtualPad;
+    CInput input;
+
+    void open() {
+        window.setInputSink(&source);
+        WindowDesc desc;
+        desc.width = 32;
+        desc.height = 32;
+        ASSERT_TRUE(window.open(desc)) << window.lastError();
+        source.init();
+        ASSERT_TRUE(virtualPad.attach());
+        window.pumpEvents();
+        PadState pad;
+        ASSERT_TRUE(source.getPadState(pad));
+        input.setSource(&source);
+    }
+    // The pad unplugged while the window still pumps its events.
+    void close() {
+        virtualPad.detach();
+        window.pumpEvents();
+        source.shutdown();
+    }
+};
+
+}  // namespace
+
 // A slow frame must not swallow a tap: a key or pad button that went down and
 // up again between two polls is seen pressed by the next poll, once; a held
 // one is pressed at its first poll only, whatever the system's key repeat
 // sends meanwhile. Script: 'd' down, 'u' up, 'r' a key repeat, '|' the
 // frame's event pump and poll; the expectations hold one letter per poll.
 TEST(SDLInputSourceTest, TapsBetweenPollsAreSeenOnceAndHeldKeysAreNotRepeated) {
-    CSDLWindow window;
-    CSDLInputSource source;
-    window.setInputSink(&source);
-    WindowDesc desc;
-    desc.width = 32;
-    desc.height = 32;
-    ASSERT_TRUE(window.open(desc)) << window.lastError();
-    source.init();
-    CSDLVirtualPad virtualPad;
-    ASSERT_TRUE(virtualPad.attach());
-    window.pumpEvents();
-    PadState pad;
-    ASSERT_TRUE(source.getPadState(pad));
-    CInput input;
-    input.setSource(&source);
+    PolledPad rig;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
 
     struct Row {
         const char* fault;
@@ -162,26 +183,24 @@ TEST(SDLInputSourceTest, TapsBetweenPollsAreSeenOnceAndHeldKeysAreNotRepeated) {
             std::string down;
             for (const char* c = row.script; *c != '\0'; ++c) {
                 if (*c == '|') {
-                    window.pumpEvents();
-                    input.poll(1.0f / 11.0f);
-                    pressed += input.isPressed(7) ? '1' : '0';
-                    down += input.isDown(7) ? '1' : '0';
+                    rig.window.pumpEvents();
+                    rig.input.poll(1.0f / 11.0f);
+                    pressed += rig.input.isPressed(7) ? '1' : '0';
+                    down += rig.input.isDown(7) ? '1' : '0';
                 } else if (device.pad) {
                     if (*c != 'r') {
-                        virtualPad.setButtons(*c == 'd' ? kPadA : 0);
-                        window.pumpEvents();
+                        rig.virtualPad.setButtons(*c == 'd' ? kPadA : 0);
+                        rig.window.pumpEvents();
                     }
                 } else {
-                    source.injectKey('J', *c != 'u', *c == 'r');
+                    rig.source.injectKey('J', *c != 'u', *c == 'r');
                 }
             }
             EXPECT_EQ(pressed, row.pressed);
             EXPECT_EQ(down, row.down);
         }
     }
-    virtualPad.detach();
-    window.pumpEvents();
-    source.shutdown();
+    rig.close();
 }
 
 // The right trigger and the stick, through SDL's own pad events: a pull or a
@@ -192,21 +211,8 @@ TEST(SDLInputSourceTest, TapsBetweenPollsAreSeenOnceAndHeldKeysAreNotRepeated) {
 // little right), 'x' stick right (a little up), 'c' stick centred, '|' the
 // frame's poll.
 TEST(SDLInputSourceTest, TriggerPullsAndStickPushesBetweenPollsAreSeenOnce) {
-    CSDLWindow window;
-    CSDLInputSource source;
-    window.setInputSink(&source);
-    WindowDesc desc;
-    desc.width = 32;
-    desc.height = 32;
-    ASSERT_TRUE(window.open(desc)) << window.lastError();
-    source.init();
-    CSDLVirtualPad virtualPad;
-    ASSERT_TRUE(virtualPad.attach());
-    window.pumpEvents();
-    PadState pad;
-    ASSERT_TRUE(source.getPadState(pad));
-    CInput input;
-    input.setSource(&source);
+    PolledPad rig;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
 
     struct Row {
         const char* fault;
@@ -231,25 +237,23 @@ TEST(SDLInputSourceTest, TriggerPullsAndStickPushesBetweenPollsAreSeenOnce) {
         for (const char* c = row.script; *c != '\0'; ++c) {
             switch (*c) {
                 case '|':
-                    window.pumpEvents();
-                    input.poll(1.0f / 11.0f);
-                    pressed += input.isPressed(row.action) ? '1' : '0';
+                    rig.window.pumpEvents();
+                    rig.input.poll(1.0f / 11.0f);
+                    pressed += rig.input.isPressed(row.action) ? '1' : '0';
                     break;
                 case 'p':
                 case 'r':
-                    virtualPad.setTriggers(0, *c == 'p' ? 255 : 0);
-                    window.pumpEvents();
+                    rig.virtualPad.setTriggers(0, *c == 'p' ? 255 : 0);
+                    rig.window.pumpEvents();
                     break;
                 default:
-                    virtualPad.setLeftStick(*c == 'x' ? 30000 : *c == 'u' ? 2000 : 0,
-                                            *c == 'u' ? 30000 : *c == 'x' ? 2000 : 0);
-                    window.pumpEvents();
+                    rig.virtualPad.setLeftStick(*c == 'x' ? 30000 : *c == 'u' ? 2000 : 0,
+                                                *c == 'u' ? 30000 : *c == 'x' ? 2000 : 0);
+                    rig.window.pumpEvents();
                     break;
             }
         }
         EXPECT_EQ(pressed, row.pressed);
     }
-    virtualPad.detach();
-    window.pumpEvents();
-    source.shutdown();
+    rig.close();
 }

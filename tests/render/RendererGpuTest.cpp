@@ -74,6 +74,15 @@ void flatSquare(Vertex (&corners)[4], float h) {
     }
 }
 
+// flatSquare's square as a quad, in the vertex layout of what it stands for:
+// the terrain's (CARTOON_VERTEX_CH123) or an object's.
+template <class Vertex>
+std::unique_ptr<TVertexBuffer<Vertex>> flatSquareMesh(IRenderDevice& device, float h) {
+    Vertex corners[4];
+    flatSquare(corners, h);
+    return makeQuad(device, corners);
+}
+
 class RendererGpuTest : public testing::Test {
 protected:
     static constexpr int kWidth = 128;
@@ -120,6 +129,14 @@ protected:
         return Rgb{pixels_[i], pixels_[i + 1], pixels_[i + 2]};
     }
     Rgb centre() const { return at(kWidth / 2, kHeight / 2); }
+    // One frame with the item drawn in it, and in no frame after.
+    void frameWith(const TRenderItem& it) {
+        TRenderProxy proxy;
+        proxy.setItems({it});
+        proxy.registerItems(renderer_);
+        frame();
+        proxy.unregister(renderer_);
+    }
 
     const TTexture* plainTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                  std::uint8_t a = 255) {
@@ -223,12 +240,8 @@ TEST_F(RendererGpuTest, SkyShowsTheFaceOfEachDirectionTimesTheTint) {
 // The light looks straight down: a square floating above the terrain casts
 // its shadow on the ground below it, which the camera sees unoccluded.
 TEST_F(RendererGpuTest, ObjectShadowDarkensTheTerrainBelowIt) {
-    CARTOON_VERTEX_CH123 ground[4];
-    flatSquare(ground, 20.0f);
-    CARTOON_VERTEX_CH1 board[4];
-    flatSquare(board, 1.5f);
-    auto groundMesh = makeQuad(gl_.device(), ground);
-    auto boardMesh = makeQuad(gl_.device(), board);
+    auto groundMesh = flatSquareMesh<CARTOON_VERTEX_CH123>(gl_.device(), 20.0f);
+    auto boardMesh = flatSquareMesh<CARTOON_VERTEX_CH1>(gl_.device(), 1.5f);
     const TTexture* grey = plainTexture(100, 100, 100);
     TestOwner groundOwner(Vec3(0.0f), 30.0f);
     TestOwner boardOwner(Vec3(0.0f, 2.5f, 0.0f), 2.2f);
@@ -258,12 +271,8 @@ TEST_F(RendererGpuTest, ObjectShadowDarkensTheTerrainBelowIt) {
 // dark moves on smoothly; hard-edged, each row jumped from lit to dark in
 // one pixel and the jumps stood in stairs a texel wide.
 TEST_F(RendererGpuTest, ShadowEdgesRampWithoutStairs) {
-    CARTOON_VERTEX_CH123 ground[4];
-    flatSquare(ground, 40.0f);
-    CARTOON_VERTEX_CH1 board[4];
-    flatSquare(board, 6.0f);
-    auto groundMesh = makeQuad(gl_.device(), ground);
-    auto boardMesh = makeQuad(gl_.device(), board);
+    auto groundMesh = flatSquareMesh<CARTOON_VERTEX_CH123>(gl_.device(), 40.0f);
+    auto boardMesh = flatSquareMesh<CARTOON_VERTEX_CH1>(gl_.device(), 6.0f);
     const TTexture* grey = plainTexture(120, 120, 120);
     TestOwner groundOwner(Vec3(0.0f), 60.0f);
     TRenderProxy terrain;
@@ -338,12 +347,8 @@ TEST_F(RendererGpuTest, ShadowEdgesRampWithoutStairs) {
 // marker's outer ring is no darker than without the marker; seen at a
 // slant, a board casts its shadow beside itself unless it is faded out.
 TEST_F(RendererGpuTest, TransparentThingsCastTheShadowOfWhatIsDrawnOfThem) {
-    CARTOON_VERTEX_CH123 ground[4];
-    flatSquare(ground, 20.0f);
-    CARTOON_VERTEX_CH1 board[4];
-    flatSquare(board, 0.5f);
-    auto groundMesh = makeQuad(gl_.device(), ground);
-    auto boardMesh = makeQuad(gl_.device(), board);
+    auto groundMesh = flatSquareMesh<CARTOON_VERTEX_CH123>(gl_.device(), 20.0f);
+    auto boardMesh = flatSquareMesh<CARTOON_VERTEX_CH1>(gl_.device(), 0.5f);
     CMeshManager meshes(&gl_.device());
     meshes.setFolder(kData + "meshes/");
     IVertexBuffer* markerMesh = meshes.getMesh("indicador_suelo.mesh");
@@ -393,11 +398,7 @@ TEST_F(RendererGpuTest, TransparentThingsCastTheShadowOfWhatIsDrawnOfThem) {
         if (row.param != nullptr) {
             it.params = {row.param};
         }
-        TRenderProxy caster;
-        caster.setItems({it});
-        caster.registerItems(renderer_);
-        frame();
-        caster.unregister(renderer_);
+        frameWith(it);
         // The marker's outer ring is red: the farthest red pixel from the
         // middle gives its radius, and the ring's own shadow lies inside it.
         float ring = 0.0f;
@@ -443,12 +444,8 @@ TEST_F(RendererGpuTest, TransparentThingsCastTheShadowOfWhatIsDrawnOfThem) {
 // ground darkens by the board's opacity times what the whole board takes,
 // at every pixel alike.
 TEST_F(RendererGpuTest, HalfClearThingsCastAnEvenShadow) {
-    CARTOON_VERTEX_CH123 ground[4];
-    flatSquare(ground, 20.0f);
-    CARTOON_VERTEX_CH1 board[4];
-    flatSquare(board, 0.5f);
-    auto groundMesh = makeQuad(gl_.device(), ground);
-    auto boardMesh = makeQuad(gl_.device(), board);
+    auto groundMesh = flatSquareMesh<CARTOON_VERTEX_CH123>(gl_.device(), 20.0f);
+    auto boardMesh = flatSquareMesh<CARTOON_VERTEX_CH1>(gl_.device(), 0.5f);
     const TTexture* grey = plainTexture(100, 100, 100);
     const TTexture* blue = plainTexture(40, 60, 200);
     const TTexture* halfClearBlue = plainTexture(40, 60, 200, 128);
@@ -471,11 +468,7 @@ TEST_F(RendererGpuTest, HalfClearThingsCastAnEvenShadow) {
         if (param != nullptr) {
             it.params = {param};
         }
-        TRenderProxy caster;
-        caster.setItems({it});
-        caster.registerItems(renderer_);
-        frame();
-        caster.unregister(renderer_);
+        frameWith(it);
         return pixels_;
     };
     auto red = [](const std::vector<std::uint8_t>& image, int x, int y) {
@@ -539,12 +532,8 @@ TEST_F(RendererGpuTest, HalfClearThingsCastAnEvenShadow) {
 // lightmap, dirt or second layer must look like one whose maps are neutral,
 // not black (an unset texture reads black) nor like the previous item's.
 TEST_F(RendererGpuTest, MaterialsApplyTheirMapsAndMissingMapsAreNeutral) {
-    CARTOON_VERTEX_CH1 square[4];
-    flatSquare(square, 4.0f);
-    CARTOON_VERTEX_CH123 terrainSquare[4];
-    flatSquare(terrainSquare, 4.0f);
-    auto mesh = makeQuad(gl_.device(), square);
-    auto terrainMesh = makeQuad(gl_.device(), terrainSquare);
+    auto mesh = flatSquareMesh<CARTOON_VERTEX_CH1>(gl_.device(), 4.0f);
+    auto terrainMesh = flatSquareMesh<CARTOON_VERTEX_CH123>(gl_.device(), 4.0f);
     const TTexture* grey = plainTexture(100, 100, 100);
     const TTexture* half = plainTexture(128, 128, 128);
     const TTexture* white = plainTexture(255, 255, 255);
@@ -553,11 +542,7 @@ TEST_F(RendererGpuTest, MaterialsApplyTheirMapsAndMissingMapsAreNeutral) {
     camera_.lookAt(Vec3(0.0f, 8.0f, 0.0f), Vec3(0.0f));
 
     auto shade = [&](TRenderItem it) {
-        TRenderProxy proxy;
-        proxy.setItems({it});
-        proxy.registerItems(renderer_);
-        frame();
-        proxy.unregister(renderer_);
+        frameWith(it);
         return centre().g;
     };
     const int base = shade(item(kMaterialObjeto, owner, *mesh, grey));
@@ -647,11 +632,7 @@ TEST_F(RendererGpuTest, PropShadingFollowsItsMapsAndRimMultiplier) {
             if (highlighted) {
                 it.params = {&rim};
             }
-            TRenderProxy proxy;
-            proxy.setItems({it});
-            proxy.registerItems(renderer_);
-            frame();
-            proxy.unregister(renderer_);
+            frameWith(it);
             return centre().g;
         };
         const int plain = shade(nullptr, nullptr, false);
@@ -1026,9 +1007,7 @@ TEST(PostEffectsGpuTest, BlastsJoltTheFrameWithoutSmearingItAndOnesOutOfViewLeav
 // ending in a line there, so no row of the column through it is much less
 // red than the one above; and the ground in front of its foot hides it.
 TEST_F(RendererGpuTest, PuffThinsOutWhereItMeetsTheGroundBehindIt) {
-    CARTOON_VERTEX_CH123 ground[4];
-    flatSquare(ground, 20.0f);
-    auto groundMesh = makeQuad(gl_.device(), ground);
+    auto groundMesh = flatSquareMesh<CARTOON_VERTEX_CH123>(gl_.device(), 20.0f);
     const TTexture* grey = plainTexture(100, 100, 100);
     TestOwner groundOwner(Vec3(0.0f), 30.0f);
     TRenderProxy terrain;
@@ -1086,12 +1065,8 @@ TEST_F(RendererGpuTest, PuffThinsOutWhereItMeetsTheGroundBehindIt) {
 // half-clear board over it, a puff and a sprite, drawn once through the
 // accumulation target (kept for a timed screenshot) and once straight.
 TEST_F(RendererGpuTest, StraightCompositionShowsWhatTheFinalPassWould) {
-    CARTOON_VERTEX_CH123 ground[4];
-    flatSquare(ground, 20.0f);
-    CARTOON_VERTEX_CH1 board[4];
-    flatSquare(board, 1.5f);
-    auto groundMesh = makeQuad(gl_.device(), ground);
-    auto boardMesh = makeQuad(gl_.device(), board);
+    auto groundMesh = flatSquareMesh<CARTOON_VERTEX_CH123>(gl_.device(), 20.0f);
+    auto boardMesh = flatSquareMesh<CARTOON_VERTEX_CH1>(gl_.device(), 1.5f);
     TestOwner groundOwner(Vec3(0.0f), 30.0f);
     TestOwner boardOwner(Vec3(0.0f, 1.0f, 0.0f), 2.2f);
     TRenderProxy scene;

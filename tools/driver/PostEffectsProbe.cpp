@@ -68,6 +68,13 @@ void dropPendingPostEffects() {
     g_renderer.postEffects.radialBlur.enabled = false;
 }
 
+void drawKeepingComposition(const std::function<void()>& draw) {
+    const bool kept = g_renderer.keepsAccumulation();
+    g_renderer.setKeepAccumulation(true);
+    draw();
+    g_renderer.setKeepAccumulation(kept);
+}
+
 bool updateDrawingPostEffects(CApp& app, float step, const std::function<void()>& beforePresent) {
     g_game.frameUpdate(step);
     if (!postEffectsPending()) {
@@ -75,7 +82,7 @@ bool updateDrawingPostEffects(CApp& app, float step, const std::function<void()>
         g_timer.clear();
         return false;
     }
-    app.renderFrame(beforePresent);
+    drawKeepingComposition([&] { app.renderFrame(beforePresent); });
     g_timer.clear();
     return true;
 }

@@ -37,6 +37,12 @@ bool postEffectsPending();
 // chain does for a drawn frame.
 void dropPendingPostEffects();
 
+// Draws a frame composed in the accumulation target, which printPostEffects
+// reads as the frame before its post effects: the renderer composes a frame
+// that nothing changes on its way to the screen straight in the back buffer,
+// and the probe's reading must not hang on what the renderer chooses.
+void drawKeepingComposition(const std::function<void()>& draw);
+
 // One frame's update, drawn only when it shows god rays or the radial blur
 // (with beforePresent run before its present); true when it was drawn.
 bool updateDrawingPostEffects(CApp& app, float step, const std::function<void()>& beforePresent);

@@ -389,6 +389,27 @@ void printBoss(int frame) {
     }
 }
 
+// "frame N LABEL X Y Z ..." with every vertex of a skinned mesh as the
+// renderer skins it, and on the first call only "frame N LABEL-triangles A B
+// C ...": its triangles as vertex indices, which no pose changes.
+void printSkinnedMesh(int frame, const char* label, const std::vector<Vec3>& vertices,
+                      const std::vector<std::uint16_t>& triangles, bool& trianglesPrinted) {
+    std::printf("frame %d %s", frame, label);
+    for (const Vec3& v : vertices) {
+        std::printf(" %.3f %.3f %.3f", static_cast<double>(v.x), static_cast<double>(v.y),
+                    static_cast<double>(v.z));
+    }
+    std::printf("\n");
+    if (!trianglesPrinted) {
+        trianglesPrinted = true;
+        std::printf("frame %d %s-triangles", frame, label);
+        for (std::uint16_t i : triangles) {
+            std::printf(" %u", static_cast<unsigned>(i));
+        }
+        std::printf("\n");
+    }
+}
+
 void printBossMesh(int frame) {
     static bool trianglesPrinted = false;
     const CFinal_Boss* boss = g_enemyManager.getBoss();
@@ -397,20 +418,7 @@ void printBossMesh(int frame) {
     if (boss == nullptr || !boss->getSkinnedMesh(vertices, triangles)) {
         return;
     }
-    std::printf("frame %d boss-mesh", frame);
-    for (const Vec3& v : vertices) {
-        std::printf(" %.3f %.3f %.3f", static_cast<double>(v.x), static_cast<double>(v.y),
-                    static_cast<double>(v.z));
-    }
-    std::printf("\n");
-    if (!trianglesPrinted) {
-        trianglesPrinted = true;
-        std::printf("frame %d boss-mesh-triangles", frame);
-        for (std::uint16_t i : triangles) {
-            std::printf(" %u", static_cast<unsigned>(i));
-        }
-        std::printf("\n");
-    }
+    printSkinnedMesh(frame, "boss-mesh", vertices, triangles, trianglesPrinted);
 }
 
 void printMarkers(int frame) {
@@ -433,20 +441,7 @@ void printHeroMesh(int frame) {
     if (!g_player.active || !g_player.getSkinnedMesh(vertices, triangles)) {
         return;
     }
-    std::printf("frame %d hero-mesh", frame);
-    for (const Vec3& v : vertices) {
-        std::printf(" %.3f %.3f %.3f", static_cast<double>(v.x), static_cast<double>(v.y),
-                    static_cast<double>(v.z));
-    }
-    std::printf("\n");
-    if (!trianglesPrinted) {
-        trianglesPrinted = true;
-        std::printf("frame %d hero-mesh-triangles", frame);
-        for (std::uint16_t i : triangles) {
-            std::printf(" %u", static_cast<unsigned>(i));
-        }
-        std::printf("\n");
-    }
+    printSkinnedMesh(frame, "hero-mesh", vertices, triangles, trianglesPrinted);
 }
 
 void printExplosions(int frame) {
@@ -844,6 +839,8 @@ int main(int argc, char** argv) {
                 updateWithoutDrawing(options.step);
                 drawn = false;
             }
+        } else if (options.printPostEffects) {
+            drawKeepingComposition([&] { app.runFrame(options.step, shoot); });
         } else {
             app.runFrame(options.step, shoot);
         }
