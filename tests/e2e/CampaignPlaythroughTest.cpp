@@ -59,8 +59,8 @@ TEST(CampaignPlaythroughTest, NewGameReachesTheEndCreditsWithoutAWarning) {
     TempDir dir;
     const std::string bossShot = dir.file("boss.png");
     const std::string creditsShot = dir.file("credits.png");
-    const e2e::DriverRun run =
-        e2e::runDriver(campaignArgs(bossShot, creditsShot), dir.file("stderr.txt"));
+    const e2e::DriverRun run = e2e::runDriver(
+        campaignArgs(bossShot, creditsShot) + e2e::kDrawOneFrameInTen, dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // Nothing the game reports as a warning or an error on the way.

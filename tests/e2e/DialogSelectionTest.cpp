@@ -70,7 +70,8 @@ void expectSelectedStandsOut(const std::string& args, const std::vector<Pulse>& 
 TEST(DialogSelectionTest, TheSelectedExitAnswerStandsOutOnEveryFrameOfTheGlow) {
     const std::string args =
         "--frames 182 --step 0.05 --press 60:13 --press 68:13 --press 76:13 --press 84:13"
-        " --press 92:16 --press 148:12";
+        " --press 92:16 --press 148:12" +
+        e2e::kDrawOneFrameInTen;
     expectSelectedStandsOut(args, {{115, false}, {150, true}}, {405, 418, 465, 452},
                             {565, 418, 613, 452});
 }

@@ -85,7 +85,7 @@ TEST(GameOverTest, AliensKillAnIdlePlayerAndTheConfirmRestartsAtTheCheckpoint) {
                        " --press " + std::to_string(kEscape) + ":11" + " --press " +
                        std::to_string(kConfirm) + ":10" + " --shot 20:" + before + " --shot " +
                        std::to_string(kShot) + ":" + over + " --shot " +
-                       std::to_string(kRespawnShot) + ":" + respawn;
+                       std::to_string(kRespawnShot) + ":" + respawn + e2e::kDrawOneFrameInTen;
     const e2e::DriverRun run = e2e::runDriver(args, dir.file("err.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::map<int, PlayerFrame> player = playerFrames(run.out);
@@ -247,7 +247,8 @@ TEST(GameOverTest, StolenCowCutsceneReplaysWholeAfterAContinueAtWaveA) {
         std::to_string(kConfirm) +
         ":10"
         " --lua '610:mover_player(0, 4.55, 66, 0)'"
-        " --lua '640:matarGrupo(1, 2, 6) limpiarCola()'";
+        " --lua '640:matarGrupo(1, 2, 6) limpiarCola()'" +
+        e2e::kDrawOneFrameInTen;
     const e2e::DriverRun run = e2e::runDriver(args, dir.file("err.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("warning:"), std::string::npos) << run.err;

@@ -83,10 +83,11 @@ TEST(HudBulletsTest, TheRevolverShowsThePlayersCountOnceItHasChanged) {
     for (const HudRun& run : kRuns) {
         SCOPED_TRACE(run.what);
         TempDir dir;
-        const e2e::DriverRun result = e2e::runDriver(
-            "--frames " + std::to_string(run.frames) +
-                " --step 0.0333333 --start-game --player --hud " + run.args,
-            dir.file("err.txt"));
+        const e2e::DriverRun result =
+            e2e::runDriver("--frames " + std::to_string(run.frames) +
+                               " --step 0.0333333 --start-game --player --hud " + run.args +
+                               e2e::kDrawOneFrameInTen,
+                           dir.file("err.txt"));
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const std::map<int, Counts> counts = countsByFrame(result.out);
         ASSERT_EQ(counts.size(), static_cast<std::size_t>(run.frames));

@@ -20,7 +20,8 @@ ImageData frameOf(const std::string& args, int frame) {
     TempDir dir;
     const std::string shot = dir.file("shot.png");
     const e2e::DriverRun run = e2e::runDriver(
-        args + " --shot " + std::to_string(frame) + ":" + shot, dir.file("stderr.txt"));
+        args + " --shot " + std::to_string(frame) + ":" + shot + e2e::kDrawOneFrameInTen,
+        dir.file("stderr.txt"));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return e2e::loadShot(shot);
 }
@@ -45,7 +46,7 @@ std::string runArgs(const TempDir& dir, bool skip) {
     if (skip) {
         args += " --press 20:10";
     }
-    return args;
+    return args + e2e::kDrawOneFrameInTen;
 }
 
 struct Hearts {

@@ -192,7 +192,7 @@ TEST(LevelShowcaseTest, AbductingSaucerTakesOffWhileTheCameraFacesThePlayer) {
     const Report r = play(
         "--start-game --frames 240 --step 0.05 --camera --ufos --player "
         "--lua '5:mover_player(0, 0, 36, 0)' --shot 116:" +
-            dir.file("takeoff.png"),
+            dir.file("takeoff.png") + e2e::kDrawOneFrameInTen,
         dir);
     int waiting = 0, takingOff = 0, gone = 0;
     for (const auto& [frame, camera] : r.camera) {
@@ -256,7 +256,7 @@ TEST(LevelShowcaseTest, WaveAsShieldGoesWithItsBearerAndASaucerCarriesACowOff) {
         "--start-game --frames 204 --step 0.05 --camera --ufos --bone-boxes "
         "--lua '5:mover_player(0, 4.55, 66, 0)' "
         "--lua '80:matarGrupo(1, 2, 6)' --shot 150:" +
-            dir.file("panned.png") + " --shot 190:" + dir.file("cow.png"),
+            dir.file("panned.png") + " --shot 190:" + dir.file("cow.png") + e2e::kDrawOneFrameInTen,
         dir);
     EXPECT_EQ(r.boneBoxes.at(20), 1) << "only the hero's sword carries a box before the wave";
     EXPECT_EQ(r.boneBoxes.at(75), 2) << "the shield bearer came without its box";
@@ -313,7 +313,8 @@ TEST(LevelShowcaseTest, PlayerStandsOnTheKnollsRampsAndIsKeptOutOfTheRock) {
         "--start-game --frames 40 --player "
         "--lua '5:mover_player(36, 0, 26, 0)' --lua '12:mover_player(40, 0, 26, 0)' "
         "--lua '19:mover_player(44, 0, 26, 0)' "
-        "--lua '26:mover_player(40.6, 0, 10, 0)'",
+        "--lua '26:mover_player(40.6, 0, 10, 0)'" +
+            e2e::kDrawOneFrameInTen,
         dir);
     EXPECT_NEAR(r.player.at(10).y, 0.5f, 0.05f) << "west flank";
     EXPECT_NEAR(r.player.at(17).y, 1.0f, 0.05f) << "ridge";

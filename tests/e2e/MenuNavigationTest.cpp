@@ -5,6 +5,7 @@
 #include "platform/Image.h"
 #include "platform/ImageLoader.h"
 #include "tests/TempDir.h"
+#include "tests/e2e/DriverRun.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST(MenuNavigationTest, MainMenuShowsItsArtAndTheExitDialogOpensAndCloses) {
     const std::string out = runDriver(
         "--frames 330 --state --shot 200:" + menu +
             " --press 200:1 --press 215:13 --press 230:1 --press 245:1 --press 260:16 --shot 300:" +
-            exit + " --press 300:16 --shot 330:" + back,
+            exit + " --press 300:16 --shot 330:" + back + e2e::kDrawOneFrameInTen,
         code);
     ASSERT_EQ(code, 0) << out;
     for (int frame : {2, 200, 300, 330}) {
@@ -168,8 +169,10 @@ TEST(MenuNavigationTest, TheSelectionRingStandsAroundTheSelectedCow) {
     const std::string first = dir.file("first.png");
     const std::string second = dir.file("second.png");
     int code = 0;
-    const std::string out = runDriver(
-        "--frames 250 --state --shot 170:" + first + " --press 170:13 --shot 250:" + second, code);
+    const std::string out =
+        runDriver("--frames 250 --state --shot 170:" + first +
+                      " --press 170:13 --shot 250:" + second + e2e::kDrawOneFrameInTen,
+                  code);
     ASSERT_EQ(code, 0) << out;
     const Region cow0{20, 300, 170, 490};
     const Region cow1{190, 300, 340, 490};
@@ -200,7 +203,8 @@ TEST(MenuNavigationTest, ExitAnsweredYesEndsTheGame) {
     int code = 0;
     const std::string out = runDriver(
         "--frames 400 --state --press 150:1 --press 165:1 --press 180:1 --press 195:1 "
-        "--press 210:16 --press 260:12 --press 275:16",
+        "--press 210:16 --press 260:12 --press 275:16" +
+            e2e::kDrawOneFrameInTen,
         code);
     ASSERT_EQ(code, 0) << out;
     const int last = lastFrame(out);
@@ -219,7 +223,7 @@ TEST(MenuNavigationTest, NewGameThenPauseContinuesOnPAndQuitsOnEscape) {
     const std::string out =
         runDriver("--frames 700 --state --press 150:16 --shot 499:" + play +
                       " --press 500:10 --shot 540:" + shot +
-                      " --press 540:10 --press 600:11 --press 640:11",
+                      " --press 540:10 --press 600:11 --press 640:11" + e2e::kDrawOneFrameInTen,
                   code);
     ASSERT_EQ(code, 0) << out;
     EXPECT_EQ(stateAt(out, 150), 1);

@@ -86,7 +86,7 @@ TEST(NewGameOpeningTest, BlackUntilTheLogoLiftsThenTheHeroWithTheMoveSignAsStart
         args += " --shot " + std::to_string(frame) + ":" + dir.file(std::to_string(frame) + ".png");
     }
     const std::string play = dir.file("play.png");
-    args += " --shot " + std::to_string(kPlayFrame) + ":" + play;
+    args += " --shot " + std::to_string(kPlayFrame) + ":" + play + e2e::kDrawOneFrameInTen;
     const e2e::DriverRun menu = e2e::runDriver(args, dir.file("stderr.txt"));
     ASSERT_EQ(menu.exitCode, 0) << menu.err;
     const std::map<int, int> states = e2e::statesByFrame(menu.out);
@@ -126,10 +126,10 @@ TEST(NewGameOpeningTest, BlackUntilTheLogoLiftsThenTheHeroWithTheMoveSignAsStart
     // play, and the same frame a moment later, loosely (the herd grazes on
     // its own random steps).
     const std::string started = dir.file("started.png");
-    const e2e::DriverRun start =
-        e2e::runDriver("--start-game --camera --frames " + std::to_string(kStartGameFrame) + kStep +
-                           " --shot " + std::to_string(kStartGameFrame) + ":" + started,
-                       dir.file("stderr2.txt"));
+    const e2e::DriverRun start = e2e::runDriver(
+        "--start-game --camera --frames " + std::to_string(kStartGameFrame) + kStep + " --shot " +
+            std::to_string(kStartGameFrame) + ":" + started + e2e::kDrawOneFrameInTen,
+        dir.file("stderr2.txt"));
     ASSERT_EQ(start.exitCode, 0) << start.err;
     const e2e::CameraLine fromMenu = e2e::cameraAt(menu.out, kFirstPlayFrame);
     const e2e::CameraLine fromOption = e2e::cameraAt(start.out, 2);

@@ -2,6 +2,8 @@
 // player stands on the level's ground, runs while a direction is held and
 // attacks on the weak attack, as the driver reports him frame by frame.
 
+#include "tests/e2e/DriverRun.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,7 +46,7 @@ TEST(PlayerRunTest, NewGamePlayerRunsWhileADirectionIsHeldAndAttacks) {
     for (int f = 20; f <= 50; ++f) {
         args += " --press " + std::to_string(f) + ":2";
     }
-    std::map<int, PlayerFrame> run = runDriver(args);
+    std::map<int, PlayerFrame> run = runDriver(args + e2e::kDrawOneFrameInTen);
     ASSERT_EQ(run.size(), 70u);
 
     EXPECT_EQ(run[1].state, -1) << "through the load the player waits for the game";

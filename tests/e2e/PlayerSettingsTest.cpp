@@ -299,9 +299,11 @@ TEST(PlayerSettingsTest, AFailedSaveIsSaidOnceAndNeverKeepsThePlayerOnTheOptions
     const e2e::DriverRun run = e2e::runDriver(
         "--frames 370 --step 0.05 --state --settings " + settings +
             " --press 60:13 --press 70:13 --press 80:13 --press 90:16 --press 135:13"
-            " --shot 144:" + before + " --press 145:17 --shot 160:" + failed +
+            " --shot 144:" +
+            before + " --press 145:17 --shot 160:" + failed +
             " --press 165:17 --press 200:12 --press 210:12 --press 220:12 --press 230:16"
-            " --lua \"355:activar_tutorial_bloqueante('revolver')\"",
+            " --lua \"355:activar_tutorial_bloqueante('revolver')\"" +
+            e2e::kDrawOneFrameInTen,
         dir.file("stderr"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
