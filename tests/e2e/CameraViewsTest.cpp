@@ -124,12 +124,10 @@ TEST(CameraViewsTest, DeveloperViewDrawsTheTriggerBoxes) {
     const std::string debug = dir.file("debug.png");
     const std::string plain = dir.file("plain.png");
     const e2e::DriverRun run = e2e::runDriver(
-        "--start-game --frames 10 --debug-view logic --shot 10:" + debug + e2e::kDrawOneFrameInTen,
-        dir.file("stderr.txt"));
+        "--start-game --frames 10 --debug-view logic --shot 10:" + debug, dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const e2e::DriverRun game =
-        e2e::runDriver("--start-game --frames 10 --shot 10:" + plain + e2e::kDrawOneFrameInTen,
-                       dir.file("stderr2.txt"));
+        e2e::runDriver("--start-game --frames 10 --shot 10:" + plain, dir.file("stderr2.txt"));
     ASSERT_EQ(game.exitCode, 0) << game.err;
     const ImageData withView = e2e::loadShot(debug);
     const ImageData without = e2e::loadShot(plain);
