@@ -76,7 +76,8 @@ protected:
             const std::string shot = dir_->file("level" + std::to_string(level) + ".png");
             const e2e::DriverRun run = e2e::runDriver(
                 "--frames " + std::to_string(kShotFrame) + " --start-game --antialias " +
-                    std::to_string(level) + " --shot " + std::to_string(kShotFrame) + ":" + shot,
+                    std::to_string(level) + " --shot " + std::to_string(kShotFrame) + ":" + shot +
+                    e2e::kDrawOneFrameInTen,
                 dir_->file("err.txt"));
             ran_ = ran_ && run.exitCode == 0;
             std::string error;

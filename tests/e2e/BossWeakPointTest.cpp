@@ -53,7 +53,8 @@ TEST(BossWeakPointTest, OpenWeakPointsGlowInTheirOwnColourAndGoOutWhenShut) {
     const e2e::DriverRun run = e2e::runDriver(
         "--start-game --frames 150 --step 0.1 --camera --boss "
         "--lua '2:mover_player(-4.5, 48.87, 278, 0) onFirstEnterVol0_3()' --defeat-boss 130 "
-        "--shot 120:" + open + " --shot 150:" + shut,
+        "--shot 120:" +
+            open + " --shot 150:" + shut + e2e::kDrawOneFrameInTen,
         dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_NE(run.out.find("frame 120 boss 2 1 "), std::string::npos) << "the points are not open";

@@ -35,7 +35,8 @@ TEST(CameraViewsTest, ScriptCameraOnAnAlienLooksAtTheAlien) {
     TempDir dir;
     const e2e::DriverRun run = e2e::runDriver(
         "--start-game --frames 20 --camera --alien 12,0,-4,270 "
-        "--lua '3:activatePannedCamera(\"alien\", 9, 0, \"\", true, 0.3)'",
+        "--lua '3:activatePannedCamera(\"alien\", 9, 0, \"\", true, 0.3)'" +
+            e2e::kDrawOneFrameInTen,
         dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const e2e::CameraLine before = e2e::cameraAt(run.out, 2);
@@ -78,10 +79,10 @@ TEST(CameraViewsTest, BossViewShowsGodRaysWhileTheCameraMoves) {
     TempDir dir;
     const std::string rays = dir.file("rays.png");
     const std::string plain = dir.file("plain.png");
-    const e2e::DriverRun boss =
-        e2e::runDriver("--start-game --frames 12 --camera" + e2e::kMenuView +
-                           " --lua '3:setCameraBoss_far()' --shot 12:" + rays,
-                       dir.file("stderr.txt"));
+    const e2e::DriverRun boss = e2e::runDriver(
+        "--start-game --frames 12 --camera" + e2e::kMenuView +
+            " --lua '3:setCameraBoss_far()' --shot 12:" + rays + e2e::kDrawOneFrameInTen,
+        dir.file("stderr.txt"));
     ASSERT_EQ(boss.exitCode, 0) << boss.err;
     const e2e::CameraLine view = e2e::cameraAt(boss.out, 12);
     ASSERT_TRUE(view.found) << boss.out;
@@ -91,9 +92,10 @@ TEST(CameraViewsTest, BossViewShowsGodRaysWhileTheCameraMoves) {
                   static_cast<double>(view.eye[0]), static_cast<double>(view.eye[1]),
                   static_cast<double>(view.eye[2]), static_cast<double>(view.target[0]),
                   static_cast<double>(view.target[1]), static_cast<double>(view.target[2]));
-    const e2e::DriverRun still = e2e::runDriver(
-        std::string("--start-game --frames 12 --lua '") + fixed + "' --shot 12:" + plain,
-        dir.file("stderr2.txt"));
+    const e2e::DriverRun still =
+        e2e::runDriver(std::string("--start-game --frames 12 --lua '") + fixed +
+                           "' --shot 12:" + plain + e2e::kDrawOneFrameInTen,
+                       dir.file("stderr2.txt"));
     ASSERT_EQ(still.exitCode, 0) << still.err;
     const ImageData withRays = e2e::loadShot(rays);
     const ImageData without = e2e::loadShot(plain);
@@ -162,7 +164,7 @@ TEST(CameraViewsTest, BossFightViewFramesTheHeroAndTheWholeRobot) {
         "--lua '2:mover_player(-4.5, 48.87, 264, 0) onFirstEnterVol0_3()' "
         "--lua '82:mover_player(-16, 48.87, 278, 0)' --lua '107:mover_player(10, 48.87, 285, 0)' "
         "--shot 130:" +
-            shot,
+            shot + e2e::kDrawOneFrameInTen,
         dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     struct Sample {
@@ -286,7 +288,8 @@ TEST(CameraViewsTest, TrainSequenceKeepsTheTrainAndTheHeroInTheFrame) {
     const e2e::DriverRun run = e2e::runDriver(
         "--start-game --frames 560 --step 0.1 --camera --player --train "
         "--lua '2:mover_player(0, 18.64, 122, 0)'" +
-            walk + " --lua '120:matarGrupo(3, 4, 5)' --lua '400:matarGrupo(14)'",
+            walk + " --lua '120:matarGrupo(3, 4, 5)' --lua '400:matarGrupo(14)'" +
+            e2e::kDrawOneFrameInTen,
         dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("warning:"), std::string::npos) << run.err;
@@ -402,7 +405,8 @@ TEST(CameraViewsTest, ArenaShadowsReachAsFarAsTheFightsViews) {
     TempDir dir;
     const e2e::DriverRun run = e2e::runDriver(
         "--start-game --frames 200 --step 0.05 --camera --light "
-        "--lua '2:mover_player(-4.5, 48.87, 264, 0)'",
+        "--lua '2:mover_player(-4.5, 48.87, 264, 0)'" +
+            e2e::kDrawOneFrameInTen,
         dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("warning:"), std::string::npos) << run.err;
@@ -455,12 +459,12 @@ TEST(CameraViewsTest, AViewCutByTheFramesScriptsIsDrawnWithItsOwnShadows) {
         const e2e::DriverRun cut =
             e2e::runDriver(common + dir.file("cut.png") + " --lua '" + before +
                                ":function corte() activateFixedCamera(" + kView +
-                               ") end encolarFuncion(0, \"corte\")'",
+                               ") end encolarFuncion(0, \"corte\")'" + e2e::kDrawOneFrameInTen,
                            dir.file("stderr.txt"));
         ASSERT_EQ(cut.exitCode, 0) << cut.err;
         const e2e::DriverRun set =
             e2e::runDriver(common + dir.file("set.png") + " --lua '" + before +
-                               ":activateFixedCamera(" + kView + ")'",
+                               ":activateFixedCamera(" + kView + ")'" + e2e::kDrawOneFrameInTen,
                            dir.file("stderr2.txt"));
         ASSERT_EQ(set.exitCode, 0) << set.err;
         ASSERT_NE(e2e::cameraAt(cut.out, rate.cut - 1).eye[2], 23.0f) << "already there";

@@ -231,7 +231,8 @@ TEST(PlayedPictureTest, DISABLED_TheWeakPointsHintLeavesTheHeroInSightInTheArena
     for (int frame : {150, 260, 350, 450, 550, 650, 750, 820}) {
         args += " --lua " + std::to_string(frame) + ":" + clearWaves;
     }
-    const e2e::DriverRun run = e2e::runDriver(args, dir.file("stderr.txt"));
+    const e2e::DriverRun run =
+        e2e::runDriver(args + e2e::kDrawOneFrameInTen, dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::map<int, Frame> frames;
     std::istringstream lines(run.out);

@@ -5,6 +5,7 @@
 #include "platform/Image.h"
 #include "platform/ImageLoader.h"
 #include "tests/TempDir.h"
+#include "tests/e2e/DriverRun.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,11 @@ TEST(RevolverAimTest, CrosshairShowsOverTheAlienOnceTheAimOpens) {
     const std::string aim = dir.file("aim.png");
     // 30 frames a second; the revolver is drawn at frame 10, the camera
     // swing and the aim entry take a little more than 1.5 s.
-    const std::string command = std::string("cd ") + DROVANTA_SOURCE_DIR + " && " +
-                                DROVANTA_BINARY_DIR +
-                                "/drovanta_driver --frames 85 --step 0.0333333 --start-game "
-                                "--player --bullets 6 --alien 0,0,-10,0 --press 10:8 --shot 9:" +
-                                before + " --shot 85:" + aim + " 2>/dev/null";
+    const std::string command =
+        std::string("cd ") + DROVANTA_SOURCE_DIR + " && " + DROVANTA_BINARY_DIR +
+        "/drovanta_driver --frames 85 --step 0.0333333 --start-game "
+        "--player --bullets 6 --alien 0,0,-10,0 --press 10:8 --shot 9:" +
+        before + " --shot 85:" + aim + e2e::kDrawOneFrameInTen + " 2>/dev/null";
     std::map<int, int> states;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -39,7 +39,8 @@ TEST(StampedeHerdTest, TheHerdChargesOutOfTheDustInFrontOfTheHero) {
     for (int f = kRunFrom; f <= kRunTo; ++f) {
         args += " --shot " + std::to_string(f) + ":" + dir.file(std::to_string(f) + ".png");
     }
-    const e2e::DriverRun run = e2e::runDriver(args, dir.file("stderr.txt"));
+    const e2e::DriverRun run =
+        e2e::runDriver(args + e2e::kDrawOneFrameInTen, dir.file("stderr.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // The move was played: its four bullets are paid.
     ASSERT_NE(run.out.find("frame 400 player 0 "), std::string::npos) << run.out.substr(0, 2000);

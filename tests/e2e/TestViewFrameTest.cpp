@@ -10,6 +10,7 @@
 #include "platform/ImageLoader.h"
 #include "render/Camera.h"
 #include "tests/TempDir.h"
+#include "tests/e2e/DriverRun.h"
 #include "world/DebugScene.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ protected:
         const std::string command =
             std::string("cd ") + DROVANTA_SOURCE_DIR + " && " + DROVANTA_BINARY_DIR +
             "/drovanta_driver --test-view --frames 40 --step 0.05 --shot 8:" + shot +
-            " --shot 40:" + later + " > /dev/null 2>&1";
+            " --shot 40:" + later + e2e::kDrawOneFrameInTen + " > /dev/null 2>&1";
         ran_ = std::system(command.c_str()) == 0;
         frame_ = new Frame;
         later_ = new Frame;
