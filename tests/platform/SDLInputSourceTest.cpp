@@ -7,16 +7,28 @@
 
 #include <string>
 
+namespace {
+
+// A small window whose event pump feeds the source.
+testing::AssertionResult openPumpingInto(CSDLWindow& window, CSDLInputSource& source) {
+    window.setInputSink(&source);
+    WindowDesc desc;
+    desc.width = 32;
+    desc.height = 32;
+    if (!window.open(desc)) {
+        return testing::AssertionFailure() << window.lastError();
+    }
+    return testing::AssertionSuccess();
+}
+
+}  // namespace
+
 // Key events reach our own key table through the window's event pump, also
 // when they were pushed rather than typed.
 TEST(SDLInputSourceTest, InjectedKeysGoThroughTheEventPump) {
     CSDLWindow window;
     CSDLInputSource input;
-    window.setInputSink(&input);
-    WindowDesc desc;
-    desc.width = 32;
-    desc.height = 32;
-    ASSERT_TRUE(window.open(desc)) << window.lastError();
+    ASSERT_TRUE(openPumpingInto(window, input));
     input.init();
     PadState pad;
     EXPECT_FALSE(input.getPadState(pad)) << "no pad is connected in the test";
@@ -52,11 +64,7 @@ TEST(SDLInputSourceTest, InjectedKeysGoThroughTheEventPump) {
 TEST(SDLInputSourceTest, LosingTheFocusReleasesHeldKeys) {
     CSDLWindow window;
     CSDLInputSource input;
-    window.setInputSink(&input);
-    WindowDesc desc;
-    desc.width = 32;
-    desc.height = 32;
-    ASSERT_TRUE(window.open(desc)) << window.lastError();
+    ASSERT_TRUE(openPumpingInto(window, input));
     input.injectKey('W', true);
     window.pumpEvents();
     ASSERT_TRUE(input.isKeyDown('W'));
@@ -69,11 +77,7 @@ TEST(SDLInputSourceTest, LosingTheFocusReleasesHeldKeys) {
 TEST(SDLInputSourceTest, PadIsPluggedInReadAndUnplugged) {
     CSDLWindow window;
     CSDLInputSource input;
-    window.setInputSink(&input);
-    WindowDesc desc;
-    desc.width = 32;
-    desc.height = 32;
-    ASSERT_TRUE(window.open(desc)) << window.lastError();
+    ASSERT_TRUE(openPumpingInto(window, input));
     input.init();
     PadState pad;
     ASSERT_FALSE(input.getPadState(pad));
@@ -128,11 +132,7 @@ struct PolledPad {
     CInput input;
 
     void open() {
-        window.setInputSink(&source);
-        WindowDesc desc;
-        desc.width = 32;
-        desc.height = 32;
-        ASSERT_TRUE(window.open(desc)) << window.lastError();
+        ASSERT_TRUE(openPumpingInto(window, source));
         source.init();
         ASSERT_TRUE(virtualPad.attach());
         window.pumpEvents();
