@@ -57,10 +57,7 @@ bool drawAndRead(CRenderer::ParticleDrawing drawing, std::vector<std::uint8_t>& 
     // The composed frame is read before its sprites and post effects, so it
     // is composed in the accumulation target even where the game would
     // compose it straight in the back buffer.
-    const bool kept = g_renderer.keepsAccumulation();
-    g_renderer.setKeepAccumulation(true);
-    g_renderer.renderFrame();
-    g_renderer.setKeepAccumulation(kept);
+    drawKeepingComposition([] { g_renderer.renderFrame(); });
     return g_device->readPixels(g_renderer.getAccumulationTarget().getHandle(), rgba, w, h);
 }
 
