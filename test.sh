@@ -73,7 +73,7 @@ if [ "$BENCH" = 1 ]; then
     for b in build/tests/bench/drovanta_bench*; do
         [ -x "$b" ] && "$b"
     done
-    echo "== frame cost of play (menu, wave, boss at 8 and 2 rasteriser threads)"
+    echo "== frame cost of play (menu, wave, boss at 8 and 4 rasteriser threads)"
     sh tools/driver/bench_table.sh build
 fi
 

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the driver's benchmark scenarios with 8 and 2 rasteriser threads and
+# Runs the driver's benchmark scenarios with 8 and 4 rasteriser threads and
 # prints one table: frame rate, CPU per frame, and per pass the time in
 # ms with its draw calls and triangles per frame; then the frame rate again
 # with the scene antialiased at level 2 (four samples), whose cost is the
@@ -16,7 +16,7 @@ trap 'rm -rf "$OUT"' EXIT
 
 COLUMNS=""
 for scenario in menu wave boss; do
-    for threads in 8 2; do
+    for threads in 8 4; do
         column="$scenario/$threads"
         LP_NUM_THREADS=$threads "$BUILD/drovanta_driver" --bench --scenario "$scenario" \
             --frames "$FRAMES" >"$OUT/$scenario-$threads.txt"
