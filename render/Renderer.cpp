@@ -142,6 +142,9 @@ std::vector<std::string> CRenderer::techniquesDrawnWith() const {
     std::vector<std::string> names;
     for (int kind = kMaterialObjeto; kind <= kMaterialWater; ++kind) {
         names.emplace_back(techniqueOfMaterial(kind));
+        if (kind == kMaterialTerreno) {
+            names.emplace_back(kLevelGroundTechnique);
+        }
     }
     names.insert(names.end(),
                  {kDepthObjectTechnique, kDepthCharacterTechnique, kAccumulationTechnique,

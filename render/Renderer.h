@@ -55,8 +55,9 @@ public:
     // Particles per draw of the particle pass.
     static constexpr int kParticleBatch = 20;
     // What the terrain's level triangles draw with (see TRenderItem's
-    // levelPart): the terrain's own technique less its side projection. An
-    // effect without it draws them with the terrain's.
+    // levelPart): the terrain's own technique less its side projection. The
+    // game requires it; an effect without it (a test's, a tool's) draws them
+    // with the terrain's.
     static constexpr const char* kLevelGroundTechnique = "RenderTerrenoLlano";
 
     // What a frame reads of the rest of the game; each may stay unset.
