@@ -38,7 +38,11 @@ const char* techniqueOfMaterial(int kind);
 // its pixels is a weighted mean of the three with weights of 0 to 1, so it
 // points up at least as much as the least of them whatever their lengths;
 // the margin covers the rasteriser's rounding of the weights and of the
-// renormalisation.
+// renormalisation. With antialiasing a pixel on a triangle's edge is shaded
+// at its centre, which may lie a little outside the triangle; a level
+// triangle beside a slope can read a normal a trace below the edge there,
+// where the slopes' technique would have blended in a trace of the side
+// projection (a few such pixels, mostly by one level in 255).
 constexpr float kLevelGroundUp = 0.86f;
 
 // The nine texture names of a catalogue texture set, in the catalogue's order.
