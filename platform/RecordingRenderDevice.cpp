@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -168,20 +169,57 @@ void CRecordingRenderDevice::destroyVertexBuffer(VertexBufferHandle buffer) {
 }
 
 IndexBufferHandle CRecordingRenderDevice::createIndexBuffer(const IndexBufferDesc& desc) {
-    IndexBufferDesc kept = desc;
-    kept.initialData = nullptr;
-    const bool valid = desc.sizeBytes > 0 && (desc.indexBytes == 2 || desc.indexBytes == 4);
-    IndexBufferHandle handle = valid ? indexBuffers_.add(kept) : IndexBufferHandle{};
+    IndexBufferRecord kept;
+    kept.desc = desc;
+    kept.desc.initialData = nullptr;
+    if (desc.initialData != nullptr) {
+        const auto* bytes = static_cast<const std::uint8_t*>(desc.initialData);
+        kept.bytes.assign(bytes, bytes + desc.sizeBytes);
+    }
+    bool valid = desc.sizeBytes > 0 && (desc.indexBytes == 2 || desc.indexBytes == 4);
+    if (valid && failIndexBuffers_ > 0) {
+        --failIndexBuffers_;
+        valid = false;
+    }
+    IndexBufferHandle handle = valid ? indexBuffers_.add(std::move(kept)) : IndexBufferHandle{};
     record("createIndexBuffer",
            format("%zu %d %s", desc.sizeBytes, desc.indexBytes, handleText(handle).c_str()));
     return handle;
 }
 
 bool CRecordingRenderDevice::updateIndexBuffer(IndexBufferHandle buffer, std::size_t offset,
-                                               const void*, std::size_t bytes) {
+                                               const void* data, std::size_t bytes) {
     record("updateIndexBuffer", format("%s %zu %zu", handleText(buffer).c_str(), offset, bytes));
-    const IndexBufferDesc* desc = indexBuffers_.get(buffer);
-    return desc != nullptr && offset + bytes <= desc->sizeBytes;
+    IndexBufferRecord* kept = indexBuffers_.get(buffer);
+    if (kept == nullptr || offset + bytes > kept->desc.sizeBytes) {
+        return false;
+    }
+    if (data != nullptr) {
+        kept->bytes.resize(kept->desc.sizeBytes);
+        std::memcpy(kept->bytes.data() + offset, data, bytes);
+    }
+    return true;
+}
+
+std::vector<std::uint32_t> CRecordingRenderDevice::indexData(IndexBufferHandle buffer) const {
+    std::vector<std::uint32_t> out;
+    const IndexBufferRecord* kept = indexBuffers_.get(buffer);
+    if (kept == nullptr) {
+        return out;
+    }
+    const std::size_t size = std::size_t(kept->desc.indexBytes);
+    for (std::size_t at = 0; at + size <= kept->bytes.size(); at += size) {
+        std::uint32_t value = 0;
+        if (size == 2) {
+            std::uint16_t half = 0;
+            std::memcpy(&half, kept->bytes.data() + at, 2);
+            value = half;
+        } else {
+            std::memcpy(&value, kept->bytes.data() + at, 4);
+        }
+        out.push_back(value);
+    }
+    return out;
 }
 
 void CRecordingRenderDevice::destroyIndexBuffer(IndexBufferHandle buffer) {

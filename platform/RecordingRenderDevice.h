@@ -3,6 +3,7 @@
 #include "platform/HandlePool.h"
 #include "platform/IRenderDevice.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     // --- scripting the device's answers ---
     // The next `count` create calls fail.
     void failNextCreates(int count) { failCreates_ = count; }
+    // The next `count` index buffers are refused.
+    void failNextIndexBuffers(int count) { failIndexBuffers_ = count; }
     // Render targets whose debug name is this one are refused.
     void failRenderTarget(const std::string& debugName) { failTarget_ = debugName; }
     // Antialiasing levels up to this one pass checkMultisample.
@@ -36,6 +39,9 @@ public:
     // Resources created and not yet destroyed, over all kinds.
     std::size_t liveResources() const;
     const DeviceDesc& createdDesc() const { return desc_; }
+    // What a live index buffer holds (its initial data, then its updates);
+    // empty for one that is gone or was created without data.
+    std::vector<std::uint32_t> indexData(IndexBufferHandle buffer) const;
 
     bool create(const DeviceDesc& desc) override;
     void release() override;
@@ -121,6 +127,7 @@ private:
     bool created_ = false;
     bool inScene_ = false;
     int failCreates_ = 0;
+    int failIndexBuffers_ = 0;
     std::string failTarget_;
     int maxMultisampleLevel_ = 4;
     int multisampleLevel_ = 0;
@@ -131,7 +138,12 @@ private:
     RenderTargetHandle currentTarget_;
 
     THandlePool<VertexBufferTag, VertexBufferDesc> vertexBuffers_;
-    THandlePool<IndexBufferTag, IndexBufferDesc> indexBuffers_;
+    struct IndexBufferRecord {
+        IndexBufferDesc desc;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    THandlePool<IndexBufferTag, IndexBufferRecord> indexBuffers_;
     THandlePool<VertexLayoutTag, VertexLayoutDesc> layouts_;
     THandlePool<TextureTag, TextureDesc> textures_;
     THandlePool<RenderTargetTag, RenderTargetRecord> targets_;

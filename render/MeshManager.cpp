@@ -9,6 +9,8 @@
 #include <cal3d/coremesh.h>
 #include <cal3d/coremodel.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -60,6 +62,21 @@ std::unique_ptr<IVertexBuffer> makeBufferOfType(const TMeshFileContents& file) {
             return makeBuffer<GRASS_VERTEX>(file);
         default:
             return nullptr;
+    }
+}
+
+// Where a vertex of the file's type keeps its normal; none for the layouts
+// without one.
+std::optional<std::size_t> normalOffset(std::uint32_t vertexType) {
+    switch (vertexType) {
+        case kMeshTypeCartoonCh123:
+            return offsetof(CARTOON_VERTEX_CH123, nx);
+        case kMeshTypeCartoonCh1:
+            return offsetof(CARTOON_VERTEX_CH1, nx);
+        case kMeshTypeGrass:
+            return offsetof(GRASS_VERTEX, nx);
+        default:
+            return std::nullopt;
     }
 }
 
@@ -157,8 +174,112 @@ int CMeshManager::getSkinnedMesh(const std::string& name, CalCoreModel* coreMode
     return id;
 }
 
+std::optional<CMeshManager::TNormalSplit> CMeshManager::splitByNormal(const std::string& name,
+                                                                      std::uint32_t range,
+                                                                      const Matrix& world,
+                                                                      float minUp) {
+    auto found = buffers_.find(name);
+    if (found == buffers_.end() || coreMeshIds_.count(name) != 0) {
+        return std::nullopt;
+    }
+    IVertexBuffer& buffer = *found->second;
+    TMeshSplits& splits = splits_[name];
+    const glm::mat3 basis(world);
+    for (const TSplitRecord& record : splits.records) {
+        if (record.range == range && record.basis == basis && record.minUp == minUp) {
+            return record.split;
+        }
+    }
+    TSplitRecord& record = splits.records.emplace_back();
+    record.range = range;
+    record.basis = basis;
+    record.minUp = minUp;
+
+    const TIndexBuffer* loaded = buffer.indexBuffer();
+    if (loaded == nullptr || range >= buffer.rangeCount() ||
+        buffer.primitiveType() != kPrimitiveTriangleList) {
+        return std::nullopt;
+    }
+    const std::string path = folder_ + meshFileName(name);
+    CFileDataProvider source(path);
+    TMeshFileContents file;
+    std::string error = "cannot be opened";
+    if (!source.isOpen() || !readMeshFile(source, file, error)) {
+        LOG_WARNING("render", "mesh '%s' %s when read again; its sub-mesh %u is drawn whole",
+                    path.c_str(), error.c_str(), range + 1);
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> normalAt = normalOffset(file.header.vertexType);
+    const bool same = file.header.vertexCount == buffer.vertexCount() &&
+                      file.indices.size() + splits.appended.size() == loaded->indexCount() &&
+                      file.ranges.size() == buffer.ranges().size() &&
+                      file.ranges[range].firstTriangle == buffer.ranges()[range].firstTriangle &&
+                      file.ranges[range].triangleCount == buffer.ranges()[range].triangleCount;
+    if (!normalAt || !same || file.header.vertexCount == 0) {
+        if (!same) {
+            LOG_WARNING("render",
+                        "mesh '%s' changed since it was loaded; its sub-mesh %u is drawn "
+                        "whole",
+                        path.c_str(), range + 1);
+        }
+        return std::nullopt;
+    }
+    const std::size_t stride = file.vertexBytes.size() / file.header.vertexCount;
+    auto pointsUp = [&](std::uint16_t vertex) {
+        float n[3];
+        std::memcpy(n, file.vertexBytes.data() + vertex * stride + *normalAt, sizeof n);
+        const Vec3 turned = basis * Vec3(n[0], n[1], n[2]);
+        const float length = glm::length(turned);
+        return length > 0.0f && turned.y >= minUp * length;
+    };
+    std::vector<std::uint16_t> up;
+    std::vector<std::uint16_t> rest;
+    const std::size_t first = std::size_t(file.ranges[range].firstTriangle) * 3;
+    const std::size_t last =
+        std::min(first + std::size_t(file.ranges[range].triangleCount) * 3, file.indices.size());
+    for (std::size_t i = first; i + 3 <= last; i += 3) {
+        const std::uint16_t* triangle = &file.indices[i];
+        std::vector<std::uint16_t>& side =
+            pointsUp(triangle[0]) && pointsUp(triangle[1]) && pointsUp(triangle[2]) ? up : rest;
+        side.insert(side.end(), triangle, triangle + 3);
+    }
+    // Pieces start on a whole triangle, as ranges are counted in triangles.
+    std::vector<std::uint16_t> appended = splits.appended;
+    while ((file.indices.size() + appended.size()) % 3 != 0) {
+        appended.push_back(0);
+    }
+    const auto nextTriangle = [&] {
+        return std::uint32_t((file.indices.size() + appended.size()) / 3);
+    };
+    TNormalSplit split;
+    split.up = {nextTriangle(), std::uint32_t(up.size() / 3)};
+    appended.insert(appended.end(), up.begin(), up.end());
+    split.rest = {nextTriangle(), std::uint32_t(rest.size() / 3)};
+    appended.insert(appended.end(), rest.begin(), rest.end());
+
+    auto indices =
+        std::make_unique<TIndexBuffer>(std::uint32_t(file.indices.size() + appended.size()));
+    std::uint16_t* out = indices->cpuIndices();
+    std::memcpy(out, file.indices.data(), file.indices.size() * 2);
+    std::memcpy(out + file.indices.size(), appended.data(), appended.size() * 2);
+    // A device that refuses the larger buffer leaves the loaded one drawing.
+    if (device_ != nullptr && !indices->create(*device_)) {
+        LOG_WARNING("render",
+                    "mesh '%s': the device refused its split indices; its sub-mesh %u "
+                    "is drawn whole",
+                    path.c_str(), range + 1);
+        return std::nullopt;
+    }
+    indices->freeCpuCopy();
+    buffer.attachIndexBuffer(std::move(indices));
+    splits.appended = std::move(appended);
+    record.split = split;
+    return split;
+}
+
 void CMeshManager::clear() {
     buffers_.clear();
+    splits_.clear();
     userCounts_.clear();
     coreMeshIds_.clear();
 }

@@ -6,8 +6,13 @@
 // once and cached as an empty mesh that draws nothing, so callers always get
 // a buffer they can draw.
 
+#include "base/Math.h"
+#include "render/MeshFileFormat.h"
+
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +40,23 @@ public:
     // that first request fills bonePalette; later ones leave it untouched.
     int getSkinnedMesh(const std::string& name, CalCoreModel* coreModel,
                        std::vector<int>& bonePalette);
+    // Sub-mesh `range` of a static mesh, placed by `world`, as two pieces:
+    // the triangles whose three vertex normals, turned as the material
+    // shaders turn them (the world's 3x3 times the normal), point up by at
+    // least `minUp` of their length, and the rest. The pieces' indices are
+    // appended to the mesh's index buffer, so the sub-mesh itself keeps its
+    // triangles and their order, and together the pieces hold each of its
+    // triangles once. Asked again with the same placement, the same pieces.
+    // None for a mesh that is not loaded, a strip, a vertex layout without
+    // normals, a range the mesh lacks, or a file that no longer reads as it
+    // loaded (it is read again here, as the loaded copy is on the device).
+    struct TNormalSplit {
+        TSubmeshRange up;
+        TSubmeshRange rest;
+    };
+    std::optional<TNormalSplit> splitByNormal(const std::string& name, std::uint32_t range,
+                                              const Matrix& world, float minUp);
+
     // Releases every buffer; must run while the device still exists.
     void clear();
 
@@ -45,7 +67,20 @@ public:
 private:
     std::unique_ptr<IVertexBuffer> loadMeshFile(const std::string& path);
 
+    struct TSplitRecord {
+        std::uint32_t range = 0;
+        glm::mat3 basis{1.0f};
+        float minUp = 0.0f;
+        std::optional<TNormalSplit> split;
+    };
+    struct TMeshSplits {
+        // The indices past the file's, which the splits' pieces draw.
+        std::vector<std::uint16_t> appended;
+        std::vector<TSplitRecord> records;
+    };
+
     std::map<std::string, std::unique_ptr<IVertexBuffer>> buffers_;
+    std::map<std::string, TMeshSplits> splits_;
     std::map<std::string, int> userCounts_;
     std::map<std::string, int> coreMeshIds_;
     IRenderDevice* device_ = nullptr;

@@ -76,6 +76,19 @@ void TRenderItem::init(const TRenderItemSources& sources, int kind, const IRende
     subMesh = subMeshIndex;
 }
 
+void TRenderItem::splitLevelGround(const TRenderItemSources& sources, const std::string& mesh,
+                                   const Matrix& world) {
+    levelPart = slopePart = TSubmeshRange{};
+    if (materialKind != kMaterialTerreno || sources.meshes == nullptr || subMesh < 0) {
+        return;
+    }
+    if (const auto split =
+            sources.meshes->splitByNormal(mesh, std::uint32_t(subMesh), world, kLevelGroundUp)) {
+        levelPart = split->up;
+        slopePart = split->rest;
+    }
+}
+
 void TRenderItem::updateDistance(const Vec3& eye) {
     if (owner == nullptr) {
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Math.h"
+#include "render/MeshFileFormat.h"
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,19 @@ enum MaterialKind {
 
 // The technique a material kind draws with; empty for a kind out of 1..9.
 const char* techniqueOfMaterial(int kind);
+
+// The terrain's side projection starts where the ground's interpolated,
+// renormalised normal falls below 0.85 up: a triangle whose three vertex
+// normals all point up at least this much is level. The normal at any of
+// its pixels is a weighted mean of the three with weights of 0 to 1, so it
+// points up at least as much as the least of them whatever their lengths;
+// the margin covers the rasteriser's rounding of the weights and of the
+// renormalisation. With antialiasing a pixel on a triangle's edge is shaded
+// at its centre, which may lie a little outside the triangle; a level
+// triangle beside a slope can read a normal a trace below the edge there,
+// where the slopes' technique would have blended in a trace of the side
+// projection (a few such pixels, mostly by one level in 255).
+constexpr float kLevelGroundUp = 0.86f;
 
 // The nine texture names of a catalogue texture set, in the catalogue's order.
 struct TTextureSet {
@@ -75,6 +89,13 @@ struct TRenderItem {
     std::uint32_t vertexFormat = 0;
     IVertexBuffer* vertexBuffer = nullptr;
     int subMesh = 0;
+    // A terrain sub-mesh split by kLevelGroundUp: its level triangles, which
+    // draw without the side projection, and the rest, which draw with it.
+    // Together they hold each of the sub-mesh's triangles once; the depth
+    // map and the sort still take the sub-mesh. No level triangles: drawn
+    // whole.
+    TSubmeshRange levelPart;
+    TSubmeshRange slopePart;
     float distance = 0.0f;
     int paramCount = 0;
     std::vector<IShaderParam*> params;
@@ -86,6 +107,11 @@ struct TRenderItem {
     void init(const TRenderItemSources& sources, int kind, const IRenderOwner* itemOwner,
               const std::string& mesh, const TTextureSet& textures, int subMeshIndex,
               const CAnimationSet* model = nullptr);
+
+    // Splits a terrain item's sub-mesh into levelPart and slopePart for an
+    // owner that stays where `world` places it; leaves other kinds whole.
+    void splitLevelGround(const TRenderItemSources& sources, const std::string& mesh,
+                          const Matrix& world);
 
     // Manhattan distance from the eye to the owner's sphere centre plus its
     // radius: the key transparent items are drawn far to near by.

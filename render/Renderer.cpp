@@ -2,6 +2,7 @@
 
 #include "base/DebugText.h"
 #include "base/Log.h"
+#include "platform/Effect.h"
 #include "render/CoreParticleCache.h"
 #include "render/DebugFont.h"
 #include "render/GrassManager.h"
@@ -141,6 +142,9 @@ std::vector<std::string> CRenderer::techniquesDrawnWith() const {
     std::vector<std::string> names;
     for (int kind = kMaterialObjeto; kind <= kMaterialWater; ++kind) {
         names.emplace_back(techniqueOfMaterial(kind));
+        if (kind == kMaterialTerreno) {
+            names.emplace_back(kLevelGroundTechnique);
+        }
     }
     names.insert(names.end(),
                  {kDepthObjectTechnique, kDepthCharacterTechnique, kAccumulationTechnique,
@@ -636,6 +640,7 @@ std::size_t CRenderer::renderOpaque(const ICamera& camera) {
     if (end == 0) {
         return end;
     }
+    levelGroundTechnique_ = usableTechnique(kLevelGroundTechnique);
     effect_->beginTechnique(items_.front().techniqueIndex);
     drawRange(0, end, camera, false);
     return end;
@@ -746,9 +751,29 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
             item.vertexBuffer->setFVF();
             format = item.vertexFormat;
         }
-        item.vertexBuffer->drawSubset(static_cast<std::uint32_t>(item.subMesh));
+        // Without depth writes (the z-prepass setting) the ground's own
+        // triangles cover each other in their order, which the parts would
+        // change: the sub-mesh is drawn whole then.
+        if (!transparent && !zPrepass_ && item.levelPart.triangleCount > 0 &&
+            levelGroundTechnique_ != TRenderItem::kNoTechnique) {
+            effect_->beginTechnique(levelGroundTechnique_);
+            item.vertexBuffer->drawTriangles(item.levelPart);
+            effect_->beginTechnique(item.techniqueIndex);
+            item.vertexBuffer->drawTriangles(item.slopePart);
+        } else {
+            item.vertexBuffer->drawSubset(static_cast<std::uint32_t>(item.subMesh));
+        }
         drawnAny = true;
     }
+}
+
+unsigned CRenderer::usableTechnique(const char* name) const {
+    const unsigned index = effect_->getTechniqueIndex(name);
+    CEffect* effect = effect_->getEffect();
+    return index < effect_->getTechniqueNames().size() && effect != nullptr &&
+                   effect->isTechniqueUsable(effect->getTechniqueByName(name))
+               ? index
+               : TRenderItem::kNoTechnique;
 }
 
 // ---- final passes ----

@@ -54,6 +54,11 @@ public:
     static constexpr int kDepthMapSize = 1024;
     // Particles per draw of the particle pass.
     static constexpr int kParticleBatch = 20;
+    // What the terrain's level triangles draw with (see TRenderItem's
+    // levelPart): the terrain's own technique less its side projection. The
+    // game requires it; an effect without it (a test's, a tool's) draws them
+    // with the terrain's.
+    static constexpr const char* kLevelGroundTechnique = "RenderTerrenoLlano";
 
     // What a frame reads of the rest of the game; each may stay unset.
     struct FrameSources {
@@ -189,6 +194,8 @@ private:
     // The part of the screen the pools' particles may cover in the view: the
     // scene's depth is copied there only, and only when it is not empty.
     TScreenBounds particleScreenBounds(const ICamera& camera) const;
+    // The technique's index, or kNoTechnique when the effect cannot begin it.
+    unsigned usableTechnique(const char* name) const;
     // Draws items [first, last) with redundant effect calls left out.
     void drawRange(std::size_t first, std::size_t last, const ICamera& camera, bool transparent);
     bool composesInBackBuffer() const;
@@ -223,6 +230,8 @@ private:
     bool keepAccumulation_ = false;
     bool multisampled_ = false;
     CShader* effect_ = nullptr;
+    // This frame's kLevelGroundTechnique, or kNoTechnique.
+    unsigned levelGroundTechnique_ = TRenderItem::kNoTechnique;
     IRenderDevice* device_ = nullptr;
     // Stand in for an item's missing textures.
     TextureHandle white_;

@@ -292,8 +292,11 @@ void CVertexBufferBase::drawSubset(std::uint32_t i) {
     if (i >= ranges_.size()) {
         return;
     }
-    const TSubmeshRange& range = ranges_[i];
-    drawIndexedRange(std::uint64_t(range.firstTriangle) * 3, range.triangleCount);
+    drawTriangles(ranges_[i]);
+}
+
+void CVertexBufferBase::drawTriangles(const TSubmeshRange& triangles) {
+    drawIndexedRange(std::uint64_t(triangles.firstTriangle) * 3, triangles.triangleCount);
 }
 
 void CVertexBufferBase::drawIndexed(std::uint32_t n) {

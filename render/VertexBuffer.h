@@ -56,6 +56,9 @@ public:
     // Range i (0 .. rangeCount - 1) of the bound buffer; it starts at index
     // 3 x its first triangle, for strips too.
     virtual void drawSubset(std::uint32_t i) = 0;
+    // Triangles of the bound buffer that need not be a sub-mesh (a piece of
+    // one that the mesh manager split off), counted as a range counts them.
+    virtual void drawTriangles(const TSubmeshRange& triangles) = 0;
     // The first n primitives of the bound buffer.
     virtual void drawIndexed(std::uint32_t n) = 0;
     virtual std::uint32_t getFVF() const = 0;
@@ -108,6 +111,7 @@ public:
     void bindIndexed() override;
     void setFVF() override;
     void drawSubset(std::uint32_t i) override;
+    void drawTriangles(const TSubmeshRange& triangles) override;
     void drawIndexed(std::uint32_t n) override;
 
     // Uploads the system copy (which stays until freeSystemCopy). False when

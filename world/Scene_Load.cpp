@@ -75,8 +75,10 @@ TTextureSet texturesOf(const TSceneMaterialData& material, int itemKind) {
 // One item per usable material, in material order. A material without a
 // sub-mesh id (or one past the mesh's sub-meshes) would draw a range the
 // mesh does not have: it is left out, and so is a kind that builds nothing.
+// The ground of an object that never moves (not rigidly animated) has its
+// level triangles split from its slopes, as `world` places them.
 std::vector<TRenderItem> buildItems(const TSceneObjectData& object, const IRenderOwner& owner,
-                                    bool rigid) {
+                                    bool rigid, const Matrix& world) {
     const TRenderItemSources& sources = worldServices().renderSources;
     IVertexBuffer* buffer =
         sources.meshes != nullptr ? sources.meshes->getMesh(object.meshFile) : nullptr;
@@ -106,6 +108,9 @@ std::vector<TRenderItem> buildItems(const TSceneObjectData& object, const IRende
         TRenderItem item;
         item.init(sources, kind, &owner, object.meshFile, texturesOf(material, kind),
                   material.id - 1);
+        if (!rigid) {
+            item.splitLevelGround(sources, object.meshFile, world);
+        }
         items.push_back(std::move(item));
     }
     return items;
@@ -114,11 +119,11 @@ std::vector<TRenderItem> buildItems(const TSceneObjectData& object, const IRende
 // Name, items, radius and placement of a scene object's entity.
 void placeObject(IEntity3D& entity, const TSceneObjectData& object, bool rigid) {
     entity.name = object.meshFile;
-    entity.renderProxy.setItems(buildItems(object, entity, rigid));
+    const Matrix world = parseMatrix(object.transform);
+    entity.renderProxy.setItems(buildItems(object, entity, rigid, world));
     if (CBoundingSphereTable* spheres = worldServices().boundingSpheres) {
         entity.boundingRadius = spheres->getRadius(object.meshFile);
     }
-    const Matrix world = parseMatrix(object.transform);
     entity.world = world;
     entity.position = Vec3(world[3]) / world[3][3];
 }

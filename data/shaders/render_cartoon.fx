@@ -483,7 +483,35 @@ void main() {
 // hills are grass) is laid again from the sides, 8 m a repeat as from
 // above, and takes over as the face steepens, without the relief its
 // stretched normal map would cut into the face. Level and gently sloping
-// ground pays for none of it.
+// ground pays for none of it: it takes none of the side projection, whose
+// weight is exactly 0 at and past the steep edge's upper end (0.85).
+common terrain_fs <<<
+#include lighting
+void main() {
+    float mask = texture(MaskTexture, vUV1).r;
+    vec3 albedo = mix(texture(DiffuseTexture, vUV0).rgb, texture(DiffuseTexture2, vUV0).rgb, mask);
+    vec3 specular =
+        mix(texture(SpecularTexture, vUV0).rgb, texture(SpecularTexture2, vUV0).rgb, mask);
+    vec3 lightmap = texture(LightmapTexture, vUV2).rgb;
+    vec4 bump = mix(texture(NormalTexture, vUV0), texture(NormalTexture2, vUV0), mask);
+#ifndef LEVEL_GROUND
+    vec3 n = normalize(vNormal);
+    float steep = 1.0 - smoothstep(0.6, 0.85, n.y);
+    if (steep > 0.0) {
+        vec2 facing = abs(n.xz) / max(abs(n.x) + abs(n.z), 1e-4);
+        vec3 side = facing.x * texture(DiffuseTexture, vec2(vWorldPos.z, -vWorldPos.y) / 8.0).rgb +
+                    facing.y * texture(DiffuseTexture, vec2(vWorldPos.x, -vWorldPos.y) / 8.0).rgb;
+        albedo = mix(albedo, side, steep);
+        bump = mix(bump, vec4(0.5, 0.5, 1.0, 1.0), steep);
+    }
+#endif
+    vec3 lit = groundLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm());
+    float far = distance(vWorldPos, world_eye_position.xyz);
+    float haze = smoothstep(haze_start, haze_end, far) * haze_color.a;
+    result = vec4(mix(lit, haze_color.rgb, haze), 1.0);
+}
+>>>
+
 technique RenderTerreno {
     pass p0 {
         ZEnable = true;
@@ -495,28 +523,28 @@ technique RenderTerreno {
 void main() { staticVertex(inSet3); }
         >>>
         fragment <<<
-#include lighting
-void main() {
-    float mask = texture(MaskTexture, vUV1).r;
-    vec3 albedo = mix(texture(DiffuseTexture, vUV0).rgb, texture(DiffuseTexture2, vUV0).rgb, mask);
-    vec3 specular =
-        mix(texture(SpecularTexture, vUV0).rgb, texture(SpecularTexture2, vUV0).rgb, mask);
-    vec3 lightmap = texture(LightmapTexture, vUV2).rgb;
-    vec4 bump = mix(texture(NormalTexture, vUV0), texture(NormalTexture2, vUV0), mask);
-    vec3 n = normalize(vNormal);
-    float steep = 1.0 - smoothstep(0.6, 0.85, n.y);
-    if (steep > 0.0) {
-        vec2 facing = abs(n.xz) / max(abs(n.x) + abs(n.z), 1e-4);
-        vec3 side = facing.x * texture(DiffuseTexture, vec2(vWorldPos.z, -vWorldPos.y) / 8.0).rgb +
-                    facing.y * texture(DiffuseTexture, vec2(vWorldPos.x, -vWorldPos.y) / 8.0).rgb;
-        albedo = mix(albedo, side, steep);
-        bump = mix(bump, vec4(0.5, 0.5, 1.0, 1.0), steep);
+#include terrain_fs
+        >>>
     }
-    vec3 lit = groundLit(mappedNormal(bump), albedo * lightmap, specular, shadowTerm());
-    float far = distance(vWorldPos, world_eye_position.xyz);
-    float haze = smoothstep(haze_start, haze_end, far) * haze_color.a;
-    result = vec4(mix(lit, haze_color.rgb, haze), 1.0);
 }
+
+// The terrain's level triangles, whose every pixel the side projection
+// leaves as it is: the rasteriser runs a branch's reads at every pixel
+// whether it is taken or not, so these draw without it, to the same
+// picture. The renderer picks it for them; no item names it.
+technique RenderTerrenoLlano {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+#include static_vs
+void main() { staticVertex(inSet3); }
+        >>>
+        fragment <<<
+#define LEVEL_GROUND
+#include terrain_fs
         >>>
     }
 }

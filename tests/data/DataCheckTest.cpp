@@ -2875,6 +2875,7 @@ TEST(DataCheckTest, EveryTechniqueOfTheEffectDrawsSomethingInTheGame) {
         {"RenderLaser", {"catalogue mesh_laser"}},
         {"RenderEscenario", {"catalogue mesh_escenario", "scene escenario"}},
         {"RenderTerreno", {"scene terreno"}},
+        {"RenderTerrenoLlano", {"scene terreno"}},
         {"RenderEscenarioTransparente",
          {"catalogue mesh_escenario_transparente", "scene escenario_transparente"}},
         {"RenderPersonajeTransparente", {"catalogue mesh_personaje_transparente"}},

@@ -1,15 +1,20 @@
 #include "base/Log.h"
 #include "platform/RecordingRenderDevice.h"
 #include "render/MeshManager.h"
+#include "render/RenderItem.h"
 #include "render/VertexBuffer.h"
 #include "tests/render/SkinFixtures.h"
 #include "tools/meshio/MeshWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -236,4 +241,186 @@ TEST_F(MeshManagerTest, UnloadableSkinnedMeshGivesMinusOne) {
     IVertexBuffer* prop = meshes_.getMesh("prop.mesh");
     EXPECT_EQ(meshes_.getSkinnedMesh("prop.mesh", &model, palette), -1);
     EXPECT_EQ(meshes_.getMesh("prop.mesh"), prop);
+}
+
+namespace {
+
+// Triangles as sorted vertex triples, so two lists compare whatever the
+// order the pieces draw them in.
+using Triangles = std::multiset<std::array<std::uint32_t, 3>>;
+
+Triangles trianglesOf(const std::vector<std::uint32_t>& indices, const TSubmeshRange& range) {
+    Triangles out;
+    for (std::uint32_t t = range.firstTriangle; t < range.firstTriangle + range.triangleCount;
+         ++t) {
+        if (std::size_t(t) * 3 + 3 > indices.size()) {
+            ADD_FAILURE() << "triangle " << t << " lies past the indices";
+            break;
+        }
+        std::array<std::uint32_t, 3> triangle = {indices[t * 3], indices[t * 3 + 1],
+                                                 indices[t * 3 + 2]};
+        std::sort(triangle.begin(), triangle.end());
+        out.insert(triangle);
+    }
+    return out;
+}
+
+// Ground whose normals are set per vertex: each triangle of `normals` (three
+// per triangle) gets vertices of its own.
+std::vector<CARTOON_VERTEX_CH123> groundVertices(const std::vector<Vec3>& normals) {
+    std::vector<CARTOON_VERTEX_CH123> v(normals.size());
+    for (std::size_t i = 0; i < normals.size(); ++i) {
+        v[i] = CARTOON_VERTEX_CH123{};
+        v[i].x = float(i / 3);
+        v[i].z = float(i % 3);
+        v[i].nx = normals[i].x;
+        v[i].ny = normals[i].y;
+        v[i].nz = normals[i].z;
+    }
+    return v;
+}
+
+}  // namespace
+
+// A sub-mesh of the ground splits into the triangles whose three normals,
+// as placed, point up by the threshold and the rest; the pieces follow the
+// file's indices, which stay as the sub-mesh draws them, and together hold
+// each of its triangles once.
+TEST_F(MeshManagerTest, SplitByNormalPartsASubMeshIntoUpAndTheRestOnce) {
+    const float at855 = std::sqrt(1.0f - 0.855f * 0.855f);
+    const float at87 = std::sqrt(1.0f - 0.87f * 0.87f);
+    struct Triangle {
+        const char* fault;
+        Vec3 a, b, c;
+        bool up;        // placed as the file has it
+        bool upTurned;  // turned a quarter about z, so +x points up
+    };
+    const Triangle kTriangles[] = {
+        {"level ground left with the slopes", {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, true, false},
+        {"a normal between the edge and its margin taken as level",
+         {0, 1, 0},
+         {0, 0.855f, at855},
+         {0, 1, 0},
+         false,
+         false},
+        {"a normal past the margin taken as a slope",
+         {0, 0.87f, at87},
+         {at87, 0.87f, 0},
+         {0, 1, 0},
+         true,
+         false},
+        {"a steep face taken as level", {1, 0, 0}, {1, 0, 0}, {1, 0.2f, 0}, false, true},
+        {"normals of other lengths misjudged", {0, 5, 0}, {0.5f, 2, 0}, {0, 0.5f, 0}, true, false},
+        {"a zero normal taken as level", {0, 1, 0}, {0, 0, 0}, {0, 1, 0}, false, false},
+        {"ground facing down taken as level", {0, -1, 0}, {0, -1, 0}, {0, -1, 0}, false, false},
+    };
+    const std::uint32_t n = std::uint32_t(std::size(kTriangles));
+    std::vector<Vec3> normals;
+    for (const Triangle& t : kTriangles) {
+        normals.insert(normals.end(), {t.a, t.b, t.c});
+    }
+    // Sub-mesh 1 is a level triangle of its own, then sub-mesh 2 the table.
+    normals.insert(normals.begin(), {Vec3(0, 1, 0), Vec3(0, 1, 0), Vec3(0, 1, 0)});
+    std::vector<std::uint16_t> indices;
+    for (std::uint16_t i = 0; i < normals.size(); ++i) {
+        indices.push_back(i);
+    }
+    write("suelo.mesh", makeMeshData(groundVertices(normals), indices, {{0, 1}, {1, n}}));
+    IVertexBuffer* mesh = meshes_.getMesh("suelo");
+    const std::vector<std::uint32_t> file(indices.begin(), indices.end());
+
+    // Columns are where the axes go: x up, y to -x.
+    Matrix turned(1.0f);
+    turned[0] = glm::vec4(0, 1, 0, 0);
+    turned[1] = glm::vec4(-1, 0, 0, 0);
+    for (const bool quarter : {false, true}) {
+        SCOPED_TRACE(quarter ? "turned a quarter" : "as placed");
+        const auto split =
+            meshes_.splitByNormal("suelo", 1, quarter ? turned : Matrix(1.0f), kLevelGroundUp);
+        ASSERT_TRUE(split.has_value());
+        const std::vector<std::uint32_t> now = device_.indexData(mesh->indexBuffer()->handle());
+        ASSERT_GE(now.size(), file.size());
+        EXPECT_TRUE(std::equal(file.begin(), file.end(), now.begin()))
+            << "the file's indices, which the sub-meshes draw, changed";
+        const Triangles up = trianglesOf(now, split->up);
+        const Triangles rest = trianglesOf(now, split->rest);
+        for (std::uint32_t t = 0; t < n; ++t) {
+            SCOPED_TRACE(kTriangles[t].fault);
+            const std::array<std::uint32_t, 3> triangle = {3 * t + 3, 3 * t + 4, 3 * t + 5};
+            const bool wantUp = quarter ? kTriangles[t].upTurned : kTriangles[t].up;
+            EXPECT_EQ(up.count(triangle), wantUp ? 1u : 0u);
+            EXPECT_EQ(rest.count(triangle), wantUp ? 0u : 1u);
+        }
+        Triangles both = up;
+        both.insert(rest.begin(), rest.end());
+        EXPECT_EQ(both, trianglesOf(file, mesh->ranges()[1]))
+            << "the pieces do not hold the sub-mesh's triangles once each";
+    }
+    // The second placement's pieces came after the first's, which still draw
+    // what they did.
+    const auto first = meshes_.splitByNormal("suelo", 1, Matrix(1.0f), kLevelGroundUp);
+    ASSERT_TRUE(first.has_value());
+    const std::vector<std::uint32_t> now = device_.indexData(mesh->indexBuffer()->handle());
+    EXPECT_EQ(trianglesOf(now, first->up).size(), 3u);
+    EXPECT_EQ(trianglesOf(now, first->rest).size(), 4u);
+}
+
+// Asked again for the same placement (a level loaded again), the split
+// gives the same pieces without growing the buffer; where no split can be
+// made the mesh draws as it loaded.
+TEST_F(MeshManagerTest, SplitByNormalIsMadeOnceAndNeverBreaksTheMesh) {
+    const std::vector<Vec3> up(6, Vec3(0, 1, 0));
+    write("suelo.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3, 4, 5}));
+    IVertexBuffer* mesh = meshes_.getMesh("suelo");
+    const auto once = meshes_.splitByNormal("suelo", 0, Matrix(1.0f), kLevelGroundUp);
+    ASSERT_TRUE(once.has_value());
+    EXPECT_EQ(once->up.triangleCount, 2u);
+    EXPECT_EQ(once->rest.triangleCount, 0u);
+    const int created = device_.count("createIndexBuffer");
+    const auto twice = meshes_.splitByNormal("suelo", 0, Matrix(1.0f), kLevelGroundUp);
+    ASSERT_TRUE(twice.has_value());
+    EXPECT_EQ(twice->up.firstTriangle, once->up.firstTriangle);
+    EXPECT_EQ(twice->rest.firstTriangle, once->rest.firstTriangle);
+    EXPECT_EQ(device_.count("createIndexBuffer"), created);
+    EXPECT_EQ(mesh->rangeCount(), 1) << "the pieces became sub-meshes of their own";
+
+    write("strip.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3}, {}, false));
+    write("plain.mesh", makeMeshData(points(6), {0, 1, 2, 3, 4, 5}));
+    write("gone.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3, 4, 5}));
+    write("changed.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3, 4, 5}));
+    write("refused.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3, 4, 5}));
+    struct Row {
+        const char* fault;
+        const char* name;
+        std::uint32_t range;
+        std::function<void()> before;
+    };
+    const Row kRows[] = {
+        {"a strip split as a list", "strip", 0, [] {}},
+        {"a layout without normals split", "plain", 0, [] {}},
+        {"a range the mesh lacks split", "suelo", 1, [] {}},
+        {"a mesh never loaded split", "nowhere", 0, [] {}},
+        {"a file gone since the load broke the mesh", "gone", 0,
+         [&] { std::filesystem::remove(folder_ + "gone.mesh"); }},
+        {"a file changed since the load split by its new indices", "changed", 0,
+         [&] {
+             write("changed.mesh", makeMeshData(groundVertices(up), {0, 1, 2}));
+         }},
+        {"a device refusing the new indices broke the mesh", "refused", 0,
+         [&] { device_.failNextIndexBuffers(1); }},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        IVertexBuffer* buffer =
+            row.name == std::string("nowhere") ? nullptr : meshes_.getMesh(row.name);
+        const IndexBufferHandle loaded = buffer != nullptr && buffer->indexBuffer() != nullptr
+                                             ? buffer->indexBuffer()->handle()
+                                             : IndexBufferHandle{};
+        row.before();
+        EXPECT_FALSE(meshes_.splitByNormal(row.name, row.range, Matrix(1.0f), kLevelGroundUp));
+        if (buffer != nullptr && buffer->indexBuffer() != nullptr) {
+            EXPECT_EQ(buffer->indexBuffer()->handle(), loaded);
+            EXPECT_FALSE(device_.indexData(loaded).empty());
+        }
+    }
 }

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 // What the frame really shows, read back from the OpenGL device: the sky,
@@ -1114,4 +1115,95 @@ TEST_F(RendererGpuTest, StraightCompositionShowsWhatTheFinalPassWould) {
     gl_.device().destroyTexture(puff);
     gl_.device().destroyTexture(sprite.handle);
     gl_.device().destroyTexture(glass->handle);
+}
+
+// The ground's level triangles, drawn without the side projection, show
+// the same picture as the terrain's own technique draws them, to the bit: a
+// hill rising steeply from level ground, with the shipped layers, mask and
+// lightmap, drawn split and whole. Drawing the slopes without the side
+// projection too changes the picture, so the frame does show it.
+TEST_F(RendererGpuTest, LevelGroundDrawsTheSamePictureWithoutTheSideProjection) {
+    // Level for x < 0; beyond it a hill that rises 6 over 4 and ripples
+    // along z, so its normals run from level through the blend to steep.
+    auto height = [](float x, float z) {
+        const float across = std::clamp(x, 0.0f, 4.0f);
+        return 3.0f * (1.0f - std::cos(kPi * across / 4.0f)) + (x > 0.0f ? 0.5f * std::sin(z) : 0);
+    };
+    constexpr int kSide = 33;  // vertices a side, half a unit apart
+    std::vector<CARTOON_VERTEX_CH123> v;
+    for (int j = 0; j < kSide; ++j) {
+        for (int i = 0; i < kSide; ++i) {
+            const float x = -8.0f + 0.5f * float(i);
+            const float z = -8.0f + 0.5f * float(j);
+            const float e = 0.01f;
+            const Vec3 n = glm::normalize(Vec3(height(x - e, z) - height(x + e, z), 2.0f * e,
+                                               height(x, z - e) - height(x, z + e)));
+            CARTOON_VERTEX_CH123 c{};
+            c.x = x;
+            c.y = height(x, z);
+            c.z = z;
+            c.nx = n.x;
+            c.ny = n.y;
+            c.nz = n.z;
+            c.u0 = x / 8.0f;
+            c.v0 = -z / 8.0f;
+            c.u1 = c.u2 = (x + 8.0f) / 16.0f;
+            c.v1 = c.v2 = (8.0f - z) / 16.0f;
+            c.set[0] = 1.0f;
+            c.set[3] = 1.0f;
+            v.push_back(c);
+        }
+    }
+    std::vector<std::uint16_t> indices;
+    for (int j = 0; j + 1 < kSide; ++j) {
+        for (int i = 0; i + 1 < kSide; ++i) {
+            const auto a = std::uint16_t(j * kSide + i), b = std::uint16_t(a + 1),
+                       d = std::uint16_t(a + kSide), c = std::uint16_t(d + 1);
+            indices.insert(indices.end(), {a, d, c, a, c, b});
+        }
+    }
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(writeMeshFile(dir.file("colina.mesh"), makeMeshData(v, indices), &error)) << error;
+    CMeshManager meshes(&gl_.device());
+    meshes.setFolder(dir.file(""));
+    IVertexBuffer* mesh = meshes.getMesh("colina");
+    const auto split = meshes.splitByNormal("colina", 0, Matrix(1.0f), kLevelGroundUp);
+    ASSERT_TRUE(split.has_value());
+    ASSERT_GT(split->up.triangleCount, 100u);
+    ASSERT_GT(split->rest.triangleCount, 100u);
+
+    TestOwner owner(Vec3(0.0f), 12.0f);
+    TRenderItem ground =
+        item(kMaterialTerreno, owner, *mesh, textures_.getTexture("nivel_0/terreno_hierba.dds"));
+    ground.diffuse2 = textures_.getTexture("nivel_0/terreno_tierra.dds");
+    ground.normal = textures_.getTexture("nivel_0/terreno_hierba_n.dds");
+    ground.normal2 = textures_.getTexture("nivel_0/terreno_tierra_n.dds");
+    ground.specular2 = textures_.getTexture("nivel_0/terreno_tierra_s.dds");
+    ground.mask = textures_.getTexture("nivel_0/terreno_mask.dds");
+    ground.lightmap = textures_.getTexture("nivel_0/terreno_lm.dds");
+    camera_.lookAt(Vec3(-9.0f, 7.0f, -11.0f), Vec3(1.0f, 2.0f, 0.0f));
+
+    frameWith(ground);
+    const std::vector<std::uint8_t> whole = pixels_;
+    ground.levelPart = split->up;
+    ground.slopePart = split->rest;
+    frameWith(ground);
+    const std::vector<std::uint8_t> parts = pixels_;
+    // Every triangle without the side projection: the slopes lose it.
+    ground.levelPart = TSubmeshRange{0, std::uint32_t(indices.size() / 3)};
+    ground.slopePart = TSubmeshRange{};
+    frameWith(ground);
+    const std::vector<std::uint8_t> flat = pixels_;
+
+    auto differing = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        int count = 0;
+        for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+            count += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(differing(whole, parts), 0) << "pixels the split changed";
+    EXPECT_GT(differing(whole, flat), kWidth * kHeight / 20)
+        << "the view shows too little of the slopes' side projection to tell";
 }

@@ -1037,6 +1037,10 @@ TEST_F(RendererFixture, AFrameWithEverythingBeginsExactlyTheTechniquesTheStartRe
     for (int kind = kMaterialObjeto; kind <= kMaterialWater; ++kind) {
         items.push_back(item(kind, &owner, kind - 1));
     }
+    // The ground has level triangles, as the level's has: its one triangle
+    // is its level part.
+    TRenderItem& ground = items[kMaterialTerreno - 1];
+    ground.levelPart = TSubmeshRange{std::uint32_t(ground.subMesh), 1};
     proxy.setItems(items);
     proxy.registerItems(renderer_);
     CRenderer::FrameSources sources;

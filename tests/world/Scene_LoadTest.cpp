@@ -1,9 +1,24 @@
+#include "render/BoundingSphereTable.h"
+#include "render/MeshManager.h"
+#include "tests/TempDir.h"
+#include "tests/render/RenderFixtures.h"
 #include "tests/world/SceneFixtures.h"
+#include "tools/meshio/MeshWriter.h"
 #include "world/Efecto.h"
 #include "world/Objeto_colision.h"
+#include "world/RigidAnimCache.h"
+#include "world/Scene.h"
+#include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 using scenefixtures::at;
@@ -268,4 +283,186 @@ TEST_F(SceneLoadTest, MissingFilesLeaveAnEmptyLevel) {
     EXPECT_TRUE(world_.getScenery().empty());
     EXPECT_TRUE(log_.contains("scene.xml", LogLevel::Warning));
     EXPECT_TRUE(log_.contains("colisiones_escenario.xml", LogLevel::Warning));
+}
+
+// ---- the ground's level triangles ----
+
+namespace {
+
+// Triangles as sorted vertex triples, so draws compare whatever their order.
+using Triangles = std::multiset<std::array<std::uint32_t, 3>>;
+
+Triangles triangles(std::initializer_list<std::array<std::uint32_t, 3>> list) {
+    Triangles out;
+    for (std::array<std::uint32_t, 3> t : list) {
+        std::sort(t.begin(), t.end());
+        out.insert(t);
+    }
+    return out;
+}
+
+Triangles operator+(Triangles a, const Triangles& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+// The ground of the scenes below: sub-mesh 1 holds a level square (0 1 2,
+// 0 2 3), a slope (4 5 6, 4 6 7) and a triangle from the square's edge up
+// the slope (1 4 7); sub-mesh 2 a level square of its own.
+const Triangles kLevel1 = triangles({{0, 1, 2}, {0, 2, 3}});
+const Triangles kSlope1 = triangles({{4, 5, 6}, {4, 6, 7}, {1, 4, 7}});
+const Triangles kLevel2 = triangles({{8, 9, 10}, {8, 10, 11}});
+
+void writeGround(const std::string& path) {
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    const float slope[3] = {-0.6f, 0.8f, 0.0f};  // 0.8 up: the side projection shows
+    std::vector<CARTOON_VERTEX_CH123> v(12);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        v[i] = CARTOON_VERTEX_CH123{};
+        const float* n = i >= 4 && i < 8 ? slope : up;
+        v[i].x = float(i % 4 < 2 ? -2 : 2) + (i >= 4 && i < 8 ? 4.0f : 0.0f);
+        v[i].z = float(i % 2 == 0 ? -2 : 2);
+        v[i].nx = n[0];
+        v[i].ny = n[1];
+        v[i].nz = n[2];
+    }
+    std::string error;
+    ASSERT_TRUE(writeMeshFile(
+        path,
+        makeMeshData(v, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 1, 4, 7, 8, 9, 10, 8, 10, 11},
+                     {{0, 5}, {5, 2}}),
+        &error))
+        << error;
+}
+
+// A scene of that ground drawn by the renderer over the recording device
+// with the game's effect.
+class GroundSplitTest : public renderfixtures::RendererFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(RendererFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(writeGround(dir_.file("suelo.mesh")));
+        std::ofstream(dir_.file("camino.xml")) << entityfixtures::kRigidPath;
+        meshes_.setFolder(dir_.file(""));
+        rigidAnims_.setFolder(dir_.file(""));
+        ASSERT_TRUE(spheres_.loadText(R"(<r><bs mesh="suelo.mesh" radius="10"/></r>)"));
+        TWorldServices services;
+        services.renderer = &renderer_;
+        services.rigidAnims = &rigidAnims_;
+        services.boundingSpheres = &spheres_;
+        services.renderSources = TRenderItemSources{&effect_, nullptr, &meshes_};
+        scope_ = std::make_unique<TScopedWorldServices>(services);
+        // Each program by its handle, as the draws name it.
+        for (const RecordedDeviceCall& call : device_.calls()) {
+            const std::size_t space = call.args.rfind(' ');
+            if (call.name == "createShaderProgram" && space != std::string::npos) {
+                programs_[call.args.substr(space + 1)] = call.args.substr(0, space);
+            }
+        }
+    }
+    void TearDown() override {
+        scene_.clear();
+        scope_.reset();
+        meshes_.clear();
+        RendererFixture::TearDown();
+    }
+
+    // The ground's triangles drawn into the scene by each technique.
+    std::map<std::string, Triangles> groundDrawn() {
+        const TIndexBuffer* ground = meshes_.getMesh("suelo.mesh")->indexBuffer();
+        const IndexBufferHandle h = ground != nullptr ? ground->handle() : IndexBufferHandle{};
+        const std::string groundName =
+            "#" + std::to_string(h.index) + "." + std::to_string(h.generation);
+        const std::vector<std::uint32_t> indices = device_.indexData(h);
+        std::map<std::string, Triangles> out;
+        std::string program;
+        std::string bound;
+        auto calls = callsByTarget();
+        for (const RecordedDeviceCall& call : calls[targetName(renderer_.getSceneTarget())]) {
+            if (call.name == "useProgram") {
+                const std::string& name = programs_[call.args];
+                // "<file>:<technique>/<pass>"
+                program = name.substr(name.rfind(':') + 1);
+            } else if (call.name == "setIndexBuffer") {
+                bound = call.args;
+            }
+            int base = 0, first = 0, count = 0;
+            char type[32] = {};
+            if (call.name == "drawIndexed" && bound == groundName &&
+                std::sscanf(call.args.c_str(), "%31s %d %d %d", type, &base, &first, &count) == 4) {
+                for (int i = first; i + 3 <= first + count && i + 3 <= int(indices.size());
+                     i += 3) {
+                    out[program] = out[program] +
+                                   triangles({{indices[std::size_t(i)], indices[std::size_t(i) + 1],
+                                               indices[std::size_t(i) + 2]}});
+                }
+            }
+        }
+        return out;
+    }
+
+    TempDir dir_;
+    CMeshManager meshes_{&device_};
+    CRigidAnimCache rigidAnims_;
+    CBoundingSphereTable spheres_;
+    std::unique_ptr<TScopedWorldServices> scope_;
+    std::map<std::string, std::string> programs_;
+    CScene scene_;
+};
+
+}  // namespace
+
+// The ground's level triangles draw without the side projection and the
+// rest with it, each once, while the ground keeps one item per material for
+// the sort and the passes. Where the parts would change the picture it is
+// drawn whole: without depth writes, and on ground that moves.
+TEST_F(GroundSplitTest, LevelTrianglesDrawWithoutTheSideProjectionAndTheRestWithIt) {
+    const std::string level = std::string(CRenderer::kLevelGroundTechnique) + "/0";
+    const std::string terrain = "RenderTerreno/0";
+    struct Row {
+        const char* fault;
+        bool zPrepass;
+        bool moving;
+        Triangles levelDraws, terrainDraws;
+    };
+    const Row kRows[] = {
+        {"level ground paid for the side projection", false, false, kLevel1 + kLevel2, kSlope1},
+        {"the parts reordered ground drawn without depth writes",
+         true,
+         false,
+         {},
+         kLevel1 + kSlope1 + kLevel2},
+        {"ground that moves kept the split made where it stood",
+         false,
+         true,
+         {},
+         kLevel1 + kSlope1 + kLevel2},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        scene_.loadText(
+            "<escena>\n<mesh name='suelo'/>\n"
+            "<obj name='suelo' mesh='suelo' tipo='terreno' transform='" +
+                at(0, 0, 0) + "'>\n<mat id='1' diffuse1='hierba.dds'/>" +
+                "<mat id='2' diffuse1='hierba.dds'/>\n" +
+                (row.moving ? "<animacion source='camino.xml' RW='false' "
+                              "play='false'/>\n"
+                            : "") +
+                "</obj>\n</escena>\n",
+            "");
+        const IEntity3D* ground = row.moving ? static_cast<IEntity3D*>(scene_.findRigid("suelo"))
+                                             : static_cast<IEntity3D*>(scene_.findMesh("suelo"));
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(ground->renderProxy.items.size(), 2u);
+        EXPECT_EQ(renderer_.getItemList().size(), 2u);
+        renderer_.setZPrepass(row.zPrepass);
+        renderer_.sortRenderItems();
+        device_.clearCalls();
+        renderer_.renderFrame();
+        std::map<std::string, Triangles> drawn = groundDrawn();
+
+        EXPECT_EQ(drawn[level], row.levelDraws);
+        EXPECT_EQ(drawn[terrain], row.terrainDraws);
+        EXPECT_EQ(drawn.size(), 2u) << "the ground drew with another technique";
+    }
 }
