@@ -88,7 +88,8 @@ CMeshManager::~CMeshManager() {
     clear();
 }
 
-std::unique_ptr<IVertexBuffer> CMeshManager::loadMeshFile(const std::string& path) {
+std::unique_ptr<IVertexBuffer> CMeshManager::loadMeshFile(const std::string& path,
+                                                         TMeshShape& shape) {
     CFileDataProvider source(path);
     TMeshFileContents file;
     std::string error = "cannot be opened";
@@ -125,6 +126,19 @@ std::unique_ptr<IVertexBuffer> CMeshManager::loadMeshFile(const std::string& pat
                                 file.header.vertexCount, file.indices, file.ranges,
                                 file.header.listFlag != 0);
     }
+    // What a split of the ground needs, while the file is at hand.
+    const std::optional<std::size_t> normalAt = normalOffset(file.header.vertexType);
+    if (normalAt && file.header.hasIndices != 0 && file.header.listFlag != 0 &&
+        file.header.vertexCount > 0) {
+        const std::size_t stride = file.vertexBytes.size() / file.header.vertexCount;
+        shape.normals.resize(file.header.vertexCount);
+        for (std::size_t v = 0; v < file.header.vertexCount; ++v) {
+            float n[3];
+            std::memcpy(n, file.vertexBytes.data() + v * stride + *normalAt, sizeof n);
+            shape.normals[v] = Vec3(n[0], n[1], n[2]);
+        }
+        shape.indices = std::move(file.indices);
+    }
     buffer->setRanges(std::move(file.ranges));
     buffer->setRangeBounds(std::move(bounds));
     return buffer;
@@ -136,7 +150,11 @@ IVertexBuffer* CMeshManager::getMesh(const std::string& name) {
         ++userCounts_[name];
         return found->second.get();
     }
-    std::unique_ptr<IVertexBuffer> buffer = loadMeshFile(folder_ + meshFileName(name));
+    TMeshShape shape;
+    std::unique_ptr<IVertexBuffer> buffer = loadMeshFile(folder_ + meshFileName(name), shape);
+    if (!shape.indices.empty()) {
+        splits_[name].shape = std::move(shape);
+    }
     IVertexBuffer* result = buffer.get();
     buffers_[name] = std::move(buffer);
     userCounts_[name] = 1;
@@ -179,11 +197,12 @@ std::optional<CMeshManager::TNormalSplit> CMeshManager::splitByNormal(const std:
                                                                       const Matrix& world,
                                                                       float minUp) {
     auto found = buffers_.find(name);
-    if (found == buffers_.end() || coreMeshIds_.count(name) != 0) {
+    auto kept = splits_.find(name);
+    if (found == buffers_.end() || kept == splits_.end() || coreMeshIds_.count(name) != 0) {
         return std::nullopt;
     }
     IVertexBuffer& buffer = *found->second;
-    TMeshSplits& splits = splits_[name];
+    TMeshSplits& splits = kept->second;
     const glm::mat3 basis(world);
     for (const TSplitRecord& record : splits.records) {
         if (record.range == range && record.basis == basis && record.minUp == minUp) {
@@ -195,61 +214,39 @@ std::optional<CMeshManager::TNormalSplit> CMeshManager::splitByNormal(const std:
     record.basis = basis;
     record.minUp = minUp;
 
+    const TMeshShape& shape = splits.shape;
     const TIndexBuffer* loaded = buffer.indexBuffer();
     if (loaded == nullptr || range >= buffer.rangeCount() ||
-        buffer.primitiveType() != kPrimitiveTriangleList) {
+        buffer.primitiveType() != kPrimitiveTriangleList ||
+        shape.indices.size() + splits.appended.size() != loaded->indexCount()) {
         return std::nullopt;
     }
-    const std::string path = folder_ + meshFileName(name);
-    CFileDataProvider source(path);
-    TMeshFileContents file;
-    std::string error = "cannot be opened";
-    if (!source.isOpen() || !readMeshFile(source, file, error)) {
-        LOG_WARNING("render", "mesh '%s' %s when read again; its sub-mesh %u is drawn whole",
-                    path.c_str(), error.c_str(), range + 1);
-        return std::nullopt;
-    }
-    const std::optional<std::size_t> normalAt = normalOffset(file.header.vertexType);
-    const bool same = file.header.vertexCount == buffer.vertexCount() &&
-                      file.indices.size() + splits.appended.size() == loaded->indexCount() &&
-                      file.ranges.size() == buffer.ranges().size() &&
-                      file.ranges[range].firstTriangle == buffer.ranges()[range].firstTriangle &&
-                      file.ranges[range].triangleCount == buffer.ranges()[range].triangleCount;
-    if (!normalAt || !same || file.header.vertexCount == 0) {
-        if (!same) {
-            LOG_WARNING("render",
-                        "mesh '%s' changed since it was loaded; its sub-mesh %u is drawn "
-                        "whole",
-                        path.c_str(), range + 1);
-        }
-        return std::nullopt;
-    }
-    const std::size_t stride = file.vertexBytes.size() / file.header.vertexCount;
     auto pointsUp = [&](std::uint16_t vertex) {
-        float n[3];
-        std::memcpy(n, file.vertexBytes.data() + vertex * stride + *normalAt, sizeof n);
-        const Vec3 turned = basis * Vec3(n[0], n[1], n[2]);
+        if (vertex >= shape.normals.size()) {
+            return false;
+        }
+        const Vec3 turned = basis * shape.normals[vertex];
         const float length = glm::length(turned);
         return length > 0.0f && turned.y >= minUp * length;
     };
     std::vector<std::uint16_t> up;
     std::vector<std::uint16_t> rest;
-    const std::size_t first = std::size_t(file.ranges[range].firstTriangle) * 3;
-    const std::size_t last =
-        std::min(first + std::size_t(file.ranges[range].triangleCount) * 3, file.indices.size());
+    const std::size_t first = std::size_t(buffer.ranges()[range].firstTriangle) * 3;
+    const std::size_t last = std::min(
+        first + std::size_t(buffer.ranges()[range].triangleCount) * 3, shape.indices.size());
     for (std::size_t i = first; i + 3 <= last; i += 3) {
-        const std::uint16_t* triangle = &file.indices[i];
+        const std::uint16_t* triangle = &shape.indices[i];
         std::vector<std::uint16_t>& side =
             pointsUp(triangle[0]) && pointsUp(triangle[1]) && pointsUp(triangle[2]) ? up : rest;
         side.insert(side.end(), triangle, triangle + 3);
     }
     // Pieces start on a whole triangle, as ranges are counted in triangles.
     std::vector<std::uint16_t> appended = splits.appended;
-    while ((file.indices.size() + appended.size()) % 3 != 0) {
+    while ((shape.indices.size() + appended.size()) % 3 != 0) {
         appended.push_back(0);
     }
     const auto nextTriangle = [&] {
-        return std::uint32_t((file.indices.size() + appended.size()) / 3);
+        return std::uint32_t((shape.indices.size() + appended.size()) / 3);
     };
     TNormalSplit split;
     split.up = {nextTriangle(), std::uint32_t(up.size() / 3)};
@@ -258,16 +255,16 @@ std::optional<CMeshManager::TNormalSplit> CMeshManager::splitByNormal(const std:
     appended.insert(appended.end(), rest.begin(), rest.end());
 
     auto indices =
-        std::make_unique<TIndexBuffer>(std::uint32_t(file.indices.size() + appended.size()));
+        std::make_unique<TIndexBuffer>(std::uint32_t(shape.indices.size() + appended.size()));
     std::uint16_t* out = indices->cpuIndices();
-    std::memcpy(out, file.indices.data(), file.indices.size() * 2);
-    std::memcpy(out + file.indices.size(), appended.data(), appended.size() * 2);
+    std::memcpy(out, shape.indices.data(), shape.indices.size() * 2);
+    std::memcpy(out + shape.indices.size(), appended.data(), appended.size() * 2);
     // A device that refuses the larger buffer leaves the loaded one drawing.
     if (device_ != nullptr && !indices->create(*device_)) {
         LOG_WARNING("render",
                     "mesh '%s': the device refused its split indices; its sub-mesh %u "
                     "is drawn whole",
-                    path.c_str(), range + 1);
+                    (folder_ + meshFileName(name)).c_str(), range + 1);
         return std::nullopt;
     }
     indices->freeCpuCopy();

@@ -48,8 +48,8 @@ public:
     // triangles and their order, and together the pieces hold each of its
     // triangles once. Asked again with the same placement, the same pieces.
     // None for a mesh that is not loaded, a strip, a vertex layout without
-    // normals, a range the mesh lacks, or a file that no longer reads as it
-    // loaded (it is read again here, as the loaded copy is on the device).
+    // normals or a range the mesh lacks. The split reads the normals and
+    // indices kept from the mesh's load.
     struct TNormalSplit {
         TSubmeshRange up;
         TSubmeshRange rest;
@@ -65,7 +65,14 @@ public:
     int userCount(const std::string& name) const;
 
 private:
-    std::unique_ptr<IVertexBuffer> loadMeshFile(const std::string& path);
+    // What a split reads of a static indexed triangle list with normals,
+    // kept from its load, as the loaded copy lives on the device: 12 bytes a
+    // vertex and the file's indices.
+    struct TMeshShape {
+        std::vector<Vec3> normals;
+        std::vector<std::uint16_t> indices;
+    };
+    std::unique_ptr<IVertexBuffer> loadMeshFile(const std::string& path, TMeshShape& shape);
 
     struct TSplitRecord {
         std::uint32_t range = 0;
@@ -74,6 +81,7 @@ private:
         std::optional<TNormalSplit> split;
     };
     struct TMeshSplits {
+        TMeshShape shape;
         // The indices past the file's, which the splits' pieces draw.
         std::vector<std::uint16_t> appended;
         std::vector<TSplitRecord> records;

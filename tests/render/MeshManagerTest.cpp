@@ -384,10 +384,29 @@ TEST_F(MeshManagerTest, SplitByNormalIsMadeOnceAndNeverBreaksTheMesh) {
     EXPECT_EQ(device_.count("createIndexBuffer"), created);
     EXPECT_EQ(mesh->rangeCount(), 1) << "the pieces became sub-meshes of their own";
 
+    // The split reads what the load read: a file gone or changed since
+    // splits as it loaded, without being read again.
+    std::vector<Vec3> steep = up;
+    steep[5] = Vec3(1, 0, 0);
+    for (const bool gone : {true, false}) {
+        SCOPED_TRACE(gone ? "the file gone since the load" : "the file changed since the load");
+        const std::string name = gone ? "gone" : "changed";
+        write(name + ".mesh", makeMeshData(groundVertices(steep), {0, 1, 2, 3, 4, 5}));
+        IVertexBuffer* loaded = meshes_.getMesh(name);
+        if (gone) {
+            std::filesystem::remove(folder_ + name + ".mesh");
+        } else {
+            write(name + ".mesh", makeMeshData(groundVertices(up), {0, 1, 2}));
+        }
+        const auto split = meshes_.splitByNormal(name, 0, Matrix(1.0f), kLevelGroundUp);
+        ASSERT_TRUE(split.has_value());
+        const std::vector<std::uint32_t> now = device_.indexData(loaded->indexBuffer()->handle());
+        EXPECT_EQ(trianglesOf(now, split->up), (Triangles{{0, 1, 2}}));
+        EXPECT_EQ(trianglesOf(now, split->rest), (Triangles{{3, 4, 5}}));
+    }
+
     write("strip.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3}, {}, false));
     write("plain.mesh", makeMeshData(points(6), {0, 1, 2, 3, 4, 5}));
-    write("gone.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3, 4, 5}));
-    write("changed.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3, 4, 5}));
     write("refused.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3, 4, 5}));
     struct Row {
         const char* fault;
@@ -400,12 +419,6 @@ TEST_F(MeshManagerTest, SplitByNormalIsMadeOnceAndNeverBreaksTheMesh) {
         {"a layout without normals split", "plain", 0, [] {}},
         {"a range the mesh lacks split", "suelo", 1, [] {}},
         {"a mesh never loaded split", "nowhere", 0, [] {}},
-        {"a file gone since the load broke the mesh", "gone", 0,
-         [&] { std::filesystem::remove(folder_ + "gone.mesh"); }},
-        {"a file changed since the load split by its new indices", "changed", 0,
-         [&] {
-             write("changed.mesh", makeMeshData(groundVertices(up), {0, 1, 2}));
-         }},
         {"a device refusing the new indices broke the mesh", "refused", 0,
          [&] { device_.failNextIndexBuffers(1); }},
     };
