@@ -166,6 +166,7 @@ bool CRenderer::init(IRenderDevice& device, CTextureManager& textures, CShader* 
     device_ = &device;
     textures_ = &textures;
     effect_ = effect;
+    levelGroundLookedUp_ = 0;
     if (effect_ == nullptr) {
         LOG_ERROR("render", "renderer: no effect");
         return false;
@@ -640,7 +641,10 @@ std::size_t CRenderer::renderOpaque(const ICamera& camera) {
     if (end == 0) {
         return end;
     }
-    levelGroundTechnique_ = usableTechnique(kLevelGroundTechnique);
+    if (levelGroundLookedUp_ != effect_->techniquesChanged()) {
+        levelGroundTechnique_ = usableTechnique(kLevelGroundTechnique);
+        levelGroundLookedUp_ = effect_->techniquesChanged();
+    }
     effect_->beginTechnique(items_.front().techniqueIndex);
     drawRange(0, end, camera, false);
     return end;

@@ -230,8 +230,11 @@ private:
     bool keepAccumulation_ = false;
     bool multisampled_ = false;
     CShader* effect_ = nullptr;
-    // This frame's kLevelGroundTechnique, or kNoTechnique.
+    // kLevelGroundTechnique in the effect, or kNoTechnique; looked up again
+    // when the effect's techniques change (levelGroundLookedUp_ says when it
+    // was last looked up, 0 never).
     unsigned levelGroundTechnique_ = TRenderItem::kNoTechnique;
+    std::uint64_t levelGroundLookedUp_ = 0;
     IRenderDevice* device_ = nullptr;
     // Stand in for an item's missing textures.
     TextureHandle white_;

@@ -130,6 +130,7 @@ std::vector<LoadIssue> CShader::getIssues() const {
 }
 
 bool CShader::adoptEffect(std::unique_ptr<CEffect> effect) {
+    ++techniquesChanged_;
     effectIssues_ = effect->getIssues();
     for (const LoadIssue& issue : effectIssues_) {
         say(issue);
@@ -291,6 +292,7 @@ bool CShader::readTechniques(const XMLTechniques& parser, const std::function<bo
 
 bool CShader::finishTechniques(const XMLTechniques& parser, bool parsed,
                                const std::string& fileName) {
+    ++techniquesChanged_;
     techniqueIssues_ = parser.getIssues();
     techniqueNames_.clear();
     if (!parsed && techniqueIssues_.empty()) {

@@ -75,6 +75,9 @@ public:
     // The problems of the last effect build, technique list and parameters.
     std::vector<LoadIssue> getIssues() const;
     const std::vector<std::string>& getTechniqueNames() const { return techniqueNames_; }
+    // Grows whenever the effect or the technique list is read again, so a
+    // caller can keep what it looked up about the techniques until then.
+    std::uint64_t techniquesChanged() const { return techniquesChanged_; }
 
     // The id of the first technique of that name, or the technique count.
     unsigned getTechniqueIndex(const std::string& name) const;
@@ -138,6 +141,7 @@ private:
     std::map<std::string, std::uint64_t> stamps_;  // 0: the name holds its default
     std::uint64_t stampCounter_ = 0;
     std::vector<std::string> techniqueNames_;
+    std::uint64_t techniquesChanged_ = 0;
     std::unique_ptr<CEffect> effect_;
     IRenderSettingsSink* sink_ = nullptr;
     std::vector<LoadIssue> effectIssues_;

@@ -1,3 +1,4 @@
+#include "base/Log.h"
 #include "render/BoundingSphereTable.h"
 #include "render/MeshManager.h"
 #include "tests/TempDir.h"
@@ -464,5 +465,60 @@ TEST_F(GroundSplitTest, LevelTrianglesDrawWithoutTheSideProjectionAndTheRestWith
         EXPECT_EQ(drawn[level], row.levelDraws);
         EXPECT_EQ(drawn[terrain], row.terrainDraws);
         EXPECT_EQ(drawn.size(), 2u) << "the ground drew with another technique";
+    }
+}
+
+// The renderer looks the level ground's technique up again only when the
+// effect's techniques change: an effect read again without it draws the
+// ground whole with the terrain's, and with it back, split again.
+TEST_F(GroundSplitTest, LevelGroundFollowsTheEffectReadAgain) {
+    const std::string level = std::string(CRenderer::kLevelGroundTechnique) + "/0";
+    const std::string terrain = "RenderTerreno/0";
+    scene_.loadText("<escena>\n<mesh name='suelo'/>\n"
+                    "<obj name='suelo' mesh='suelo' tipo='terreno' transform='" +
+                        at(0, 0, 0) +
+                        "'>\n<mat id='1' diffuse1='hierba.dds'/>"
+                        "<mat id='2' diffuse1='hierba.dds'/>\n</obj>\n</escena>\n",
+                    "");
+    const std::string shaders = renderfixtures::kData + "shaders/";
+    const std::string effect = TempDir::read(shaders + "render_cartoon.fx");
+    const std::string list = TempDir::read(shaders + "Params/render_cartoon.xml");
+    const std::string render = TempDir::read(renderfixtures::kData + "nivel_0/render.xml");
+    const std::string declared = std::string("technique ") + CRenderer::kLevelGroundTechnique + " {";
+    ASSERT_NE(effect.find(declared), std::string::npos);
+    std::string without = effect;
+    without.replace(without.find(declared), declared.size(), "technique RenderTerrenoRenamed {");
+
+    struct Step {
+        const char* fault;
+        const std::string* text;  // null: the effect as it is
+        Triangles levelDraws, terrainDraws;
+    };
+    const Step kSteps[] = {
+        {"a technique the effect lacks was drawn with", &without, {}, kLevel1 + kSlope1 + kLevel2},
+        {"the technique read with the effect was not taken up", &effect, kLevel1 + kLevel2,
+         kSlope1},
+        {"the level ground drew with the terrain's technique", nullptr, kLevel1 + kLevel2, kSlope1},
+        {"a technique the effect lost was still drawn with", &without, {}, kLevel1 + kSlope1 + kLevel2},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.fault);
+        if (step.text != nullptr) {
+            CLogCapture log;  // the lost technique is said; that is not this test's matter
+            effect_.loadFromText(&device_, *step.text, list, render);
+            // Programs of the effect read again, by their handles.
+            for (const RecordedDeviceCall& call : device_.calls()) {
+                const std::size_t space = call.args.rfind(' ');
+                if (call.name == "createShaderProgram" && space != std::string::npos) {
+                    programs_[call.args.substr(space + 1)] = call.args.substr(0, space);
+                }
+            }
+        }
+        renderer_.sortRenderItems();
+        device_.clearCalls();
+        renderer_.renderFrame();
+        std::map<std::string, Triangles> drawn = groundDrawn();
+        EXPECT_EQ(drawn[level], step.levelDraws);
+        EXPECT_EQ(drawn[terrain], step.terrainDraws);
     }
 }
