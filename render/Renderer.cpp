@@ -144,6 +144,7 @@ std::vector<std::string> CRenderer::techniquesDrawnWith() const {
         names.emplace_back(techniqueOfMaterial(kind));
         if (kind == kMaterialTerreno) {
             names.emplace_back(kLevelGroundTechnique);
+            names.emplace_back(kPlainLevelGroundTechnique);
         }
     }
     names.insert(names.end(),
@@ -643,6 +644,7 @@ std::size_t CRenderer::renderOpaque(const ICamera& camera) {
     }
     if (levelGroundLookedUp_ != effect_->techniquesChanged()) {
         levelGroundTechnique_ = usableTechnique(kLevelGroundTechnique);
+        plainLevelGroundTechnique_ = usableTechnique(kPlainLevelGroundTechnique);
         levelGroundLookedUp_ = effect_->techniquesChanged();
     }
     effect_->beginTechnique(items_.front().techniqueIndex);
@@ -760,7 +762,7 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
         // change: the sub-mesh is drawn whole then.
         if (!transparent && !zPrepass_ && item.levelPart.triangleCount > 0 &&
             levelGroundTechnique_ != TRenderItem::kNoTechnique) {
-            effect_->beginTechnique(levelGroundTechnique_);
+            beginLevelGround(item);
             item.vertexBuffer->drawTriangles(item.levelPart);
             effect_->beginTechnique(item.techniqueIndex);
             item.vertexBuffer->drawTriangles(item.slopePart);
@@ -769,6 +771,30 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
         }
         drawnAny = true;
     }
+}
+
+void CRenderer::beginLevelGround(const TRenderItem& item) {
+    // A missing specular map reads black (see kTextureSlots).
+    const auto plainColour = [](const TTexture* map, float rgb[3]) {
+        if (map != nullptr && !map->plain) {
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) {
+            rgb[i] = map != nullptr ? float(map->plainRgba[std::size_t(i)]) / 255.0f : 0.0f;
+        }
+        return true;
+    };
+    float first[3];
+    float second[3];
+    if (plainLevelGroundTechnique_ == TRenderItem::kNoTechnique ||
+        !plainColour(item.specular, first) || !plainColour(item.specular2, second)) {
+        effect_->beginTechnique(levelGroundTechnique_);
+        return;
+    }
+    effect_->beginTechnique(plainLevelGroundTechnique_);
+    effect_->setFloat3(first, "plain_specular");
+    effect_->setFloat3(second, "plain_specular2");
+    effect_->commitChanges();
 }
 
 unsigned CRenderer::usableTechnique(const char* name) const {

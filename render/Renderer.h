@@ -59,6 +59,9 @@ public:
     // game requires it; an effect without it (a test's, a tool's) draws them
     // with the terrain's.
     static constexpr const char* kLevelGroundTechnique = "RenderTerrenoLlano";
+    // The same for ground whose two specular maps (a missing one reads
+    // black) are each one colour: the colours go to the shader instead.
+    static constexpr const char* kPlainLevelGroundTechnique = "RenderTerrenoLlanoLiso";
 
     // What a frame reads of the rest of the game; each may stay unset.
     struct FrameSources {
@@ -196,6 +199,9 @@ private:
     TScreenBounds particleScreenBounds(const ICamera& camera) const;
     // The technique's index, or kNoTechnique when the effect cannot begin it.
     unsigned usableTechnique(const char* name) const;
+    // Begins what a terrain item's level part draws with: the plain
+    // specular variant, with its colours, where both maps are one colour.
+    void beginLevelGround(const TRenderItem& item);
     // Draws items [first, last) with redundant effect calls left out.
     void drawRange(std::size_t first, std::size_t last, const ICamera& camera, bool transparent);
     bool composesInBackBuffer() const;
@@ -230,10 +236,12 @@ private:
     bool keepAccumulation_ = false;
     bool multisampled_ = false;
     CShader* effect_ = nullptr;
-    // kLevelGroundTechnique in the effect, or kNoTechnique; looked up again
+    // kLevelGroundTechnique and kPlainLevelGroundTechnique in the effect, or
+    // kNoTechnique; looked up again
     // when the effect's techniques change (levelGroundLookedUp_ says when it
     // was last looked up, 0 never).
     unsigned levelGroundTechnique_ = TRenderItem::kNoTechnique;
+    unsigned plainLevelGroundTechnique_ = TRenderItem::kNoTechnique;
     std::uint64_t levelGroundLookedUp_ = 0;
     IRenderDevice* device_ = nullptr;
     // Stand in for an item's missing textures.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -140,6 +141,28 @@ bool decodeBlockLevels(ImageData& image, std::string& why) {
     return true;
 }
 
+// Whether every texel of every face and level holds the first one's bytes;
+// only uncompressed images are looked at.
+bool findPlainColour(const ImageData& image, std::array<std::uint8_t, 4>& rgba) {
+    if (image.format != ImageFormat::RGBA8 || image.levels.empty() ||
+        image.levels.front().bytes.size() < 4) {
+        return false;
+    }
+    const std::uint8_t* first = image.levels.front().bytes.data();
+    for (const ImageLevel& level : image.levels) {
+        if (level.bytes.size() % 4 != 0) {
+            return false;
+        }
+        for (std::size_t i = 0; i < level.bytes.size(); i += 4) {
+            if (std::memcmp(level.bytes.data() + i, first, 4) != 0) {
+                return false;
+            }
+        }
+    }
+    std::memcpy(rgba.data(), first, 4);
+    return true;
+}
+
 }  // namespace
 
 bool stretchToPowerOfTwo(ImageData& image, std::string& why) {
@@ -259,6 +282,7 @@ std::unique_ptr<TTexture> CTextureManager::load(const std::string& name, Texture
     texture->width = image.width;
     texture->height = image.height;
     texture->mipLevels = image.mipCount;
+    texture->plain = findPlainColour(image, texture->plainRgba);
     if (!texture->handle.valid()) {
         LOG_WARNING("render", "texture '%s': the device refused it", path.c_str());
         return nullptr;

@@ -2,6 +2,8 @@
 
 #include "platform/IRenderDevice.h"
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -21,6 +23,12 @@ struct TTexture {
     int width = 0;
     int height = 0;
     int mipLevels = 0;
+    // Every texel of every level one colour (bytes R, G, B, A): a material's
+    // stand-in map or a plain one. Sampled anywhere it reads exactly that
+    // colour, so the renderer may hand a shader the colour instead of the
+    // map to read at every pixel.
+    bool plain = false;
+    std::array<std::uint8_t, 4> plainRgba{};
 };
 
 // A texture's size as fractions of the screen and in pixels; all zero for

@@ -32,6 +32,10 @@ param sampler2D SuciedadTexture;
 param sampler2D MaskTexture;
 param float rim_multiplier = 0.0;
 param float alpha_multiplier = 1.0;
+// The terrain's two specular maps where each is one colour (see
+// RenderTerrenoLlanoLiso).
+param vec3 plain_specular;
+param vec3 plain_specular2;
 param float glow_level = 1.0;  // unlit glowing materials; the weak points pulse it
 
 // --- the look; render.xml may override any of these ---
@@ -490,8 +494,12 @@ common terrain_fs <<<
 void main() {
     float mask = texture(MaskTexture, vUV1).r;
     vec3 albedo = mix(texture(DiffuseTexture, vUV0).rgb, texture(DiffuseTexture2, vUV0).rgb, mask);
+#ifdef PLAIN_SPECULAR
+    vec3 specular = mix(plain_specular.rgb, plain_specular2.rgb, mask);
+#else
     vec3 specular =
         mix(texture(SpecularTexture, vUV0).rgb, texture(SpecularTexture2, vUV0).rgb, mask);
+#endif
     vec3 lightmap = texture(LightmapTexture, vUV2).rgb;
     vec4 bump = mix(texture(NormalTexture, vUV0), texture(NormalTexture2, vUV0), mask);
 #ifndef LEVEL_GROUND
@@ -544,6 +552,28 @@ void main() { staticVertex(inSet3); }
         >>>
         fragment <<<
 #define LEVEL_GROUND
+#include terrain_fs
+        >>>
+    }
+}
+
+// The same, for ground whose two specular maps are each one colour (the
+// level's: none on the grass, one brown on the earth): the renderer hands
+// the colours over as plain_specular and plain_specular2, which the maps
+// would read at every pixel, and the picture is the same.
+technique RenderTerrenoLlanoLiso {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+#include static_vs
+void main() { staticVertex(inSet3); }
+        >>>
+        fragment <<<
+#define LEVEL_GROUND
+#define PLAIN_SPECULAR
 #include terrain_fs
         >>>
     }

@@ -2876,6 +2876,7 @@ TEST(DataCheckTest, EveryTechniqueOfTheEffectDrawsSomethingInTheGame) {
         {"RenderEscenario", {"catalogue mesh_escenario", "scene escenario"}},
         {"RenderTerreno", {"scene terreno"}},
         {"RenderTerrenoLlano", {"scene terreno"}},
+        {"RenderTerrenoLlanoLiso", {"scene terreno"}},
         {"RenderEscenarioTransparente",
          {"catalogue mesh_escenario_transparente", "scene escenario_transparente"}},
         {"RenderPersonajeTransparente", {"catalogue mesh_personaje_transparente"}},

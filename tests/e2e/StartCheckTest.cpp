@@ -119,7 +119,7 @@ std::vector<BrokenFile> brokenFiles() {
     const std::string effect = shipped(fx);
     const std::string level = shipped("lua/nivel_0.lua");
     const std::string cutscenes = shipped("lua/cutscenes.lua");
-    const std::string howMany = " of the 24 techniques the game draws with ";
+    const std::string howMany = " of the 25 techniques the game draws with ";
     const std::size_t half = effect.size() / 2;
     const std::vector<std::string> cutOff = techniquesFrom(effect, half);
     const std::string terrain = "float mask = texture(MaskTexture, vUV1).r;";
@@ -135,8 +135,9 @@ std::vector<BrokenFile> brokenFiles() {
         {"GlslMistake", "a GLSL mistake took the ground away", fx,
          replaced(effect, terrain, "float mask = texture(NoSuchTexture, vUV1).r;"),
          R"(drovanta: \./data/shaders/render_cartoon\.fx:)" +
-             std::to_string(lineOf(effect, terrain)) + R"(: GLSL: .*NoSuchTexture.*; 2)" + howMany +
-             "are lost: 'RenderTerreno', 'RenderTerrenoLlano'; the game cannot start without them",
+             std::to_string(lineOf(effect, terrain)) + R"(: GLSL: .*NoSuchTexture.*; 3)" + howMany +
+             "are lost: 'RenderTerreno', 'RenderTerrenoLlano', 'RenderTerrenoLlanoLiso'; the "
+             "game cannot start without them",
          true, 1},
         {"BraceClosesAPass", "a brace closed the ground's pass before its stages", fx,
          replaced(effect, terrainPass, terrainPass + "        }\n"),

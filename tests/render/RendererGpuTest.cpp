@@ -1120,8 +1120,10 @@ TEST_F(RendererGpuTest, StraightCompositionShowsWhatTheFinalPassWould) {
 // The ground's level triangles, drawn without the side projection, show
 // the same picture as the terrain's own technique draws them, to the bit: a
 // hill rising steeply from level ground, with the shipped layers, mask and
-// lightmap, drawn split and whole. Drawing the slopes without the side
-// projection too changes the picture, so the frame does show it.
+// lightmap, drawn split and whole, with the shipped specular maps (one
+// colour each, handed to the level parts as constants) and with one read at
+// every pixel. Drawing the slopes without the side projection too changes
+// the picture, so the frame does show it.
 TEST_F(RendererGpuTest, LevelGroundDrawsTheSamePictureWithoutTheSideProjection) {
     // Level for x < 0; beyond it a hill that rises 6 over 4 and ripples
     // along z, so its normals run from level through the blend to steep.
@@ -1204,6 +1206,19 @@ TEST_F(RendererGpuTest, LevelGroundDrawsTheSamePictureWithoutTheSideProjection) 
         return count;
     };
     EXPECT_EQ(differing(whole, parts), 0) << "pixels the split changed";
+    // The shipped specular maps are one colour each, which the level parts
+    // take as constants; an earth that shines in many colours has them read.
+    ground.specular2 = textures_.getTexture("nivel_0/terreno_tierra.dds");
+    ASSERT_FALSE(ground.specular2->plain);
+    ground.levelPart = TSubmeshRange{};
+    ground.slopePart = TSubmeshRange{};
+    frameWith(ground);
+    const std::vector<std::uint8_t> speckledWhole = pixels_;
+    ground.levelPart = split->up;
+    ground.slopePart = split->rest;
+    frameWith(ground);
+    EXPECT_EQ(differing(speckledWhole, pixels_), 0) << "pixels the split changed, maps read";
+    EXPECT_GT(differing(whole, speckledWhole), 0) << "the view does not show the earth's shine";
     EXPECT_GT(differing(whole, flat), kWidth * kHeight / 20)
         << "the view shows too little of the slopes' side projection to tell";
 }

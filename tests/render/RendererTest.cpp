@@ -1041,6 +1041,13 @@ TEST_F(RendererFixture, AFrameWithEverythingBeginsExactlyTheTechniquesTheStartRe
     // is its level part.
     TRenderItem& ground = items[kMaterialTerreno - 1];
     ground.levelPart = TSubmeshRange{std::uint32_t(ground.subMesh), 1};
+    // One ground whose specular maps are each one colour (none: black), as
+    // the level's are, and one whose earth shines in many.
+    TTexture speckled;
+    speckled.handle = device_.createTexture(TextureDesc{});
+    TRenderItem shiny = ground;
+    shiny.specular2 = &speckled;
+    items.push_back(shiny);
     proxy.setItems(items);
     proxy.registerItems(renderer_);
     CRenderer::FrameSources sources;

@@ -242,6 +242,48 @@ TEST_F(TextureManagerTest, ADeviceThatPrefersPlainTexelsGetsCompressedFilesDecod
     }
 }
 
+// The renderer leaves out the reads of a map that reads one colour
+// everywhere; a texture called plain that is not would lose its picture.
+TEST_F(TextureManagerTest, OnlyATextureOfOneColourOnEveryLevelIsPlain) {
+    std::vector<std::uint8_t> odd(16 * 4, 200);
+    odd[5 * 4 + 1] = 199;
+    ASSERT_NE(stbi_write_tga(dir_.file("odd.tga").c_str(), 4, 4, 4, odd.data()), 0);
+    const std::string stock = std::string(DROVANTA_SOURCE_DIR) + "/data/textures/";
+    for (const char* name : {"tile_fake_s.dds", "tile_fake_lm.tga", "tile_fake_n.tga",
+                             "nivel_0/terreno_tierra_s.dds"}) {
+        std::filesystem::copy_file(stock + name, dir_.file(std::filesystem::path(name).filename()));
+    }
+    dir_.write("dxt1.dds", solidDxt1(8, 8, 0x0000));
+    struct Row {
+        const char* file;
+        bool plain;
+        std::uint8_t r, g, b;
+    };
+    const Row kRows[] = {
+        {"a.tga", true, 200, 200, 200},
+        {"odd.tga", false, 0, 0, 0},
+        // The stand-ins of a material's missing maps.
+        {"tile_fake_s.dds", true, 0, 0, 0},
+        {"tile_fake_lm.tga", true, 255, 255, 255},
+        {"tile_fake_n.tga", true, 128, 128, 255},
+        // The ground's earth layer shines one colour.
+        {"terreno_tierra_s.dds", true, 40, 38, 34},
+        // Compressed levels are not looked into.
+        {"dxt1.dds", false, 0, 0, 0},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.file);
+        const TTexture* texture = textures_.getTexture(row.file);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->plain, row.plain);
+        if (row.plain) {
+            EXPECT_EQ(texture->plainRgba[0], row.r);
+            EXPECT_EQ(texture->plainRgba[1], row.g);
+            EXPECT_EQ(texture->plainRgba[2], row.b);
+        }
+    }
+}
+
 TEST_F(TextureManagerTest, SidesRoundUpToPowersOfTwoAndSizesAreTheStretchedOnes) {
     writeTga("odd.tga", 3, 5);
     writeTga("wide.tga", 300, 1);

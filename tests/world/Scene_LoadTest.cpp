@@ -418,7 +418,8 @@ protected:
 // the sort and the passes. Where the parts would change the picture it is
 // drawn whole: without depth writes, and on ground that moves.
 TEST_F(GroundSplitTest, LevelTrianglesDrawWithoutTheSideProjectionAndTheRestWithIt) {
-    const std::string level = std::string(CRenderer::kLevelGroundTechnique) + "/0";
+    // The scene names no specular maps, which read black: one colour each.
+    const std::string level = std::string(CRenderer::kPlainLevelGroundTechnique) + "/0";
     const std::string terrain = "RenderTerreno/0";
     struct Row {
         const char* fault;
@@ -468,38 +469,77 @@ TEST_F(GroundSplitTest, LevelTrianglesDrawWithoutTheSideProjectionAndTheRestWith
     }
 }
 
-// The renderer looks the level ground's technique up again only when the
-// effect's techniques change: an effect read again without it draws the
-// ground whole with the terrain's, and with it back, split again.
-TEST_F(GroundSplitTest, LevelGroundFollowsTheEffectReadAgain) {
+// The level ground's techniques follow the effect: looked up again when its
+// techniques are read again, the plain specular variant taken where both
+// of the ground's specular maps are one colour and the effect has it, the
+// level variant where a map is not or the effect lacks the plain one, and
+// the ground drawn whole where the effect lacks the level variant.
+TEST_F(GroundSplitTest, LevelGroundFollowsTheEffectAndTheSpecularMaps) {
     const std::string level = std::string(CRenderer::kLevelGroundTechnique) + "/0";
+    const std::string plain = std::string(CRenderer::kPlainLevelGroundTechnique) + "/0";
     const std::string terrain = "RenderTerreno/0";
-    scene_.loadText("<escena>\n<mesh name='suelo'/>\n"
-                    "<obj name='suelo' mesh='suelo' tipo='terreno' transform='" +
-                        at(0, 0, 0) +
-                        "'>\n<mat id='1' diffuse1='hierba.dds'/>"
-                        "<mat id='2' diffuse1='hierba.dds'/>\n</obj>\n</escena>\n",
-                    "");
+    scene_.loadText(
+        "<escena>\n<mesh name='suelo'/>\n"
+        "<obj name='suelo' mesh='suelo' tipo='terreno' transform='" +
+            at(0, 0, 0) +
+            "'>\n<mat id='1' diffuse1='hierba.dds'/>"
+            "<mat id='2' diffuse1='hierba.dds'/>\n</obj>\n</escena>\n",
+        "");
+    std::vector<TRenderItem*> items;
+    renderer_.getRenderItems(renderer_.getItemList().front().renderId, items);
+    ASSERT_EQ(items.size(), 2u);
     const std::string shaders = renderfixtures::kData + "shaders/";
     const std::string effect = TempDir::read(shaders + "render_cartoon.fx");
     const std::string list = TempDir::read(shaders + "Params/render_cartoon.xml");
     const std::string render = TempDir::read(renderfixtures::kData + "nivel_0/render.xml");
-    const std::string declared = std::string("technique ") + CRenderer::kLevelGroundTechnique + " {";
-    ASSERT_NE(effect.find(declared), std::string::npos);
-    std::string without = effect;
-    without.replace(without.find(declared), declared.size(), "technique RenderTerrenoRenamed {");
+    auto renamed = [&](const char* technique) {
+        const std::string declared = std::string("technique ") + technique + " {";
+        std::string text = effect;
+        const std::size_t at = text.find(declared);
+        EXPECT_NE(at, std::string::npos) << declared;
+        if (at != std::string::npos) {
+            text.replace(at, declared.size(), "technique Renamed {");
+        }
+        return text;
+    };
+    const std::string withoutLevel = renamed(CRenderer::kLevelGroundTechnique);
+    const std::string withoutPlain = renamed(CRenderer::kPlainLevelGroundTechnique);
+    TTexture brown;
+    brown.plain = true;
+    brown.plainRgba = {40, 38, 34, 255};
+    TTexture speckled;  // read at every pixel
 
     struct Step {
         const char* fault;
-        const std::string* text;  // null: the effect as it is
-        Triangles levelDraws, terrainDraws;
+        const std::string* text;  // the effect read again; null: as it is
+        const TTexture* specular2;
+        std::map<std::string, Triangles> draws;
     };
     const Step kSteps[] = {
-        {"a technique the effect lacks was drawn with", &without, {}, kLevel1 + kSlope1 + kLevel2},
-        {"the technique read with the effect was not taken up", &effect, kLevel1 + kLevel2,
-         kSlope1},
-        {"the level ground drew with the terrain's technique", nullptr, kLevel1 + kLevel2, kSlope1},
-        {"a technique the effect lost was still drawn with", &without, {}, kLevel1 + kSlope1 + kLevel2},
+        {"a technique the effect lacks was drawn with",
+         &withoutLevel,
+         nullptr,
+         {{terrain, kLevel1 + kSlope1 + kLevel2}}},
+        {"the techniques read with the effect were not taken up",
+         &effect,
+         nullptr,
+         {{plain, kLevel1 + kLevel2}, {terrain, kSlope1}}},
+        {"a plain map read at every pixel",
+         nullptr,
+         &brown,
+         {{plain, kLevel1 + kLevel2}, {terrain, kSlope1}}},
+        {"a map of many colours taken as one",
+         nullptr,
+         &speckled,
+         {{level, kLevel1 + kLevel2}, {terrain, kSlope1}}},
+        {"the plain variant the effect lost was still drawn with",
+         &withoutPlain,
+         &brown,
+         {{level, kLevel1 + kLevel2}, {terrain, kSlope1}}},
+        {"the level variant the effect lost was still drawn with",
+         &withoutLevel,
+         &brown,
+         {{terrain, kLevel1 + kSlope1 + kLevel2}}},
     };
     for (const Step& step : kSteps) {
         SCOPED_TRACE(step.fault);
@@ -514,11 +554,11 @@ TEST_F(GroundSplitTest, LevelGroundFollowsTheEffectReadAgain) {
                 }
             }
         }
-        renderer_.sortRenderItems();
+        for (TRenderItem* item : items) {
+            item->specular2 = step.specular2;
+        }
         device_.clearCalls();
         renderer_.renderFrame();
-        std::map<std::string, Triangles> drawn = groundDrawn();
-        EXPECT_EQ(drawn[level], step.levelDraws);
-        EXPECT_EQ(drawn[terrain], step.terrainDraws);
+        EXPECT_EQ(groundDrawn(), step.draws);
     }
 }
