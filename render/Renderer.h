@@ -237,9 +237,8 @@ private:
     bool multisampled_ = false;
     CShader* effect_ = nullptr;
     // kLevelGroundTechnique and kPlainLevelGroundTechnique in the effect, or
-    // kNoTechnique; looked up again
-    // when the effect's techniques change (levelGroundLookedUp_ says when it
-    // was last looked up, 0 never).
+    // kNoTechnique; looked up again when the effect's techniques change
+    // (levelGroundLookedUp_ says when they were last looked up, 0 never).
     unsigned levelGroundTechnique_ = TRenderItem::kNoTechnique;
     unsigned plainLevelGroundTechnique_ = TRenderItem::kNoTechnique;
     std::uint64_t levelGroundLookedUp_ = 0;
