@@ -23,10 +23,10 @@ struct TTexture {
     int width = 0;
     int height = 0;
     int mipLevels = 0;
-    // Every texel of every level one colour (bytes R, G, B, A): a material's
-    // stand-in map or a plain one. Sampled anywhere it reads exactly that
-    // colour, so the renderer may hand a shader the colour instead of the
-    // map to read at every pixel.
+    // Every texel of every level one colour (bytes R, G, B, A), as the
+    // level's ground specular maps are. Sampled anywhere it reads exactly
+    // that colour, so the renderer may hand a shader the colour instead of
+    // the map to read at every pixel.
     bool plain = false;
     std::array<std::uint8_t, 4> plainRgba{};
 };
