@@ -744,8 +744,12 @@ technique AcumTech {
         >>>
         fragment <<<
 #include screen_fs
+// The scene is the size of the target it is composed into (both are the
+// back buffer's), so each pixel takes its own texel, as a filtered read at
+// the texel's centre would, without the filter's four reads. The glow is
+// smaller and is filtered up.
 void main() {
-    vec4 scene = texture(RTMainTexture, rt(vUV));
+    vec4 scene = texelFetch(RTMainTexture, ivec2(gl_FragCoord.xy), 0);
     vec3 glow = texture(RT2AddTexture, rt(vUV)).rgb;
     result = vec4(scene.rgb + glow, 1.0);
 }

@@ -1117,6 +1117,70 @@ TEST_F(RendererGpuTest, StraightCompositionShowsWhatTheFinalPassWould) {
     gl_.device().destroyTexture(glass->handle);
 }
 
+// The composed frame shows the opaque scene pixel for pixel where nothing
+// glows, straight in the back buffer and through the accumulation target
+// alike: a busy picture (a board of many colours filling the view) shows a
+// pixel taken from a neighbour, a row flipped or a blend of four.
+TEST_F(RendererGpuTest, ComposedFrameTakesEachPixelOfTheScene) {
+    constexpr int kSide = 37;  // prime to the screen, so texels never line up with pixels
+    std::vector<std::uint8_t> texels;
+    std::uint32_t seed = 12345u;
+    for (int i = 0; i < kSide * kSide; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        // Dim enough that nothing passes the glow's threshold.
+        texels.insert(texels.end(), {std::uint8_t(seed >> 24 & 0x7F), std::uint8_t(seed >> 16 & 0x7F),
+                                     std::uint8_t(seed >> 8 & 0x7F), 255});
+    }
+    TTexture board;
+    board.handle = gl_.makeTexture(kSide, kSide, texels);
+    board.width = board.height = kSide;
+    CARTOON_VERTEX_CH1 corners[4];
+    flatSquare(corners, 4.0f);
+    const float uv[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    for (int i = 0; i < 4; ++i) {
+        corners[i].u = uv[i][0];
+        corners[i].v = uv[i][1];
+    }
+    auto mesh = makeQuad(gl_.device(), corners);
+    TestOwner owner(Vec3(0.0f), 6.0f);
+    camera_.setUp(Vec3(0.0f, 0.0f, 1.0f));
+    camera_.lookAt(Vec3(0.0f, 4.0f, 0.0f), Vec3(0.0f));
+    TRenderProxy scene;
+    scene.setItems({item(kMaterialObjeto, owner, *mesh, &board)});
+    show(scene);
+
+    for (const bool throughAccumulation : {false, true}) {
+        SCOPED_TRACE(throughAccumulation ? "through the accumulation target" : "straight");
+        renderer_.setKeepAccumulation(throughAccumulation);
+        frame();
+        ASSERT_EQ(renderer_.getCompositionTarget() != nullptr, throughAccumulation);
+        int w = 0, h = 0;
+        const std::vector<std::uint8_t> drawn =
+            gl_.read(renderer_.getSceneTarget().getHandle(), w, h);
+        ASSERT_EQ(w, kWidth);
+        ASSERT_EQ(h, kHeight);
+        int glowing = 0;
+        const std::vector<std::uint8_t> glow =
+            gl_.read(renderer_.glow.getOutputTarget().getHandle(), w, h);
+        for (std::size_t i = 0; i < glow.size(); i += 4) {
+            glowing += glow[i] + glow[i + 1] + glow[i + 2] > 0 ? 1 : 0;
+        }
+        ASSERT_EQ(glowing, 0) << "the scene glows: the frame is more than the scene";
+        int busy = 0;
+        int differing = 0;
+        for (std::size_t i = 0; i + 4 < drawn.size(); i += 4) {
+            busy += drawn[i] != drawn[i + 4] ? 1 : 0;
+            for (std::size_t c = 0; c < 3; ++c) {
+                differing += pixels_[i + c] != drawn[i + c] ? 1 : 0;
+            }
+        }
+        EXPECT_GT(busy, kWidth * kHeight / 2) << "the scene is too plain to show a shifted pixel";
+        EXPECT_EQ(differing, 0);
+    }
+    renderer_.setKeepAccumulation(false);
+    gl_.device().destroyTexture(board.handle);
+}
+
 // The ground's level triangles, drawn without the side projection, show
 // the same picture as the terrain's own technique draws them, to the bit: a
 // hill rising steeply from level ground, with the shipped layers, mask and
