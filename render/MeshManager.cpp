@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -272,6 +273,12 @@ std::optional<CMeshManager::TNormalSplit> CMeshManager::splitByNormal(const std:
     splits.appended = std::move(appended);
     record.split = split;
     return split;
+}
+
+void CMeshManager::releaseSplitCopies() {
+    for (auto it = splits_.begin(); it != splits_.end();) {
+        it = it->second.records.empty() ? splits_.erase(it) : std::next(it);
+    }
 }
 
 void CMeshManager::clear() {

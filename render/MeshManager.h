@@ -48,7 +48,8 @@ public:
     // triangles and their order, and together the pieces hold each of its
     // triangles once. Asked again with the same placement, the same pieces.
     // None for a mesh that is not loaded, a strip, a vertex layout without
-    // normals or a range the mesh lacks. The split reads the normals and
+    // normals, a range the mesh lacks, or a new placement of a mesh whose
+    // copy went with releaseSplitCopies(). The split reads the normals and
     // indices kept from the mesh's load.
     struct TNormalSplit {
         TSubmeshRange up;
@@ -56,6 +57,12 @@ public:
     };
     std::optional<TNormalSplit> splitByNormal(const std::string& name, std::uint32_t range,
                                               const Matrix& world, float minUp);
+
+    // The level's items are built: the normals and indices kept from the
+    // loads go, but those of the meshes asked to be split, which another
+    // placement of them may split again. A mesh loaded later keeps its copy
+    // until the next call.
+    void releaseSplitCopies();
 
     // Releases every buffer; must run while the device still exists.
     void clear();

@@ -217,6 +217,10 @@ void CScene::build(const XMLScene& scene, const XMLObjetos_colision_escenario* c
                                *sources.textures, *sources.meshes, scene.isReadWhole());
     }
     buildEffects(scene);
+    // Every item of the level is built and its ground split.
+    if (meshes != nullptr) {
+        meshes->releaseSplitCopies();
+    }
     LOG_INFO("world", "scene: %zu meshes, %zu rigid objects, %zu scenery volumes, %zu effects",
              meshes_.size(), rigids_.size(), scenery_.size(), description.effects.size());
 }

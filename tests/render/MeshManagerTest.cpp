@@ -367,7 +367,8 @@ TEST_F(MeshManagerTest, SplitByNormalPartsASubMeshIntoUpAndTheRestOnce) {
 
 // Asked again for the same placement (a level loaded again), the split
 // gives the same pieces without growing the buffer; where no split can be
-// made the mesh draws as it loaded.
+// made, the copy it reads among them gone with the level's load, the mesh
+// draws as it loaded.
 TEST_F(MeshManagerTest, SplitByNormalIsMadeOnceAndNeverBreaksTheMesh) {
     const std::vector<Vec3> up(6, Vec3(0, 1, 0));
     write("suelo.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3, 4, 5}));
@@ -408,6 +409,7 @@ TEST_F(MeshManagerTest, SplitByNormalIsMadeOnceAndNeverBreaksTheMesh) {
     write("strip.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3}, {}, false));
     write("plain.mesh", makeMeshData(points(6), {0, 1, 2, 3, 4, 5}));
     write("refused.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3, 4, 5}));
+    write("released.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3, 4, 5}));
     struct Row {
         const char* fault;
         const char* name;
@@ -421,6 +423,9 @@ TEST_F(MeshManagerTest, SplitByNormalIsMadeOnceAndNeverBreaksTheMesh) {
         {"a mesh never loaded split", "nowhere", 0, [] {}},
         {"a device refusing the new indices broke the mesh", "refused", 0,
          [&] { device_.failNextIndexBuffers(1); }},
+        // Last: the rows above each keep what they test.
+        {"a mesh split after the level's copies went", "released", 0,
+         [&] { meshes_.releaseSplitCopies(); }},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
@@ -436,4 +441,20 @@ TEST_F(MeshManagerTest, SplitByNormalIsMadeOnceAndNeverBreaksTheMesh) {
             EXPECT_FALSE(device_.indexData(loaded).empty());
         }
     }
+
+    // A mesh split before the copies went keeps its copy for another
+    // placement, and one loaded since keeps its own until the next release.
+    Matrix doubled(1.0f);
+    doubled[0][0] = doubled[1][1] = doubled[2][2] = 2.0f;
+    write("late.mesh", makeMeshData(groundVertices(up), {0, 1, 2, 3, 4, 5}));
+    meshes_.getMesh("late");
+    for (const char* name : {"suelo", "late"}) {
+        SCOPED_TRACE(name);
+        const auto split = meshes_.splitByNormal(name, 0, doubled, kLevelGroundUp);
+        ASSERT_TRUE(split.has_value());
+        EXPECT_EQ(split->up.triangleCount, 2u);
+    }
+    const auto again = meshes_.splitByNormal("suelo", 0, Matrix(1.0f), kLevelGroundUp);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->up.firstTriangle, once->up.firstTriangle);
 }

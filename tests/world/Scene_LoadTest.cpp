@@ -562,3 +562,85 @@ TEST_F(GroundSplitTest, LevelGroundFollowsTheEffectAndTheSpecularMaps) {
         EXPECT_EQ(groundDrawn(), step.draws);
     }
 }
+
+// The level part draws with the colours of the maps its item holds: those
+// it was built with, and others set on it in place, never the ones before.
+TEST_F(GroundSplitTest, LevelGroundDrawsWithTheColoursOfItsOwnSpecularMaps) {
+    const std::string plain = std::string(CRenderer::kPlainLevelGroundTechnique) + "/0";
+    scene_.loadText("<escena>\n<mesh name='suelo'/>\n"
+                    "<obj name='suelo' mesh='suelo' tipo='terreno' transform='" +
+                        at(0, 0, 0) +
+                        "'>\n<mat id='1' diffuse1='hierba.dds'/>"
+                        "<mat id='2' diffuse1='hierba.dds'/>\n</obj>\n</escena>\n",
+                    "");
+    std::vector<TRenderItem*> items;
+    renderer_.getRenderItems(renderer_.getItemList().front().renderId, items);
+    ASSERT_EQ(items.size(), 2u);
+    TTexture brown;
+    brown.plain = true;
+    brown.plainRgba = {51, 102, 0, 255};
+    TTexture grey;
+    grey.plain = true;
+    grey.plainRgba = {255, 204, 153, 255};
+    struct Row {
+        const char* fault;
+        const TTexture* specular;
+        const TTexture* specular2;
+        std::array<float, 3> first, second;
+    };
+    const Row kRows[] = {
+        {"missing maps were not black", nullptr, nullptr, {0, 0, 0}, {0, 0, 0}},
+        {"the earth's colour kept from before", nullptr, &brown, {0, 0, 0}, {0.2f, 0.4f, 0}},
+        {"the grass's colour kept from before", &grey, &brown, {1, 0.8f, 0.6f}, {0.2f, 0.4f, 0}},
+        {"colours kept from maps taken away", nullptr, nullptr, {0, 0, 0}, {0, 0, 0}},
+    };
+    // The last value of each colour the shaders were handed.
+    std::map<std::string, std::array<float, 3>> uploaded = {
+        {"plain_specular", {-1, -1, -1}}, {"plain_specular2", {-1, -1, -1}}};
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        for (TRenderItem* item : items) {
+            item->specular = row.specular;
+            item->specular2 = row.specular2;
+        }
+        device_.clearCalls();
+        renderer_.renderFrame();
+        for (const RecordedDeviceCall& call : device_.calls()) {
+            for (auto& [name, rgb] : uploaded) {
+                if (call.name == "setUniformVec4s" && call.args.rfind(name + " ", 0) == 0) {
+                    std::sscanf(call.args.c_str() + name.size(), "%f %f %f", &rgb[0], &rgb[1],
+                                &rgb[2]);
+                }
+            }
+        }
+        EXPECT_EQ(groundDrawn()[plain], kLevel1 + kLevel2);
+        for (const auto& [name, want] :
+             {std::pair{"plain_specular", row.first}, std::pair{"plain_specular2", row.second}}) {
+            SCOPED_TRACE(name);
+            for (std::size_t i = 0; i < 3; ++i) {
+                EXPECT_NEAR(uploaded[name][i], want[i], 1e-6f);
+            }
+        }
+    }
+}
+
+// Once the scene is built only the ground keeps the normals and indices a
+// split reads: it may be placed again, while every other mesh's copy would
+// be kept for nothing.
+TEST_F(GroundSplitTest, TheBuiltSceneKeepsOnlyTheGroundsCopyForSplits) {
+    ASSERT_NO_FATAL_FAILURE(writeGround(dir_.file("roca.mesh")));
+    scene_.loadText("<escena>\n<mesh name='suelo'/>\n<mesh name='roca'/>\n"
+                    "<obj name='suelo' mesh='suelo' tipo='terreno' transform='" +
+                        at(0, 0, 0) +
+                        "'>\n<mat id='1' diffuse1='hierba.dds'/>"
+                        "<mat id='2' diffuse1='hierba.dds'/>\n</obj>\n"
+                        "<obj name='roca' mesh='roca' tipo='escenario' transform='" +
+                        at(20, 0, 0) + "'>\n<mat id='1' diffuse='roca.dds'/>\n</obj>\n</escena>\n",
+                    "");
+    Matrix doubled(1.0f);
+    doubled[0][0] = doubled[1][1] = doubled[2][2] = 2.0f;
+    EXPECT_TRUE(meshes_.splitByNormal("suelo.mesh", 0, doubled, kLevelGroundUp))
+        << "the ground's copy went";
+    EXPECT_FALSE(meshes_.splitByNormal("roca.mesh", 0, Matrix(1.0f), kLevelGroundUp))
+        << "a copy kept for nothing";
+}
