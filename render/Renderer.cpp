@@ -145,6 +145,7 @@ std::vector<std::string> CRenderer::techniquesDrawnWith() const {
         if (kind == kMaterialTerreno) {
             names.emplace_back(kLevelGroundTechnique);
             names.emplace_back(kPlainLevelGroundTechnique);
+            names.emplace_back(kPlainTerrainTechnique);
         }
     }
     names.insert(names.end(),
@@ -645,6 +646,7 @@ std::size_t CRenderer::renderOpaque(const ICamera& camera) {
     if (levelGroundLookedUp_ != effect_->techniquesChanged()) {
         levelGroundTechnique_ = usableTechnique(kLevelGroundTechnique);
         plainLevelGroundTechnique_ = usableTechnique(kPlainLevelGroundTechnique);
+        plainTerrainTechnique_ = usableTechnique(kPlainTerrainTechnique);
         levelGroundLookedUp_ = effect_->techniquesChanged();
     }
     effect_->beginTechnique(items_.front().techniqueIndex);
@@ -762,18 +764,24 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
         // change: the sub-mesh is drawn whole then.
         if (!transparent && !zPrepass_ && item.levelPart.triangleCount > 0 &&
             levelGroundTechnique_ != TRenderItem::kNoTechnique) {
-            beginLevelGround(item);
+            technique =
+                beginGround(item, plainLevelGroundTechnique_, levelGroundTechnique_, technique);
             item.vertexBuffer->drawTriangles(item.levelPart);
-            effect_->beginTechnique(item.techniqueIndex);
+            technique = beginGround(item, plainTerrainTechnique_, item.techniqueIndex, technique);
             item.vertexBuffer->drawTriangles(item.slopePart);
         } else {
+            if (kind == kMaterialTerreno) {
+                technique =
+                    beginGround(item, plainTerrainTechnique_, item.techniqueIndex, technique);
+            }
             item.vertexBuffer->drawSubset(static_cast<std::uint32_t>(item.subMesh));
         }
         drawnAny = true;
     }
 }
 
-void CRenderer::beginLevelGround(const TRenderItem& item) {
+unsigned CRenderer::beginGround(const TRenderItem& item, unsigned plain, unsigned technique,
+                                unsigned begun) {
     // A missing specular map reads black (see kTextureSlots).
     const auto plainColour = [](const TTexture* map, float rgb[3]) {
         if (map != nullptr && !map->plain) {
@@ -786,15 +794,20 @@ void CRenderer::beginLevelGround(const TRenderItem& item) {
     };
     float first[3];
     float second[3];
-    if (plainLevelGroundTechnique_ == TRenderItem::kNoTechnique ||
-        !plainColour(item.specular, first) || !plainColour(item.specular2, second)) {
-        effect_->beginTechnique(levelGroundTechnique_);
-        return;
+    if (plain == TRenderItem::kNoTechnique || !plainColour(item.specular, first) ||
+        !plainColour(item.specular2, second)) {
+        if (technique != begun) {
+            effect_->beginTechnique(technique);
+        }
+        return technique;
     }
-    effect_->beginTechnique(plainLevelGroundTechnique_);
+    if (plain != begun) {
+        effect_->beginTechnique(plain);
+    }
     effect_->setFloat3(first, "plain_specular");
     effect_->setFloat3(second, "plain_specular2");
     effect_->commitChanges();
+    return plain;
 }
 
 unsigned CRenderer::usableTechnique(const char* name) const {

@@ -62,6 +62,8 @@ public:
     // The same for ground whose two specular maps (a missing one reads
     // black) are each one colour: the colours go to the shader instead.
     static constexpr const char* kPlainLevelGroundTechnique = "RenderTerrenoLlanoLiso";
+    // And the terrain's own technique so: its slopes, and terrain drawn whole.
+    static constexpr const char* kPlainTerrainTechnique = "RenderTerrenoLiso";
 
     // What a frame reads of the rest of the game; each may stay unset.
     struct FrameSources {
@@ -199,9 +201,12 @@ private:
     TScreenBounds particleScreenBounds(const ICamera& camera) const;
     // The technique's index, or kNoTechnique when the effect cannot begin it.
     unsigned usableTechnique(const char* name) const;
-    // Begins what a terrain item's level part draws with: the plain
-    // specular variant, with its colours, where both maps are one colour.
-    void beginLevelGround(const TRenderItem& item);
+    // Begins what a terrain item's part draws with, unless it is `begun`
+    // already: `plain`, with the colours, where both the item's specular
+    // maps are one colour and the effect has it, else `technique`. Returns
+    // the technique the part draws with.
+    unsigned beginGround(const TRenderItem& item, unsigned plain, unsigned technique,
+                         unsigned begun);
     // Draws items [first, last) with redundant effect calls left out.
     void drawRange(std::size_t first, std::size_t last, const ICamera& camera, bool transparent);
     bool composesInBackBuffer() const;
@@ -236,11 +241,13 @@ private:
     bool keepAccumulation_ = false;
     bool multisampled_ = false;
     CShader* effect_ = nullptr;
-    // kLevelGroundTechnique and kPlainLevelGroundTechnique in the effect, or
-    // kNoTechnique; looked up again when the effect's techniques change
-    // (levelGroundLookedUp_ says when they were last looked up, 0 never).
+    // kLevelGroundTechnique, kPlainLevelGroundTechnique and
+    // kPlainTerrainTechnique in the effect, or kNoTechnique; looked up again
+    // when the effect's techniques change (levelGroundLookedUp_ says when
+    // they were last looked up, 0 never).
     unsigned levelGroundTechnique_ = TRenderItem::kNoTechnique;
     unsigned plainLevelGroundTechnique_ = TRenderItem::kNoTechnique;
+    unsigned plainTerrainTechnique_ = TRenderItem::kNoTechnique;
     std::uint64_t levelGroundLookedUp_ = 0;
     IRenderDevice* device_ = nullptr;
     // Stand in for an item's missing textures.

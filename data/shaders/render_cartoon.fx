@@ -33,7 +33,7 @@ param sampler2D MaskTexture;
 param float rim_multiplier = 0.0;
 param float alpha_multiplier = 1.0;
 // The terrain's two specular maps where each is one colour (see
-// RenderTerrenoLlanoLiso).
+// RenderTerrenoLlanoLiso and RenderTerrenoLiso).
 param vec3 plain_specular;
 param vec3 plain_specular2;
 param float glow_level = 1.0;  // unlit glowing materials; the weak points pulse it
@@ -573,6 +573,25 @@ void main() { staticVertex(inSet3); }
         >>>
         fragment <<<
 #define LEVEL_GROUND
+#define PLAIN_SPECULAR
+#include terrain_fs
+        >>>
+    }
+}
+
+// The terrain's own technique with the specular colours handed over the
+// same way: the slopes, and ground drawn whole, whose maps are one colour.
+technique RenderTerrenoLiso {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+#include static_vs
+void main() { staticVertex(inSet3); }
+        >>>
+        fragment <<<
 #define PLAIN_SPECULAR
 #include terrain_fs
         >>>

@@ -2877,6 +2877,7 @@ TEST(DataCheckTest, EveryTechniqueOfTheEffectDrawsSomethingInTheGame) {
         {"RenderTerreno", {"scene terreno"}},
         {"RenderTerrenoLlano", {"scene terreno"}},
         {"RenderTerrenoLlanoLiso", {"scene terreno"}},
+        {"RenderTerrenoLiso", {"scene terreno"}},
         {"RenderEscenarioTransparente",
          {"catalogue mesh_escenario_transparente", "scene escenario_transparente"}},
         {"RenderPersonajeTransparente", {"catalogue mesh_personaje_transparente"}},

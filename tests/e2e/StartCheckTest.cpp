@@ -102,6 +102,15 @@ void keepSettingsApart(const fs::path& root) {
 
 namespace {
 
+// Where a copy cut short about halfway leaves the effect: inside the first
+// pass past its middle, so the cut falls in a technique, not in a comment
+// between two.
+std::size_t cutMidPass(const std::string& effect) {
+    const std::string pass = "pass p0 {";
+    const std::size_t at = effect.find(pass, effect.size() / 2);
+    return at != std::string::npos ? at + pass.size() : effect.size() / 2;
+}
+
 // One broken file of the shipped data, what the run says of it and how it
 // ends.
 struct BrokenFile {
@@ -119,8 +128,8 @@ std::vector<BrokenFile> brokenFiles() {
     const std::string effect = shipped(fx);
     const std::string level = shipped("lua/nivel_0.lua");
     const std::string cutscenes = shipped("lua/cutscenes.lua");
-    const std::string howMany = " of the 25 techniques the game draws with ";
-    const std::size_t half = effect.size() / 2;
+    const std::string howMany = " of the 26 techniques the game draws with ";
+    const std::size_t half = cutMidPass(effect);
     const std::vector<std::string> cutOff = techniquesFrom(effect, half);
     const std::string terrain = "float mask = texture(MaskTexture, vUV1).r;";
     const std::string terrainPass =
@@ -135,9 +144,9 @@ std::vector<BrokenFile> brokenFiles() {
         {"GlslMistake", "a GLSL mistake took the ground away", fx,
          replaced(effect, terrain, "float mask = texture(NoSuchTexture, vUV1).r;"),
          R"(drovanta: \./data/shaders/render_cartoon\.fx:)" +
-             std::to_string(lineOf(effect, terrain)) + R"(: GLSL: .*NoSuchTexture.*; 3)" + howMany +
-             "are lost: 'RenderTerreno', 'RenderTerrenoLlano', 'RenderTerrenoLlanoLiso'; the "
-             "game cannot start without them",
+             std::to_string(lineOf(effect, terrain)) + R"(: GLSL: .*NoSuchTexture.*; 4)" + howMany +
+             "are lost: 'RenderTerreno', 'RenderTerrenoLlano', 'RenderTerrenoLlanoLiso', "
+             "'RenderTerrenoLiso'; the game cannot start without them",
          true, 1},
         {"BraceClosesAPass", "a brace closed the ground's pass before its stages", fx,
          replaced(effect, terrainPass, terrainPass + "        }\n"),
@@ -238,7 +247,7 @@ TEST(StartCheckGameTest, TheGameStopsAsTheDriverDoes) {
     };
     const std::string effect = shipped("shaders/render_cartoon.fx");
     const Row rows[] = {
-        {"the effect cut in half", "shaders/render_cartoon.fx", effect.substr(0, effect.size() / 2),
+        {"the effect cut in half", "shaders/render_cartoon.fx", effect.substr(0, cutMidPass(effect)),
          "drovanta: ./data/shaders/render_cartoon.fx:"},
         {"an empty level script", "lua/nivel_0.lua", "",
          "drovanta: the level's scripts (./data/lua/nivel_0.lua, ./data/lua/cutscenes.lua) do "

@@ -1270,6 +1270,22 @@ TEST_F(RendererGpuTest, LevelGroundDrawsTheSamePictureWithoutTheSideProjection) 
         return count;
     };
     EXPECT_EQ(differing(whole, parts), 0) << "pixels the split changed";
+    // The same maps read at every pixel (the earth's not known to be one
+    // colour): the colours handed over draw the same picture, whole and split.
+    const TTexture* shippedEarth = ground.specular2;
+    ASSERT_TRUE(shippedEarth->plain);
+    TTexture earthRead = *shippedEarth;
+    earthRead.plain = false;
+    ground.specular2 = &earthRead;
+    ground.levelPart = TSubmeshRange{};
+    ground.slopePart = TSubmeshRange{};
+    frameWith(ground);
+    EXPECT_EQ(differing(whole, pixels_), 0) << "the colours drew another picture than the maps";
+    ground.levelPart = split->up;
+    ground.slopePart = split->rest;
+    frameWith(ground);
+    EXPECT_EQ(differing(parts, pixels_), 0) << "the colours drew other parts than the maps";
+    ground.specular2 = shippedEarth;
     // The shipped specular maps are one colour each, which the level parts
     // take as constants; an earth that shines in many colours has them read.
     ground.specular2 = textures_.getTexture("nivel_0/terreno_tierra.dds");

@@ -418,9 +418,10 @@ protected:
 // the sort and the passes. Where the parts would change the picture it is
 // drawn whole: without depth writes, and on ground that moves.
 TEST_F(GroundSplitTest, LevelTrianglesDrawWithoutTheSideProjectionAndTheRestWithIt) {
-    // The scene names no specular maps, which read black: one colour each.
+    // The scene names no specular maps, which read black: one colour each,
+    // so both parts draw with the plain variants.
     const std::string level = std::string(CRenderer::kPlainLevelGroundTechnique) + "/0";
-    const std::string terrain = "RenderTerreno/0";
+    const std::string terrain = std::string(CRenderer::kPlainTerrainTechnique) + "/0";
     struct Row {
         const char* fault;
         bool zPrepass;
@@ -469,15 +470,16 @@ TEST_F(GroundSplitTest, LevelTrianglesDrawWithoutTheSideProjectionAndTheRestWith
     }
 }
 
-// The level ground's techniques follow the effect: looked up again when its
-// techniques are read again, the plain specular variant taken where both
-// of the ground's specular maps are one colour and the effect has it, the
-// level variant where a map is not or the effect lacks the plain one, and
-// the ground drawn whole where the effect lacks the level variant.
+// The ground's techniques follow the effect: looked up again when its
+// techniques are read again, the plain specular variants taken where both
+// of the ground's specular maps are one colour and the effect has them,
+// the others where a map is not or the effect lacks a plain one, and the
+// ground drawn whole where the effect lacks the level variant.
 TEST_F(GroundSplitTest, LevelGroundFollowsTheEffectAndTheSpecularMaps) {
     const std::string level = std::string(CRenderer::kLevelGroundTechnique) + "/0";
     const std::string plain = std::string(CRenderer::kPlainLevelGroundTechnique) + "/0";
     const std::string terrain = "RenderTerreno/0";
+    const std::string plainTerrain = std::string(CRenderer::kPlainTerrainTechnique) + "/0";
     scene_.loadText(
         "<escena>\n<mesh name='suelo'/>\n"
         "<obj name='suelo' mesh='suelo' tipo='terreno' transform='" +
@@ -504,6 +506,7 @@ TEST_F(GroundSplitTest, LevelGroundFollowsTheEffectAndTheSpecularMaps) {
     };
     const std::string withoutLevel = renamed(CRenderer::kLevelGroundTechnique);
     const std::string withoutPlain = renamed(CRenderer::kPlainLevelGroundTechnique);
+    const std::string withoutPlainTerrain = renamed(CRenderer::kPlainTerrainTechnique);
     TTexture brown;
     brown.plain = true;
     brown.plainRgba = {40, 38, 34, 255};
@@ -519,15 +522,15 @@ TEST_F(GroundSplitTest, LevelGroundFollowsTheEffectAndTheSpecularMaps) {
         {"a technique the effect lacks was drawn with",
          &withoutLevel,
          nullptr,
-         {{terrain, kLevel1 + kSlope1 + kLevel2}}},
+         {{plainTerrain, kLevel1 + kSlope1 + kLevel2}}},
         {"the techniques read with the effect were not taken up",
          &effect,
          nullptr,
-         {{plain, kLevel1 + kLevel2}, {terrain, kSlope1}}},
+         {{plain, kLevel1 + kLevel2}, {plainTerrain, kSlope1}}},
         {"a plain map read at every pixel",
          nullptr,
          &brown,
-         {{plain, kLevel1 + kLevel2}, {terrain, kSlope1}}},
+         {{plain, kLevel1 + kLevel2}, {plainTerrain, kSlope1}}},
         {"a map of many colours taken as one",
          nullptr,
          &speckled,
@@ -535,11 +538,19 @@ TEST_F(GroundSplitTest, LevelGroundFollowsTheEffectAndTheSpecularMaps) {
         {"the plain variant the effect lost was still drawn with",
          &withoutPlain,
          &brown,
-         {{level, kLevel1 + kLevel2}, {terrain, kSlope1}}},
+         {{level, kLevel1 + kLevel2}, {plainTerrain, kSlope1}}},
+        {"the plain slopes' variant the effect lost was still drawn with",
+         &withoutPlainTerrain,
+         &brown,
+         {{plain, kLevel1 + kLevel2}, {terrain, kSlope1}}},
+        {"a map of many colours taken as one on ground drawn whole",
+         &withoutLevel,
+         &speckled,
+         {{terrain, kLevel1 + kSlope1 + kLevel2}}},
         {"the level variant the effect lost was still drawn with",
          &withoutLevel,
          &brown,
-         {{terrain, kLevel1 + kSlope1 + kLevel2}}},
+         {{plainTerrain, kLevel1 + kSlope1 + kLevel2}}},
     };
     for (const Step& step : kSteps) {
         SCOPED_TRACE(step.fault);
