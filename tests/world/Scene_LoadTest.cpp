@@ -368,6 +368,19 @@ protected:
         RendererFixture::TearDown();
     }
 
+    // The scene of one still ground with two materials; its two items.
+    std::vector<TRenderItem*> loadStillGround() {
+        scene_.loadText("<escena>\n<mesh name='suelo'/>\n"
+                        "<obj name='suelo' mesh='suelo' tipo='terreno' transform='" +
+                            at(0, 0, 0) +
+                            "'>\n<mat id='1' diffuse1='hierba.dds'/>"
+                            "<mat id='2' diffuse1='hierba.dds'/>\n</obj>\n</escena>\n",
+                        "");
+        std::vector<TRenderItem*> items;
+        renderer_.getRenderItems(renderer_.getItemList().front().renderId, items);
+        return items;
+    }
+
     // The ground's triangles drawn into the scene by each technique.
     std::map<std::string, Triangles> groundDrawn() {
         const TIndexBuffer* ground = meshes_.getMesh("suelo.mesh")->indexBuffer();
@@ -480,15 +493,7 @@ TEST_F(GroundSplitTest, LevelGroundFollowsTheEffectAndTheSpecularMaps) {
     const std::string plain = std::string(CRenderer::kPlainLevelGroundTechnique) + "/0";
     const std::string terrain = "RenderTerreno/0";
     const std::string plainTerrain = std::string(CRenderer::kPlainTerrainTechnique) + "/0";
-    scene_.loadText(
-        "<escena>\n<mesh name='suelo'/>\n"
-        "<obj name='suelo' mesh='suelo' tipo='terreno' transform='" +
-            at(0, 0, 0) +
-            "'>\n<mat id='1' diffuse1='hierba.dds'/>"
-            "<mat id='2' diffuse1='hierba.dds'/>\n</obj>\n</escena>\n",
-        "");
-    std::vector<TRenderItem*> items;
-    renderer_.getRenderItems(renderer_.getItemList().front().renderId, items);
+    const std::vector<TRenderItem*> items = loadStillGround();
     ASSERT_EQ(items.size(), 2u);
     const std::string shaders = renderfixtures::kData + "shaders/";
     const std::string effect = TempDir::read(shaders + "render_cartoon.fx");
@@ -578,14 +583,7 @@ TEST_F(GroundSplitTest, LevelGroundFollowsTheEffectAndTheSpecularMaps) {
 // it was built with, and others set on it in place, never the ones before.
 TEST_F(GroundSplitTest, LevelGroundDrawsWithTheColoursOfItsOwnSpecularMaps) {
     const std::string plain = std::string(CRenderer::kPlainLevelGroundTechnique) + "/0";
-    scene_.loadText("<escena>\n<mesh name='suelo'/>\n"
-                    "<obj name='suelo' mesh='suelo' tipo='terreno' transform='" +
-                        at(0, 0, 0) +
-                        "'>\n<mat id='1' diffuse1='hierba.dds'/>"
-                        "<mat id='2' diffuse1='hierba.dds'/>\n</obj>\n</escena>\n",
-                    "");
-    std::vector<TRenderItem*> items;
-    renderer_.getRenderItems(renderer_.getItemList().front().renderId, items);
+    const std::vector<TRenderItem*> items = loadStillGround();
     ASSERT_EQ(items.size(), 2u);
     TTexture brown;
     brown.plain = true;
