@@ -63,10 +63,19 @@ fi
 CC=clang CXX=clang++ build build-asan -DCMAKE_BUILD_TYPE=Debug -DDROVANTA_SANITIZE=ON \
     -DDROVANTA_FUZZ=ON -DDROVANTA_WERROR=ON
 
+# A failed stage ends the run, the failed tests' output repeated at its end.
 echo "== tests (normal)"
-ctest --test-dir build --output-on-failure -j "$JOBS"
+ctest --test-dir build --output-on-failure -j "$JOBS" || {
+    rc=$?
+    sh tools/ctest_failures.sh build
+    exit $rc
+}
 echo "== tests (address + undefined behaviour sanitizers)"
-sh tools/sanitized_tests.sh build-asan "$JOBS"
+sh tools/sanitized_tests.sh build-asan "$JOBS" || {
+    rc=$?
+    sh tools/ctest_failures.sh build-asan
+    exit $rc
+}
 
 if [ "$BENCH" = 1 ]; then
     echo "== benchmarks"
