@@ -585,12 +585,12 @@ TEST_F(GroundSplitTest, LevelGroundDrawsWithTheColoursOfItsOwnSpecularMaps) {
     const std::string plain = std::string(CRenderer::kPlainLevelGroundTechnique) + "/0";
     const std::vector<TRenderItem*> items = loadStillGround();
     ASSERT_EQ(items.size(), 2u);
-    TTexture brown;
-    brown.plain = true;
-    brown.plainRgba = {51, 102, 0, 255};
-    TTexture grey;
-    grey.plain = true;
-    grey.plainRgba = {255, 204, 153, 255};
+    TTexture earth;
+    earth.plain = true;
+    earth.plainRgba = {51, 102, 0, 255};
+    TTexture grass;
+    grass.plain = true;
+    grass.plainRgba = {255, 204, 153, 255};
     struct Row {
         const char* fault;
         const TTexture* specular;
@@ -599,8 +599,8 @@ TEST_F(GroundSplitTest, LevelGroundDrawsWithTheColoursOfItsOwnSpecularMaps) {
     };
     const Row kRows[] = {
         {"missing maps were not black", nullptr, nullptr, {0, 0, 0}, {0, 0, 0}},
-        {"the earth's colour kept from before", nullptr, &brown, {0, 0, 0}, {0.2f, 0.4f, 0}},
-        {"the grass's colour kept from before", &grey, &brown, {1, 0.8f, 0.6f}, {0.2f, 0.4f, 0}},
+        {"the earth's colour kept from before", nullptr, &earth, {0, 0, 0}, {0.2f, 0.4f, 0}},
+        {"the grass's colour kept from before", &grass, &earth, {1, 0.8f, 0.6f}, {0.2f, 0.4f, 0}},
         {"colours kept from maps taken away", nullptr, nullptr, {0, 0, 0}, {0, 0, 0}},
     };
     // The last value of each colour the shaders were handed.
