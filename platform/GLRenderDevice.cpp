@@ -633,7 +633,11 @@ void CGLRenderDevice::clear(std::uint32_t flags, std::uint32_t argb, float z, in
         glDepthMask(GL_TRUE);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    if ((flags & kClearStencil) != 0) {
+    // Depth and stencil share one buffer, 24 and 8 bits a pixel. Cleared
+    // alone, the depth keeps each pixel's stencil bits, which the software
+    // rasteriser does by reading and writing every pixel of the buffer;
+    // cleared with it, the buffer is filled. Nothing draws with the stencil.
+    if ((flags & (kClearStencil | kClearDepth)) != 0) {
         glClearStencil(stencil);
         glStencilMask(0xFF);
         mask |= GL_STENCIL_BUFFER_BIT;

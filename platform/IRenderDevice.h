@@ -279,7 +279,9 @@ public:
     // loaders then upload such textures decoded.
     virtual bool prefersDecodedTextures() const = 0;
 
-    // Clears the whole current target (flags from ClearFlags).
+    // Clears the whole current target (flags from ClearFlags). Clearing the
+    // depth may clear the stencil to `stencil` with it: they share a buffer,
+    // and nothing draws with the stencil.
     virtual void clear(std::uint32_t flags, std::uint32_t argb, float z, int stencil) = 0;
     // Draw calls are valid only between beginScene and endScene. False when
     // the scene cannot begin; then nothing is drawn until the next begin.
