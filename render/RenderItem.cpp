@@ -7,7 +7,7 @@
 #include "render/VertexBuffer.h"
 
 #include <cmath>
-#include <functional>
+#include <cstdint>
 
 namespace {
 
@@ -22,13 +22,21 @@ const char* const kTechniques[] = {"",
                                    "RenderObjetoTransparente",
                                    "RenderWater"};
 
-// Pointers compare as numbers; std::less gives a total order on them.
+// Textures in the order the device made them (none first). Where they lie
+// in memory would order them too, but differently from run to run, and with
+// it the draws of things that cover the same pixels at the same depth.
+int compareTextures(const TTexture* a, const TTexture* b) {
+    const auto key = [](const TTexture* t) {
+        return t == nullptr ? std::uint64_t{0}
+                            : (std::uint64_t{t->handle.index} << 32 | t->handle.generation) + 1;
+    };
+    const std::uint64_t ka = key(a), kb = key(b);
+    return ka == kb ? 0 : (ka < kb ? -1 : 1);
+}
+
 template <class T>
-int comparePointers(const T* a, const T* b) {
-    if (a == b) {
-        return 0;
-    }
-    return std::less<const T*>()(a, b) ? -1 : 1;
+int compareNumbers(T a, T b) {
+    return a == b ? 0 : (a < b ? -1 : 1);
 }
 
 }  // namespace
@@ -102,11 +110,13 @@ bool renderStateLess(const TRenderItem& a, const TRenderItem& b) {
     if (a.techniqueIndex != b.techniqueIndex) {
         return a.techniqueIndex < b.techniqueIndex;
     }
-    const int keys[] = {
-        comparePointers(a.diffuse, b.diffuse),           comparePointers(a.normal, b.normal),
-        comparePointers(a.specular, b.specular),         comparePointers(a.owner, b.owner),
-        comparePointers(a.vertexBuffer, b.vertexBuffer), comparePointers(a.dirt, b.dirt),
-        comparePointers(a.lightmap, b.lightmap)};
+    const int keys[] = {compareTextures(a.diffuse, b.diffuse),
+                        compareTextures(a.normal, b.normal),
+                        compareTextures(a.specular, b.specular),
+                        compareNumbers(a.renderId, b.renderId),
+                        compareTextures(a.dirt, b.dirt),
+                        compareTextures(a.lightmap, b.lightmap),
+                        compareNumbers(a.subMesh, b.subMesh)};
     for (int key : keys) {
         if (key != 0) {
             return key < 0;
@@ -127,5 +137,14 @@ bool transparentLess(const TRenderItem& a, const TRenderItem& b) {
     if (a.techniqueIndex != b.techniqueIndex) {
         return a.techniqueIndex < b.techniqueIndex;
     }
-    return a.distance > b.distance;
+    if (a.distance != b.distance) {
+        return a.distance > b.distance;
+    }
+    // Things as far away (the parts of one, or two in one place) blend in the
+    // order they came in: the state sort before this one orders by where
+    // their textures lie in memory, which differs from run to run.
+    if (a.renderId != b.renderId) {
+        return a.renderId < b.renderId;
+    }
+    return a.subMesh < b.subMesh;
 }

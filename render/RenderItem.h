@@ -119,10 +119,12 @@ struct TRenderItem {
 };
 
 // Strict weak orders on items.
-// Technique, then diffuse, normal, specular, owner, vertex buffer, dirt,
-// lightmap: consecutive draws share as much state as possible.
+// Technique, then diffuse, normal, specular, the proxy (its owner, its
+// mesh), dirt, lightmap, sub-mesh: consecutive draws share as much state as
+// possible, in the same order on every run.
 bool renderStateLess(const TRenderItem& a, const TRenderItem& b);
 bool renderIdLess(const TRenderItem& a, const TRenderItem& b);
 bool techniqueLess(const TRenderItem& a, const TRenderItem& b);
-// Technique ascending; within one technique far items first.
+// Technique ascending; within one technique far items first, and items as
+// far away in the order they were registered, a proxy's by sub-mesh.
 bool transparentLess(const TRenderItem& a, const TRenderItem& b);

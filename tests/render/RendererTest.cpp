@@ -25,39 +25,51 @@ using renderfixtures::TestOwner;
 // ---- sort keys ----
 
 TEST(RenderItemTest, SortKeysOrderByTechniqueThenState) {
+    // Texture 1 was made before texture 0 but lies above it in memory: the
+    // order is the device's, the same on every run.
     TTexture textures[2];
-    TestOwner owners[2];
+    textures[0].handle.index = 7;
+    textures[0].handle.generation = 1;
+    textures[1].handle.index = 3;
+    textures[1].handle.generation = 1;
     struct Row {
         const char* fault;
         unsigned techniqueA, techniqueB;
         int diffuseA, diffuseB;  // index into textures
-        int ownerA, ownerB;
+        std::uint32_t renderIdA, renderIdB;
+        int subMeshA, subMeshB;
         float distanceA, distanceB;
         bool stateLess, transparentLessResult;
     };
     const Row kRows[] = {
-        {"technique does not decide first", 0, 1, 1, 0, 1, 0, 0, 0, true, true},
-        {"textures of one technique not grouped", 3, 3, 0, 1, 0, 0, 0, 0, true, false},
-        {"owner ignored after equal textures", 3, 3, 0, 0, 0, 1, 0, 0, true, false},
-        {"equal state reported as less", 2, 2, 0, 0, 0, 0, 0, 0, false, false},
-        {"near transparent item drawn before far one", 6, 6, 0, 0, 0, 0, 9.0f, 2.0f, false, true},
-        {"transparent order ignores technique", 7, 6, 0, 0, 0, 0, 9.0f, 2.0f, false, false},
+        {"technique does not decide first", 0, 1, 0, 1, 2, 1, 0, 0, 0, 0, true, true},
+        {"textures of one technique not grouped", 3, 3, 1, 0, 1, 1, 0, 0, 0, 0, true, false},
+        {"textures ordered by where they lie in memory", 3, 3, 0, 1, 1, 1, 0, 0, 0, 0, false,
+         false},
+        {"registration ignored after equal textures", 3, 3, 0, 0, 1, 2, 0, 0, 0, 0, true, true},
+        {"sub-mesh ignored within one registration", 3, 3, 0, 0, 1, 1, 0, 1, 0, 0, true, true},
+        {"equal state reported as less", 2, 2, 0, 0, 1, 1, 0, 0, 0, 0, false, false},
+        {"near transparent item drawn before far one", 6, 6, 0, 0, 1, 1, 0, 0, 9.0f, 2.0f, false,
+         true},
+        {"transparent order ignores technique", 7, 6, 0, 0, 1, 1, 0, 0, 9.0f, 2.0f, false, false},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.fault);
         TRenderItem a, b;
         a.techniqueIndex = row.techniqueA;
         b.techniqueIndex = row.techniqueB;
-        // Texture 1 lies above texture 0 in memory: pointers compare as numbers.
         a.diffuse = &textures[row.diffuseA];
         b.diffuse = &textures[row.diffuseB];
-        a.owner = &owners[row.ownerA];
-        b.owner = &owners[row.ownerB];
+        a.renderId = row.renderIdA;
+        b.renderId = row.renderIdB;
+        a.subMesh = row.subMeshA;
+        b.subMesh = row.subMeshB;
         a.distance = row.distanceA;
         b.distance = row.distanceB;
         EXPECT_EQ(renderStateLess(a, b), row.stateLess);
         EXPECT_EQ(transparentLess(a, b), row.transparentLessResult);
         EXPECT_FALSE(renderStateLess(a, b) && renderStateLess(b, a));
+        EXPECT_FALSE(transparentLess(a, b) && transparentLess(b, a));
     }
 }
 
@@ -202,6 +214,28 @@ TEST_F(RendererFixture, TransparentItemsAreDrawnFarToNear) {
     device_.clearCalls();
     renderer_.renderFrame();
     EXPECT_EQ(drawnSubMeshes(callsByTarget()[compositionName()]), (std::vector<int>{2, 1}));
+}
+
+// Transparent things as far away blend in the order they were registered
+// (a proxy's parts by sub-mesh), not in the order their textures lie in
+// memory, which changes from run to run: the first one here has the texture
+// that lies higher.
+TEST_F(RendererFixture, TransparentThingsAsFarAwayBlendInTheOrderTheyCameIn) {
+    ASSERT_LT(&diffuseA_, &diffuseB_);
+    TestOwner owner(Vec3(0.0f, 1.0f, 4.0f));
+    TRenderProxy first;
+    first.setItems({item(kMaterialObjetoTransparente, &owner, 4, &diffuseB_),
+                    item(kMaterialObjetoTransparente, &owner, 3, &diffuseA_)});
+    first.registerItems(renderer_);
+    TRenderProxy second;
+    second.setItems({item(kMaterialObjetoTransparente, &owner, 1, &diffuseA_)});
+    second.registerItems(renderer_);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "first frame" : "second frame, list already sorted");
+        device_.clearCalls();
+        renderer_.renderFrame();
+        EXPECT_EQ(drawnSubMeshes(callsByTarget()[compositionName()]), (std::vector<int>{3, 4, 1}));
+    }
 }
 
 // Within the transparent pass techniques keep their order and each one's
