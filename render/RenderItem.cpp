@@ -141,8 +141,7 @@ bool transparentLess(const TRenderItem& a, const TRenderItem& b) {
         return a.distance > b.distance;
     }
     // Things as far away (the parts of one, or two in one place) blend in the
-    // order they came in: the state sort before this one orders by where
-    // their textures lie in memory, which differs from run to run.
+    // order they came in, not in the order the state sort left them.
     if (a.renderId != b.renderId) {
         return a.renderId < b.renderId;
     }
