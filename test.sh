@@ -42,11 +42,31 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_t
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# A failed step's message comes after its command line, which for a library
+# or a program runs to thousands of characters and buries it: at the end of
+# a failed build the failed steps are repeated without their commands, each
+# line cut short, with the disk's free space (a full disk fails the build in
+# a step that has nothing to do with it).
 build() {
     dir=$1
     shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$JOBS"
+    # (set -e would end the braces at a failed build, before its status is
+    # kept: the && || list keeps it either way. A status that could not be
+    # written, on a full disk, counts as a failure, never as an old success.)
+    rm -f "$dir/build.rc"
+    { cmake --build "$dir" -j "$JOBS" && echo 0 >"$dir/build.rc" || echo $? >"$dir/build.rc"; } \
+        2>&1 | tee "$dir/build.log"
+    rc=$(cat "$dir/build.rc" 2>/dev/null || true)
+    if [ "$rc" != 0 ]; then
+        echo "== the build in $dir failed (exit ${rc:-unknown}); its failed steps:"
+        awk '/^FAILED: / { print substr($0, 1, 300); failed = 1; skip = 1; next }
+             !failed || /^\[[0-9]+\/[0-9]+\] / { next }
+             skip { skip = 0; next }
+             { print substr($0, 1, 300) }' "$dir/build.log"
+        df -h "$dir"
+        exit "${rc:-1}"
+    fi
 }
 
 # Warnings are errors here (and so in CI); a user's plain build only shows them.
