@@ -22,6 +22,11 @@ const char* const kTechniques[] = {"",
                                    "RenderObjetoTransparente",
                                    "RenderWater"};
 
+template <class T>
+int compareNumbers(T a, T b) {
+    return a == b ? 0 : (a < b ? -1 : 1);
+}
+
 // Textures in the order the device made them (none first). Where they lie
 // in memory would order them too, but differently from run to run, and with
 // it the draws of things that cover the same pixels at the same depth.
@@ -30,13 +35,7 @@ int compareTextures(const TTexture* a, const TTexture* b) {
         return t == nullptr ? std::uint64_t{0}
                             : (std::uint64_t{t->handle.index} << 32 | t->handle.generation) + 1;
     };
-    const std::uint64_t ka = key(a), kb = key(b);
-    return ka == kb ? 0 : (ka < kb ? -1 : 1);
-}
-
-template <class T>
-int compareNumbers(T a, T b) {
-    return a == b ? 0 : (a < b ? -1 : 1);
+    return compareNumbers(key(a), key(b));
 }
 
 }  // namespace
