@@ -53,10 +53,12 @@ build() {
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     # (set -e would end the braces at a failed build, before its status is
     # kept: the && || list keeps it either way. A status that could not be
-    # written, on a full disk, counts as a failure, never as an old success.)
+    # written, on a full disk, counts as a failure, never as an old success;
+    # and a log that could not be written does not end the run before the
+    # summary and the disk's free space.)
     rm -f "$dir/build.rc"
     { cmake --build "$dir" -j "$JOBS" && echo 0 >"$dir/build.rc" || echo $? >"$dir/build.rc"; } \
-        2>&1 | tee "$dir/build.log"
+        2>&1 | tee "$dir/build.log" || true
     rc=$(cat "$dir/build.rc" 2>/dev/null || true)
     if [ "$rc" != 0 ]; then
         echo "== the build in $dir failed (exit ${rc:-unknown}); its failed steps:"
