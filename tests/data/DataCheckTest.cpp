@@ -1250,6 +1250,34 @@ bool loadMesh(const std::string& path, LoadedMesh& out, std::string& error) {
     return true;
 }
 
+// The ground as the level draws it: the terrain's first range (the second,
+// the ground under the plaza's paving, has no material), and the paving
+// (the plaza's first range, built in place).
+bool loadDrawnGround(LoadedMesh& out, std::string& error) {
+    LoadedMesh plaza;
+    if (!loadMesh(kData + "meshes/nivel_0/terreno.mesh", out, error) ||
+        !loadMesh(kData + "meshes/nivel_0/plaza.mesh", plaza, error)) {
+        return false;
+    }
+    if (out.contents.ranges.empty() || plaza.contents.ranges.empty()) {
+        error = "no ground or no paving";
+        return false;
+    }
+    const TSubmeshRange ground = out.contents.ranges.front();
+    out.contents.indices = std::vector<std::uint16_t>(
+        out.contents.indices.begin() + ground.firstTriangle * 3,
+        out.contents.indices.begin() + (ground.firstTriangle + ground.triangleCount) * 3);
+    const auto first = static_cast<std::uint16_t>(out.positions.size());
+    out.positions.insert(out.positions.end(), plaza.positions.begin(), plaza.positions.end());
+    const TSubmeshRange paving = plaza.contents.ranges.front();
+    for (std::uint32_t i = paving.firstTriangle * 3;
+         i < (paving.firstTriangle + paving.triangleCount) * 3; ++i) {
+        out.contents.indices.push_back(
+            static_cast<std::uint16_t>(first + plaza.contents.indices[i]));
+    }
+    return true;
+}
+
 // Every catalogue record names files that exist: its mesh (with a bounding
 // radius and a texture set for each of its ranges), its textures, its
 // animation file and, for effects, the effect file; tracker references name
@@ -1631,6 +1659,31 @@ TEST(DataCheckTest, TerrainMatchesTheLevelPlan) {
         SCOPED_TRACE(s.what);
         EXPECT_NEAR(heightNear(s.x, s.z), s.y, 0.01f);
     }
+    // The plaza's paving (a 48-gon of radius 12, 3 cm up) hides the ground
+    // under it from every view: that ground is the second range, which the
+    // level does not draw (antialiased, the rasteriser would shade it at
+    // every pixel of the paving), and the first holds the rest.
+    const float paved = 12.0f * std::cos(kPi / 48.0f);
+    ASSERT_EQ(terrain.contents.ranges.size(), 2u);
+    for (int range = 0; range < 2; ++range) {
+        const TSubmeshRange r = terrain.contents.ranges[std::size_t(range)];
+        int under = 0;
+        for (std::uint32_t t = r.firstTriangle; t < r.firstTriangle + r.triangleCount; ++t) {
+            bool covered = true;
+            for (int k = 0; k < 3; ++k) {
+                const glm::vec3& p = terrain.positions[terrain.contents.indices[t * 3 + k]];
+                covered = covered && std::hypot(p.x, p.z) < paved && p.y < 0.03f;
+            }
+            under += covered;
+        }
+        SCOPED_TRACE(range + 1);
+        EXPECT_EQ(under, range == 0 ? 0 : int(r.triangleCount)) << "triangles under the paving";
+        EXPECT_GT(r.triangleCount, 0u);
+    }
+    EXPECT_EQ(terrain.contents.ranges[1].firstTriangle,
+              terrain.contents.ranges[0].firstTriangle + terrain.contents.ranges[0].triangleCount);
+    EXPECT_EQ(terrain.contents.indices.size(), 3u * (terrain.contents.ranges[0].triangleCount +
+                                                     terrain.contents.ranges[1].triangleCount));
     const auto& idx = terrain.contents.indices;
     int downward = 0;
     for (size_t t = 0; t + 2 < idx.size(); t += 3) {
@@ -1886,13 +1939,13 @@ TEST(DataCheckTest, LevelZeroTrainStopsOverTheBreakingStretch) {
 }
 
 // Level 0's pieces stand on the ground: each placed object's origin lies on
-// the terrain (within the terrain grid's reach on the ramp).
+// the drawn ground (within the terrain grid's reach on the ramp).
 TEST(DataCheckTest, LevelZeroObjectsStandOnTheTerrain) {
     XMLScene scene;
     ASSERT_TRUE(scene.load(kData + "nivel_0/scene.xml"));
     LoadedMesh terrain;
     std::string error;
-    ASSERT_TRUE(loadMesh(kData + "meshes/nivel_0/terreno.mesh", terrain, error)) << error;
+    ASSERT_TRUE(loadDrawnGround(terrain, error)) << error;
     int placed = 0;
     for (const auto& [name, object] : scene.getDescription().objects) {
         const std::vector<float> m = parseFloats(object.transform);
@@ -2022,8 +2075,9 @@ TEST(DataCheckTest, LevelCollisionFitsTheTerrain) {
 
 namespace {
 
-// The drawn terrain's height under (x, z): the mesh is a regular grid, so
-// its triangles are looked up by the cell they lie in.
+// The drawn ground's height under (x, z): its triangles are looked up by
+// the grid cells their extent covers (the terrain's lie in one or two, the
+// plaza's long slices of its paving in many).
 class CTerrainHeights {
 public:
     explicit CTerrainHeights(const LoadedMesh& mesh) : mesh_(mesh) {
@@ -2031,14 +2085,19 @@ public:
         for (size_t t = 0; t + 2 < idx.size(); t += 3) {
             const glm::vec3 a = mesh.positions[idx[t]], b = mesh.positions[idx[t + 1]],
                             c = mesh.positions[idx[t + 2]];
-            const float x = (a.x + b.x + c.x) / 3.0f, z = (a.z + b.z + c.z) / 3.0f;
-            cells_[cellOf(x, z)].push_back(t);
+            const auto [i0, j0] = cellOf(std::min({a.x, b.x, c.x}), std::min({a.z, b.z, c.z}));
+            const auto [i1, j1] = cellOf(std::max({a.x, b.x, c.x}), std::max({a.z, b.z, c.z}));
+            for (int i = i0; i <= i1; ++i) {
+                for (int j = j0; j <= j1; ++j) {
+                    cells_[{i, j}].push_back(t);
+                }
+            }
         }
     }
 
     // False outside the mesh.
     bool heightAt(float x, float z, float& height) const {
-        // A row off the grid puts some triangles' middles in the next cell.
+        // A point on a cell's edge may lie in a triangle of the next.
         const auto [ci, cj] = cellOf(x, z);
         for (int di = -1; di <= 1; ++di) {
             for (int dj = -1; dj <= 1; ++dj) {
@@ -2092,7 +2151,7 @@ TEST(DataCheckTest, LevelGroundUnderFootIsTheDrawnTerrain) {
     addSceneryCollisions(scenery, world);
     LoadedMesh terrain;
     std::string error;
-    ASSERT_TRUE(loadMesh(kData + "meshes/nivel_0/terreno.mesh", terrain, error)) << error;
+    ASSERT_TRUE(loadDrawnGround(terrain, error)) << error;
     const CTerrainHeights heights(terrain);
 
     // Inside the walls, half a metre clear of them (a body is that wide).

@@ -12,8 +12,11 @@ constexpr float kMinX = -160.0f, kMaxX = 160.0f;
 constexpr float kMinZ = -120.0f, kMaxZ = 380.0f;
 constexpr float kCell = 4.0f;  // grid spacing of the terrain mesh
 
-// Menu plaza: a paved disc around the player's menu spot (0, 0, 0).
+// Menu plaza: a paved disc around the player's menu spot (0, 0, 0), its
+// paving a hair above the ground so it never fights it.
 constexpr float kPlazaRadius = 12.0f;
+constexpr float kPlazaFloorY = 0.03f;
+constexpr int kPlazaSides = 48;
 // The herd's meadow, fenced, around the plaza.
 constexpr float kMeadowMinX = -50.0f, kMeadowMaxX = 50.0f;
 constexpr float kMeadowMinZ = -60.0f, kMeadowMaxZ = 40.0f;

@@ -446,6 +446,30 @@ void terrainRange(int nx, int nz, std::vector<Vert>& verts, std::vector<std::uin
     }
 }
 
+// The ground's triangles with those wholly under the plaza's paving (all
+// three corners inside the paved polygon's inscribed circle and below its
+// floor) moved to the end; `under` counts them.
+std::vector<std::uint32_t> groundUnderPlazaLast(const std::vector<Vert>& verts,
+                                                const std::vector<std::uint32_t>& idx,
+                                                std::uint32_t& under) {
+    using namespace level0;
+    const float inside = kPlazaRadius * std::cos(kTau / (2.0f * kPlazaSides));
+    const auto paved = [&](std::uint32_t k) {
+        const glm::vec3& p = verts[k].p;
+        return std::sqrt(p.x * p.x + p.z * p.z) < inside && p.y < kPlazaFloorY;
+    };
+    std::vector<std::uint32_t> open;
+    std::vector<std::uint32_t> hidden;
+    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+        std::vector<std::uint32_t>& side =
+            paved(idx[t]) && paved(idx[t + 1]) && paved(idx[t + 2]) ? hidden : open;
+        side.insert(side.end(), {idx[t], idx[t + 1], idx[t + 2]});
+    }
+    under = std::uint32_t(hidden.size() / 3);
+    open.insert(open.end(), hidden.begin(), hidden.end());
+    return open;
+}
+
 void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
     using namespace level0;
     terrainLightmap(out);
@@ -512,7 +536,17 @@ void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
                       v.uv.y,
                       {tan[k].x, tan[k].y, tan[k].z, tan[k].w}});
     }
-    out.write("meshes/nivel_0/terreno.mesh", encodeMesh(makeMeshData(vs, narrow(idx))));
+    // Range 2 is the ground under the plaza's paving, which the paving hides
+    // from every view above the ground; the level gives it no material, so
+    // it is not drawn there (antialiased, the rasteriser would shade it at
+    // every pixel of the paving before the depth test hid it). A view of the
+    // terrain alone draws both. The triangles move once the tangents are
+    // made, so every vertex keeps its tangent.
+    std::uint32_t under = 0;
+    idx = groundUnderPlazaLast(verts, idx, under);
+    const std::uint32_t open = std::uint32_t(idx.size() / 3) - under;
+    out.write("meshes/nivel_0/terreno.mesh",
+              encodeMesh(makeMeshData(vs, narrow(idx), {{0, open}, {open, under}})));
     meshes.push_back({"nivel_0/terreno.mesh", radiusOf(verts)});
 
     // A bird's-eye preview of the plan: grass green, paths brown, the arena
@@ -538,12 +572,12 @@ void terrain(COutput& out, std::vector<MeshSummary>& meshes) {
 void plaza(COutput& out, std::vector<MeshSummary>& meshes) {
     using namespace level0;
     CMeshBuild b;
-    // Range 1: the paved disc, a hair above the ground so it never fights it.
-    const int sides = 48;
-    const std::uint32_t centre = b.add({0, 0.03f, 0}, {0, 1, 0}, {0, 0});
+    // Range 1: the paved disc.
+    const int sides = kPlazaSides;
+    const std::uint32_t centre = b.add({0, kPlazaFloorY, 0}, {0, 1, 0}, {0, 0});
     for (int s = 0; s <= sides; ++s) {
         const float a = kTau * s / sides;
-        const glm::vec3 p(std::sin(a) * kPlazaRadius, 0.03f, std::cos(a) * kPlazaRadius);
+        const glm::vec3 p(std::sin(a) * kPlazaRadius, kPlazaFloorY, std::cos(a) * kPlazaRadius);
         b.add(p, {0, 1, 0}, glm::vec2(p.x, -p.z) / 4.0f);
     }
     for (int s = 0; s < sides; ++s) {
