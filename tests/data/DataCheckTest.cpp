@@ -1263,18 +1263,20 @@ bool loadDrawnGround(LoadedMesh& out, std::string& error) {
         error = "no ground or no paving";
         return false;
     }
-    const TSubmeshRange ground = out.contents.ranges.front();
-    out.contents.indices = std::vector<std::uint16_t>(
-        out.contents.indices.begin() + ground.firstTriangle * 3,
-        out.contents.indices.begin() + (ground.firstTriangle + ground.triangleCount) * 3);
-    const auto first = static_cast<std::uint16_t>(out.positions.size());
+    // The first range's indices of a mesh, each moved on by `offset`.
+    auto firstRange = [](const LoadedMesh& mesh, std::size_t offset) {
+        const TSubmeshRange r = mesh.contents.ranges.front();
+        std::vector<std::uint16_t> indices;
+        for (std::uint32_t i = r.firstTriangle * 3; i < (r.firstTriangle + r.triangleCount) * 3;
+             ++i) {
+            indices.push_back(static_cast<std::uint16_t>(offset + mesh.contents.indices[i]));
+        }
+        return indices;
+    };
+    out.contents.indices = firstRange(out, 0);
+    const std::vector<std::uint16_t> paving = firstRange(plaza, out.positions.size());
+    out.contents.indices.insert(out.contents.indices.end(), paving.begin(), paving.end());
     out.positions.insert(out.positions.end(), plaza.positions.begin(), plaza.positions.end());
-    const TSubmeshRange paving = plaza.contents.ranges.front();
-    for (std::uint32_t i = paving.firstTriangle * 3;
-         i < (paving.firstTriangle + paving.triangleCount) * 3; ++i) {
-        out.contents.indices.push_back(
-            static_cast<std::uint16_t>(first + plaza.contents.indices[i]));
-    }
     return true;
 }
 
@@ -2095,19 +2097,11 @@ public:
         }
     }
 
-    // False outside the mesh.
+    // False outside the mesh. A triangle is listed in every cell its extent
+    // covers, so the point's own cell holds every triangle it may lie in.
     bool heightAt(float x, float z, float& height) const {
-        // A point on a cell's edge may lie in a triangle of the next.
-        const auto [ci, cj] = cellOf(x, z);
-        for (int di = -1; di <= 1; ++di) {
-            for (int dj = -1; dj <= 1; ++dj) {
-                const auto found = cells_.find({ci + di, cj + dj});
-                if (found != cells_.end() && heightIn(found->second, x, z, height)) {
-                    return true;
-                }
-            }
-        }
-        return false;
+        const auto found = cells_.find(cellOf(x, z));
+        return found != cells_.end() && heightIn(found->second, x, z, height);
     }
 
 private:
