@@ -1058,6 +1058,37 @@ TextureHandle CGLRenderDevice::copyDepth(RenderTargetHandle target, int x, int y
     return rt->depthCopy;
 }
 
+bool CGLRenderDevice::resolveIntoBackBuffer(RenderTargetHandle target) {
+    if (!isCreated()) {
+        return false;
+    }
+    Impl& d = *impl_;
+    GLTarget* rt = d.targets.get(target);
+    if (rt == nullptr || rt->desc.width != d.desc.width || rt->desc.height != d.desc.height) {
+        setRenderTarget(RenderTargetHandle{});
+        return false;
+    }
+    if (d.currentTarget == target) {
+        // Left without the resolve into its texture; it stays marked
+        // unresolved, so readPixels still resolves what was drawn.
+        d.currentTarget = RenderTargetHandle{};
+    } else {
+        setRenderTarget(RenderTargetHandle{});
+    }
+    d.blitUnmasked([&] {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, rt->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.backFbo);
+        glBlitFramebuffer(0, 0, d.desc.width, d.desc.height, 0, 0, d.desc.width, d.desc.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    });
+    if (rt->sharesDepth && rt->samples > 0) {
+        d.unresolvedDepth = target;
+    }
+    d.viewport = Viewport{0, 0, d.desc.width, d.desc.height, 0.0f, 1.0f};
+    d.applyViewport();
+    return true;
+}
+
 TextureHandle CGLRenderDevice::getRenderTargetTexture(RenderTargetHandle target) const {
     const GLTarget* rt = impl_->targets.get(target);
     return rt != nullptr ? rt->texture : TextureHandle{};

@@ -74,6 +74,7 @@ public:
     void setRenderTarget(RenderTargetHandle target) override;
     TextureHandle copyDepth(RenderTargetHandle target, int x, int y, int width,
                             int height) override;
+    bool resolveIntoBackBuffer(RenderTargetHandle target) override;
 
     ShaderProgramHandle createShaderProgram(const ShaderProgramDesc& desc) override;
     void destroyShaderProgram(ShaderProgramHandle program) override;

@@ -344,6 +344,15 @@ public:
     // what an earlier copy left there.
     virtual TextureHandle copyDepth(RenderTargetHandle target, int x, int y, int width,
                                     int height) = 0;
+    // Sets the back buffer and copies the target's colour into it, alpha
+    // too: a multisampled target resolves straight into the back buffer, as
+    // leaving it and drawing its texture there would give, for one copy
+    // less. That resolve does not reach a multisampled target's texture
+    // (readPixels still shows what was drawn): a pass that samples the
+    // texture must leave the target with setRenderTarget.
+    // False, with nothing copied, when the target does not exist or is not
+    // the back buffer's size.
+    virtual bool resolveIntoBackBuffer(RenderTargetHandle target) = 0;
 
     // On a compile or link error the returned handle is invalid and
     // lastError() holds the debug name, the stage and the compiler's log;

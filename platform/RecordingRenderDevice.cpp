@@ -329,6 +329,14 @@ TextureHandle CRecordingRenderDevice::copyDepth(RenderTargetHandle target, int x
     return rt->depthCopy;
 }
 
+bool CRecordingRenderDevice::resolveIntoBackBuffer(RenderTargetHandle target) {
+    record("resolveIntoBackBuffer", handleText(target));
+    const RenderTargetRecord* rt = targets_.get(target);
+    currentTarget_ = RenderTargetHandle{};
+    viewport_ = Viewport{0, 0, desc_.width, desc_.height, 0.0f, 1.0f};
+    return rt != nullptr && rt->desc.width == desc_.width && rt->desc.height == desc_.height;
+}
+
 TextureHandle CRecordingRenderDevice::getRenderTargetTexture(RenderTargetHandle target) const {
     const RenderTargetRecord* rt = targets_.get(target);
     return rt != nullptr ? rt->texture : TextureHandle{};

@@ -94,6 +94,7 @@ public:
     // own) when the target has depth.
     TextureHandle copyDepth(RenderTargetHandle target, int x, int y, int width,
                             int height) override;
+    bool resolveIntoBackBuffer(RenderTargetHandle target) override;
 
     ShaderProgramHandle createShaderProgram(const ShaderProgramDesc& desc) override;
     void destroyShaderProgram(ShaderProgramHandle program) override;

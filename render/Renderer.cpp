@@ -482,6 +482,12 @@ void CRenderer::renderFrame() {
     const TextureHandle glowTexture = glow.apply(sceneTarget_.getTexture());
 
     const bool straight = composesInBackBuffer();
+    // Multisampled, the frame is composed with the scene's samples and
+    // resolved straight into the back buffer when the final pass would only
+    // copy it there.
+    const bool resolvedStraight = multisampled_ && finalOnlyCopies() &&
+                                  accumTarget_.getWidth() == device_->backBufferWidth() &&
+                                  accumTarget_.getHeight() == device_->backBufferHeight();
     compositionTarget_ = straight ? nullptr : &accumTarget_;
     device_->markPass("accumulation");
     if (!straight) {
@@ -495,7 +501,7 @@ void CRenderer::renderFrame() {
     // The final pass gives the back buffer an opaque alpha wherever the
     // sprites leave it; what blends over the composed frame keeps it so.
     const std::uint32_t colourWrites = device_->getRenderState(RenderState::ColorWriteEnable);
-    if (straight) {
+    if (straight || resolvedStraight) {
         device_->setRenderState(RenderState::ColorWriteEnable, colourWrites & 7u);
     }
     device_->markPass("grass");
@@ -506,8 +512,12 @@ void CRenderer::renderFrame() {
     renderParticles(camera);
     device_->markPass("transparent");
     renderTransparent(opaqueEnd, camera);
-    if (straight) {
+    if (straight || resolvedStraight) {
         device_->setRenderState(RenderState::ColorWriteEnable, colourWrites);
+        if (resolvedStraight) {
+            device_->markPass("final");
+            device_->resolveIntoBackBuffer(accumTarget_.getHandle());
+        }
         device_->markPass("sprites");
         sprites.draw();
         effect_->endTechnique();
@@ -532,10 +542,14 @@ void CRenderer::drawScreenQuad() {
     drawEffectScreenQuad(quad_);
 }
 
-bool CRenderer::composesInBackBuffer() const {
+bool CRenderer::finalOnlyCopies() const {
     const bool white = tint_[0] >= 1.0f && tint_[1] >= 1.0f && tint_[2] >= 1.0f;
-    return white && !multisampled_ && !keepAccumulation_ && !postEffects.anyEnabled() &&
+    return white && !keepAccumulation_ && !postEffects.anyEnabled() &&
            !postEffects.isScratchEnabled();
+}
+
+bool CRenderer::composesInBackBuffer() const {
+    return finalOnlyCopies() && !multisampled_;
 }
 
 void CRenderer::setFrameShaderParams(const ICamera& camera) {

@@ -169,7 +169,8 @@ public:
     // transparent items: the accumulation target, or null for the back
     // buffer. A frame that nothing changes between its composition and the
     // screen (a white tint, no post effect, one sample per pixel) is composed
-    // in the back buffer, as the final pass would only copy it there.
+    // in the back buffer, as the final pass would only copy it there;
+    // multisampled, such a frame is resolved into the back buffer instead.
     const TRenderTarget* getCompositionTarget() const { return compositionTarget_; }
     // Every frame composed in the accumulation target, which the timed
     // screenshots save, even when nothing else would read it.
@@ -209,6 +210,9 @@ private:
                          unsigned begun);
     // Draws items [first, last) with redundant effect calls left out.
     void drawRange(std::size_t first, std::size_t last, const ICamera& camera, bool transparent);
+    // Whether the final pass would copy the composed frame unchanged: a
+    // white tint, no post effect and no accumulation kept for screenshots.
+    bool finalOnlyCopies() const;
     bool composesInBackBuffer() const;
     void uploadTint();
     // The text the 2D elements queued, over the sprites; inside a scene.

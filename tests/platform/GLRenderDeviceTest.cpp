@@ -721,6 +721,101 @@ void main() { result = texture(image, uv); })");
     device_.destroyShaderProgram(copy);
 }
 
+// A target resolved into the back buffer gives it what the target shows,
+// its blended edges and its alpha included, and leaves the back buffer set:
+// the next draws land there, behind the depth the target drew. A target of
+// another size than the back buffer copies nothing.
+TEST_F(GLRenderDeviceTest, TargetResolvesIntoTheBackBuffer) {
+    const ShaderProgramHandle flat = makeProgram("flat", kVertexShader, kFragmentShader);
+    ASSERT_TRUE(flat.valid()) << device_.lastError();
+    const float shapes[] = {
+        -1, -1, 0.5f, 1, -0.6f, 0.5f, -0.7f, 1, 0.5f,  // slanted, over the left
+        -1, -1, 0.6f, 1, -1, 0.6f, 1, 1, 0.6f,          // the whole target, farther
+        -1, -1, 0.6f, 1, 1, 0.6f, -1, 1, 0.6f,          //
+    };
+    const VertexBufferHandle vb =
+        device_.createVertexBuffer(VertexBufferDesc{sizeof shapes, BufferUsage::Static, shapes});
+    const VertexLayoutHandle layout = device_.createVertexLayout(
+        VertexLayoutDesc{{{VertexSemantic::Position, VertexType::Float3, 0}}, 12});
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float halfRed[4] = {1, 0, 0, 0.5f};
+    const float green[4] = {0, 1, 0, 1};
+    auto draw = [&](const float* colour, int first, int count) {
+        device_.useProgram(flat);
+        device_.setUniformMatrices("transform", identity, 1);
+        device_.setUniformVec4s("colour", colour, 1);
+        device_.setVertexBuffer(vb, layout);
+        device_.draw(PrimitiveType::Triangles, first, count);
+    };
+
+    struct Row {
+        const char* fault;
+        int width;
+        int samples;
+        bool copied;
+    };
+    const Row kRows[] = {
+        {"a multisampled target lost its edges or alpha", 64, 4, true},
+        {"a single-sampled target was not copied", 64, 0, true},
+        {"a target of another size was stretched over the back buffer", 32, 4, false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        if (row.samples > 0 && !device_.checkMultisample(2)) {
+            continue;
+        }
+        RenderTargetDesc td;
+        td.width = row.width;
+        td.height = 32;
+        td.sharedDepth = true;
+        td.samples = row.samples;
+        const RenderTargetHandle target = device_.createRenderTarget(td);
+        ASSERT_TRUE(target.valid());
+        device_.setRenderTarget(RenderTargetHandle{});
+        device_.clear(kClearTarget | kClearDepth, 0xFF0000FF, 1.0f, 0);
+        device_.setRenderTarget(target);
+        device_.clear(kClearTarget | kClearDepth, 0x00000000, 1.0f, 0);
+        device_.setRenderState(RenderState::CullMode, kCullNone);
+        device_.setRenderState(RenderState::ZEnable, 1);
+        device_.setRenderState(RenderState::ZWriteEnable, 1);
+        device_.setRenderState(RenderState::ZFunc, kCmpLessEqual);
+        draw(halfRed, 0, 3);
+        // Masked writes and a scissor must not cut the copy.
+        device_.setRenderState(RenderState::ColorWriteEnable, 7);
+        device_.setRenderState(RenderState::ScissorTestEnable, 1);
+        device_.setScissorRect(0, 0, 4, 4);
+        EXPECT_EQ(device_.resolveIntoBackBuffer(target), row.copied);
+        device_.setRenderState(RenderState::ScissorTestEnable, 0);
+        device_.setRenderState(RenderState::ColorWriteEnable, 15);
+
+        std::vector<std::uint8_t> shown;
+        std::vector<std::uint8_t> drawn;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(device_.readPixels(RenderTargetHandle{}, shown, w, h));
+        ASSERT_TRUE(device_.readPixels(target, drawn, w, h));
+        if (!row.copied) {
+            EXPECT_EQ(pixel(shown, 64, 2, 30)[2], 255) << "the back buffer was drawn over";
+            EXPECT_EQ(device_.getViewport().width, 64);
+        } else {
+            EXPECT_EQ(shown, drawn);
+            EXPECT_EQ(pixel(shown, 64, 2, 30)[3], 128) << "the alpha was not copied";
+            EXPECT_EQ(inBetween(shown, 0) >= 20, row.samples > 0) << "edges";
+            // What follows is drawn in the back buffer, behind the slanted
+            // triangle the target drew.
+            device_.clear(kClearTarget, 0xFF000000, 1.0f, 0);
+            draw(green, 3, 6);
+            ASSERT_TRUE(device_.readPixels(RenderTargetHandle{}, shown, w, h));
+            EXPECT_EQ(pixel(shown, 64, 16, 16)[1], 0) << "the target's depth was lost";
+            EXPECT_EQ(pixel(shown, 64, 48, 16)[1], 255) << "the draw missed the back buffer";
+        }
+        device_.destroyRenderTarget(target);
+    }
+    device_.destroyVertexBuffer(vb);
+    device_.destroyVertexLayout(layout);
+    device_.destroyShaderProgram(flat);
+}
+
 // The scene and the accumulation targets are multisampled alike and test
 // against one depth; the debug lines drawn into the back buffer afterwards
 // are still hidden behind the scene, until the back buffer's depth is cleared.

@@ -67,8 +67,11 @@ inline std::unique_ptr<TVertexBuffer<CARTOON_VERTEX_CH1>> makeMesh(IRenderDevice
 
 class RendererFixture : public testing::Test {
 protected:
+    // The device the renderer draws on: one sample per pixel unless a
+    // fixture asks for more.
+    virtual DeviceDesc deviceDesc() const { return DeviceDesc{}; }
     void SetUp() override {
-        ASSERT_TRUE(device_.create(DeviceDesc{}));
+        ASSERT_TRUE(device_.create(deviceDesc()));
         textures_.setDevice(&device_);
         textures_.setFolder(kData + "textures/");
         ASSERT_TRUE(effect_.load(device_, kData + "nivel_0/"));
@@ -107,13 +110,15 @@ protected:
     }
 
     // The recorded calls of the last frame, grouped by the target they went
-    // to ("none" is the back buffer).
+    // to ("none" is the back buffer, which a resolve into it also sets).
     std::map<std::string, std::vector<RecordedDeviceCall>> callsByTarget() const {
         std::map<std::string, std::vector<RecordedDeviceCall>> out;
         std::string target = "none";
         for (const RecordedDeviceCall& call : device_.calls()) {
             if (call.name == "setRenderTarget") {
                 target = call.args;
+            } else if (call.name == "resolveIntoBackBuffer") {
+                target = "none";
             }
             out[target].push_back(call);
         }

@@ -275,55 +275,98 @@ TEST_F(RendererFixture, TransparentPassDrawsEachTechniqueFarToNear) {
 // A frame is composed straight in the back buffer when the final pass would
 // only copy it there; anything that reads the composed frame, or changes it
 // on its way to the screen, keeps the accumulation target. Either way the
-// transparent items land in the composition, and straight in the back
-// buffer what blends over the frame leaves its alpha opaque, as the final
-// pass left it.
-TEST_F(RendererFixture, FrameIsComposedInTheBackBufferWhenNothingFollowsIt) {
-    struct Row {
-        const char* fault;
-        void (*set)(CRenderer&);
-        bool straight;
-    };
-    const Row kRows[] = {
-        {"a plain frame paid for a copy", [](CRenderer&) {}, true},
-        {"the tint was lost", [](CRenderer& r) { r.setTint(255, 128, 0); }, false},
-        {"the menu's blur read the back buffer", [](CRenderer& r) { r.postEffects.blur.enabled = true; },
-         false},
-        {"the god rays were lost", [](CRenderer& r) { r.postEffects.godRays.enabled = true; },
-         false},
-        {"the radial blur was lost", [](CRenderer& r) { r.postEffects.radialBlur.enabled = true; },
-         false},
-        {"the film was lost", [](CRenderer& r) { r.postEffects.scratch.enabled = true; }, false},
-        {"the timed screenshot saved an old frame", [](CRenderer& r) { r.setKeepAccumulation(true); },
-         false},
-    };
-    TestOwner owner;
-    TRenderProxy proxy;
-    proxy.setItems({item(kMaterialEscenario, &owner, 0), item(kMaterialObjetoTransparente, &owner, 1)});
-    proxy.registerItems(renderer_);
-    const std::string colourWrites = std::to_string(static_cast<int>(RenderState::ColorWriteEnable));
-    for (const Row& row : kRows) {
-        SCOPED_TRACE(row.fault);
-        row.set(renderer_);
-        device_.clearCalls();
-        renderer_.renderFrame();
-        EXPECT_EQ(renderer_.getCompositionTarget(),
-                  row.straight ? nullptr : &renderer_.getAccumulationTarget());
-        auto calls = callsByTarget();
-        EXPECT_EQ(drawnSubMeshes(calls[compositionName()]), std::vector<int>{1});
-        // The alpha channel's writes, off and back on around the blends.
-        std::vector<std::string> masks;
-        for (const RecordedDeviceCall& call : calls["none"]) {
-            if (call.name == "setRenderState" && call.args.rfind(colourWrites + " ", 0) == 0) {
-                masks.push_back(call.args.substr(colourWrites.size() + 1));
+// transparent items land in the composition, and what blends over a frame
+// that reaches the back buffer unchanged leaves its alpha opaque, as the
+// final pass left it. Multisampled, such a frame is composed with the
+// scene's samples and resolved into the back buffer, with no final pass.
+class CompositionFixture : public RendererFixture {
+protected:
+    void checkComposition(bool multisampled) {
+        struct Row {
+            const char* fault;
+            void (*set)(CRenderer&);
+            bool plain;
+        };
+        const Row kRows[] = {
+            {"a plain frame paid for a copy", [](CRenderer&) {}, true},
+            {"the tint was lost", [](CRenderer& r) { r.setTint(255, 128, 0); }, false},
+            {"the menu's blur read the back buffer",
+             [](CRenderer& r) { r.postEffects.blur.enabled = true; }, false},
+            {"the god rays were lost", [](CRenderer& r) { r.postEffects.godRays.enabled = true; },
+             false},
+            {"the radial blur was lost",
+             [](CRenderer& r) { r.postEffects.radialBlur.enabled = true; }, false},
+            {"the film was lost", [](CRenderer& r) { r.postEffects.scratch.enabled = true; },
+             false},
+            {"the timed screenshot saved an old frame",
+             [](CRenderer& r) { r.setKeepAccumulation(true); }, false},
+        };
+        TestOwner owner;
+        TRenderProxy proxy;
+        proxy.setItems(
+            {item(kMaterialEscenario, &owner, 0), item(kMaterialObjetoTransparente, &owner, 1)});
+        proxy.registerItems(renderer_);
+        const std::string colourWrites =
+            std::to_string(static_cast<int>(RenderState::ColorWriteEnable));
+        const std::string accumulation = targetName(renderer_.getAccumulationTarget());
+        for (const Row& row : kRows) {
+            SCOPED_TRACE(row.fault);
+            row.set(renderer_);
+            device_.clearCalls();
+            renderer_.renderFrame();
+            const bool straight = row.plain && !multisampled;
+            EXPECT_EQ(renderer_.getCompositionTarget(),
+                      straight ? nullptr : &renderer_.getAccumulationTarget());
+            auto calls = callsByTarget();
+            EXPECT_EQ(drawnSubMeshes(calls[compositionName()]), std::vector<int>{1});
+            // The alpha channel's writes, off and back on around the blends.
+            std::vector<std::string> masks;
+            for (const RecordedDeviceCall& call : calls[compositionName()]) {
+                if (call.name == "setRenderState" && call.args.rfind(colourWrites + " ", 0) == 0) {
+                    masks.push_back(call.args.substr(colourWrites.size() + 1));
+                }
             }
+            EXPECT_EQ(masks, row.plain ? (std::vector<std::string>{"7", "15"})
+                                       : std::vector<std::string>{});
+            int resolves = 0;
+            for (const RecordedDeviceCall& call : device_.calls()) {
+                if (call.name == "resolveIntoBackBuffer") {
+                    EXPECT_EQ(call.args, accumulation);
+                    ++resolves;
+                }
+            }
+            EXPECT_EQ(resolves, row.plain && multisampled ? 1 : 0);
+            if (multisampled) {
+                // The final pass's quad is the back buffer's only draw here.
+                int backBufferDraws = 0;
+                for (const RecordedDeviceCall& call : calls["none"]) {
+                    backBufferDraws += call.name.rfind("draw", 0) == 0 ? 1 : 0;
+                }
+                EXPECT_EQ(backBufferDraws, row.plain ? 0 : 1);
+            }
+            renderer_.resetTint();
+            renderer_.postEffects.disableAll();
+            renderer_.setKeepAccumulation(false);
         }
-        EXPECT_EQ(masks, row.straight ? (std::vector<std::string>{"7", "15"})
-                                      : std::vector<std::string>{});
-        renderer_.resetTint();
-        renderer_.postEffects.disableAll();
-        renderer_.setKeepAccumulation(false);
     }
+};
+
+class MultisampledCompositionFixture : public CompositionFixture {
+protected:
+    DeviceDesc deviceDesc() const override {
+        DeviceDesc desc;
+        desc.multisampleLevel = 2;
+        return desc;
+    }
+};
+
+TEST_F(CompositionFixture, FrameIsComposedInTheBackBufferWhenNothingFollowsIt) {
+    checkComposition(false);
+}
+
+TEST_F(MultisampledCompositionFixture, FrameIsResolvedIntoTheBackBufferWhenNothingFollowsIt) {
+    ASSERT_EQ(renderer_.getAccumulationTarget().getWidth(), device_.backBufferWidth());
+    checkComposition(true);
 }
 
 // The sky, grass, particles and the film read the frame-wide values too: a
