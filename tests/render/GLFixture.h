@@ -16,7 +16,7 @@ namespace renderfixtures {
 class HeadlessGL {
 public:
     // Window and device of the size; the failure is reported through gtest.
-    ::testing::AssertionResult open(int width, int height) {
+    ::testing::AssertionResult open(int width, int height, int multisampleLevel = 0) {
         WindowDesc wd;
         wd.width = width;
         wd.height = height;
@@ -26,6 +26,7 @@ public:
         DeviceDesc dd;
         dd.width = width;
         dd.height = height;
+        dd.multisampleLevel = multisampleLevel;
         if (!device_.create(dd)) {
             return ::testing::AssertionFailure() << "device: " << device_.lastError();
         }

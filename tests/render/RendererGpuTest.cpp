@@ -89,8 +89,10 @@ protected:
     static constexpr int kWidth = 128;
     static constexpr int kHeight = 96;
 
+    // The antialiasing level the device is made with.
+    virtual int multisampleLevel() const { return 0; }
     void SetUp() override {
-        ASSERT_TRUE(gl_.open(kWidth, kHeight));
+        ASSERT_TRUE(gl_.open(kWidth, kHeight, multisampleLevel()));
         IRenderDevice& device = gl_.device();
         textures_.setDevice(&device);
         textures_.setFolder(kData + "textures/");
@@ -1065,56 +1067,79 @@ TEST_F(RendererGpuTest, PuffThinsOutWhereItMeetsTheGroundBehindIt) {
 // would have copied there, to the byte and with its alpha: the ground, a
 // half-clear board over it, a puff and a sprite, drawn once through the
 // accumulation target (kept for a timed screenshot) and once straight.
-TEST_F(RendererGpuTest, StraightCompositionShowsWhatTheFinalPassWould) {
-    auto groundMesh = flatSquareMesh<CARTOON_VERTEX_CH123>(gl_.device(), 20.0f);
-    auto boardMesh = flatSquareMesh<CARTOON_VERTEX_CH1>(gl_.device(), 1.5f);
-    TestOwner groundOwner(Vec3(0.0f), 30.0f);
-    TestOwner boardOwner(Vec3(0.0f, 1.0f, 0.0f), 2.2f);
-    TRenderProxy scene;
-    auto glass = std::make_unique<TTexture>();
-    glass->handle = gl_.makeTexture(1, 1, {40, 160, 220, 128});
-    glass->width = glass->height = 1;
-    scene.setItems({item(kMaterialTerreno, groundOwner, *groundMesh, plainTexture(100, 140, 60)),
-                    item(kMaterialObjetoTransparente, boardOwner, *boardMesh, glass.get())});
-    show(scene);
+// Antialiased, the straight frame is the accumulation target's samples
+// resolved into the back buffer, and the same holds.
+class CompositionGpuTest : public RendererGpuTest {
+protected:
+    void checkStraightComposition(bool multisampled) {
+        auto groundMesh = flatSquareMesh<CARTOON_VERTEX_CH123>(gl_.device(), 20.0f);
+        auto boardMesh = flatSquareMesh<CARTOON_VERTEX_CH1>(gl_.device(), 1.5f);
+        TestOwner groundOwner(Vec3(0.0f), 30.0f);
+        TestOwner boardOwner(Vec3(0.0f, 1.0f, 0.0f), 2.2f);
+        TRenderProxy scene;
+        auto glass = std::make_unique<TTexture>();
+        glass->handle = gl_.makeTexture(1, 1, {40, 160, 220, 128});
+        glass->width = glass->height = 1;
+        scene.setItems(
+            {item(kMaterialTerreno, groundOwner, *groundMesh, plainTexture(100, 140, 60)),
+             item(kMaterialObjetoTransparente, boardOwner, *boardMesh, glass.get())});
+        show(scene);
 
-    TParticlePool& pool = pool_;
-    ASSERT_TRUE(pool.reloadText(
-        "<sistema><core name='p'><duracion min='100' max='100' inicio='0' final='1'/>"
-        "<tamanyo_inicial min='1' max='1'/><tamanyo_final min='1' max='1'/>"
-        "<gravedad min='0' max='0'/><rotacion_speed min='0' max='0'/>"
-        "<color_inicial min='255 230 200 160' max='255 230 200 160'/>"
-        "<color_final min='255 230 200 160' max='255 230 200 160'/></core></sistema>",
-        "puff.xml"));
-    const TextureHandle puff = gl_.makeTexture(1, 1, {255, 255, 255, 200});
-    pool.setTexture(puff);
-    pool.spawn(Vec3(0.5f, 1.5f, 0.0f), Vec3(0.0f), 0);
-    renderer_.addParticlePool(&pool);
-    renderer_.updateParticleSystems(0.01f);
+        TParticlePool& pool = pool_;
+        ASSERT_TRUE(pool.reloadText(
+            "<sistema><core name='p'><duracion min='100' max='100' inicio='0' final='1'/>"
+            "<tamanyo_inicial min='1' max='1'/><tamanyo_final min='1' max='1'/>"
+            "<gravedad min='0' max='0'/><rotacion_speed min='0' max='0'/>"
+            "<color_inicial min='255 230 200 160' max='255 230 200 160'/>"
+            "<color_final min='255 230 200 160' max='255 230 200 160'/></core></sistema>",
+            "puff.xml"));
+        const TextureHandle puff = gl_.makeTexture(1, 1, {255, 255, 255, 200});
+        pool.setTexture(puff);
+        pool.spawn(Vec3(0.5f, 1.5f, 0.0f), Vec3(0.0f), 0);
+        renderer_.addParticlePool(&pool);
+        renderer_.updateParticleSystems(0.01f);
 
-    TTexture sprite;
-    sprite.handle = gl_.makeTexture(1, 1, {250, 20, 20, 100});
-    sprite.width = sprite.height = 32;
-    renderer_.sprites.beginRecording();
-    renderer_.sprites.addPlainSprite(&sprite, 0.1f, 0.1f, false);
-    renderer_.sprites.endRecording();
+        TTexture sprite;
+        sprite.handle = gl_.makeTexture(1, 1, {250, 20, 20, 100});
+        sprite.width = sprite.height = 32;
+        renderer_.sprites.beginRecording();
+        renderer_.sprites.addPlainSprite(&sprite, 0.1f, 0.1f, false);
+        renderer_.sprites.endRecording();
 
-    renderer_.setKeepAccumulation(true);
-    frame();
-    ASSERT_EQ(renderer_.getCompositionTarget(), &renderer_.getAccumulationTarget());
-    const std::vector<std::uint8_t> throughTheFinalPass = pixels_;
-    renderer_.setKeepAccumulation(false);
-    frame();
-    ASSERT_EQ(renderer_.getCompositionTarget(), nullptr);
-    EXPECT_GT(centre().r, 0) << "nothing was drawn";
-    int differing = 0;
-    for (std::size_t i = 0; i < pixels_.size(); ++i) {
-        differing += pixels_[i] != throughTheFinalPass[i] ? 1 : 0;
+        renderer_.setKeepAccumulation(true);
+        frame();
+        ASSERT_EQ(renderer_.getCompositionTarget(), &renderer_.getAccumulationTarget());
+        const std::vector<std::uint8_t> throughTheFinalPass = pixels_;
+        renderer_.setKeepAccumulation(false);
+        frame();
+        ASSERT_EQ(renderer_.getCompositionTarget(),
+                  multisampled ? &renderer_.getAccumulationTarget() : nullptr);
+        EXPECT_GT(centre().r, 0) << "nothing was drawn";
+        int differing = 0;
+        for (std::size_t i = 0; i < pixels_.size(); ++i) {
+            differing += pixels_[i] != throughTheFinalPass[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+        gl_.device().destroyTexture(puff);
+        gl_.device().destroyTexture(sprite.handle);
+        gl_.device().destroyTexture(glass->handle);
     }
-    EXPECT_EQ(differing, 0);
-    gl_.device().destroyTexture(puff);
-    gl_.device().destroyTexture(sprite.handle);
-    gl_.device().destroyTexture(glass->handle);
+};
+
+class MultisampledCompositionGpuTest : public CompositionGpuTest {
+protected:
+    int multisampleLevel() const override { return 2; }
+};
+
+TEST_F(CompositionGpuTest, StraightCompositionShowsWhatTheFinalPassWould) {
+    checkStraightComposition(false);
+}
+
+TEST_F(MultisampledCompositionGpuTest, ResolvedCompositionShowsWhatTheFinalPassWould) {
+    if (gl_.device().multisampleLevel() < 2) {
+        GTEST_SKIP() << "the driver cannot antialias at level 2";
+    }
+    checkStraightComposition(true);
 }
 
 // The composed frame shows the opaque scene pixel for pixel where nothing
