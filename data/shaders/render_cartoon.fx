@@ -982,14 +982,41 @@ void main() {
 // The taps as the blur lays them out: the centre, then pairs on both sides.
 // A narrow blur's outer pairs weigh nothing a channel could show, and each
 // tap is a texture read at every pixel: it has a technique of its own that
-// reads the first TAPS taps only (the count is fixed, so the loop unrolls and
-// its arrays are read at fixed places).
+// reads the first TAPS taps only (the count is fixed, so the loops unroll and
+// their arrays are read at fixed places). The rasteriser reads a uniform in
+// a fragment program lane by lane at every pixel, each read checked against
+// the parameters' bounds, and a flat input once a block: the vertex hands the
+// taps' offsets and weights over flat, two offsets and four weights to an
+// input, where as uniforms they cost every pixel three reads a tap.
+common gaussian_blur_vs <<<
+layout(location = 0) in vec3 inPosition;
+out vec2 vUV;
+flat out vec4 vTapOffsets[(TAPS + 1) / 2];
+flat out vec4 vTapWeights[(TAPS + 3) / 4];
+void main() {
+    vUV = vec2(inPosition.x * 0.5 + 0.5, 0.5 - inPosition.y * 0.5);
+    gl_Position = vec4(inPosition.xy, 0.5, 1.0);
+    for (int i = 0; i < (TAPS + 1) / 2; ++i) {
+        vTapOffsets[i] = vec4(SampleOffsets[2 * i].xy, SampleOffsets[min(2 * i + 1, TAPS - 1)].xy);
+    }
+    for (int i = 0; i < (TAPS + 3) / 4; ++i) {
+        vTapWeights[i] = vec4(SampleWeights[4 * i], SampleWeights[min(4 * i + 1, TAPS - 1)],
+                              SampleWeights[min(4 * i + 2, TAPS - 1)],
+                              SampleWeights[min(4 * i + 3, TAPS - 1)]);
+    }
+}
+>>>
+
 common gaussian_blur <<<
 #include screen_fs
+flat in vec4 vTapOffsets[(TAPS + 1) / 2];
+flat in vec4 vTapWeights[(TAPS + 3) / 4];
 void main() {
     vec4 sum = vec4(0.0);
     for (int i = 0; i < TAPS; ++i) {
-        sum += SampleWeights[i] * texture(GaussianBlurTexture, rt(vUV) + SampleOffsets[i].xy);
+        vec4 pair = vTapOffsets[i / 2];
+        vec2 offset = i % 2 == 0 ? pair.xy : pair.zw;
+        sum += vTapWeights[i / 4][i % 4] * texture(GaussianBlurTexture, rt(vUV) + offset);
     }
     result = sum;
 }
@@ -1002,7 +1029,8 @@ technique GaussianBlur {
         AlphaBlendEnable = false;
         CullMode = None;
         vertex <<<
-#include screen_vs
+#define TAPS 15
+#include gaussian_blur_vs
         >>>
         fragment <<<
 #define TAPS 15
@@ -1018,7 +1046,8 @@ technique GaussianBlurNarrow {
         AlphaBlendEnable = false;
         CullMode = None;
         vertex <<<
-#include screen_vs
+#define TAPS 7
+#include gaussian_blur_vs
         >>>
         fragment <<<
 #define TAPS 7
