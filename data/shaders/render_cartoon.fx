@@ -124,6 +124,80 @@ out vec2 vUV1;
 out vec2 vUV2;
 out vec4 vTangent;  // world space, w the handedness
 out vec4 vLightClip;
+#ifdef FLAT_LOOK
+#include flat_look_vs
+#endif
+>>>
+
+// The rasteriser reads a uniform in a fragment program lane by lane, each
+// read checked against the parameters' bounds, at every pixel; a flat input
+// it reads once a block. The ground and the scenery fill most of the screen
+// with large triangles, so their programs define FLAT_LOOK: the vertex hands
+// the parameters the lighting reads over flat, and the fragment reads them
+// there under their own names. The values are the same, and so is the
+// picture. Characters and props keep the uniforms: their triangles are small
+// and many, and every flat input costs each triangle its setup.
+common flat_look_vs <<<
+flat out vec3 vLookAmbient[6];
+flat out vec4 vLookLight;     // light_color
+flat out vec4 vLookRim;       // rim_color
+flat out vec3 vLookLightPos;  // world_light_pos
+flat out vec3 vLookEye;       // world_eye_position
+flat out vec4 vLookShading;   // specular_power, shadow_bias, shadow_strength, compute_shadow
+flat out vec4 vLookRimShape;  // rim_width, rim_intensity, rim_multiplier, alpha_multiplier
+flat out vec4 vLookHaze;      // haze_color
+flat out vec4 vLookGround;    // haze_start, haze_end, dirt_amount, glow_level
+flat out vec3 vLookSpecular;
+flat out vec3 vLookSpecular2;
+void passLook() {
+    for (int i = 0; i < 6; ++i) {
+        vLookAmbient[i] = ambient_cube[i].xyz;
+    }
+    vLookLight = light_color;
+    vLookRim = rim_color;
+    vLookLightPos = world_light_pos.xyz;
+    vLookEye = world_eye_position.xyz;
+    vLookShading = vec4(specular_power, shadow_bias, shadow_strength, compute_shadow ? 1.0 : 0.0);
+    vLookRimShape = vec4(rim_width, rim_intensity, rim_multiplier, alpha_multiplier);
+    vLookHaze = haze_color;
+    vLookGround = vec4(haze_start, haze_end, dirt_amount, glow_level);
+    vLookSpecular = plain_specular.xyz;
+    vLookSpecular2 = plain_specular2.xyz;
+}
+>>>
+
+common flat_look_fs <<<
+flat in vec3 vLookAmbient[6];
+flat in vec4 vLookLight;
+flat in vec4 vLookRim;
+flat in vec3 vLookLightPos;
+flat in vec3 vLookEye;
+flat in vec4 vLookShading;
+flat in vec4 vLookRimShape;
+flat in vec4 vLookHaze;
+flat in vec4 vLookGround;
+flat in vec3 vLookSpecular;
+flat in vec3 vLookSpecular2;
+#define ambient_cube vLookAmbient
+#define light_color vLookLight
+#define rim_color vLookRim
+#define world_light_pos vLookLightPos
+#define world_eye_position vLookEye
+#define specular_power vLookShading.x
+#define shadow_bias vLookShading.y
+#define shadow_strength vLookShading.z
+#define compute_shadow (vLookShading.w != 0.0)
+#define rim_width vLookRimShape.x
+#define rim_intensity vLookRimShape.y
+#define rim_multiplier vLookRimShape.z
+#define alpha_multiplier vLookRimShape.w
+#define haze_color vLookHaze
+#define haze_start vLookGround.x
+#define haze_end vLookGround.y
+#define dirt_amount vLookGround.z
+#define glow_level vLookGround.w
+#define plain_specular vLookSpecular
+#define plain_specular2 vLookSpecular2
 >>>
 
 // Static meshes: position, normal and texture sets 0 to 3. Props and
@@ -148,6 +222,9 @@ void staticVertex(vec4 tangent) {
     vUV2 = inUV2;
     vLightClip = light_view_proj * wp;
     gl_Position = world_view_proj * vec4(inPosition, 1.0);
+#ifdef FLAT_LOOK
+    passLook();
+#endif
 }
 >>>
 
@@ -188,6 +265,9 @@ void skinVertex() {
     vUV2 = inUV0;
     vLightClip = light_view_proj * wp;
     gl_Position = view_proj * wp;
+#ifdef FLAT_LOOK
+    passLook();
+#endif
 }
 >>>
 
@@ -224,6 +304,9 @@ in vec2 vUV2;
 in vec4 vTangent;
 in vec4 vLightClip;
 out vec4 result;
+#ifdef FLAT_LOOK
+#include flat_look_fs
+#endif
 
 // Each axis takes the cube's face it points to. The faces are read whole
 // and weighted, never picked by the normal's sign: a pick between two
@@ -462,10 +545,12 @@ technique RenderEscenario {
         ZFunc = LessEqual;
         AlphaBlendEnable = false;
         vertex <<<
+#define FLAT_LOOK
 #include static_vs
 void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
+#define FLAT_LOOK
 #include lighting
 void main() {
     vec4 albedo = texture(DiffuseTexture, vUV0);
@@ -527,10 +612,12 @@ technique RenderTerreno {
         ZFunc = LessEqual;
         AlphaBlendEnable = false;
         vertex <<<
+#define FLAT_LOOK
 #include static_vs
 void main() { staticVertex(inSet3); }
         >>>
         fragment <<<
+#define FLAT_LOOK
 #include terrain_fs
         >>>
     }
@@ -547,10 +634,12 @@ technique RenderTerrenoLlano {
         ZFunc = LessEqual;
         AlphaBlendEnable = false;
         vertex <<<
+#define FLAT_LOOK
 #include static_vs
 void main() { staticVertex(inSet3); }
         >>>
         fragment <<<
+#define FLAT_LOOK
 #define LEVEL_GROUND
 #include terrain_fs
         >>>
@@ -568,10 +657,12 @@ technique RenderTerrenoLlanoLiso {
         ZFunc = LessEqual;
         AlphaBlendEnable = false;
         vertex <<<
+#define FLAT_LOOK
 #include static_vs
 void main() { staticVertex(inSet3); }
         >>>
         fragment <<<
+#define FLAT_LOOK
 #define LEVEL_GROUND
 #define PLAIN_SPECULAR
 #include terrain_fs
@@ -588,10 +679,12 @@ technique RenderTerrenoLiso {
         ZFunc = LessEqual;
         AlphaBlendEnable = false;
         vertex <<<
+#define FLAT_LOOK
 #include static_vs
 void main() { staticVertex(inSet3); }
         >>>
         fragment <<<
+#define FLAT_LOOK
 #define PLAIN_SPECULAR
 #include terrain_fs
         >>>

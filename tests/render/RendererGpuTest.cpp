@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1326,4 +1328,141 @@ TEST_F(RendererGpuTest, LevelGroundDrawsTheSamePictureWithoutTheSideProjection) 
     EXPECT_GT(differing(whole, speckledWhole), 0) << "the view does not show the earth's shine";
     EXPECT_GT(differing(whole, flat), kWidth * kHeight / 20)
         << "the view shows too little of the slopes' side projection to tell";
+}
+
+// The ground and the scenery read the look (the ambient cube, the light, the
+// shadow's and the haze's settings, the rim, the dirt) from flat inputs that
+// their vertex programs hand over, not from the uniforms. The same effect
+// with that hand-over turned off draws the same frame, byte for byte: a
+// value packed into the wrong place, or one left out, changes pixels. The
+// view holds rolling ground with its shipped layers from under the eye out
+// into the haze, the shadow of a board on it, and a paved square lit through
+// its maps, seen so flat that its far part shows the rim.
+TEST_F(RendererGpuTest, FlatHandedLookDrawsTheSamePictureAsTheUniforms) {
+    constexpr int kSide = 41;  // vertices a side, 4 units apart
+    std::vector<CARTOON_VERTEX_CH123> v;
+    auto height = [](float x, float z) { return 2.0f * std::sin(x * 0.15f) * std::cos(z * 0.11f); };
+    for (int j = 0; j < kSide; ++j) {
+        for (int i = 0; i < kSide; ++i) {
+            const float x = -80.0f + 4.0f * float(i);
+            const float z = -20.0f + 4.0f * float(j);
+            const float e = 0.01f;
+            const Vec3 n = glm::normalize(Vec3(height(x - e, z) - height(x + e, z), 2.0f * e,
+                                               height(x, z - e) - height(x, z + e)));
+            CARTOON_VERTEX_CH123 c{};
+            c.x = x;
+            c.y = height(x, z);
+            c.z = z;
+            c.nx = n.x;
+            c.ny = n.y;
+            c.nz = n.z;
+            c.u0 = x / 8.0f;
+            c.v0 = -z / 8.0f;
+            c.u1 = c.u2 = (x + 80.0f) / 160.0f;
+            c.v1 = c.v2 = (140.0f - z) / 160.0f;
+            c.set[0] = 1.0f;
+            c.set[3] = 1.0f;
+            v.push_back(c);
+        }
+    }
+    std::vector<std::uint16_t> indices;
+    for (int j = 0; j + 1 < kSide; ++j) {
+        for (int i = 0; i + 1 < kSide; ++i) {
+            const auto a = std::uint16_t(j * kSide + i), b = std::uint16_t(a + 1),
+                       d = std::uint16_t(a + kSide), c = std::uint16_t(d + 1);
+            indices.insert(indices.end(), {a, d, c, a, c, b});
+        }
+    }
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(writeMeshFile(dir.file("lomas.mesh"), makeMeshData(v, indices), &error)) << error;
+    CMeshManager meshes(&gl_.device());
+    meshes.setFolder(dir.file(""));
+    IVertexBuffer* hills = meshes.getMesh("lomas");
+    ASSERT_NE(hills, nullptr);
+
+    TestOwner groundOwner(Vec3(0.0f), 120.0f);
+    TRenderItem ground = item(kMaterialTerreno, groundOwner, *hills,
+                              textures_.getTexture("nivel_0/terreno_hierba.dds"));
+    ground.diffuse2 = textures_.getTexture("nivel_0/terreno_tierra.dds");
+    ground.normal = textures_.getTexture("nivel_0/terreno_hierba_n.dds");
+    ground.normal2 = textures_.getTexture("nivel_0/terreno_tierra_n.dds");
+    ground.specular2 = textures_.getTexture("nivel_0/terreno_tierra_s.dds");
+    ground.mask = textures_.getTexture("nivel_0/terreno_mask.dds");
+    ground.lightmap = textures_.getTexture("nivel_0/terreno_lm.dds");
+    // Drawn in two parts as the level's ground is, the first part without
+    // the side projection, so each ground program draws some of it.
+    TRenderItem level = ground;
+    level.levelPart = TSubmeshRange{0, std::uint32_t(indices.size() / 6)};
+    level.slopePart = TSubmeshRange{std::uint32_t(indices.size() / 6),
+                                    std::uint32_t(indices.size() / 3 - indices.size() / 6)};
+
+    // Seen at a grazing angle, so its far part shows the rim.
+    auto paving = flatSquareMesh<CARTOON_VERTEX_CH1>(gl_.device(), 6.0f);
+    TestOwner pavingOwner(Vec3(4.0f, 3.0f, 24.0f), 8.5f);
+    TRenderItem square =
+        item(kMaterialEscenario, pavingOwner, *paving, textures_.getTexture("nivel_0/plaza.dds"));
+    square.normal = textures_.getTexture("nivel_0/plaza_n.dds");
+    square.specular = textures_.getTexture("nivel_0/plaza_s.dds");
+    square.dirt = textures_.getTexture("nivel_0/suciedad.dds");
+    square.lightmap = textures_.getTexture("nivel_0/plaza_lm.dds");
+
+    auto boardMesh = flatSquareMesh<CARTOON_VERTEX_CH1>(gl_.device(), 1.5f);
+    TestOwner boardOwner(Vec3(-3.0f, 5.0f, 4.0f), 2.2f);
+    TRenderItem board = item(kMaterialObjeto, boardOwner, *boardMesh, plainTexture(90, 90, 90));
+
+    camera_.setProjection(kPi / 3.0f, float(kWidth) / float(kHeight), 1.0f, 300.0f);
+    camera_.lookAt(Vec3(0.0f, 7.0f, -8.0f), Vec3(0.0f, 1.0f, 40.0f));
+    auto frameOf = [&](const TRenderItem& terrain) {
+        TRenderProxy proxy;
+        proxy.setItems({terrain, square, board});
+        proxy.registerItems(renderer_);
+        frame();
+        proxy.unregister(renderer_);
+        return pixels_;
+    };
+
+    // Both effects are built from text the same way.
+    auto readFile = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string shipped = readFile(kData + "shaders/render_cartoon.fx");
+    const std::string look = readFile(kData + "nivel_0/render.xml");
+    const std::string techniques = readFile(kData + "shaders/Params/render_cartoon.xml");
+    std::string uniforms = shipped;
+    const std::string handOver = "#define FLAT_LOOK\n";
+    int turnedOff = 0;
+    for (std::size_t at = uniforms.find(handOver); at != std::string::npos;
+         at = uniforms.find(handOver)) {
+        uniforms.erase(at, handOver.size());
+        ++turnedOff;
+    }
+    ASSERT_GT(turnedOff, 0) << "no program takes the look flat";
+
+    effect_.loadFromText(&gl_.device(), shipped, techniques, look);
+    ASSERT_EQ(effect_.getLoss(), nullptr);
+    const std::vector<std::uint8_t> flatWhole = frameOf(ground);
+    const std::vector<std::uint8_t> flatParts = frameOf(level);
+    effect_.loadFromText(&gl_.device(), uniforms, techniques, look);
+    ASSERT_EQ(effect_.getLoss(), nullptr);
+    const std::vector<std::uint8_t> uniformWhole = frameOf(ground);
+    const std::vector<std::uint8_t> uniformParts = frameOf(level);
+
+    auto differing = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        int count = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            count += a[i] != b[i] ? 1 : 0;
+        }
+        return count + int(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+    };
+    EXPECT_EQ(differing(flatWhole, uniformWhole), 0);
+    EXPECT_EQ(differing(flatParts, uniformParts), 0);
+    // The haze pales the far ground towards its colour: the view reaches it.
+    const Rgb haze{190, 215, 235};
+    pixels_ = flatWhole;
+    const Rgb far = at(kWidth / 2, kHeight / 2 - 8);
+    const Rgb nearGround = at(kWidth / 4, kHeight - 4);
+    EXPECT_LT(std::abs(far.b - haze.b), std::abs(nearGround.b - haze.b))
+        << "the far ground is no nearer the haze's colour than the near";
 }
