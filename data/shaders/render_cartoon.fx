@@ -137,67 +137,64 @@ out vec4 vLightClip;
 // there under their own names. The values are the same, and so is the
 // picture. Characters and props keep the uniforms: their triangles are small
 // and many, and every flat input costs each triangle its setup.
+//
+// The parameters are packed four to an input, those both read first, then
+// the ground's, then the scenery's, so neither program carries the other's:
+// with its own outputs the ground's vertex writes 64 components, the most a
+// driver need take, and the scenery's 60. The inputs are not an array, which
+// a driver may keep whole when only some of it is read.
 common flat_look_vs <<<
-flat out vec3 vLookAmbient[6];
-flat out vec4 vLookLight;     // light_color
-flat out vec4 vLookRim;       // rim_color
-flat out vec3 vLookLightPos;  // world_light_pos
-flat out vec3 vLookEye;       // world_eye_position
-flat out vec4 vLookShading;   // specular_power, shadow_bias, shadow_strength, compute_shadow
-flat out vec4 vLookRimShape;  // rim_width, rim_intensity, rim_multiplier, alpha_multiplier
-flat out vec4 vLookHaze;      // haze_color
-flat out vec4 vLookGround;    // haze_start, haze_end, dirt_amount, glow_level
-flat out vec3 vLookSpecular;
-flat out vec3 vLookSpecular2;
+flat out vec4 vLook0, vLook1, vLook2, vLook3, vLook4, vLook5, vLook6;
+flat out vec4 vLook7, vLook8, vLook9, vLook10, vLook11, vLook12;
 void passLook() {
+    vec3 a[6];
     for (int i = 0; i < 6; ++i) {
-        vLookAmbient[i] = ambient_cube[i].xyz;
+        a[i] = ambient_cube[i].xyz;
     }
-    vLookLight = light_color;
-    vLookRim = rim_color;
-    vLookLightPos = world_light_pos.xyz;
-    vLookEye = world_eye_position.xyz;
-    vLookShading = vec4(specular_power, shadow_bias, shadow_strength, compute_shadow ? 1.0 : 0.0);
-    vLookRimShape = vec4(rim_width, rim_intensity, rim_multiplier, alpha_multiplier);
-    vLookHaze = haze_color;
-    vLookGround = vec4(haze_start, haze_end, dirt_amount, glow_level);
-    vLookSpecular = plain_specular.xyz;
-    vLookSpecular2 = plain_specular2.xyz;
+    vLook0 = vec4(a[0], a[1].x);
+    vLook1 = vec4(a[1].yz, a[2].xy);
+    vLook2 = vec4(a[2].z, a[3]);
+    vLook3 = vec4(a[4], a[5].x);
+    vLook4 = vec4(a[5].yz, specular_power, shadow_bias);
+    vLook5 = vec4(light_color.rgb, shadow_strength);
+    vLook6 = vec4(world_light_pos.xyz, compute_shadow ? 1.0 : 0.0);
+    vLook7 = vec4(world_eye_position.xyz, alpha_multiplier);
+    vLook8 = haze_color;
+    vLook9 = vec4(haze_start, haze_end, plain_specular.xy);
+    vLook10 = vec4(plain_specular.z, plain_specular2.xyz);
+    vLook11 = vec4(rim_color.rgb, rim_width);
+    vLook12 = vec4(rim_intensity, rim_multiplier, dirt_amount, glow_level);
 }
 >>>
 
 common flat_look_fs <<<
-flat in vec3 vLookAmbient[6];
-flat in vec4 vLookLight;
-flat in vec4 vLookRim;
-flat in vec3 vLookLightPos;
-flat in vec3 vLookEye;
-flat in vec4 vLookShading;
-flat in vec4 vLookRimShape;
-flat in vec4 vLookHaze;
-flat in vec4 vLookGround;
-flat in vec3 vLookSpecular;
-flat in vec3 vLookSpecular2;
-#define ambient_cube vLookAmbient
-#define light_color vLookLight
-#define rim_color vLookRim
-#define world_light_pos vLookLightPos
-#define world_eye_position vLookEye
-#define specular_power vLookShading.x
-#define shadow_bias vLookShading.y
-#define shadow_strength vLookShading.z
-#define compute_shadow (vLookShading.w != 0.0)
-#define rim_width vLookRimShape.x
-#define rim_intensity vLookRimShape.y
-#define rim_multiplier vLookRimShape.z
-#define alpha_multiplier vLookRimShape.w
-#define haze_color vLookHaze
-#define haze_start vLookGround.x
-#define haze_end vLookGround.y
-#define dirt_amount vLookGround.z
-#define glow_level vLookGround.w
-#define plain_specular vLookSpecular
-#define plain_specular2 vLookSpecular2
+flat in vec4 vLook0, vLook1, vLook2, vLook3, vLook4, vLook5, vLook6;
+flat in vec4 vLook7, vLook8, vLook9, vLook10, vLook11, vLook12;
+#define AMBIENT_0 vLook0.xyz
+#define AMBIENT_1 vec3(vLook0.w, vLook1.xy)
+#define AMBIENT_2 vec3(vLook1.zw, vLook2.x)
+#define AMBIENT_3 vLook2.yzw
+#define AMBIENT_4 vLook3.xyz
+#define AMBIENT_5 vec3(vLook3.w, vLook4.xy)
+#define specular_power vLook4.z
+#define shadow_bias vLook4.w
+#define light_color vLook5
+#define shadow_strength vLook5.w
+#define world_light_pos vLook6
+#define compute_shadow (vLook6.w != 0.0)
+#define world_eye_position vLook7
+#define alpha_multiplier vLook7.w
+#define haze_color vLook8
+#define haze_start vLook9.x
+#define haze_end vLook9.y
+#define plain_specular vec3(vLook9.zw, vLook10.x)
+#define plain_specular2 vLook10.yzw
+#define rim_color vLook11
+#define rim_width vLook11.w
+#define rim_intensity vLook12.x
+#define rim_multiplier vLook12.y
+#define dirt_amount vLook12.z
+#define glow_level vLook12.w
 >>>
 
 // Static meshes: position, normal and texture sets 0 to 3. Props and
@@ -306,6 +303,13 @@ in vec4 vLightClip;
 out vec4 result;
 #ifdef FLAT_LOOK
 #include flat_look_fs
+#else
+#define AMBIENT_0 ambient_cube[0].xyz
+#define AMBIENT_1 ambient_cube[1].xyz
+#define AMBIENT_2 ambient_cube[2].xyz
+#define AMBIENT_3 ambient_cube[3].xyz
+#define AMBIENT_4 ambient_cube[4].xyz
+#define AMBIENT_5 ambient_cube[5].xyz
 #endif
 
 // Each axis takes the cube's face it points to. The faces are read whole
@@ -316,9 +320,8 @@ vec3 ambientLight(vec3 n) {
     vec3 sq = n * n;
     vec3 towards = mix(vec3(0.0), sq, greaterThanEqual(n, vec3(0.0)));
     vec3 away = sq - towards;
-    return towards.x * ambient_cube[0].xyz + away.x * ambient_cube[1].xyz +
-           towards.y * ambient_cube[2].xyz + away.y * ambient_cube[3].xyz +
-           towards.z * ambient_cube[4].xyz + away.z * ambient_cube[5].xyz;
+    return towards.x * AMBIENT_0 + away.x * AMBIENT_1 + towards.y * AMBIENT_2 +
+           away.y * AMBIENT_3 + towards.z * AMBIENT_4 + away.z * AMBIENT_5;
 }
 
 // 1 when lit; darker where the depth map sees something nearer the light,
