@@ -152,6 +152,19 @@ protected:
         return ownTextures_.back().get();
     }
 
+    // The level's ground on a mesh: its shipped layers, their maps, the mask
+    // and the lightmap.
+    TRenderItem shippedGround(const IRenderOwner& owner, IVertexBuffer& mesh) {
+        TRenderItem it =
+            item(kMaterialTerreno, owner, mesh, textures_.getTexture("nivel_0/terreno_hierba.dds"));
+        it.diffuse2 = textures_.getTexture("nivel_0/terreno_tierra.dds");
+        it.normal = textures_.getTexture("nivel_0/terreno_hierba_n.dds");
+        it.normal2 = textures_.getTexture("nivel_0/terreno_tierra_n.dds");
+        it.specular2 = textures_.getTexture("nivel_0/terreno_tierra_s.dds");
+        it.mask = textures_.getTexture("nivel_0/terreno_mask.dds");
+        it.lightmap = textures_.getTexture("nivel_0/terreno_lm.dds");
+        return it;
+    }
     TRenderItem item(int kind, const IRenderOwner& owner, IVertexBuffer& mesh,
                      const TTexture* diffuse) {
         TRenderItem it;
@@ -1208,6 +1221,55 @@ TEST_F(RendererGpuTest, ComposedFrameTakesEachPixelOfTheScene) {
     gl_.device().destroyTexture(board.handle);
 }
 
+// A terrain mesh over a square of side x side vertices, `step` apart from
+// (x0, z0) on, at height(x, z): its normals follow the heights, its layers
+// tile every 8 units and its mask and lightmap span the square. Written to
+// `path`; `triangles` gets its triangle count.
+template <class Height>
+::testing::AssertionResult writeHeightField(const std::string& path, Height height, int side,
+                                            float step, float x0, float z0,
+                                            std::uint32_t& triangles) {
+    const float extent = step * float(side - 1);
+    std::vector<CARTOON_VERTEX_CH123> v;
+    for (int j = 0; j < side; ++j) {
+        for (int i = 0; i < side; ++i) {
+            const float x = x0 + step * float(i);
+            const float z = z0 + step * float(j);
+            const float e = 0.01f;
+            const Vec3 n = glm::normalize(Vec3(height(x - e, z) - height(x + e, z), 2.0f * e,
+                                               height(x, z - e) - height(x, z + e)));
+            CARTOON_VERTEX_CH123 c{};
+            c.x = x;
+            c.y = height(x, z);
+            c.z = z;
+            c.nx = n.x;
+            c.ny = n.y;
+            c.nz = n.z;
+            c.u0 = x / 8.0f;
+            c.v0 = -z / 8.0f;
+            c.u1 = c.u2 = (x - x0) / extent;
+            c.v1 = c.v2 = (z0 + extent - z) / extent;
+            c.set[0] = 1.0f;
+            c.set[3] = 1.0f;
+            v.push_back(c);
+        }
+    }
+    std::vector<std::uint16_t> indices;
+    for (int j = 0; j + 1 < side; ++j) {
+        for (int i = 0; i + 1 < side; ++i) {
+            const auto a = std::uint16_t(j * side + i), b = std::uint16_t(a + 1),
+                       d = std::uint16_t(a + side), c = std::uint16_t(d + 1);
+            indices.insert(indices.end(), {a, d, c, a, c, b});
+        }
+    }
+    triangles = std::uint32_t(indices.size() / 3);
+    std::string error;
+    if (!writeMeshFile(path, makeMeshData(v, indices), &error)) {
+        return ::testing::AssertionFailure() << error;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The ground's level triangles, drawn without the side projection, show
 // the same picture as the terrain's own technique draws them, to the bit: a
 // hill rising steeply from level ground, with the shipped layers, mask and
@@ -1222,42 +1284,11 @@ TEST_F(RendererGpuTest, LevelGroundDrawsTheSamePictureWithoutTheSideProjection) 
         const float across = std::clamp(x, 0.0f, 4.0f);
         return 3.0f * (1.0f - std::cos(kPi * across / 4.0f)) + (x > 0.0f ? 0.5f * std::sin(z) : 0);
     };
-    constexpr int kSide = 33;  // vertices a side, half a unit apart
-    std::vector<CARTOON_VERTEX_CH123> v;
-    for (int j = 0; j < kSide; ++j) {
-        for (int i = 0; i < kSide; ++i) {
-            const float x = -8.0f + 0.5f * float(i);
-            const float z = -8.0f + 0.5f * float(j);
-            const float e = 0.01f;
-            const Vec3 n = glm::normalize(Vec3(height(x - e, z) - height(x + e, z), 2.0f * e,
-                                               height(x, z - e) - height(x, z + e)));
-            CARTOON_VERTEX_CH123 c{};
-            c.x = x;
-            c.y = height(x, z);
-            c.z = z;
-            c.nx = n.x;
-            c.ny = n.y;
-            c.nz = n.z;
-            c.u0 = x / 8.0f;
-            c.v0 = -z / 8.0f;
-            c.u1 = c.u2 = (x + 8.0f) / 16.0f;
-            c.v1 = c.v2 = (8.0f - z) / 16.0f;
-            c.set[0] = 1.0f;
-            c.set[3] = 1.0f;
-            v.push_back(c);
-        }
-    }
-    std::vector<std::uint16_t> indices;
-    for (int j = 0; j + 1 < kSide; ++j) {
-        for (int i = 0; i + 1 < kSide; ++i) {
-            const auto a = std::uint16_t(j * kSide + i), b = std::uint16_t(a + 1),
-                       d = std::uint16_t(a + kSide), c = std::uint16_t(d + 1);
-            indices.insert(indices.end(), {a, d, c, a, c, b});
-        }
-    }
     TempDir dir;
-    std::string error;
-    ASSERT_TRUE(writeMeshFile(dir.file("colina.mesh"), makeMeshData(v, indices), &error)) << error;
+    std::uint32_t triangles = 0;
+    // 33 vertices a side, half a unit apart.
+    ASSERT_TRUE(
+        writeHeightField(dir.file("colina.mesh"), height, 33, 0.5f, -8.0f, -8.0f, triangles));
     CMeshManager meshes(&gl_.device());
     meshes.setFolder(dir.file(""));
     IVertexBuffer* mesh = meshes.getMesh("colina");
@@ -1267,14 +1298,7 @@ TEST_F(RendererGpuTest, LevelGroundDrawsTheSamePictureWithoutTheSideProjection) 
     ASSERT_GT(split->rest.triangleCount, 100u);
 
     TestOwner owner(Vec3(0.0f), 12.0f);
-    TRenderItem ground =
-        item(kMaterialTerreno, owner, *mesh, textures_.getTexture("nivel_0/terreno_hierba.dds"));
-    ground.diffuse2 = textures_.getTexture("nivel_0/terreno_tierra.dds");
-    ground.normal = textures_.getTexture("nivel_0/terreno_hierba_n.dds");
-    ground.normal2 = textures_.getTexture("nivel_0/terreno_tierra_n.dds");
-    ground.specular2 = textures_.getTexture("nivel_0/terreno_tierra_s.dds");
-    ground.mask = textures_.getTexture("nivel_0/terreno_mask.dds");
-    ground.lightmap = textures_.getTexture("nivel_0/terreno_lm.dds");
+    TRenderItem ground = shippedGround(owner, *mesh);
     camera_.lookAt(Vec3(-9.0f, 7.0f, -11.0f), Vec3(1.0f, 2.0f, 0.0f));
 
     frameWith(ground);
@@ -1284,7 +1308,7 @@ TEST_F(RendererGpuTest, LevelGroundDrawsTheSamePictureWithoutTheSideProjection) 
     frameWith(ground);
     const std::vector<std::uint8_t> parts = pixels_;
     // Every triangle without the side projection: the slopes lose it.
-    ground.levelPart = TSubmeshRange{0, std::uint32_t(indices.size() / 3)};
+    ground.levelPart = TSubmeshRange{0, triangles};
     ground.slopePart = TSubmeshRange{};
     frameWith(ground);
     const std::vector<std::uint8_t> flat = pixels_;
@@ -1339,63 +1363,24 @@ TEST_F(RendererGpuTest, LevelGroundDrawsTheSamePictureWithoutTheSideProjection) 
 // into the haze, the shadow of a board on it, and a paved square lit through
 // its maps, seen so flat that its far part shows the rim.
 TEST_F(RendererGpuTest, FlatHandedLookDrawsTheSamePictureAsTheUniforms) {
-    constexpr int kSide = 41;  // vertices a side, 4 units apart
-    std::vector<CARTOON_VERTEX_CH123> v;
     auto height = [](float x, float z) { return 2.0f * std::sin(x * 0.15f) * std::cos(z * 0.11f); };
-    for (int j = 0; j < kSide; ++j) {
-        for (int i = 0; i < kSide; ++i) {
-            const float x = -80.0f + 4.0f * float(i);
-            const float z = -20.0f + 4.0f * float(j);
-            const float e = 0.01f;
-            const Vec3 n = glm::normalize(Vec3(height(x - e, z) - height(x + e, z), 2.0f * e,
-                                               height(x, z - e) - height(x, z + e)));
-            CARTOON_VERTEX_CH123 c{};
-            c.x = x;
-            c.y = height(x, z);
-            c.z = z;
-            c.nx = n.x;
-            c.ny = n.y;
-            c.nz = n.z;
-            c.u0 = x / 8.0f;
-            c.v0 = -z / 8.0f;
-            c.u1 = c.u2 = (x + 80.0f) / 160.0f;
-            c.v1 = c.v2 = (140.0f - z) / 160.0f;
-            c.set[0] = 1.0f;
-            c.set[3] = 1.0f;
-            v.push_back(c);
-        }
-    }
-    std::vector<std::uint16_t> indices;
-    for (int j = 0; j + 1 < kSide; ++j) {
-        for (int i = 0; i + 1 < kSide; ++i) {
-            const auto a = std::uint16_t(j * kSide + i), b = std::uint16_t(a + 1),
-                       d = std::uint16_t(a + kSide), c = std::uint16_t(d + 1);
-            indices.insert(indices.end(), {a, d, c, a, c, b});
-        }
-    }
     TempDir dir;
-    std::string error;
-    ASSERT_TRUE(writeMeshFile(dir.file("lomas.mesh"), makeMeshData(v, indices), &error)) << error;
+    std::uint32_t triangles = 0;
+    // 41 vertices a side, 4 units apart.
+    ASSERT_TRUE(
+        writeHeightField(dir.file("lomas.mesh"), height, 41, 4.0f, -80.0f, -20.0f, triangles));
     CMeshManager meshes(&gl_.device());
     meshes.setFolder(dir.file(""));
     IVertexBuffer* hills = meshes.getMesh("lomas");
     ASSERT_NE(hills, nullptr);
 
     TestOwner groundOwner(Vec3(0.0f), 120.0f);
-    TRenderItem ground = item(kMaterialTerreno, groundOwner, *hills,
-                              textures_.getTexture("nivel_0/terreno_hierba.dds"));
-    ground.diffuse2 = textures_.getTexture("nivel_0/terreno_tierra.dds");
-    ground.normal = textures_.getTexture("nivel_0/terreno_hierba_n.dds");
-    ground.normal2 = textures_.getTexture("nivel_0/terreno_tierra_n.dds");
-    ground.specular2 = textures_.getTexture("nivel_0/terreno_tierra_s.dds");
-    ground.mask = textures_.getTexture("nivel_0/terreno_mask.dds");
-    ground.lightmap = textures_.getTexture("nivel_0/terreno_lm.dds");
+    TRenderItem ground = shippedGround(groundOwner, *hills);
     // Drawn in two parts as the level's ground is, the first part without
     // the side projection, so each ground program draws some of it.
     TRenderItem level = ground;
-    level.levelPart = TSubmeshRange{0, std::uint32_t(indices.size() / 6)};
-    level.slopePart = TSubmeshRange{std::uint32_t(indices.size() / 6),
-                                    std::uint32_t(indices.size() / 3 - indices.size() / 6)};
+    level.levelPart = TSubmeshRange{0, triangles / 2};
+    level.slopePart = TSubmeshRange{triangles / 2, triangles - triangles / 2};
 
     // Seen at a grazing angle, so its far part shows the rim.
     auto paving = flatSquareMesh<CARTOON_VERTEX_CH1>(gl_.device(), 6.0f);
