@@ -146,6 +146,10 @@ std::vector<std::string> CRenderer::techniquesDrawnWith() const {
             names.emplace_back(kLevelGroundTechnique);
             names.emplace_back(kPlainLevelGroundTechnique);
             names.emplace_back(kPlainTerrainTechnique);
+        } else if (kind == kMaterialEscenario) {
+            names.emplace_back(kPlainSceneryTechnique);
+            names.emplace_back(kMatteSceneryTechnique);
+            names.emplace_back(kCleanSceneryTechnique);
         }
     }
     names.insert(names.end(),
@@ -661,9 +665,13 @@ std::size_t CRenderer::renderOpaque(const ICamera& camera) {
         levelGroundTechnique_ = usableTechnique(kLevelGroundTechnique);
         plainLevelGroundTechnique_ = usableTechnique(kPlainLevelGroundTechnique);
         plainTerrainTechnique_ = usableTechnique(kPlainTerrainTechnique);
+        sceneryTechnique_ = effect_->getTechniqueIndex(techniqueOfMaterial(kMaterialEscenario));
+        plainSceneryTechnique_ = usableTechnique(kPlainSceneryTechnique);
+        matteSceneryTechnique_ = usableTechnique(kMatteSceneryTechnique);
+        cleanSceneryTechnique_ = usableTechnique(kCleanSceneryTechnique);
         levelGroundLookedUp_ = effect_->techniquesChanged();
     }
-    effect_->beginTechnique(items_.front().techniqueIndex);
+    effect_->beginTechnique(drawnTechnique(items_.front()));
     drawRange(0, end, camera, false);
     return end;
 }
@@ -698,7 +706,7 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
     // the item needs another value.
     const TTexture* held[kSlotCount] = {};
     bool heldValid[kSlotCount] = {};
-    unsigned technique = items_[first].techniqueIndex;
+    unsigned technique = drawnTechnique(items_[first]);
     const IRenderOwner* owner = nullptr;
     bool shadow = false;
     IVertexBuffer* buffer = nullptr;
@@ -715,11 +723,24 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
             continue;
         }
         bool commit = full;
-        // The caller began the range's first technique; when the items ahead
-        // had no mesh, the first one drawn may need another.
-        if (item.techniqueIndex != technique) {
-            effect_->beginTechnique(item.techniqueIndex);
-            technique = item.techniqueIndex;
+        // The caller began the technique the range's first item draws with;
+        // when the items ahead had no mesh, the first one drawn may need
+        // another.
+        const unsigned drawnWith = drawnTechnique(item);
+        if (drawnWith != technique) {
+            effect_->beginTechnique(drawnWith);
+            technique = drawnWith;
+            commit = true;
+        }
+        if (drawnWith != item.techniqueIndex && drawnWith != TRenderItem::kNoTechnique) {
+            // One of the scenery's variants: the lightmap's one colour.
+            float lightmap[3] = {1.0f, 1.0f, 1.0f};
+            if (item.lightmap != nullptr) {
+                for (int c = 0; c < 3; ++c) {
+                    lightmap[c] = float(item.lightmap->plainRgba[std::size_t(c)]) / 255.0f;
+                }
+            }
+            effect_->setFloat3(lightmap, "plain_lightmap");
             commit = true;
         }
         const int kind = item.materialKind;
@@ -822,6 +843,28 @@ unsigned CRenderer::beginGround(const TRenderItem& item, unsigned plain, unsigne
     effect_->setFloat3(second, "plain_specular2");
     effect_->commitChanges();
     return plain;
+}
+
+unsigned CRenderer::drawnTechnique(const TRenderItem& item) const {
+    // A missing lightmap or dirt map reads white, a missing specular map
+    // black (see kTextureSlots); the shader reads their colour only.
+    const auto readsAs = [](const TTexture* map, std::uint8_t level) {
+        return map == nullptr || (map->plain && map->plainRgba[0] == level &&
+                                  map->plainRgba[1] == level && map->plainRgba[2] == level);
+    };
+    if (item.techniqueIndex != sceneryTechnique_ ||
+        (item.lightmap != nullptr && !item.lightmap->plain)) {
+        return item.techniqueIndex;
+    }
+    const bool matte = readsAs(item.specular, 0);
+    if (matte && readsAs(item.dirt, 255) && cleanSceneryTechnique_ != TRenderItem::kNoTechnique) {
+        return cleanSceneryTechnique_;
+    }
+    if (matte && matteSceneryTechnique_ != TRenderItem::kNoTechnique) {
+        return matteSceneryTechnique_;
+    }
+    return plainSceneryTechnique_ != TRenderItem::kNoTechnique ? plainSceneryTechnique_
+                                                               : item.techniqueIndex;
 }
 
 unsigned CRenderer::usableTechnique(const char* name) const {

@@ -64,6 +64,15 @@ public:
     static constexpr const char* kPlainLevelGroundTechnique = "RenderTerrenoLlanoLiso";
     // And the terrain's own technique so: its slopes, and terrain drawn whole.
     static constexpr const char* kPlainTerrainTechnique = "RenderTerrenoLiso";
+    // What scenery drawn with its material's technique draws with where its
+    // lightmap is one colour (a missing one reads white): the colour goes to
+    // the shader instead. An effect without these draws such scenery with the
+    // material's technique.
+    static constexpr const char* kPlainSceneryTechnique = "RenderEscenarioLiso";
+    // The same where the specular map is black too (or missing).
+    static constexpr const char* kMatteSceneryTechnique = "RenderEscenarioLisoMate";
+    // And where the dirt map is white too (or missing).
+    static constexpr const char* kCleanSceneryTechnique = "RenderEscenarioLisoMateLimpio";
 
     // What a frame reads of the rest of the game; each may stay unset.
     struct FrameSources {
@@ -208,6 +217,11 @@ private:
     // the technique the part draws with.
     unsigned beginGround(const TRenderItem& item, unsigned plain, unsigned technique,
                          unsigned begun);
+    // The technique an item draws with: its own, or for scenery with plain
+    // maps the variant of it that leaves out the most reads and the effect
+    // has (kPlainSceneryTechnique, kMatteSceneryTechnique,
+    // kCleanSceneryTechnique).
+    unsigned drawnTechnique(const TRenderItem& item) const;
     // Draws items [first, last) with redundant effect calls left out.
     void drawRange(std::size_t first, std::size_t last, const ICamera& camera, bool transparent);
     // Whether the final pass would copy the composed frame unchanged: a
@@ -252,6 +266,12 @@ private:
     unsigned levelGroundTechnique_ = TRenderItem::kNoTechnique;
     unsigned plainLevelGroundTechnique_ = TRenderItem::kNoTechnique;
     unsigned plainTerrainTechnique_ = TRenderItem::kNoTechnique;
+    // The scenery material's technique and its variants, looked up with the
+    // ground's.
+    unsigned sceneryTechnique_ = TRenderItem::kNoTechnique;
+    unsigned plainSceneryTechnique_ = TRenderItem::kNoTechnique;
+    unsigned matteSceneryTechnique_ = TRenderItem::kNoTechnique;
+    unsigned cleanSceneryTechnique_ = TRenderItem::kNoTechnique;
     std::uint64_t levelGroundLookedUp_ = 0;
     IRenderDevice* device_ = nullptr;
     // Stand in for an item's missing textures.

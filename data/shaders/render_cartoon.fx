@@ -36,6 +36,8 @@ param float alpha_multiplier = 1.0;
 // RenderTerrenoLlanoLiso and RenderTerrenoLiso).
 param vec3 plain_specular;
 param vec3 plain_specular2;
+// The scenery's lightmap where it is one colour (see RenderEscenarioLiso).
+param vec3 plain_lightmap;
 param float glow_level = 1.0;  // unlit glowing materials; the weak points pulse it
 
 // --- the look; render.xml may override any of these ---
@@ -141,11 +143,12 @@ out vec4 vLightClip;
 // The parameters are packed four to an input, those both read first, then
 // the ground's, then the scenery's, so neither program carries the other's:
 // with its own outputs the ground's vertex writes 64 components, the most a
-// driver need take, and the scenery's 60. The inputs are not an array, which
-// a driver may keep whole when only some of it is read.
+// driver need take, and the scenery's 60, or 64 where it takes its
+// lightmap's colour. The inputs are not an array, which a driver may keep
+// whole when only some of it is read.
 common flat_look_vs <<<
 flat out vec4 vLook0, vLook1, vLook2, vLook3, vLook4, vLook5, vLook6;
-flat out vec4 vLook7, vLook8, vLook9, vLook10, vLook11, vLook12;
+flat out vec4 vLook7, vLook8, vLook9, vLook10, vLook11, vLook12, vLook13;
 void passLook() {
     vec3 a[6];
     for (int i = 0; i < 6; ++i) {
@@ -164,12 +167,13 @@ void passLook() {
     vLook10 = vec4(plain_specular.z, plain_specular2.xyz);
     vLook11 = vec4(rim_color.rgb, rim_width);
     vLook12 = vec4(rim_intensity, rim_multiplier, dirt_amount, glow_level);
+    vLook13 = vec4(plain_lightmap.xyz, 0.0);
 }
 >>>
 
 common flat_look_fs <<<
 flat in vec4 vLook0, vLook1, vLook2, vLook3, vLook4, vLook5, vLook6;
-flat in vec4 vLook7, vLook8, vLook9, vLook10, vLook11, vLook12;
+flat in vec4 vLook7, vLook8, vLook9, vLook10, vLook11, vLook12, vLook13;
 #define AMBIENT_0 vLook0.xyz
 #define AMBIENT_1 vec3(vLook0.w, vLook1.xy)
 #define AMBIENT_2 vec3(vLook1.zw, vLook2.x)
@@ -195,6 +199,7 @@ flat in vec4 vLook7, vLook8, vLook9, vLook10, vLook11, vLook12;
 #define rim_multiplier vLook12.y
 #define dirt_amount vLook12.z
 #define glow_level vLook12.w
+#define plain_lightmap vLook13.xyz
 >>>
 
 // Static meshes: position, normal and texture sets 0 to 3. Props and
@@ -541,6 +546,37 @@ void main() {
 }
 
 // Scenery: dirt and lightmap (white means none) multiply the albedo.
+//
+// Much of the level's scenery has a lightmap of one colour, and most of it a
+// black specular map and a white dirt map: read at every pixel, such a map
+// gives the same value everywhere. The renderer draws those items with the
+// variants below, which leave the reads out, to the same picture:
+// PLAIN_LIGHTMAP takes the lightmap's colour as plain_lightmap, MATTE has no
+// shine (a black specular map), CLEAN no dirt (a white dirt map).
+common scenery_fs <<<
+#include lighting
+void main() {
+    vec4 albedo = texture(DiffuseTexture, vUV0);
+#ifndef CLEAN
+    vec4 dirt = texture(SuciedadTexture, vUV0);
+    albedo.rgb *= mix(vec3(1.0), dirt.rgb, dirt_amount);
+#endif
+#ifdef PLAIN_LIGHTMAP
+    vec3 lightmap = plain_lightmap.xyz;
+#else
+    vec3 lightmap = texture(LightmapTexture, vUV0).rgb;
+#endif
+#ifdef MATTE
+    vec3 specular = vec3(0.0);
+#else
+    vec3 specular = texture(SpecularTexture, vUV0).rgb;
+#endif
+    vec3 n = mappedNormal(texture(NormalTexture, vUV0));
+    vec3 lit = cartoonLit(n, albedo.rgb * lightmap, specular, shadowTerm());
+    result = vec4(lit, albedo.a * alpha_multiplier);
+}
+>>>
+
 technique RenderEscenario {
     pass p0 {
         ZEnable = true;
@@ -554,17 +590,71 @@ void main() { staticVertex(inSet1); }
         >>>
         fragment <<<
 #define FLAT_LOOK
-#include lighting
-void main() {
-    vec4 albedo = texture(DiffuseTexture, vUV0);
-    vec4 dirt = texture(SuciedadTexture, vUV0);
-    albedo.rgb *= mix(vec3(1.0), dirt.rgb, dirt_amount);
-    vec3 lightmap = texture(LightmapTexture, vUV0).rgb;
-    vec3 specular = texture(SpecularTexture, vUV0).rgb;
-    vec3 n = mappedNormal(texture(NormalTexture, vUV0));
-    vec3 lit = cartoonLit(n, albedo.rgb * lightmap, specular, shadowTerm());
-    result = vec4(lit, albedo.a * alpha_multiplier);
+#include scenery_fs
+        >>>
+    }
 }
+
+// Scenery whose lightmap is one colour; the renderer picks these variants
+// for such items, no item names them.
+technique RenderEscenarioLiso {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+#define FLAT_LOOK
+#include static_vs
+void main() { staticVertex(inSet1); }
+        >>>
+        fragment <<<
+#define FLAT_LOOK
+#define PLAIN_LIGHTMAP
+#include scenery_fs
+        >>>
+    }
+}
+
+// And whose specular map is black.
+technique RenderEscenarioLisoMate {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+#define FLAT_LOOK
+#include static_vs
+void main() { staticVertex(inSet1); }
+        >>>
+        fragment <<<
+#define FLAT_LOOK
+#define PLAIN_LIGHTMAP
+#define MATTE
+#include scenery_fs
+        >>>
+    }
+}
+
+// And whose dirt map is white.
+technique RenderEscenarioLisoMateLimpio {
+    pass p0 {
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        vertex <<<
+#define FLAT_LOOK
+#include static_vs
+void main() { staticVertex(inSet1); }
+        >>>
+        fragment <<<
+#define FLAT_LOOK
+#define PLAIN_LIGHTMAP
+#define MATTE
+#define CLEAN
+#include scenery_fs
         >>>
     }
 }

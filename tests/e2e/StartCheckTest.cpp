@@ -128,7 +128,7 @@ std::vector<BrokenFile> brokenFiles() {
     const std::string effect = shipped(fx);
     const std::string level = shipped("lua/nivel_0.lua");
     const std::string cutscenes = shipped("lua/cutscenes.lua");
-    const std::string howMany = " of the 26 techniques the game draws with ";
+    const std::string howMany = " of the 29 techniques the game draws with ";
     const std::size_t half = cutMidPass(effect);
     const std::vector<std::string> cutOff = techniquesFrom(effect, half);
     const std::string terrain = "float mask = texture(MaskTexture, vUV1).r;";

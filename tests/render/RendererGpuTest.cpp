@@ -1425,12 +1425,16 @@ TEST_F(RendererGpuTest, FlatHandedLookDrawsTheSamePictureAsTheUniforms) {
     }
     ASSERT_GT(turnedOff, 0) << "no program takes the look flat";
 
+    // Neither draws a technique in another's place: each builds them all.
+    const std::vector<std::string> drawnWith = renderer_.techniquesDrawnWith();
     effect_.loadFromText(&gl_.device(), shipped, techniques, look);
     ASSERT_EQ(effect_.getLoss(), nullptr);
+    ASSERT_EQ(effect_.lostTechniques(drawnWith), std::vector<std::string>{});
     const std::vector<std::uint8_t> flatWhole = frameOf(ground);
     const std::vector<std::uint8_t> flatParts = frameOf(level);
     effect_.loadFromText(&gl_.device(), uniforms, techniques, look);
     ASSERT_EQ(effect_.getLoss(), nullptr);
+    ASSERT_EQ(effect_.lostTechniques(drawnWith), std::vector<std::string>{});
     const std::vector<std::uint8_t> uniformWhole = frameOf(ground);
     const std::vector<std::uint8_t> uniformParts = frameOf(level);
 
@@ -1450,4 +1454,88 @@ TEST_F(RendererGpuTest, FlatHandedLookDrawsTheSamePictureAsTheUniforms) {
     const Rgb nearGround = at(kWidth / 4, kHeight - 4);
     EXPECT_LT(std::abs(far.b - haze.b), std::abs(nearGround.b - haze.b))
         << "the far ground is no nearer the haze's colour than the near";
+}
+
+// Scenery whose lightmap is one colour, and maybe its specular map black and
+// its dirt map white, draws with variants that take the colour instead of
+// reading the maps: the picture is the one the maps read at every pixel
+// draw, byte for byte. The view holds the shipped plaza's paving, shaded
+// through its normal map, with a board's shadow on it and its far part at
+// a grazing angle that shows the rim; each row gives it other maps.
+TEST_F(RendererGpuTest, SceneryDrawsTheSamePictureWithItsPlainMapsTakenAsColours) {
+    std::vector<std::unique_ptr<TTexture>> copies;
+    // A texture of one colour, known to be so.
+    auto oneColour = [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) -> const TTexture* {
+        copies.push_back(std::make_unique<TTexture>(*plainTexture(r, g, b)));
+        copies.back()->plain = true;
+        copies.back()->plainRgba = {r, g, b, 255};
+        return copies.back().get();
+    };
+    // The same texture, not known to be of one colour: read at every pixel.
+    auto readAsMap = [&](const TTexture* texture) -> const TTexture* {
+        copies.push_back(std::make_unique<TTexture>(*texture));
+        copies.back()->plain = false;
+        return copies.back().get();
+    };
+    const TTexture* shippedLightmap = textures_.getTexture("nivel_0/plaza_lm.dds");
+    ASSERT_TRUE(shippedLightmap->plain) << "the plaza's lightmap is no longer one colour";
+    const TTexture* shine = textures_.getTexture("nivel_0/plaza_s.dds");
+    const TTexture* dirt = textures_.getTexture("nivel_0/suciedad.dds");
+    ASSERT_FALSE(shine->plain);
+    ASSERT_FALSE(dirt->plain);
+    const TTexture* white = oneColour(255, 255, 255);
+    const TTexture* black = oneColour(0, 0, 0);
+    const TTexture* warm = oneColour(230, 170, 96);
+    struct Row {
+        const char* what;
+        const TTexture* lightmap;  // as plain as it is, or missing
+        const TTexture* specular;
+        const TTexture* dirt;
+    };
+    const Row kRows[] = {
+        {"the plaza's own maps", shippedLightmap, shine, dirt},
+        {"a warm lightmap, a black specular map and dirt", warm, black, dirt},
+        {"a white lightmap, a black specular map, a white dirt map", white, black, white},
+        {"a warm lightmap and a white dirt map, shining", warm, shine, white},
+        {"no lightmap, specular or dirt map", nullptr, nullptr, nullptr},
+    };
+
+    auto paving = flatSquareMesh<CARTOON_VERTEX_CH1>(gl_.device(), 6.0f);
+    TestOwner pavingOwner(Vec3(0.0f, 0.0f, 6.0f), 8.5f);
+    auto boardMesh = flatSquareMesh<CARTOON_VERTEX_CH1>(gl_.device(), 1.5f);
+    TestOwner boardOwner(Vec3(-1.0f, 2.0f, 4.0f), 2.2f);
+    TRenderItem board = item(kMaterialObjeto, boardOwner, *boardMesh, plainTexture(90, 90, 90));
+    camera_.lookAt(Vec3(0.0f, 2.5f, -4.0f), Vec3(0.0f, 0.0f, 12.0f));
+    auto frameOf = [&](const TRenderItem& square) {
+        TRenderProxy proxy;
+        proxy.setItems({square, board});
+        proxy.registerItems(renderer_);
+        frame();
+        proxy.unregister(renderer_);
+        return pixels_;
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.what);
+        TRenderItem square = item(kMaterialEscenario, pavingOwner, *paving,
+                                  textures_.getTexture("nivel_0/plaza.dds"));
+        square.normal = textures_.getTexture("nivel_0/plaza_n.dds");
+        square.lightmap = row.lightmap;
+        square.specular = row.specular;
+        square.dirt = row.dirt;
+        const std::vector<std::uint8_t> taken = frameOf(square);
+        // Every map read: a missing one stands in as the texture it reads as.
+        square.lightmap = readAsMap(row.lightmap != nullptr ? row.lightmap : white);
+        square.specular = readAsMap(row.specular != nullptr ? row.specular : black);
+        square.dirt = readAsMap(row.dirt != nullptr ? row.dirt : white);
+        const std::vector<std::uint8_t> read = frameOf(square);
+        int differing = 0;
+        int lit = 0;
+        for (std::size_t i = 0; i < taken.size() && i < read.size(); ++i) {
+            differing += taken[i] != read[i] ? 1 : 0;
+            lit += i % 4 != 3 && taken[i] > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(taken.size(), read.size());
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(lit, kWidth * kHeight) << "the view shows too little of the paving";
+    }
 }

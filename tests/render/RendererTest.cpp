@@ -1,10 +1,12 @@
 #include "base/DebugText.h"
+#include "base/Log.h"
 #include "platform/Effect.h"
 #include "render/GrassManager.h"
 #include "render/MeshManager.h"
 #include "render/RenderProxy.h"
 #include "render/Renderer.h"
 #include "render/ShaderParam.h"
+#include "tests/TempDir.h"
 #include "tests/render/RenderFixtures.h"
 
 #include <gtest/gtest.h>
@@ -1125,6 +1127,14 @@ TEST_F(RendererFixture, AFrameWithEverythingBeginsExactlyTheTechniquesTheStartRe
     TRenderItem shiny = ground;
     shiny.specular2 = &speckled;
     items.push_back(shiny);
+    // Scenery without maps draws with its cleanest variant; with a lightmap
+    // of many colours, a shine or dirt, with the others.
+    const TRenderItem bare = items[kMaterialEscenario - 1];
+    for (const int reads : {1, 2, 3}) {
+        TRenderItem scenery = bare;
+        (reads == 1 ? scenery.lightmap : reads == 2 ? scenery.specular : scenery.dirt) = &speckled;
+        items.push_back(scenery);
+    }
     proxy.setItems(items);
     proxy.registerItems(renderer_);
     CRenderer::FrameSources sources;
@@ -1162,6 +1172,129 @@ TEST_F(RendererFixture, AFrameWithEverythingBeginsExactlyTheTechniquesTheStartRe
         << "a technique is required twice";
     // The pool is not owned and goes before the fixture's renderer.
     renderer_.release();
+}
+
+// Scenery draws with the variant that leaves out the most reads its maps
+// allow: a lightmap of one colour handed over as that colour, a black
+// specular map and a white dirt map left out (a missing lightmap or dirt map
+// reads white, a missing specular map black); with its material's technique
+// where the lightmap is of many colours or the effect lacks the variant.
+TEST_F(RendererFixture, SceneryDrawsWithTheVariantItsPlainMapsAllow) {
+    const std::string shaders = renderfixtures::kData + "shaders/";
+    const std::string effect = TempDir::read(shaders + "render_cartoon.fx");
+    const std::string list = TempDir::read(shaders + "Params/render_cartoon.xml");
+    const std::string render = TempDir::read(renderfixtures::kData + "nivel_0/render.xml");
+    auto renamed = [&](const char* technique) {
+        const std::string declared = std::string("technique ") + technique + " {";
+        std::string text = effect;
+        const std::size_t at = text.find(declared);
+        EXPECT_NE(at, std::string::npos) << declared;
+        if (at != std::string::npos) {
+            text.replace(at, declared.size(), "technique Renamed {");
+        }
+        return text;
+    };
+    const std::string withoutClean = renamed(CRenderer::kCleanSceneryTechnique);
+    const std::string withoutPlain = renamed(CRenderer::kPlainSceneryTechnique);
+    auto plain = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        TTexture t;
+        t.plain = true;
+        t.plainRgba = {r, g, b, 255};
+        return t;
+    };
+    const TTexture grey = plain(135, 135, 135);
+    const TTexture white = plain(255, 255, 255);
+    const TTexture black = plain(0, 0, 0);
+    const TTexture dim = plain(8, 8, 8);
+    const TTexture offWhite = plain(255, 255, 254);
+    const TTexture speckled;  // of many colours
+
+    const std::string scenery = techniqueOfMaterial(kMaterialEscenario);
+    const std::string plainScenery = CRenderer::kPlainSceneryTechnique;
+    const std::string matte = CRenderer::kMatteSceneryTechnique;
+    const std::string clean = CRenderer::kCleanSceneryTechnique;
+    struct Row {
+        const char* fault;
+        const std::string* text;  // the effect read again; null: as it is
+        const TTexture* lightmap;
+        const TTexture* specular;
+        const TTexture* dirt;
+        const std::string& technique;
+        float lightmapLevel;  // what plain_lightmap holds; unchecked below 0
+    };
+    const Row kRows[] = {
+        {"a lightmap of many colours taken as one", nullptr, &speckled, &black, &white, scenery,
+         -1},
+        {"a plain lightmap read at every pixel", nullptr, &grey, &speckled, &speckled, plainScenery,
+         135.0f / 255.0f},
+        {"a black specular map read", nullptr, &grey, &black, &speckled, matte, 135.0f / 255.0f},
+        {"a white dirt map read", nullptr, &white, &black, &white, clean, 1.0f},
+        {"missing maps read", nullptr, nullptr, nullptr, nullptr, clean, 1.0f},
+        {"a dim specular map taken as black", nullptr, nullptr, &dim, nullptr, plainScenery, 1.0f},
+        {"an off-white dirt map taken as white", nullptr, &grey, &black, &offWhite, matte,
+         135.0f / 255.0f},
+        {"a variant the effect lost was drawn with", &withoutClean, nullptr, nullptr, nullptr,
+         matte, 1.0f},
+        {"the variants read with the effect were not taken up", &effect, nullptr, nullptr, nullptr,
+         clean, 1.0f},
+        {"the plain variant the effect lost was drawn with", &withoutPlain, &grey, &speckled,
+         nullptr, scenery, -1},
+    };
+    std::map<std::string, std::string> techniqueOfProgram;
+    auto readPrograms = [&] {
+        for (const RecordedDeviceCall& call : device_.calls()) {
+            const std::size_t colon = call.args.find(':');
+            const std::size_t slash = call.args.find('/', colon);
+            const std::size_t space = call.args.rfind(' ');
+            if (call.name == "createShaderProgram" && colon != std::string::npos &&
+                slash != std::string::npos && space != std::string::npos) {
+                techniqueOfProgram[call.args.substr(space + 1)] =
+                    call.args.substr(colon + 1, slash - colon - 1);
+            }
+        }
+    };
+    readPrograms();
+    TestOwner owner;
+    TRenderProxy proxy;
+    proxy.setItems({item(kMaterialEscenario, &owner, 0)});
+    proxy.registerItems(renderer_);
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.fault);
+        if (row.text != nullptr) {
+            CLogCapture log;  // the lost technique is said; that is not this test's matter
+            device_.clearCalls();
+            effect_.loadFromText(&device_, *row.text, list, render);
+            readPrograms();
+        }
+        std::vector<TRenderItem*> drawn;
+        renderer_.getRenderItems(renderer_.getItemList().front().renderId, drawn);
+        ASSERT_EQ(drawn.size(), 1u);
+        drawn[0]->lightmap = row.lightmap;
+        drawn[0]->specular = row.specular;
+        drawn[0]->dirt = row.dirt;
+        device_.clearCalls();
+        renderer_.renderFrame();
+        std::set<std::string> begun;
+        float level[4] = {-1, -1, -1, -1};
+        for (const RecordedDeviceCall& call : device_.calls()) {
+            const auto known = techniqueOfProgram.find(call.args);
+            if (call.name == "useProgram" && known != techniqueOfProgram.end() &&
+                known->second.rfind(scenery, 0) == 0 &&
+                known->second.find("Transparente") == std::string::npos) {
+                begun.insert(known->second);
+            } else if (call.name == "setUniformVec4s" &&
+                       call.args.rfind("plain_lightmap ", 0) == 0) {
+                std::sscanf(call.args.c_str() + 15, "%f %f %f", &level[0], &level[1], &level[2]);
+            }
+        }
+        EXPECT_EQ(begun, std::set<std::string>{row.technique});
+        if (row.lightmapLevel >= 0.0f) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_FLOAT_EQ(level[c], row.lightmapLevel) << "channel " << c;
+            }
+        }
+    }
+    proxy.unregister(renderer_);
 }
 
 // An item built before any effect existed has no technique: it must not be
