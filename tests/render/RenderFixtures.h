@@ -42,6 +42,34 @@ public:
     Matrix bone{1.0f};
 };
 
+// The effect's text with the technique's name changed, so the effect read
+// from it lacks the technique.
+inline std::string effectWithout(const std::string& effect, const char* technique) {
+    const std::string declared = std::string("technique ") + technique + " {";
+    std::string text = effect;
+    const std::size_t at = text.find(declared);
+    EXPECT_NE(at, std::string::npos) << declared;
+    if (at != std::string::npos) {
+        text.replace(at, declared.size(), "technique Renamed {");
+    }
+    return text;
+}
+
+// The techniques of the programs the recorded calls built, by program handle.
+inline void readProgramTechniques(const std::vector<RecordedDeviceCall>& calls,
+                                  std::map<std::string, std::string>& techniqueOfProgram) {
+    for (const RecordedDeviceCall& call : calls) {
+        const std::size_t colon = call.args.find(':');
+        const std::size_t slash = call.args.find('/', colon);
+        const std::size_t space = call.args.rfind(' ');
+        if (call.name == "createShaderProgram" && colon != std::string::npos &&
+            slash != std::string::npos && space != std::string::npos) {
+            techniqueOfProgram[call.args.substr(space + 1)] =
+                call.args.substr(colon + 1, slash - colon - 1);
+        }
+    }
+}
+
 constexpr int kSubMeshes = 12;
 
 inline std::unique_ptr<TVertexBuffer<CARTOON_VERTEX_CH1>> makeMesh(IRenderDevice& device) {

@@ -1080,16 +1080,7 @@ TEST_F(RendererFixture, GrassWithAMissingTextureDrawsNothing) {
 TEST_F(RendererFixture, AFrameWithEverythingBeginsExactlyTheTechniquesTheStartRequires) {
     // The programs the effect built in the fixture, by handle.
     std::map<std::string, std::string> techniqueOfProgram;
-    for (const RecordedDeviceCall& call : device_.calls()) {
-        const std::size_t colon = call.args.find(':');
-        const std::size_t slash = call.args.find('/', colon);
-        const std::size_t space = call.args.rfind(' ');
-        if (call.name == "createShaderProgram" && colon != std::string::npos &&
-            slash != std::string::npos && space != std::string::npos) {
-            techniqueOfProgram[call.args.substr(space + 1)] =
-                call.args.substr(colon + 1, slash - colon - 1);
-        }
-    }
+    renderfixtures::readProgramTechniques(device_.calls(), techniqueOfProgram);
     ASSERT_FALSE(techniqueOfProgram.empty());
 
     CMeshManager meshes(&device_);
@@ -1184,18 +1175,10 @@ TEST_F(RendererFixture, SceneryDrawsWithTheVariantItsPlainMapsAllow) {
     const std::string effect = TempDir::read(shaders + "render_cartoon.fx");
     const std::string list = TempDir::read(shaders + "Params/render_cartoon.xml");
     const std::string render = TempDir::read(renderfixtures::kData + "nivel_0/render.xml");
-    auto renamed = [&](const char* technique) {
-        const std::string declared = std::string("technique ") + technique + " {";
-        std::string text = effect;
-        const std::size_t at = text.find(declared);
-        EXPECT_NE(at, std::string::npos) << declared;
-        if (at != std::string::npos) {
-            text.replace(at, declared.size(), "technique Renamed {");
-        }
-        return text;
-    };
-    const std::string withoutClean = renamed(CRenderer::kCleanSceneryTechnique);
-    const std::string withoutPlain = renamed(CRenderer::kPlainSceneryTechnique);
+    const std::string withoutClean =
+        renderfixtures::effectWithout(effect, CRenderer::kCleanSceneryTechnique);
+    const std::string withoutPlain =
+        renderfixtures::effectWithout(effect, CRenderer::kPlainSceneryTechnique);
     auto plain = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         TTexture t;
         t.plain = true;
@@ -1241,19 +1224,7 @@ TEST_F(RendererFixture, SceneryDrawsWithTheVariantItsPlainMapsAllow) {
          nullptr, scenery, -1},
     };
     std::map<std::string, std::string> techniqueOfProgram;
-    auto readPrograms = [&] {
-        for (const RecordedDeviceCall& call : device_.calls()) {
-            const std::size_t colon = call.args.find(':');
-            const std::size_t slash = call.args.find('/', colon);
-            const std::size_t space = call.args.rfind(' ');
-            if (call.name == "createShaderProgram" && colon != std::string::npos &&
-                slash != std::string::npos && space != std::string::npos) {
-                techniqueOfProgram[call.args.substr(space + 1)] =
-                    call.args.substr(colon + 1, slash - colon - 1);
-            }
-        }
-    };
-    readPrograms();
+    renderfixtures::readProgramTechniques(device_.calls(), techniqueOfProgram);
     TestOwner owner;
     TRenderProxy proxy;
     proxy.setItems({item(kMaterialEscenario, &owner, 0)});
@@ -1264,7 +1235,7 @@ TEST_F(RendererFixture, SceneryDrawsWithTheVariantItsPlainMapsAllow) {
             CLogCapture log;  // the lost technique is said; that is not this test's matter
             device_.clearCalls();
             effect_.loadFromText(&device_, *row.text, list, render);
-            readPrograms();
+            renderfixtures::readProgramTechniques(device_.calls(), techniqueOfProgram);
         }
         std::vector<TRenderItem*> drawn;
         renderer_.getRenderItems(renderer_.getItemList().front().renderId, drawn);

@@ -499,19 +499,11 @@ TEST_F(GroundSplitTest, LevelGroundFollowsTheEffectAndTheSpecularMaps) {
     const std::string effect = TempDir::read(shaders + "render_cartoon.fx");
     const std::string list = TempDir::read(shaders + "Params/render_cartoon.xml");
     const std::string render = TempDir::read(renderfixtures::kData + "nivel_0/render.xml");
-    auto renamed = [&](const char* technique) {
-        const std::string declared = std::string("technique ") + technique + " {";
-        std::string text = effect;
-        const std::size_t at = text.find(declared);
-        EXPECT_NE(at, std::string::npos) << declared;
-        if (at != std::string::npos) {
-            text.replace(at, declared.size(), "technique Renamed {");
-        }
-        return text;
-    };
-    const std::string withoutLevel = renamed(CRenderer::kLevelGroundTechnique);
-    const std::string withoutPlain = renamed(CRenderer::kPlainLevelGroundTechnique);
-    const std::string withoutPlainTerrain = renamed(CRenderer::kPlainTerrainTechnique);
+    using renderfixtures::effectWithout;
+    const std::string withoutLevel = effectWithout(effect, CRenderer::kLevelGroundTechnique);
+    const std::string withoutPlain = effectWithout(effect, CRenderer::kPlainLevelGroundTechnique);
+    const std::string withoutPlainTerrain =
+        effectWithout(effect, CRenderer::kPlainTerrainTechnique);
     TTexture brown;
     brown.plain = true;
     brown.plainRgba = {40, 38, 34, 255};
