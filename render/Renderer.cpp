@@ -108,6 +108,18 @@ const TextureSlot kTextureSlots[] = {
 };
 constexpr std::size_t kSlotCount = sizeof kTextureSlots / sizeof kTextureSlots[0];
 
+// The colour a map of one colour reads as, byte / 255 like the rasteriser's
+// texel, or `missing` for no map at all; false for a map of many colours.
+bool plainColour(const TTexture* map, float missing, float rgb[3]) {
+    if (map != nullptr && !map->plain) {
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        rgb[i] = map != nullptr ? float(map->plainRgba[std::size_t(i)]) / 255.0f : missing;
+    }
+    return true;
+}
+
 // One texel of the colour (0xAARRGGBB).
 TextureHandle createPlainTexture(IRenderDevice& device, std::uint32_t argb, const char* name) {
     TextureDesc desc;
@@ -734,12 +746,8 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
         }
         if (drawnWith != item.techniqueIndex && drawnWith != TRenderItem::kNoTechnique) {
             // One of the scenery's variants: the lightmap's one colour.
-            float lightmap[3] = {1.0f, 1.0f, 1.0f};
-            if (item.lightmap != nullptr) {
-                for (int c = 0; c < 3; ++c) {
-                    lightmap[c] = float(item.lightmap->plainRgba[std::size_t(c)]) / 255.0f;
-                }
-            }
+            float lightmap[3];
+            plainColour(item.lightmap, 1.0f, lightmap);
             effect_->setFloat3(lightmap, "plain_lightmap");
             commit = true;
         }
@@ -818,19 +826,10 @@ void CRenderer::drawRange(std::size_t first, std::size_t last, const ICamera& ca
 unsigned CRenderer::beginGround(const TRenderItem& item, unsigned plain, unsigned technique,
                                 unsigned begun) {
     // A missing specular map reads black (see kTextureSlots).
-    const auto plainColour = [](const TTexture* map, float rgb[3]) {
-        if (map != nullptr && !map->plain) {
-            return false;
-        }
-        for (int i = 0; i < 3; ++i) {
-            rgb[i] = map != nullptr ? float(map->plainRgba[std::size_t(i)]) / 255.0f : 0.0f;
-        }
-        return true;
-    };
     float first[3];
     float second[3];
-    if (plain == TRenderItem::kNoTechnique || !plainColour(item.specular, first) ||
-        !plainColour(item.specular2, second)) {
+    if (plain == TRenderItem::kNoTechnique || !plainColour(item.specular, 0.0f, first) ||
+        !plainColour(item.specular2, 0.0f, second)) {
         if (technique != begun) {
             effect_->beginTechnique(technique);
         }
