@@ -488,7 +488,9 @@ std::vector<float> laser() {
     CBiquad band;
     for (std::size_t i = 0; i < buf.size(); ++i) {
         const float t = seconds(i);
-        const float hz = t < 0.3f ? 200.0f * std::pow(8.0f, t / 0.3f)
+        // Three octaves up: as a power of two, which clang makes of a power of
+        // eight when it optimises, rounding its own way.
+        const float hz = t < 0.3f ? 200.0f * std::exp2(3.0f * (t / 0.3f))
                                   : 1600.0f - 500.0f * (t - 0.3f) / (length - 0.3f) +
                                         60.0f * wobble.next(11.0f, kRate);
         if (i % 16 == 0) {
