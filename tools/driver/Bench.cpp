@@ -6,11 +6,17 @@
 #include "platform/IRenderDevice.h"
 #include "tools/driver/NewGame.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +49,56 @@ double threadCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The CPU time of the software rasteriser's worker threads (Mesa names
+// them "llvmpipe-N"): with the game thread's own CPU it shows how much of
+// the wall time each side spends working and how much waiting on the other.
+// Linux only; no threads are found elsewhere or with a GPU driver.
+struct WorkerCpu {
+    int threads = 0;
+    double seconds = 0.0;  // summed over the threads
+};
+
+WorkerCpu rasteriserCpu() {
+    WorkerCpu cpu;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) {
+        return cpu;
+    }
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    while (const dirent* entry = readdir(tasks)) {
+        const std::string dir = std::string("/proc/self/task/") + entry->d_name;
+        std::string name;
+        std::getline(std::ifstream(dir + "/comm"), name);
+        if (name.rfind("llvmpipe", 0) != 0) {
+            continue;
+        }
+        std::string stat;
+        std::getline(std::ifstream(dir + "/stat"), stat);
+        // The name in parentheses may hold spaces: the fields count from
+        // after it. utime and stime are the 14th and 15th fields, 12th and
+        // 13th after the name.
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos || ticksPerSecond <= 0.0) {
+            continue;
+        }
+        std::istringstream fields(stat.substr(close + 1));
+        std::string field;
+        double user = 0.0;
+        double system = 0.0;
+        for (int i = 1; i <= 13 && fields >> field; ++i) {
+            if (i == 12) {
+                user = std::strtod(field.c_str(), nullptr);
+            } else if (i == 13) {
+                system = std::strtod(field.c_str(), nullptr);
+            }
+        }
+        ++cpu.threads;
+        cpu.seconds += (user + system) / ticksPerSecond;
+    }
+    closedir(tasks);
+    return cpu;
 }
 
 // Sums of one pass over the measured frames.
@@ -181,6 +237,7 @@ int runBench(CApp& app, const BenchOptions& options) {
     // after them, which wait for the GPU at every pass, give the passes.
     double updateSeconds = 0.0;
     double renderSeconds = 0.0;
+    const WorkerCpu workersBefore = rasteriserCpu();
     const auto start = std::chrono::steady_clock::now();
     int measured = 0;
     for (; measured < frames && !g_game.quit; ++measured) {
@@ -208,6 +265,7 @@ int runBench(CApp& app, const BenchOptions& options) {
     app.readBackBuffer(rgba, width, height);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const WorkerCpu workersAfter = rasteriserCpu();
     if (measured == 0 || wall <= 0.0) {
         std::fprintf(stderr, "drovanta_driver: no frame was measured\n");
         return 1;
@@ -235,6 +293,12 @@ int runBench(CApp& app, const BenchOptions& options) {
     std::printf("bench: render submission %.3f ms/frame CPU\n", 1000.0 * renderSeconds / measured);
     std::printf("bench: %.1f frames per second (%.3f ms/frame wall)\n", measured / wall,
                 1000.0 * wall / measured);
+    if (workersAfter.threads > 0) {
+        const double each =
+            (workersAfter.seconds - workersBefore.seconds) / workersAfter.threads / measured;
+        std::printf("bench: rasteriser %d threads, %.3f ms/frame CPU each (%.0f%% of the wall)\n",
+                    workersAfter.threads, 1000.0 * each, 100.0 * each * measured / wall);
+    }
     table.print();
     return 0;
 }

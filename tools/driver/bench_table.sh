@@ -39,6 +39,8 @@ BEGIN {
             else if (line ~ /^bench: update /) { split(line, f, " "); put("update CPU ms", c, f[3]) }
             else if (line ~ /^bench: render submission /) {
                 split(line, f, " "); put("render CPU ms", c, f[4])
+            } else if (line ~ /^bench: rasteriser /) {
+                split(line, f, " "); put("rasteriser CPU ms each", c, f[5])
             } else if (line ~ /^bench: pass /) { inTable = 1 }
             else if (inTable && line ~ /^bench: pass timings/) { inTable = 0 }
             else if (inTable) {

@@ -33,9 +33,10 @@
 // game quits by itself), non-zero on any failure. With --bench, the load (and the scenario's
 // lead-in) is followed by a few frames to settle and then N measured frames (300 unless --frames
 // says), after which the mean CPU time per frame of the update and of the render submission (this
-// thread's CPU time, so the GPU's own work is left out) and the frames per second (wall clock)
-// are printed, then per pass of the frame the time, draw calls and triangles, from up to 60 more
-// frames that wait for the GPU at each pass.
+// thread's CPU time, so the GPU's own work is left out), the frames per second (wall clock) and,
+// on the software rasteriser, its worker threads' mean CPU time per frame each are printed,
+// then per pass of the frame the time, draw calls and triangles, from up to 60 more frames that
+// wait for the GPU at each pass.
 // With --start-game, --bullets sets the player's bullets and each --alien places a melee alien at
 // X, Y, Z facing YAW degrees (in a group of the driver's own).
 // --lua runs a chunk of Lua in the level scripts' state at the end of the frame's update (the
